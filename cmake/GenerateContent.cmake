@@ -1,4 +1,5 @@
 # Runs every content tool with the game folder as its working directory; each writes under Generated/.
+string(REPLACE "," ";" TOOLS "${TOOLS}")
 foreach(tool ${TOOLS})
   execute_process(COMMAND ${TOOLS_DIR}/${tool} ${GAME_DIR}/Generated
                   WORKING_DIRECTORY ${GAME_DIR} RESULT_VARIABLE rc)

@@ -1,0 +1,427 @@
+#include "app/OgreFramework.h"
+
+#include "app/EngineConfig.h"
+#include "common/GuiFunctions.h"
+#include "common/Log.h"
+#include "data/DefinitionManager.h"
+#include "platform/Particles.h"
+#include "platform/Sound.h"
+
+#include <CEGUI/CEGUI.h>
+#include <CEGUI/RendererModules/Ogre/Renderer.h>
+#include <OIS/OISInputManager.h>
+#include <Ogre.h>
+#include <OgreOverlay.h>
+#include <OgreOverlayElement.h>
+#include <OgreOverlayManager.h>
+#include <OgreOverlaySystem.h>
+#include <OgreWindowEventUtilities.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+template <> OgreFramework* Ogre::Singleton<OgreFramework>::msSingleton = nullptr;
+
+namespace {
+
+const char* const kRenderSystemName = "OpenGL Rendering Subsystem";
+const unsigned int kAlLinearDistance = 0xD003;
+
+// The layouts in the order they are loaded, each with the field that keeps its root window.
+struct LayoutSlot
+{
+    const char* file;
+    CEGUI::Window* OgreFramework::*root;
+};
+
+const LayoutSlot kLayouts[] = {
+    {"Base.layout", &OgreFramework::baseRoot},
+    {"Build.layout", &OgreFramework::buildRoot},
+    {"CommandShip.layout", &OgreFramework::commandShipRoot},
+    {"Defeat.layout", &OgreFramework::defeatRoot},
+    {"EmptyInfo.layout", &OgreFramework::emptyInfoRoot},
+    {"Hud.layout", &OgreFramework::hudRoot},
+    {"InGameMenu.layout", &OgreFramework::inGameMenuRoot},
+    {"InstantEditor.layout", &OgreFramework::instantEditorRoot},
+    {"LoadingScreen.layout", &OgreFramework::loadingScreenRoot},
+    {"MainMenu.layout", &OgreFramework::mainMenuRoot},
+    {"MoveObject.layout", &OgreFramework::moveObjectRoot},
+    {"Missions.layout", &OgreFramework::missionsRoot},
+    {"Dialog.layout", &OgreFramework::dialogRoot},
+    {"Research.layout", &OgreFramework::researchRoot},
+    {"ShipSwitch.layout", &OgreFramework::shipSwitchRoot},
+    {"Shipyard.layout", &OgreFramework::shipyardRoot},
+    {"Tactical.layout", &OgreFramework::tacticalRoot},
+    {"TransportShip.layout", &OgreFramework::transportShipRoot},
+    {"Cutscene.layout", &OgreFramework::cutsceneRoot},
+};
+
+void clearRenderQueue(Ogre::SceneManager* sceneManager)
+{
+    if (sceneManager)
+        sceneManager->getRenderQueue()->clear();
+}
+
+} // namespace
+
+OgreFramework::OgreFramework() = default;
+
+OgreFramework::~OgreFramework()
+{
+    destroyInput();
+    if (loadingBarSceneManager && root)
+    {
+        if (loadingBarCamera)
+            loadingBarSceneManager->destroyCamera(loadingBarCamera);
+        root->destroySceneManager(loadingBarSceneManager);
+        loadingBarSceneManager = nullptr;
+        loadingBarCamera = nullptr;
+    }
+    delete soundManager;
+    soundManager = nullptr;
+    destroyGui();
+    delete overlaySystem;
+    overlaySystem = nullptr;
+    if (root)
+    {
+        if (renderWindow)
+            OgreBites::WindowEventUtilities::_removeRenderWindow(renderWindow);
+        delete root;
+        root = nullptr;
+    }
+    // Effects left in scene managers are dropped as those go with the root, so the maker goes after it.
+    delete particleSystemManager;
+    particleSystemManager = nullptr;
+    delete timer;
+    delete definitionManager;
+    delete mLogManager;
+}
+
+bool OgreFramework::initOgre(const std::string& windowTitle, OIS::KeyListener* keyListener,
+                             OIS::MouseListener* mouseListener, OIS::JoyStickListener* joystickListener)
+{
+    createDefinitionManager();
+    createLog();
+    createRoot();
+    configureRenderSystem();
+    createWindow(windowTitle);
+    createInput(keyListener, mouseListener, joystickListener);
+    addResourceLocations();
+    timer = new Ogre::Timer();
+    timer->reset();
+    createGui();
+    loadLayouts();
+    createDebugOverlay();
+    renderWindow->setDeactivateOnFocusChange(false);
+    renderWindow->setActive(true);
+    createLoadingBarScene();
+    createParticleManager();
+    createSoundManager();
+
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    screenshotTag = screenshotTagFor(local);
+    return true;
+}
+
+void OgreFramework::createDefinitionManager()
+{
+    definitionManager = new DefinitionManager();
+}
+
+void OgreFramework::createLog()
+{
+    mLogManager = new Ogre::LogManager();
+    log = mLogManager->createLog("OgreLogfile.log", true, true, false);
+    log->setDebugOutputEnabled(true);
+}
+
+void OgreFramework::createRoot()
+{
+    root = new Ogre::Root("plugins.cfg", "ogre.cfg", "Ogre.log");
+    // Must exist before the resource groups are read, so overlay scripts find their parser.
+    overlaySystem = new Ogre::OverlaySystem();
+}
+
+void OgreFramework::configureRenderSystem()
+{
+    Ogre::RenderSystem* renderSystem = root->getRenderSystemByName(kRenderSystemName);
+    if (!renderSystem)
+        throw std::runtime_error(std::string("The render system \"") + kRenderSystemName +
+                                 "\" is not available: check plugins.cfg and the OGRE plug-in folder.");
+    root->setRenderSystem(renderSystem);
+
+    bool restored = false;
+    try
+    {
+        restored = root->restoreConfig() && root->getRenderSystem() == renderSystem;
+    }
+    catch (const Ogre::Exception& e)
+    {
+        logMessage("ogre.cfg could not be restored, using defaults: " + e.getDescription());
+    }
+    if (!restored)
+        root->setRenderSystem(renderSystem);
+
+    for (const auto& [name, value] : startupRenderOptions(renderSystem->getConfigOptions(), restored))
+        renderSystem->setConfigOption(name, value);
+    bareBones = false;
+    root->saveConfig();
+}
+
+void OgreFramework::createWindow(const std::string& title)
+{
+    root->initialise(false, title);
+    const WindowSettings settings = windowSettingsFromOptions(root->getRenderSystem()->getConfigOptions());
+    renderWindow = root->createRenderWindow(title, settings.width, settings.height, settings.fullScreen,
+                                            &settings.params);
+    OgreBites::WindowEventUtilities::_addRenderWindow(renderWindow);
+    viewport = renderWindow->addViewport(nullptr, 0, 0, 0, 1, 1);
+    viewport->setBackgroundColour(Ogre::ColourValue(0.8f, 0.8f, 0.8f, 1.0f));
+}
+
+void OgreFramework::createInput(OIS::KeyListener* keyListener, OIS::MouseListener* mouseListener,
+                                OIS::JoyStickListener* joystickListener)
+{
+    size_t windowHandle = 0;
+    renderWindow->getCustomAttribute("WINDOW", &windowHandle);
+    OIS::ParamList params;
+    params.insert({"WINDOW", std::to_string(windowHandle)});
+    // Never take the pointer or keyboard away from the desktop; the GUI draws its own cursor.
+    params.insert({"x11_mouse_grab", "false"});
+    params.insert({"x11_mouse_hide", "true"});
+    params.insert({"x11_keyboard_grab", "false"});
+    params.insert({"XAutoRepeatOn", "true"});
+    inputManager = OIS::InputManager::createInputSystem(params);
+
+    keyboard = static_cast<OIS::Keyboard*>(inputManager->createInputObject(OIS::OISKeyboard, true, ""));
+    mouse = static_cast<OIS::Mouse*>(inputManager->createInputObject(OIS::OISMouse, true, ""));
+    const OIS::MouseState& mouseState = mouse->getMouseState();
+    mouseState.width = static_cast<int>(renderWindow->getWidth());
+    mouseState.height = static_cast<int>(renderWindow->getHeight());
+
+    try
+    {
+        if (inputManager->getNumberOfDevices(OIS::OISJoyStick) > 0)
+        {
+            joystick = static_cast<OIS::JoyStick*>(
+                inputManager->createInputObject(OIS::OISJoyStick, true, ""));
+            joystick->setEventCallback(joystickListener);
+        }
+    }
+    catch (...)
+    {
+        joystick = nullptr;
+    }
+
+    keyboard->setEventCallback(keyListener ? keyListener : this);
+    mouse->setEventCallback(mouseListener ? mouseListener : this);
+}
+
+void OgreFramework::addResourceLocations()
+{
+    auto& groups = Ogre::ResourceGroupManager::getSingleton();
+    for (const ResourceLocation& location : readResourceLocations("resources.cfg"))
+        groups.addResourceLocation(location.archive, location.type, location.group, false);
+    Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5);
+    groups.initialiseAllResourceGroups();
+}
+
+void OgreFramework::createGui()
+{
+    guiRenderer = &CEGUI::OgreRenderer::bootstrapSystem(*renderWindow);
+    CEGUI::ImageManager::setImagesetDefaultResourceGroup("Imagesets");
+    CEGUI::Font::setDefaultResourceGroup("Fonts");
+    CEGUI::Scheme::setDefaultResourceGroup("Schemes");
+    CEGUI::WidgetLookManager::setDefaultResourceGroup("LookNFeel");
+    CEGUI::WindowManager::setDefaultResourceGroup("Layouts");
+
+    for (int points : {6, 8, 10, 12})
+        CEGUI::FontManager::getSingleton().createFreeTypeFont(
+            "Comfortaa-" + std::to_string(points), static_cast<float>(points), true, "Comfortaa-Regular.ttf",
+            "Fonts", CEGUI::ASM_Both, CEGUI::Sizef(1024.0f, 768.0f), CEGUI::XREA_RETURN);
+
+    guiSystem = &CEGUI::System::getSingleton();
+    CEGUI::SchemeManager::getSingleton().createFromFile("kvGui.scheme");
+    // Windows that name no font of their own write in the mid-sized one.
+    guiSystem->getDefaultGUIContext().setDefaultFont("Comfortaa-10");
+}
+
+void OgreFramework::loadLayouts()
+{
+    auto& windows = CEGUI::WindowManager::getSingleton();
+    for (const LayoutSlot& slot : kLayouts)
+        this->*slot.root = windows.loadLayoutFromFile(slot.file);
+}
+
+void OgreFramework::createDebugOverlay()
+{
+    debugOverlay = Ogre::OverlayManager::getSingleton().getByName("Core/DebugOverlay");
+    if (debugOverlay)
+        debugOverlay->hide();
+}
+
+void OgreFramework::createLoadingBarScene()
+{
+    loadingBarSceneManager = root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME,
+                                                      "LoadingBarSceneManager");
+    loadingBarCamera = loadingBarSceneManager->createCamera("LoadingBarCam");
+    loadingBarCamera->setPosition(Ogre::Vector3(0, 0, -50));
+    loadingBarCamera->lookAt(Ogre::Vector3(0, 0, 0));
+    loadingBarCamera->setNearClipDistance(1);
+    loadingBarCamera->setAspectRatio(getAspectRatio());
+}
+
+void OgreFramework::createParticleManager()
+{
+    particleSystemManager = new ParticleEffectManager();
+}
+
+void OgreFramework::createSoundManager()
+{
+    soundManager = new SoundManager();
+    soundManager->init("Generic Software", 200, 64, nullptr);
+    soundManager->setDistanceModel(kAlLinearDistance);
+}
+
+void OgreFramework::showLoadingScreen(Ogre::SceneManager* otherSceneManager)
+{
+    guiSystem->getDefaultGUIContext().setRootWindow(loadingScreenRoot);
+    loadingScreenRoot->show();
+    hideCursor();
+    clearRenderQueue(loadingBarSceneManager);
+    clearRenderQueue(otherSceneManager);
+    Ogre::Pass::processPendingPassUpdates();
+    viewport->setCamera(loadingBarCamera);
+    renderOneFrame();
+}
+
+void OgreFramework::setLoadingProgress(float progress)
+{
+    if (loadingScreenRoot && loadingScreenRoot->isChild("ProgressBar"))
+        static_cast<CEGUI::ProgressBar*>(loadingScreenRoot->getChild("ProgressBar"))->setProgress(progress);
+    renderOneFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+}
+
+bool OgreFramework::renderOneFrame()
+{
+    showOverlaysOfViewedScene();
+    return root->renderOneFrame();
+}
+
+void OgreFramework::hideLoadingScreen(Ogre::SceneManager* sceneManager, Ogre::Camera* camera)
+{
+    setLoadingProgress(1.0f);
+    if (CEGUI::Window* sheet = guiSystem->getDefaultGUIContext().getRootWindow())
+        sheet->hide();
+    clearRenderQueue(loadingBarSceneManager);
+    clearRenderQueue(sceneManager);
+    Ogre::Pass::processPendingPassUpdates();
+    viewport->setCamera(camera);
+}
+
+void OgreFramework::clearAllRenderQueues()
+{
+    for (const auto& entry : root->getSceneManagers())
+        clearRenderQueue(entry.second);
+    Ogre::Pass::processPendingPassUpdates();
+}
+
+float OgreFramework::getAspectRatio() const
+{
+    return static_cast<float>(viewport->getActualWidth()) / static_cast<float>(viewport->getActualHeight());
+}
+
+float OgreFramework::getFovY() const
+{
+    return verticalFieldOfView(fieldOfView, getAspectRatio());
+}
+
+void OgreFramework::updateOgre(double)
+{
+    showOverlaysOfViewedScene();
+    if (debugOverlay && debugOverlay->isVisible())
+        updateStats();
+}
+
+void OgreFramework::updateStats()
+{
+    using Ogre::StringConverter;
+    const Ogre::RenderTarget::FrameStats& stats = renderWindow->getStatistics();
+    auto& overlays = Ogre::OverlayManager::getSingleton();
+    auto caption = [&overlays](const char* element, const std::string& text) {
+        overlays.getOverlayElement(element)->setCaption(text);
+    };
+    caption("Core/AverageFps", "Average FPS: " + StringConverter::toString(stats.avgFPS));
+    caption("Core/CurrFps", "Current FPS: " + StringConverter::toString(stats.lastFPS));
+    caption("Core/BestFps", "Best FPS: " + StringConverter::toString(stats.bestFPS) + " " +
+                                StringConverter::toString(stats.bestFrameTime) + " ms");
+    caption("Core/WorstFps", "Worst FPS: " + StringConverter::toString(stats.worstFPS) + " " +
+                                 StringConverter::toString(stats.worstFrameTime) + " ms");
+    caption("Core/NumTris", "Triangle Count: " + StringConverter::toString(stats.triangleCount));
+    caption("Core/NumBatches", "Batch Count: " + StringConverter::toString(stats.batchCount));
+    caption("Core/DebugText", debugText);
+}
+
+bool OgreFramework::keyPressed(const OIS::KeyEvent&)
+{
+    if (keyboard->isKeyDown(OIS::KC_SYSRQ))
+    {
+        takeScreenshot();
+        return true;
+    }
+    if (keyboard->isKeyDown(OIS::KC_F9) && debugOverlay)
+    {
+        if (debugOverlay->isVisible())
+            debugOverlay->hide();
+        else
+            debugOverlay->show();
+    }
+    return true;
+}
+
+void OgreFramework::takeScreenshot()
+{
+    const std::string name = nextFreeScreenshotName(
+        screenshotTag, screenshotCounter, [](const std::string& file) { return std::filesystem::exists(file); });
+    renderWindow->writeContentsToFile(name);
+}
+
+void OgreFramework::showOverlaysOfViewedScene()
+{
+    if (!overlaySystem || !viewport || !viewport->getCamera())
+        return;
+    // Removing first keeps the listener from being added twice; the viewed scene may change any frame.
+    Ogre::SceneManager* scene = viewport->getCamera()->getSceneManager();
+    scene->removeRenderQueueListener(overlaySystem);
+    scene->addRenderQueueListener(overlaySystem);
+}
+
+void OgreFramework::destroyInput()
+{
+    if (!inputManager)
+        return;
+    inputManager->destroyInputObject(keyboard);
+    inputManager->destroyInputObject(mouse);
+    if (joystick)
+        inputManager->destroyInputObject(joystick);
+    OIS::InputManager::destroyInputSystem(inputManager);
+    inputManager = nullptr;
+    keyboard = nullptr;
+    mouse = nullptr;
+    joystick = nullptr;
+}
+
+void OgreFramework::destroyGui()
+{
+    if (!guiRenderer)
+        return;
+    CEGUI::OgreRenderer::destroySystem();
+    guiRenderer = nullptr;
+    guiSystem = nullptr;
+}

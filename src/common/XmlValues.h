@@ -1,0 +1,96 @@
+// The value layout of every data, map, save and option file: one empty element per value, the value
+// in its attributes, read by position whatever the attributes are called. Readers never fail on a
+// missing element or attribute: they give the value's default. Writers write one line per element,
+// indented five spaces per nesting level.
+#pragma once
+#include <iosfwd>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <OgreColourValue.h>
+#include <OgreQuaternion.h>
+#include <OgreVector.h>
+
+namespace rapidxml
+{
+template <class Ch> class xml_node;
+template <class Ch> class xml_document;
+}
+
+using XmlNode = rapidxml::xml_node<char>;
+using XmlDocument = rapidxml::xml_document<char>;
+
+// Parses a buffer from readTextFile in place (the buffer must outlive the document). Malformed XML
+// throws std::runtime_error naming the file, the parser's message and the offset where it stopped.
+void parseXmlDocument(XmlDocument& document, std::vector<char>& buffer, const std::string& fileName);
+
+// --- Readers. A null element or parent reads as missing. ---
+// A single value is the element's first attribute; a missing attribute reads as the missing-element
+// default. Vectors, quaternions and colours take a missing attribute's component from that default
+// (zero vector; identity quaternion; opaque white colour).
+std::string readString(const XmlNode* element);
+std::string readStringChild(const XmlNode* parent, const std::string& name);
+
+Ogre::Real readReal(const XmlNode* element);
+Ogre::Real readRealChild(const XmlNode* parent, const std::string& name);
+void readRealInto(Ogre::Real& value, const XmlNode* element);
+void readRealChildInto(Ogre::Real& value, const XmlNode* parent, const std::string& name);
+
+// Whole numbers within 32 bits are read exactly; anything else is read as a real, truncated toward
+// zero and clamped to the 32-bit range.
+int readInt(const XmlNode* element);
+int readIntChild(const XmlNode* parent, const std::string& name);
+
+// readInt greater than 0: "1" and "2" are true; "0", "0.9", "-1" and "true" are false.
+bool readBool(const XmlNode* element);
+bool readBoolChild(const XmlNode* parent, const std::string& name);
+
+Ogre::Vector3 readVector3(const XmlNode* element);
+void readVector3Child(Ogre::Vector3& value, const XmlNode* parent, const std::string& name);
+Ogre::Vector2 readVector2(const XmlNode* element);
+Ogre::Quaternion readQuaternion(const XmlNode* element);
+void readQuaternionChild(Ogre::Quaternion& value, const XmlNode* parent, const std::string& name);
+Ogre::ColourValue readColour(const XmlNode* element);
+
+// Reads every child of the name in document order and removes each from the parent.
+std::vector<int> takeIntList(XmlNode* parent, const std::string& name);
+std::vector<std::string> takeStringList(XmlNode* parent, const std::string& name);
+
+// The longest leading decimal number after leading white space (sign, digits, point, exponent);
+// 0 when the text does not start with one. Out-of-range magnitudes are clamped to the float range.
+Ogre::Real parseRealText(const std::string& text);
+Ogre::Vector3 vector3FromTexts(const std::string& x, const std::string& y, const std::string& z);
+Ogre::Vector2 vector2FromTexts(const std::string& x, const std::string& y);
+Ogre::Quaternion quaternionFromTexts(const std::string& w, const std::string& x, const std::string& y,
+                                     const std::string& z);
+Ogre::ColourValue colourFromTexts(const std::string& r, const std::string& g, const std::string& b,
+                                  const std::string& a);
+
+// --- Writers: each writes one line through writeLine. ---
+// Five spaces per level.
+std::string indentText(unsigned level);
+// A real as six significant digits, trailing zeros dropped (0.5, 120, 1234.57, 1.23457e+06).
+std::string formatReal(Ogre::Real value);
+// Text with &, <, >, ", ' and line breaks turned into references, so any text reads back unchanged.
+std::string escapeXmlText(const std::string& text);
+
+// indent + "<tag>"; pass "/" + tag for the closing tag.
+void writeTag(std::ostream& out, const std::string& tag, unsigned level);
+// <tag attr1="text"/>, the text escaped; nothing at all for empty text.
+void writeStringElement(std::ostream& out, const std::string& tag, const std::string& text, unsigned level);
+void writeBoolElement(std::ostream& out, const std::string& tag, bool value, unsigned level);
+void writeRealElement(std::ostream& out, const std::string& tag, Ogre::Real value, unsigned level);
+// An integer written exactly (ids and counts of a million or more survive the round trip).
+void writeIntElement(std::ostream& out, const std::string& tag, long long value, unsigned level);
+// Integers handed to the real writer are written exactly too, instead of as six-digit reals.
+template <typename Integer, typename = std::enable_if_t<std::is_integral_v<Integer>>>
+void writeRealElement(std::ostream& out, const std::string& tag, Integer value, unsigned level)
+{
+    writeIntElement(out, tag, static_cast<long long>(value), level);
+}
+// The angle in degrees, written as a real.
+void writeDegreeElement(std::ostream& out, const std::string& tag, const Ogre::Degree& angle, unsigned level);
+void writeVector3Element(std::ostream& out, const std::string& tag, const Ogre::Vector3& value, unsigned level);
+void writeQuaternionElement(std::ostream& out, const std::string& tag, const Ogre::Quaternion& value,
+                            unsigned level);

@@ -1,0 +1,171 @@
+#include "frontend/MenuState.h"
+
+#include "app/OgreFramework.h"
+#include "common/GuiFunctions.h"
+#include "common/Log.h"
+
+#include <CEGUI/CEGUI.h>
+#include <Ogre.h>
+
+struct MenuState::Subscriptions
+{
+    std::vector<CEGUI::Event::Connection> connections;
+};
+
+MenuState::MenuState() : mSubscriptions(std::make_unique<Subscriptions>()) {}
+
+MenuState::~MenuState()
+{
+    for (auto& connection : mSubscriptions->connections)
+        connection->disconnect();
+}
+
+void MenuState::enter()
+{
+    logMessage("Entering MenuState...");
+    OgreFramework& framework = OgreFramework::getSingleton();
+    sceneManager = framework.root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME,
+                                                      "MenuSceneMgr");
+    sceneManager->setAmbientLight(Ogre::ColourValue(0.1f, 0.1f, 0.1f, 1.0f));
+
+    camera = sceneManager->createCamera("MenuCam");
+    camera->setNearClipDistance(1);
+    framework.viewport->setBackgroundColour(Ogre::ColourValue(0, 0, 0, 0));
+    camera->setAspectRatio(framework.getAspectRatio());
+    camera->setFOVy(Ogre::Degree(framework.getFovY()));
+    framework.viewport->setCamera(camera);
+
+    framework.keyboard->setEventCallback(this);
+    framework.mouse->setEventCallback(this);
+    setupGui();
+    quitRequested = false;
+}
+
+void MenuState::setupGui()
+{
+    OgreFramework& framework = OgreFramework::getSingleton();
+    showHudCursor();
+    moveGuiCursorToMouse();
+    framework.guiSystem->getDefaultGUIContext().setRootWindow(framework.mainMenuRoot);
+    framework.mainMenuRoot->show();
+    if (mGuiSubscribed)
+        return;
+    mGuiSubscribed = true;
+    subscribe(framework.mainMenuRoot, "btnNewGame", &MenuState::onNewGame);
+    subscribe(framework.mainMenuRoot, "btnExit", &MenuState::onExit);
+}
+
+void MenuState::subscribe(CEGUI::Window* sheet, const char* path,
+                          bool (MenuState::*handler)(const CEGUI::EventArgs&))
+{
+    if (!sheet->isChild(path))
+    {
+        logMessage(std::string("MainMenu has no window ") + path);
+        return;
+    }
+    mSubscriptions->connections.push_back(sheet->getChild(path)->subscribeEvent(
+        CEGUI::PushButton::EventClicked, CEGUI::Event::Subscriber(handler, this)));
+}
+
+void MenuState::moveGuiCursorToMouse()
+{
+    const OIS::MouseState& state = OgreFramework::getSingleton().mouse->getMouseState();
+    CEGUI::System::getSingleton().getDefaultGUIContext().injectMousePosition(
+        static_cast<float>(state.X.abs), static_cast<float>(state.Y.abs));
+}
+
+void MenuState::exit()
+{
+    logMessage("Leaving MenuState...");
+    OgreFramework* framework = OgreFramework::getSingletonPtr();
+    if (framework && framework->guiSystem)
+        framework->guiSystem->getDefaultGUIContext().setRootWindow(nullptr);
+    if (sceneManager)
+    {
+        if (camera)
+            sceneManager->destroyCamera(camera);
+        if (framework && framework->root)
+            framework->root->destroySceneManager(sceneManager);
+    }
+    camera = nullptr;
+    sceneManager = nullptr;
+}
+
+bool MenuState::pause()
+{
+    logMessage("Pausing MenuState...");
+    OgreFramework::getSingleton().guiSystem->getDefaultGUIContext().setRootWindow(nullptr);
+    return true;
+}
+
+void MenuState::resume()
+{
+    logMessage("Resuming MenuState...");
+    OgreFramework& framework = OgreFramework::getSingleton();
+    framework.viewport->setCamera(camera);
+    framework.guiSystem->getDefaultGUIContext().setRootWindow(framework.mainMenuRoot);
+    showHudCursor();
+    moveGuiCursorToMouse();
+    quitRequested = false;
+}
+
+void MenuState::update(double)
+{
+    if (quitRequested)
+        parent->popAppState();
+}
+
+bool MenuState::keyPressed(const OIS::KeyEvent& event)
+{
+    OgreFramework& framework = OgreFramework::getSingleton();
+    if (framework.keyboard->isKeyDown(OIS::KC_ESCAPE))
+        quitRequested = true;
+    else
+        framework.keyPressed(event);
+    return true;
+}
+
+bool MenuState::keyReleased(const OIS::KeyEvent& event)
+{
+    return OgreFramework::getSingleton().keyReleased(event);
+}
+
+bool MenuState::mouseMoved(const OIS::MouseEvent& event)
+{
+    CEGUI::GUIContext& gui = CEGUI::System::getSingleton().getDefaultGUIContext();
+    gui.injectMouseWheelChange(static_cast<float>(event.state.Z.rel) / 120.0f);
+    gui.injectMouseMove(static_cast<float>(event.state.X.rel), static_cast<float>(event.state.Y.rel));
+    return true;
+}
+
+bool MenuState::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id)
+{
+    // OIS reports the move of a capture after its buttons, so the position is brought up to date here.
+    CEGUI::GUIContext& gui = CEGUI::System::getSingleton().getDefaultGUIContext();
+    gui.injectMousePosition(static_cast<float>(event.state.X.abs), static_cast<float>(event.state.Y.abs));
+    if (id == OIS::MB_Left)
+        gui.injectMouseButtonDown(CEGUI::LeftButton);
+    return true;
+}
+
+bool MenuState::mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id)
+{
+    CEGUI::GUIContext& gui = CEGUI::System::getSingleton().getDefaultGUIContext();
+    gui.injectMousePosition(static_cast<float>(event.state.X.abs), static_cast<float>(event.state.Y.abs));
+    if (id == OIS::MB_Left)
+        gui.injectMouseButtonUp(CEGUI::LeftButton);
+    return true;
+}
+
+bool MenuState::onNewGame(const CEGUI::EventArgs&)
+{
+    OgreFramework::getSingleton().setLaunchMode(LAUNCH_NEW_GAME);
+    parent->pushAppState(findStateByName("GameState"));
+    return true;
+}
+
+bool MenuState::onExit(const CEGUI::EventArgs&)
+{
+    quitRequested = true;
+    return true;
+}

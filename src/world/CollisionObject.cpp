@@ -1,0 +1,64 @@
+#include "world/CollisionObject.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include "platform/MeshToPhysics.h"
+#include "world/PhysicsWorld.h"
+#include "world/WorldManager.h"
+
+CollisionObject::CollisionObject(WorldManager* worldManager, int type)
+    : PhysicsObject(PHYSICS_KIND_VOLUME), worldManager(worldManager),
+      physicsWorld(worldManager ? worldManager->getPhysicsWorld() : nullptr), type(type)
+{
+}
+
+CollisionObject::~CollisionObject()
+{
+    removeVolume();
+    if (sceneNode)
+    {
+        Ogre::SceneManager* scene = sceneNode->getCreator();
+        sceneNode->detachAllObjects();
+        if (sceneNode->getParent())
+            sceneNode->getParent()->removeChild(sceneNode);
+        scene->destroySceneNode(sceneNode);
+    }
+}
+
+void CollisionObject::createNode()
+{
+    sceneNode = worldManager->getSceneManager()->getRootSceneNode()->createChildSceneNode();
+}
+
+void CollisionObject::createVolume(float x, float y, float z)
+{
+    volume = physicsWorld->addVolume(this, x, y, z);
+}
+
+void CollisionObject::removeVolume()
+{
+    if (volume && physicsWorld)
+        physicsWorld->removeVolume(this);
+    volume = nullptr;
+}
+
+void CollisionObject::setPosition(const Ogre::Vector3& position)
+{
+    if (sceneNode)
+        sceneNode->setPosition(position);
+    if (volume)
+        volume->getWorldTransform().setOrigin(toBullet(position));
+}
+
+void CollisionObject::setOrientation(float w, float x, float y, float z)
+{
+    if (volume)
+        volume->getWorldTransform().setRotation(btQuaternion(x, y, z, w));
+}
+
+Ogre::Vector3 CollisionObject::getPosition() const
+{
+    return volume ? toOgre(volume->getWorldTransform().getOrigin()) : Ogre::Vector3::ZERO;
+}

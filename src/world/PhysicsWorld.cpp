@@ -1,0 +1,565 @@
+#include "world/PhysicsWorld.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <OgreEntity.h>
+#include <OgreMesh.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include "platform/MeshToPhysics.h"
+#include "world/CollisionObject.h"
+#include "world/PhysicalObject.h"
+#include "world/Placeholders.h"
+
+namespace {
+
+constexpr int MAX_SUB_STEPS = 7;
+constexpr float FIXED_STEP = 1.0f / 60.0f;
+constexpr float SUN_DAMAGE_TO_SHIP = 3000.0f;
+constexpr float SUN_DAMAGE_TO_POD = 1000.0f;
+
+std::string sixDigits(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+PhysicsObject* ownerOf(const btCollisionObject* object)
+{
+    return static_cast<PhysicsObject*>(object->getUserPointer());
+}
+
+PhysicalObject* asPhysical(PhysicsObject* object)
+{
+    return object && object->kind == PHYSICS_KIND_OBJECT ? static_cast<PhysicalObject*>(object) : nullptr;
+}
+
+Ogre::Vector3 entitySize(Ogre::Entity* entity)
+{
+    return entity ? entity->getBoundingBox().getSize() : Ogre::Vector3::ZERO;
+}
+
+btCollisionShape* makeShape(Ogre::Entity* entity, int shapeType)
+{
+    const Ogre::Vector3 size = entitySize(entity);
+    const float largest = std::max(size.x, std::max(size.y, size.z));
+    switch (shapeType)
+    {
+    case SHAPE_SIMPLE_CONVEX:
+        if (btCollisionShape* hull = MeshShapeBuilder(entity).createReducedConvexHull())
+            return hull;
+        break;
+    case SHAPE_CONVEX:
+        if (btCollisionShape* hull = MeshShapeBuilder(entity).createConvexHull())
+            return hull;
+        break;
+    case SHAPE_TRIMESH:
+        if (btCollisionShape* mesh = MeshShapeBuilder(entity).createTriangleMesh())
+            return mesh;
+        break;
+    case SHAPE_SPHERE:
+        return new btSphereShape(largest / 2.0f);
+    case SHAPE_PLANET_SPHERE:
+        return new btSphereShape(largest / 2.0f * 1.5f);
+    case SHAPE_CAPSULE:
+        return new btCapsuleShape(size.x / 2.0f, size.y / 2.0f);
+    default:
+        break;
+    }
+    // A box also stands in for a mesh shape when the mesh has no vertices to build from.
+    return new btBoxShape(toBullet(size / 2.0f));
+}
+
+} // namespace
+
+PhysicsWorld::PhysicsWorld(WorldManager* worldManager, Ogre::SceneManager* sceneManager)
+    : worldManager(worldManager), sceneManager(sceneManager)
+{
+    broadphase = new btDbvtBroadphase();
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 4096;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 4096;
+    collisionConfiguration = new btDefaultCollisionConfiguration(info);
+    dispatcher = new btCollisionDispatcher(collisionConfiguration);
+    solver = new btSequentialImpulseConstraintSolver();
+    dynamicsWorld = new btDiscreteDynamicsWorld(dispatcher, broadphase, solver, collisionConfiguration);
+    dynamicsWorld->setGravity(btVector3(0, 0, 0));
+    // Nodes show where bodies are now, not one fixed step back: game rules read positions from nodes.
+    dynamicsWorld->setLatencyMotionStateInterpolation(false);
+    debugDrawer = new PhysicsDebugDrawer(sceneManager, sceneManager->getRootSceneNode());
+    dynamicsWorld->setDebugDrawer(debugDrawer);
+    debugDrawer->setDebugMode(debugMode);
+}
+
+PhysicsWorld::~PhysicsWorld()
+{
+    // Whatever the owners left behind is freed here; only the cache outlives its bodies.
+    while (!bodyEntries.empty())
+        eraseBody(bodyEntries.end() - 1);
+    for (VolumeEntry& entry : volumeEntries)
+    {
+        dynamicsWorld->removeCollisionObject(entry.collisionObject);
+        delete entry.collisionObject;
+        deleteCollisionShape(entry.ownedShape);
+    }
+    volumeEntries.clear();
+    for (ShapeCacheEntry& entry : shapeCache)
+        deleteCollisionShape(entry.shape);
+    shapeCache.clear();
+    dynamicsWorld->setDebugDrawer(nullptr);
+    delete debugDrawer;
+    delete dynamicsWorld;
+    delete solver;
+    delete dispatcher;
+    delete collisionConfiguration;
+    delete broadphase;
+}
+
+std::string PhysicsWorld::shapeKey(const std::string& meshName, int shapeType, bool noResponse, float scale)
+{
+    // The shape code is part of the key: one mesh may be a box for one definition and a hull for another.
+    std::string key = meshName + "#" + std::to_string(shapeType);
+    if (noResponse)
+        key += "noResponse";
+    if (scale > 0.0f)
+        key += sixDigits(scale);
+    return key;
+}
+
+btCollisionShape* PhysicsWorld::findCachedShape(const std::string& key) const
+{
+    for (const ShapeCacheEntry& entry : shapeCache)
+        if (entry.key == key)
+            return entry.shape;
+    return nullptr;
+}
+
+btCollisionShape* PhysicsWorld::getShape(const std::string& key, Ogre::Entity* entity, int shapeType, float scale)
+{
+    if (btCollisionShape* cached = findCachedShape(key))
+        return cached;
+    btCollisionShape* shape = makeShape(entity, shapeType);
+    if (scale > 0.0f)
+        shape->setLocalScaling(btVector3(scale, scale, scale));
+    shapeCache.push_back({key, shape});
+    return shape;
+}
+
+btRigidBody* PhysicsWorld::addBody(PhysicalObject* object, int shapeType, bool infiniteMass, float scale,
+                                   bool noResponse)
+{
+    Ogre::Entity* entity = object->getEntity();
+    if (entity)
+        entity->setQueryFlags(1); // pickable
+    const Ogre::Vector3 size = entitySize(entity);
+    const float mass = infiniteMass ? 0.0f : size.x * size.y * size.z;
+    btCollisionShape* shape = nullptr;
+    btCollisionShape* owned = nullptr;
+    if (entity)
+    {
+        shape = getShape(shapeKey(entity->getMesh()->getName(), shapeType, noResponse, scale), entity, shapeType,
+                         scale);
+    }
+    else
+    {
+        // Without a mesh there is nothing to share: a tiny sphere of its own, freed with the body.
+        owned = shape = new btSphereShape(0.5f);
+    }
+    return finishBody(object, shape, owned, mass, shapeType != SHAPE_TRIMESH, noResponse);
+}
+
+btRigidBody* PhysicsWorld::addMissileBody(PhysicalObject* missile, float x, float y, float z, bool noResponse)
+{
+    if (Ogre::Entity* entity = missile->getEntity())
+        entity->setQueryFlags(1);
+    const float mass = x * y * z;
+    std::string key = sixDigits(mass);
+    if (noResponse)
+        key += "noResponse";
+    btCollisionShape* shape = findCachedShape(key);
+    if (!shape)
+    {
+        shape = new btBoxShape(btVector3(x / 2.0f, y / 2.0f, z / 2.0f));
+        shapeCache.push_back({key, shape});
+    }
+    return finishBody(missile, shape, nullptr, mass, true, noResponse);
+}
+
+btRigidBody* PhysicsWorld::finishBody(PhysicalObject* object, btCollisionShape* shape, btCollisionShape* ownedShape,
+                                      float mass, bool computeInertia, bool noResponse)
+{
+    btVector3 inertia(0, 0, 0);
+    if (computeInertia && mass > 0.0f)
+        shape->calculateLocalInertia(mass, inertia);
+    auto* motionState = new NodeMotionState(object->getSceneNode(), true);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, motionState, shape, inertia);
+    auto* body = new btRigidBody(info);
+    if (noResponse)
+        body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    dynamicsWorld->addRigidBody(body);
+    body->setUserPointer(static_cast<PhysicsObject*>(object));
+    body->setActivationState(DISABLE_DEACTIVATION);
+    bodyEntries.push_back({object, motionState, body, ownedShape});
+    return body;
+}
+
+void PhysicsWorld::eraseBody(std::vector<BodyEntry>::iterator entry)
+{
+    dynamicsWorld->removeRigidBody(entry->body);
+    delete entry->body;
+    delete entry->motionState;
+    deleteCollisionShape(entry->ownedShape);
+    bodyEntries.erase(entry);
+}
+
+void PhysicsWorld::removeBody(PhysicalObject* object)
+{
+    auto entry = std::find_if(bodyEntries.begin(), bodyEntries.end(),
+                              [object](const BodyEntry& e) { return e.object == object; });
+    if (entry != bodyEntries.end())
+        eraseBody(entry);
+}
+
+void PhysicsWorld::addCollisionObject(PhysicsObject* owner, btCollisionObject* object, btCollisionShape* ownedShape)
+{
+    object->setActivationState(DISABLE_DEACTIVATION);
+    object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    object->setUserPointer(owner);
+    dynamicsWorld->addCollisionObject(object, 1, -1);
+    volumeEntries.push_back({owner, object, ownedShape});
+}
+
+btCollisionObject* PhysicsWorld::addVolume(PhysicsObject* volume, float x, float y, float z)
+{
+    auto* shape = new btBoxShape(btVector3(x / 2.0f, y / 2.0f, z / 2.0f));
+    auto* object = new btCollisionObject();
+    object->setCollisionShape(shape);
+    // Far from everything until its owner places it.
+    btTransform start;
+    start.setIdentity();
+    start.setOrigin(btVector3(10000 + std::rand() % 20000, 10000 + std::rand() % 20000, 10000 + std::rand() % 20000));
+    object->setWorldTransform(start);
+    addCollisionObject(volume, object, shape);
+    return object;
+}
+
+btCollisionObject* PhysicsWorld::addShieldVolume(PhysicsObject* shield, Ogre::Entity* entity, int shapeType)
+{
+    btCollisionShape* shape =
+        getShape(shapeKey(entity ? entity->getMesh()->getName() : std::string(), shapeType, false, -1.0f), entity,
+                 shapeType, -1.0f);
+    auto* object = new btCollisionObject();
+    object->setCollisionShape(shape);
+    btTransform start;
+    start.setIdentity();
+    if (entity && entity->getParentSceneNode())
+    {
+        start.setOrigin(toBullet(entity->getParentSceneNode()->_getDerivedPosition()));
+        start.setRotation(toBullet(entity->getParentSceneNode()->_getDerivedOrientation()));
+    }
+    object->setWorldTransform(start);
+    addCollisionObject(shield, object, nullptr);
+    return object;
+}
+
+void PhysicsWorld::removeVolume(PhysicsObject* volume)
+{
+    auto entry = std::find_if(volumeEntries.begin(), volumeEntries.end(),
+                              [volume](const VolumeEntry& e) { return e.volume == volume; });
+    if (entry == volumeEntries.end())
+        return;
+    dynamicsWorld->removeCollisionObject(entry->collisionObject);
+    delete entry->collisionObject;
+    deleteCollisionShape(entry->ownedShape);
+    volumeEntries.erase(entry);
+}
+
+void PhysicsWorld::setKeepsSpin(PhysicalObject* object, bool keepsSpin)
+{
+    for (BodyEntry& entry : bodyEntries)
+        if (entry.object == object)
+        {
+            entry.motionState->setKeepsSpin(keepsSpin);
+            return;
+        }
+}
+
+void PhysicsWorld::step(float seconds)
+{
+    stepTime = seconds;
+    for (BodyEntry& entry : bodyEntries)
+    {
+        Ogre::SceneNode* node = entry.object->getSceneNode();
+        if (entry.motionState->keepsSpin() || !node)
+            continue;
+        btTransform transform;
+        transform.setOrigin(toBullet(node->_getDerivedPosition()));
+        transform.setRotation(toBullet(node->_getDerivedOrientation()));
+        entry.body->setWorldTransform(transform);
+        entry.motionState->setWorldTransform(transform);
+    }
+    dynamicsWorld->stepSimulation(seconds, MAX_SUB_STEPS, FIXED_STEP);
+    if (debugMode)
+    {
+        dynamicsWorld->debugDrawWorld();
+        debugDrawer->setDebugMode(debugMode);
+        debugDrawer->step();
+    }
+    dynamicsWorld->performDiscreteCollisionDetection();
+
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i)
+    {
+        btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+        for (int p = 0; p < manifold->getNumContacts(); ++p)
+        {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            if (point.getDistance() < 0.0f)
+            {
+                dispatchContact(ownerOf(manifold->getBody0()), ownerOf(manifold->getBody1()),
+                                toOgre(point.getPositionWorldOnA()));
+                break;
+            }
+        }
+    }
+
+    for (BodyEntry& entry : bodyEntries)
+        if (!entry.motionState->keepsSpin())
+            entry.body->setAngularVelocity(btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::toggleDebugDrawing()
+{
+    const bool wasOn = debugMode != 0;
+    debugMode = wasOn ? 0 : 1;
+    if (wasOn)
+        dynamicsWorld->debugDrawWorld();
+    debugDrawer->setDebugMode(debugMode);
+    // With the mode off the drawer collected nothing new worth keeping: one step clears the lines.
+    if (wasOn)
+    {
+        debugDrawer->step();
+        debugDrawer->step();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Contact dispatch. The outcome of a pair never depends on which body Bullet lists first.
+
+void PhysicsWorld::dispatchContact(PhysicsObject* a, PhysicsObject* b, const Ogre::Vector3& point)
+{
+    if (!a || !b)
+        return;
+    if (a->kind == PHYSICS_KIND_VOLUME && b->kind == PHYSICS_KIND_VOLUME)
+        return;
+    if (a->kind == PHYSICS_KIND_VOLUME)
+    {
+        static_cast<CollisionObject*>(a)->onContact(static_cast<PhysicalObject*>(b));
+        return;
+    }
+    if (b->kind == PHYSICS_KIND_VOLUME)
+    {
+        static_cast<CollisionObject*>(b)->onContact(static_cast<PhysicalObject*>(a));
+        return;
+    }
+    dispatchObjects(static_cast<PhysicalObject*>(a), static_cast<PhysicalObject*>(b));
+}
+
+void PhysicsWorld::dispatchObjects(PhysicalObject* a, PhysicalObject* b)
+{
+    const int ta = a->getType();
+    const int tb = b->getType();
+    if (ta == OBJECT_MISSILE || tb == OBJECT_MISSILE)
+    {
+        if (ta == OBJECT_MISSILE && tb == OBJECT_MISSILE)
+            static_cast<PlaceholderMissile*>(a)->onMissileCollision(static_cast<PlaceholderMissile*>(b));
+        else if (ta == OBJECT_MISSILE)
+            dispatchMissile(a, b);
+        else
+            dispatchMissile(b, a);
+    }
+    else if (ta == OBJECT_SUN || tb == OBJECT_SUN)
+        dispatchSun(ta == OBJECT_SUN ? a : b, ta == OBJECT_SUN ? b : a);
+    else if (ta == OBJECT_SHIP || tb == OBJECT_SHIP)
+        dispatchShip(ta == OBJECT_SHIP ? a : b, ta == OBJECT_SHIP ? b : a);
+    else if (ta == OBJECT_CARGO_POD || tb == OBJECT_CARGO_POD)
+        dispatchCargoPod(ta == OBJECT_CARGO_POD ? a : b, ta == OBJECT_CARGO_POD ? b : a);
+}
+
+void PhysicsWorld::dispatchSun(PhysicalObject* sun, PhysicalObject* other)
+{
+    // A ship burns at its own (harsher) rate; a pod at the sun's.
+    if (other->getType() == OBJECT_SHIP)
+        other->applyDamage(SUN_DAMAGE_TO_SHIP, sun->getPosition());
+    else if (other->getType() == OBJECT_CARGO_POD)
+        other->applyDamage(SUN_DAMAGE_TO_POD, sun->getPosition());
+}
+
+void PhysicsWorld::dispatchShip(PhysicalObject* ship, PhysicalObject* other)
+{
+    switch (other->getType())
+    {
+    case OBJECT_SHIP:
+        bump(ship, other);
+        bump(other, ship);
+        break;
+    case OBJECT_PLANET:
+        break;
+    default:
+        bump(ship, other);
+        break;
+    }
+}
+
+void PhysicsWorld::dispatchCargoPod(PhysicalObject* pod, PhysicalObject* other)
+{
+    if (other->getType() == OBJECT_STATION)
+        deliverCargo(other, pod);
+}
+
+void PhysicsWorld::dispatchMissile(PhysicalObject* missile, PhysicalObject* other)
+{
+    switch (other->getType())
+    {
+    case OBJECT_SUN:
+    case OBJECT_OTHER:
+    case OBJECT_SUN_KEEP:
+        missile->onDestroyed();
+        break;
+    default:
+        missileImpact(missile, other);
+        break;
+    }
+}
+
+void PhysicsWorld::bump(PhysicalObject* ship, PhysicalObject* other)
+{
+    if (other)
+        static_cast<PlaceholderShip*>(ship)->onCollision(other);
+}
+
+void PhysicsWorld::missileImpact(PhysicalObject* missileObject, PhysicalObject* target)
+{
+    auto* missile = static_cast<PlaceholderMissile*>(missileObject);
+    if (target == missile->launcher)
+        return;
+    target->takeDamage(missile->damage, missile->launcher, missile->getPosition(), missile->getOrientation(),
+                       missile->getTarget());
+    if (missile->push > 0.0f)
+        target->applyPush(-missile->push, missile->getOrientation(), missile->getPosition());
+    missile->onDestroyed();
+}
+
+void PhysicsWorld::deliverCargo(PhysicalObject* stationObject, PhysicalObject* podObject)
+{
+    auto* station = static_cast<PlaceholderStation*>(stationObject);
+    if (station->getStationClass() == 0)
+        station->receiveCargo(static_cast<PlaceholderCargoPod*>(podObject)->cargoAmount);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Ray queries.
+
+namespace {
+
+struct Candidate
+{
+    PhysicsObject* owner = nullptr;
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 0, 0};
+};
+
+// Nearest of the hits that pass the filter, by distance from the ray's start (first of equals).
+template <typename Filter>
+bool nearestHit(btCollisionWorld* world, const btVector3& from, const btVector3& to, Filter accept, Candidate& out)
+{
+    btCollisionWorld::AllHitsRayResultCallback hits(from, to);
+    world->rayTest(from, to, hits);
+    bool found = false;
+    btScalar best = 0;
+    for (int i = 0; i < hits.m_collisionObjects.size(); ++i)
+    {
+        PhysicsObject* owner = ownerOf(hits.m_collisionObjects[i]);
+        if (!owner || !accept(owner))
+            continue;
+        const btScalar distance = (hits.m_hitPointWorld[i] - from).length2();
+        if (!found || distance < best)
+        {
+            found = true;
+            best = distance;
+            out = {owner, hits.m_hitPointWorld[i], hits.m_hitNormalWorld[i]};
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+PhysicalObject* PhysicsWorld::rayTestNearestObject(const Ogre::Vector3& from, const Ogre::Vector3& to,
+                                                   Ogre::Vector3& hitPoint, Ogre::Vector3& hitNormal,
+                                                   PhysicalObject* excluded)
+{
+    Candidate hit;
+    auto accept = [excluded](PhysicsObject* o) { return o->kind == PHYSICS_KIND_OBJECT && o != excluded; };
+    if (!nearestHit(dynamicsWorld, toBullet(from), toBullet(to), accept, hit))
+        return nullptr;
+    hitPoint = toOgre(hit.point);
+    hitNormal = toOgre(hit.normal);
+    return static_cast<PhysicalObject*>(hit.owner);
+}
+
+PhysicalObject* PhysicsWorld::rayTestClosest(const Ogre::Vector3& from, const Ogre::Vector3& to,
+                                             Ogre::Vector3& hitPoint, Ogre::Vector3& hitNormal,
+                                             PhysicalObject* excluded)
+{
+    btCollisionWorld::ClosestRayResultCallback closest(toBullet(from), toBullet(to));
+    dynamicsWorld->rayTest(toBullet(from), toBullet(to), closest);
+    if (!closest.hasHit())
+        return nullptr;
+    PhysicalObject* object = asPhysical(ownerOf(closest.m_collisionObject));
+    if (!object || object == excluded)
+        return nullptr;
+    hitPoint = toOgre(closest.m_hitPointWorld);
+    hitNormal = toOgre(closest.m_hitNormalWorld);
+    return object;
+}
+
+PhysicalObject* PhysicsWorld::sweepTest(const Ogre::Vector3& from, const Ogre::Vector3& to, Ogre::Vector3& hitPoint,
+                                        Ogre::Vector3& hitNormal, PhysicalObject* excluded, bool& stopped)
+{
+    btCollisionWorld::ClosestRayResultCallback closest(toBullet(from), toBullet(to));
+    dynamicsWorld->rayTest(toBullet(from), toBullet(to), closest);
+    if (!closest.hasHit())
+        return nullptr;
+    PhysicsObject* owner = ownerOf(closest.m_collisionObject);
+    hitPoint = toOgre(closest.m_hitPointWorld);
+    hitNormal = toOgre(closest.m_hitNormalWorld);
+    stopped = owner && owner->blocksProjectiles();
+    PhysicalObject* object = asPhysical(owner);
+    if (!object)
+        return nullptr;
+    if (object == excluded)
+    {
+        stopped = false;
+        return nullptr;
+    }
+    return object;
+}
+
+PhysicalObject* PhysicsWorld::rayTestBeam(const Ogre::Vector3& from, const Ogre::Vector3& to, Ogre::Vector3& hitPoint,
+                                          Ogre::Vector3& hitNormal, PhysicalObject* excluded, bool& hit)
+{
+    Candidate nearest;
+    auto accept = [excluded](PhysicsObject* o) { return o->blocksProjectiles() && o != excluded; };
+    if (!nearestHit(dynamicsWorld, toBullet(from), toBullet(to), accept, nearest))
+        return nullptr;
+    hit = true;
+    hitPoint = toOgre(nearest.point);
+    hitNormal = toOgre(nearest.normal);
+    return asPhysical(nearest.owner);
+}

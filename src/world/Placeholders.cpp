@@ -1,0 +1,169 @@
+#include "world/Placeholders.h"
+
+#include <algorithm>
+
+#include "data/ObjectDefinition.h"
+#include "world/WorldManager.h"
+
+namespace {
+
+// Health and the body come from the definition, as every real kind does it.
+template <typename Object>
+void buildFromDefinition(Object& object, const ObjectDefinition* definition, const Ogre::Vector3& position,
+                         const Ogre::Quaternion& orientation)
+{
+    if (!definition)
+    {
+        object.createNode(position, orientation);
+        return;
+    }
+    object.setMaxHealth(definition->health);
+    object.setHealth(definition->health);
+    object.setMustSurvive(definition->bMustSurvive);
+    object.createVisualAndBody(definition->meshName, position, orientation, definition->collisionShape,
+                               definition->isMassInfinite, definition->collisionShapeScale);
+    object.applyMaterial();
+    object.tagSceneObjects();
+}
+
+} // namespace
+
+PlaceholderObject::PlaceholderObject(WorldManager* worldManager, const std::string& name,
+                                     const std::string& displayName, const ObjectDefinition* definition,
+                                     int objectType, int factionID)
+    : PhysicalObject(worldManager, name, displayName, definition, objectType, factionID)
+{
+}
+
+void PlaceholderObject::build(const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
+{
+    buildFromDefinition(*this, definition, position, orientation);
+}
+
+bool PlaceholderObject::update(float dt)
+{
+    frameTime = dt;
+    updateDeath();
+    return removeNow;
+}
+
+PlaceholderStation::PlaceholderStation(WorldManager* worldManager, const std::string& name,
+                                       const std::string& displayName, const ObjectDefinition* definition,
+                                       int stationClass, int factionID)
+    : PlaceholderObject(worldManager, name, displayName, definition, OBJECT_STATION, factionID),
+      stationClass(stationClass)
+{
+}
+
+PlaceholderMover::PlaceholderMover(WorldManager* worldManager, const std::string& name,
+                                   const std::string& displayName, const ObjectDefinition* definition,
+                                   int objectType, int factionID)
+    : Mover(worldManager, name, displayName, definition, objectType, factionID)
+{
+    if (const auto* mover = dynamic_cast<const MoverDefinition*>(definition))
+    {
+        setTurnRates(mover->turnRates.x, mover->turnRates.y, mover->turnRates.z);
+        maxSpeed = mover->cruiseSpeed;
+        acceleration = mover->timeTillCruise > 0.0f ? mover->cruiseSpeed / mover->timeTillCruise : mover->cruiseSpeed;
+    }
+    flightAssist = true;
+}
+
+void PlaceholderMover::build(const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
+{
+    buildFromDefinition(*this, definition, position, orientation);
+}
+
+bool PlaceholderMover::update(float dt)
+{
+    frameTime = dt;
+    refreshLocalVelocity();
+    applyFlightAssist();
+    applyThrust();
+    applyTurning();
+    updateDeath();
+    return removeNow;
+}
+
+PlaceholderShip::PlaceholderShip(WorldManager* worldManager, const std::string& name, const std::string& displayName,
+                                 const ObjectDefinition* definition, bool playerShip, int factionID)
+    : PlaceholderMover(worldManager, name, displayName, definition, OBJECT_SHIP, factionID), playerShip(playerShip)
+{
+}
+
+bool PlaceholderShip::update(float dt)
+{
+    frameTime = dt;
+    // Without its AI a map ship still flies: toward its target when it has one, else straight on.
+    if (aiActive && target)
+    {
+        turnTowardPoint(target->getPosition());
+        setFullSpeed();
+    }
+    return PlaceholderMover::update(dt);
+}
+
+void PlaceholderShip::onCollision(PhysicalObject* other)
+{
+    ++bumps;
+    lastBumped = other;
+}
+
+void PlaceholderShip::resolveReferences()
+{
+    if (pendingTarget.empty())
+        return;
+    target = worldManager->findObjectByName(pendingTarget);
+    hasTargetFlag = target != nullptr;
+    pendingTarget.clear();
+}
+
+std::string PlaceholderShip::getTargetName() const
+{
+    return target ? target->getName() : "NONE";
+}
+
+void PlaceholderShip::forgetObject(PhysicalObject* object)
+{
+    if (target == object)
+    {
+        target = nullptr;
+        hasTargetFlag = false;
+    }
+    if (lastBumped == object)
+        lastBumped = nullptr;
+}
+
+PlaceholderMissile::PlaceholderMissile(WorldManager* worldManager, const std::string& name,
+                                       const ObjectDefinition* definition, int missileType, int factionID)
+    : PlaceholderMover(worldManager, name, std::string(), definition, OBJECT_MISSILE, factionID),
+      missileType(missileType)
+{
+}
+
+void PlaceholderMissile::onMissileCollision(PlaceholderMissile* other)
+{
+    // Missiles and energy missiles shoot torpedoes down; a torpedo falls to a plain missile.
+    constexpr int MISSILE = 1;
+    constexpr int TORPEDO = 2;
+    if (missileType != TORPEDO && other->missileType == TORPEDO)
+    {
+        other->shotDown = true;
+        onDestroyed();
+    }
+    else if (missileType == TORPEDO && other->missileType == MISSILE)
+    {
+        shotDown = true;
+        onDestroyed();
+    }
+}
+
+bool updatePlaceholder(PhysicalObject* object, float dt)
+{
+    if (auto* mover = dynamic_cast<PlaceholderMover*>(object))
+        return mover->update(dt);
+    if (auto* still = dynamic_cast<PlaceholderObject*>(object))
+        return still->update(dt);
+    object->setFrameTime(dt);
+    return object->isRemoveNow();
+}

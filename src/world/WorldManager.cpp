@@ -1,0 +1,798 @@
+#include "world/WorldManager.h"
+
+#include <algorithm>
+
+#include <OgreLight.h>
+#include <OgreMaterialManager.h>
+#include <OgreRibbonTrail.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include "common/Faction.h"
+#include "common/Log.h"
+#include "common/SceneQueries.h"
+#include "common/StringId.h"
+#include "common/XmlValues.h"
+#include "data/AsteroidBaseDefinition.h"
+#include "data/AsteroidDefinition.h"
+#include "data/CargoPodDefinition.h"
+#include "data/DebrisDefinition.h"
+#include "data/DefinitionManager.h"
+#include "data/FactionDefinition.h"
+#include "data/GateDefinition.h"
+#include "data/PlanetDefinition.h"
+#include "data/RibbonTrailDefinition.h"
+#include "data/ShipDefinition.h"
+#include "data/StationDefinition.h"
+#include "data/SunDefinition.h"
+#include "platform/Particles.h"
+#include "world/PhysicsWorld.h"
+#include "world/Placeholders.h"
+
+namespace {
+
+const char* const SUN_LIGHT = "SunLight";
+const char* const MAP_SOURCE = "map";
+
+DefinitionManager* definitions() { return DefinitionManager::getSingletonPtr(); }
+
+// Each element kind of a map, in the order the loader reads them.
+template <typename Reader>
+void forEachElement(rapidxml::xml_node<char>* document, const char* name, Reader read)
+{
+    rapidxml::xml_node<char>* element = document->first_node(name);
+    while (element)
+    {
+        rapidxml::xml_node<char>* next = element->next_sibling(name);
+        read(element);
+        document->remove_node(element);
+        element = next;
+    }
+}
+
+template <typename Object>
+Object* placed(Object* object, const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
+{
+    object->build(position, orientation);
+    return object;
+}
+
+} // namespace
+
+WorldManager::WorldManager(Ogre::SceneManager* sceneManager, Ogre::SceneManager* tacticalSceneManager,
+                           GameState* gameState)
+    : gameState(gameState), sceneManager(sceneManager), tacticalSceneManager(tacticalSceneManager)
+{
+    physicsWorld = new PhysicsWorld(this, sceneManager);
+    particleSystemManager = ParticleEffectManager::getSingletonPtr();
+    sunKeep = nullptr;
+    clearMessages();
+    createFactions();
+    playerFactionID = hashString("player");
+    syncPlayerRelations();
+    clock = 0.0f;
+    asteroidCounter = 0;
+    debrisCounter = 0;
+    // The explosion manager joins here once explosions exist.
+}
+
+WorldManager::~WorldManager()
+{
+    clear(false, false);
+    deleteDepartedShips();
+    destroyRibbonTrails();
+    deleteFactions();
+    delete physicsWorld;
+    delete sunKeepDefinition;
+}
+
+// --- Factions ---------------------------------------------------------------------------------------
+
+void WorldManager::createFactions()
+{
+    DefinitionManager* manager = definitions();
+    if (!manager)
+    {
+        // Without game data there is still one faction, so no object is ever without one.
+        static const FactionDefinition defaultDefinition;
+        factions.push_back(new Faction(&defaultDefinition));
+        return;
+    }
+    factions.push_back(new Faction(manager->getDefaultFaction()));
+    for (const auto& definition : manager->factions())
+        if (definition.get() != manager->getDefaultFaction())
+            factions.push_back(new Faction(definition.get()));
+}
+
+void WorldManager::syncPlayerRelations()
+{
+    Faction* player = getPlayerFaction();
+    for (Faction* other : factions)
+        if (other != player)
+            player->setRelation(other->getFactionId(), other->relationTo(*player));
+}
+
+void WorldManager::deleteFactions()
+{
+    for (Faction* faction : factions)
+        delete faction;
+    factions.clear();
+}
+
+Faction* WorldManager::findFaction(int factionID, bool bOrDefault) const
+{
+    for (Faction* faction : factions)
+        if (faction->getFactionId() == factionID)
+            return faction;
+    return bOrDefault && !factions.empty() ? factions.front() : nullptr;
+}
+
+// --- Clearing ---------------------------------------------------------------------------------------
+
+void WorldManager::deleteList(ObjectList& list, bool forget)
+{
+    while (!list.empty())
+    {
+        PhysicalObject* object = list.front();
+        list.erase(list.begin());
+        if (forget)
+            forgetObject(object);
+        delete object;
+    }
+}
+
+void WorldManager::clear(bool bKeepShips, bool bKeepStations)
+{
+    delete sunKeep;
+    sunKeep = nullptr;
+    // Projectile and missile pools join here once weapons exist.
+    if (!bKeepShips)
+    {
+        deleteList(ships, true);
+        deleteList(shipsInGateTransit, true);
+    }
+    if (!bKeepStations)
+        deleteList(stations, true);
+    deleteList(asteroidBases, true);
+    deleteList(gates, true);
+    deleteList(cargoPods, true);
+    deleteList(asteroids, true);
+    deleteList(debris, true);
+    while (!planets.empty())
+    {
+        PhysicalObject* planet = planets.back();
+        planets.pop_back();
+        forgetObject(planet);
+        delete planet;
+    }
+    if (suns.empty())
+        destroySunLights();
+    deleteList(suns, true);
+}
+
+void WorldManager::destroySunLights()
+{
+    for (Ogre::SceneManager* scene : {sceneManager, tacticalSceneManager})
+        if (scene && scene->hasLight(SUN_LIGHT))
+            scene->destroyLight(SUN_LIGHT);
+}
+
+void WorldManager::deleteDepartedShips()
+{
+    for (PhysicalObject* ship : departedShips)
+        delete ship;
+    departedShips.clear();
+}
+
+// --- Ribbon trails ----------------------------------------------------------------------------------
+
+RibbonTrailSlot* WorldManager::findRibbonTrailWithRoom(int ribbonID)
+{
+    for (RibbonTrailSlot& slot : ribbonTrails)
+        if (slot.ribbonID == ribbonID && slot.nodesAttached < slot.chainCount)
+            return &slot;
+    return nullptr;
+}
+
+Ogre::RibbonTrail* WorldManager::createRibbonTrail(int ribbonID)
+{
+    const RibbonTrailDefinition* definition = definitions() ? definitions()->getRibbonTrail(ribbonID) : nullptr;
+    if (!definition)
+        return nullptr;
+    auto* trail = sceneManager->createRibbonTrail("RibbonTrail " + std::to_string(ribbonTrails.size()));
+    trail->setNumberOfChains(definition->numberOfChains);
+    trail->setRenderingDistance(500);
+    trail->setMaxChainElements(definition->maxChainElements);
+    trail->setMaterialName(definition->materialName, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+    trail->setTrailLength(definition->trailLength);
+    setUnpickable(trail);
+    sceneManager->getRootSceneNode()->attachObject(trail);
+    for (int i = 0; i < definition->numberOfChains; ++i)
+    {
+        trail->setInitialColour(i, definition->initialColor);
+        trail->setColourChange(i, definition->colorChange);
+        trail->setWidthChange(i, definition->widthChange);
+        trail->setInitialWidth(i, definition->initialWidth);
+    }
+    ribbonTrails.push_back({trail, ribbonID, definition->numberOfChains, 0});
+    return trail;
+}
+
+Ogre::RibbonTrail* WorldManager::attachRibbonTrail(Ogre::SceneNode* node, int ribbonID)
+{
+    if (ribbonID == 0)
+        return nullptr;
+    RibbonTrailSlot* slot = findRibbonTrailWithRoom(ribbonID);
+    if (!slot)
+    {
+        if (!createRibbonTrail(ribbonID))
+            return nullptr;
+        slot = &ribbonTrails.back();
+    }
+    slot->trail->addNode(node);
+    ++slot->nodesAttached;
+    return slot->trail;
+}
+
+void WorldManager::detachRibbonTrail(Ogre::RibbonTrail* trail, Ogre::SceneNode* node)
+{
+    if (!trail)
+        return;
+    trail->removeNode(node);
+    for (RibbonTrailSlot& slot : ribbonTrails)
+        if (slot.trail == trail)
+        {
+            --slot.nodesAttached;
+            break;
+        }
+}
+
+void WorldManager::destroyRibbonTrails()
+{
+    for (RibbonTrailSlot& slot : ribbonTrails)
+        sceneManager->destroyRibbonTrail(slot.trail->getName());
+    ribbonTrails.clear();
+}
+
+// --- Map loading ------------------------------------------------------------------------------------
+
+bool WorldManager::loadMap(XmlNode* document)
+{
+    loadBackground(document);
+    loadSunObjects(document);
+    loadPlanetObjects(document);
+    loadAsteroidBaseObjects(document);
+    loadStationObjects(document);
+    loadGateObjects(document);
+    loadShipObjects(document);
+    loadAsteroidObjects(document);
+    loadDebrisObjects(document);
+    applyBackground();
+    resolveLinks();
+    return true;
+}
+
+void WorldManager::loadBackground(XmlNode* document)
+{
+    shipModeBackground = "Space/Blue_Space";
+    if (document->first_node("shipModeBackground"))
+        shipModeBackground = readStringChild(document, "shipModeBackground");
+    tacticalBackground = "Tactical/Background";
+    if (document->first_node("tacticalBackground"))
+        tacticalBackground = readStringChild(document, "tacticalBackground");
+    bHasSunKeep = false;
+    if (document->first_node("bHasSunKeep"))
+        bHasSunKeep = readBoolChild(document, "bHasSunKeep");
+}
+
+ObjectPlacement WorldManager::readPlacement(XmlNode* element)
+{
+    ObjectPlacement placement;
+    if (element->first_node("objectID"))
+        placement.objectID = hashString(readStringChild(element, "objectID"));
+    placement.name = readStringChild(element, "name");
+    placement.displayName = readStringChild(element, "displayName");
+    if (element->first_node("bActive"))
+    {
+        placement.bActiveGiven = true;
+        placement.bActive = readBoolChild(element, "bActive");
+    }
+    if (element->first_node("bGravityHop"))
+    {
+        placement.bGravityHopGiven = true;
+        placement.bGravityHop = readBoolChild(element, "bGravityHop");
+    }
+    // Without an orientation the object faces the default way (identity), never an all-zero rotation.
+    readQuaternionChild(placement.orientation, element, "orientation");
+    if (placement.orientation.Norm() < 1e-6f)
+    {
+        logDataWarning(MAP_SOURCE, "object \"" + placement.name + "\" has a zero orientation; using identity");
+        placement.orientation = Ogre::Quaternion::IDENTITY;
+    }
+    else
+        placement.orientation.normalise();
+    readVector3Child(placement.position, element, "position");
+    if (element->first_node("faction"))
+        placement.faction = hashString(readStringChild(element, "faction"));
+    if (element->first_node("healthAsPercent"))
+        placement.healthAsPercent = readRealChild(element, "healthAsPercent");
+    placement.bMustSurvive = readBoolChild(element, "bMustSurvive");
+    return placement;
+}
+
+void WorldManager::applyPlacement(PhysicalObject* object, const ObjectPlacement& placement)
+{
+    if (placement.bActiveGiven)
+        object->setActive(placement.bActive);
+    object->setMustSurvive(placement.bMustSurvive);
+    if (placement.healthAsPercent < 1.0f)
+        object->setHealth(placement.healthAsPercent * object->getMaxHealth());
+    if (placement.bGravityHopGiven)
+        object->setGravityHop(placement.bGravityHop);
+}
+
+void WorldManager::readVelocities(PhysicalObject* object, XmlNode* element)
+{
+    Ogre::Vector3 velocity;
+    if (element->first_node("linearVelocity"))
+    {
+        readVector3Child(velocity, element, "linearVelocity");
+        object->setLinearVelocity(velocity.x, velocity.y, velocity.z);
+    }
+    if (element->first_node("angularVelocity"))
+    {
+        readVector3Child(velocity, element, "angularVelocity");
+        object->setAngularVelocity(velocity.x, velocity.y, velocity.z);
+    }
+}
+
+void WorldManager::loadSunObjects(XmlNode* document)
+{
+    forEachElement(document, "sun_Object", [this](XmlNode* e) { loadSunObject(e); });
+}
+
+void WorldManager::loadSunObject(XmlNode* element)
+{
+    const ObjectPlacement p = readPlacement(element);
+    if (PhysicalObject* sun = spawnSun(p.name, p.displayName, p.objectID, p.position))
+        applyPlacement(sun, p);
+}
+
+void WorldManager::loadPlanetObjects(XmlNode* document)
+{
+    forEachElement(document, "planet_Object", [this](XmlNode* e) { loadPlanetObject(e); });
+}
+
+void WorldManager::loadPlanetObject(XmlNode* element)
+{
+    const ObjectPlacement p = readPlacement(element);
+    if (PhysicalObject* planet = spawnPlanet(p.name, p.displayName, p.objectID, p.orientation, p.position, p.faction))
+        applyPlacement(planet, p);
+}
+
+void WorldManager::loadAsteroidBaseObjects(XmlNode* document)
+{
+    forEachElement(document, "asteroidBase_Object", [this](XmlNode* e) { loadAsteroidBaseObject(e); });
+}
+
+void WorldManager::loadAsteroidBaseObject(XmlNode* element)
+{
+    const ObjectPlacement p = readPlacement(element);
+    PhysicalObject* base = spawnAsteroidBase(p.name, p.displayName, p.objectID, p.orientation, p.position,
+                                             p.faction != 0, p.faction);
+    if (!base)
+        return;
+    applyPlacement(base, p);
+    // The colony settings ("maxAttackShips" ... "ore") belong to the asteroid base's own class; the
+    // placeholder has none to take them.
+}
+
+void WorldManager::loadStationObjects(XmlNode* document)
+{
+    forEachElement(document, "station_Object", [this](XmlNode* e) { loadStationObject(e); });
+}
+
+void WorldManager::loadStationObject(XmlNode* element)
+{
+    std::string parent;
+    if (element->first_node("parent"))
+    {
+        // Resolved at once: asteroid bases are all loaded before any station.
+        const std::string baseName = readStringChild(element, "parent");
+        auto base = std::find_if(asteroidBases.begin(), asteroidBases.end(),
+                                 [&baseName](PhysicalObject* b) { return b->getName() == baseName; });
+        if (base != asteroidBases.end())
+            parent = baseName;
+    }
+    const ObjectPlacement p = readPlacement(element);
+    if (PhysicalObject* station =
+            spawnStation(parent, p.name, p.displayName, true, p.objectID, p.orientation, p.position, p.faction, false))
+        applyPlacement(station, p);
+}
+
+void WorldManager::loadGateObjects(XmlNode* document)
+{
+    forEachElement(document, "gate_Object", [this](XmlNode* e) { loadGateObject(e); });
+}
+
+void WorldManager::loadGateObject(XmlNode* element)
+{
+    const ObjectPlacement p = readPlacement(element);
+    PhysicalObject* gate = spawnGate(p.name, p.displayName, p.faction, p.position, p.orientation, p.objectID);
+    if (!gate)
+        return;
+    applyPlacement(gate, p);
+    // "bGateActive", "linkedMap" and "linkedGate" belong to the gate's own class.
+}
+
+void WorldManager::loadShipObjects(XmlNode* document)
+{
+    forEachElement(document, "ship_Object", [this](XmlNode* e) { loadShipObject(e); });
+}
+
+void WorldManager::loadShipObject(XmlNode* element)
+{
+    const bool playerShip = readBoolChild(element, "bPlayerShip");
+    const bool commandShip = readBoolChild(element, "bCommandShip");
+    const ObjectPlacement p = readPlacement(element);
+    // The game has no command-ship controller until the in-game state exists.
+    const bool gameHasCommandShip = false;
+    PhysicalObject* object = commandShip && !gameHasCommandShip
+                                 ? spawnCommandShip(p.position, p.orientation)
+                                 : spawnShip(p.name, p.displayName, p.objectID, playerShip, p.orientation, p.position,
+                                             p.faction, false);
+    if (!object)
+        return;
+    applyPlacement(object, p);
+    auto* ship = static_cast<PlaceholderShip*>(object);
+    ship->setAIActive(!playerShip);
+    if (element->first_node("target"))
+    {
+        ship->setPendingTargetName(readStringChild(element, "target"));
+        ship->setHasTarget(true);
+    }
+    readVelocities(ship, element);
+}
+
+void WorldManager::loadAsteroidObjects(XmlNode* document)
+{
+    forEachElement(document, "asteroid_Object", [this](XmlNode* e) { loadAsteroidObject(e); });
+}
+
+void WorldManager::loadAsteroidObject(XmlNode* element)
+{
+    const ObjectPlacement p = readPlacement(element);
+    PhysicalObject* asteroid = spawnAsteroid(p.name, p.displayName, p.objectID, p.orientation, p.position);
+    if (!asteroid)
+        return;
+    applyPlacement(asteroid, p);
+    readVelocities(asteroid, element);
+}
+
+void WorldManager::loadDebrisObjects(XmlNode* document)
+{
+    forEachElement(document, "debris_Object", [this](XmlNode* e) { loadDebrisObject(e); });
+}
+
+void WorldManager::loadDebrisObject(XmlNode* element)
+{
+    const ObjectPlacement p = readPlacement(element);
+    PhysicalObject* piece = spawnDebris(p.name, p.objectID, p.orientation, p.position);
+    if (!piece)
+        return;
+    applyPlacement(piece, p);
+    // "lifeTimer" belongs to the debris' own class.
+    readVelocities(piece, element);
+}
+
+void WorldManager::resolveLinks()
+{
+    for (PhysicalObject* ship : ships)
+        static_cast<PlaceholderShip*>(ship)->resolveReferences();
+}
+
+// --- Background -------------------------------------------------------------------------------------
+
+void WorldManager::setSkyBox(Ogre::SceneManager* scene, const std::string& material)
+{
+    if (!scene)
+        return;
+    if (!Ogre::MaterialManager::getSingleton().resourceExists(material))
+    {
+        logDataWarning(MAP_SOURCE, "sky box material \"" + material + "\" not found; no sky box");
+        return;
+    }
+    try
+    {
+        scene->setSkyBox(true, material, 5000, true, Ogre::Quaternion::IDENTITY);
+    }
+    catch (const Ogre::Exception& error)
+    {
+        logDataWarning(MAP_SOURCE, "sky box \"" + material + "\" could not be made: " + error.getDescription());
+    }
+}
+
+void WorldManager::applyBackground()
+{
+    setSkyBox(sceneManager, shipModeBackground);
+    setSkyBox(tacticalSceneManager, tacticalBackground);
+    if (bHasSunKeep)
+        createSunKeep();
+    if (suns.empty())
+        createDefaultSunLight();
+}
+
+void WorldManager::createSunKeep()
+{
+    // A second map into the same world keeps the one keep (its scene names are taken).
+    if (sunKeep)
+        return;
+    if (!sunKeepDefinition)
+    {
+        sunKeepDefinition = new ObjectDefinition(OBJECT_SUN_KEEP);
+        sunKeepDefinition->meshName = "sunGate.mesh";
+        sunKeepDefinition->faction = 0;
+        sunKeepDefinition->isMassInfinite = true;
+    }
+    auto* keep = new PlaceholderObject(this, "sunGate", "Sun Gate", sunKeepDefinition, OBJECT_SUN_KEEP, 0);
+    keep->build(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    sunKeep = keep;
+    announceObject(keep);
+}
+
+void WorldManager::createDefaultSunLight()
+{
+    for (Ogre::SceneManager* scene : {sceneManager, tacticalSceneManager})
+    {
+        // Loading into a world that still has its light reuses it.
+        if (!scene || scene->hasLight(SUN_LIGHT))
+            continue;
+        Ogre::Light* light = scene->createLight(SUN_LIGHT);
+        light->setType(Ogre::Light::LT_POINT);
+        light->setCastShadows(true);
+        light->setDiffuseColour(1, 1, 1);
+        light->setSpecularColour(1, 1, 1);
+        light->setAttenuation(1e7f, 0, 0, 0);
+        scene->getRootSceneNode()->attachObject(light);
+    }
+}
+
+// --- Spawning (placeholders) ------------------------------------------------------------------------
+
+void WorldManager::announceObject(PhysicalObject*)
+{
+    // GameState::onObjectAdded goes here once the in-game state exists.
+}
+
+PhysicalObject* WorldManager::spawnSun(const std::string& name, const std::string& displayName, int sunID,
+                                       const Ogre::Vector3& position)
+{
+    const SunDefinition* definition = definitions() ? definitions()->getSun(sunID) : nullptr;
+    if (!definition)
+        return nullptr;
+    auto* sun = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_SUN, 0), position,
+                       Ogre::Quaternion::IDENTITY);
+    suns.push_back(sun);
+    if (definition->sunType == 2)
+        announceObject(sun);
+    return sun;
+}
+
+PhysicalObject* WorldManager::spawnPlanet(const std::string& name, const std::string& displayName, int planetID,
+                                          const Ogre::Quaternion& orientation, const Ogre::Vector3& position,
+                                          int factionID)
+{
+    const PlanetDefinition* definition = definitions() ? definitions()->getPlanet(planetID) : nullptr;
+    if (!definition)
+        return nullptr;
+    auto* planet = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_PLANET, factionID),
+                          position, orientation);
+    planets.push_back(planet);
+    announceObject(planet);
+    return planet;
+}
+
+PhysicalObject* WorldManager::spawnAsteroidBase(const std::string& name, const std::string& displayName, int baseID,
+                                                const Ogre::Quaternion& orientation, const Ogre::Vector3& position,
+                                                bool bHasFaction, int factionID)
+{
+    const AsteroidBaseDefinition* definition = definitions() ? definitions()->getAsteroidBase(baseID) : nullptr;
+    if (!definition)
+        return nullptr;
+    const int faction = bHasFaction ? factionID : definition->faction;
+    auto* base = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_ASTEROID_BASE, faction),
+                        position, orientation);
+    asteroidBases.push_back(base);
+    announceObject(base);
+    return base;
+}
+
+PhysicalObject* WorldManager::spawnStation(const std::string& parentBaseName, const std::string& name,
+                                           const std::string& displayName, bool, int stationID,
+                                           const Ogre::Quaternion& orientation, const Ogre::Vector3& position,
+                                           int factionID, bool)
+{
+    const StationDefinition* definition = definitions() ? definitions()->getStation(stationID) : nullptr;
+    if (!definition || definition->stationClass < 0 || definition->stationClass > 4)
+        return nullptr;
+    auto* station = placed(
+        new PlaceholderStation(this, name, displayName, definition, definition->stationClass, factionID), position,
+        orientation);
+    station->parentBaseName = parentBaseName;
+    stations.push_back(station);
+    announceObject(station);
+    return station;
+}
+
+PhysicalObject* WorldManager::spawnGate(const std::string& name, const std::string& displayName, int factionID,
+                                        const Ogre::Vector3& position, const Ogre::Quaternion& orientation, int gateID)
+{
+    const GateDefinition* definition = definitions() ? definitions()->getGate(gateID) : nullptr;
+    if (!definition)
+        return nullptr;
+    auto* gate = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_GATE, factionID), position,
+                        orientation);
+    gates.push_back(gate);
+    announceObject(gate);
+    return gate;
+}
+
+PhysicalObject* WorldManager::spawnShip(const std::string& name, const std::string& displayName, int shipID,
+                                        bool bPlayerShip, const Ogre::Quaternion& orientation,
+                                        const Ogre::Vector3& position, int factionID, bool)
+{
+    const ShipDefinition* definition = definitions() ? definitions()->getShip(shipID) : nullptr;
+    if (!definition)
+        return nullptr;
+    auto* ship = placed(new PlaceholderShip(this, name, displayName, definition, bPlayerShip, factionID), position,
+                        orientation);
+    ships.push_back(ship);
+    announceObject(ship);
+    return ship;
+}
+
+PhysicalObject* WorldManager::spawnCommandShip(const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
+{
+    return spawnShip("Vorever", "Vorever", hashString("vorever"), true, orientation, position, hashString("player"),
+                     false);
+}
+
+PhysicalObject* WorldManager::spawnAsteroid(const std::string& name, const std::string& displayName, int asteroidID,
+                                            const Ogre::Quaternion& orientation, const Ogre::Vector3& position)
+{
+    const AsteroidDefinition* definition = definitions() ? definitions()->getAsteroid(asteroidID) : nullptr;
+    if (!definition)
+        return nullptr;
+    auto* asteroid = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_ASTEROID, 0), position,
+                            orientation);
+    asteroids.push_back(asteroid);
+    if (definition->bShowInTactical)
+        announceObject(asteroid);
+    return asteroid;
+}
+
+PhysicalObject* WorldManager::spawnDebris(const std::string& name, int debrisID, const Ogre::Quaternion& orientation,
+                                          const Ogre::Vector3& position)
+{
+    const DebrisDefinition* definition = definitions() ? definitions()->getDebris(debrisID) : nullptr;
+    if (!definition)
+        return nullptr;
+    auto* piece = placed(new PlaceholderObject(this, name, std::string(), definition, OBJECT_DEBRIS, 0), position,
+                         orientation);
+    debris.push_back(piece);
+    if (definition->bShowInTactical)
+        announceObject(piece);
+    return piece;
+}
+
+PhysicalObject* WorldManager::spawnCargoPod(const std::string& name, const std::string& displayName, int podID,
+                                            const Ogre::Quaternion& orientation, const Ogre::Vector3& position,
+                                            int factionID)
+{
+    const CargoPodDefinition* definition = definitions() ? definitions()->getCargoPod(podID) : nullptr;
+    if (!definition)
+        return nullptr;
+    auto* pod = placed(
+        new PlaceholderCargoPod(this, name, displayName, definition, OBJECT_CARGO_POD, factionID), position,
+        orientation);
+    cargoPods.push_back(pod);
+    announceObject(pod);
+    return pod;
+}
+
+// --- Frame update and removal -----------------------------------------------------------------------
+
+bool WorldManager::updateList(ObjectList& list, float dt)
+{
+    for (size_t i = 0; i < list.size();)
+    {
+        PhysicalObject* object = list[i];
+        if (updatePlaceholder(object, dt))
+        {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            forgetObject(object);
+            delete object;
+        }
+        else
+            ++i;
+    }
+    return true;
+}
+
+void WorldManager::update(float dt)
+{
+    clock += dt;
+    for (ObjectList* list : {&suns, &planets, &asteroidBases, &stations, &gates, &ships, &cargoPods, &asteroids,
+                             &debris})
+        updateList(*list, dt);
+    physicsWorld->step(dt);
+    for (MessageLine& line : messageLines)
+        if (line.secondsLeft > 0.0f)
+        {
+            line.secondsLeft -= dt;
+            if (line.secondsLeft <= 0.0f)
+                line.text = " ";
+        }
+}
+
+void WorldManager::removeFromWorld(PhysicalObject* object)
+{
+    for (ObjectList* list : {&suns, &planets, &gates, &stations, &asteroidBases, &ships, &shipsInGateTransit,
+                             &cargoPods, &asteroids, &debris})
+    {
+        auto found = std::find(list->begin(), list->end(), object);
+        if (found != list->end())
+        {
+            list->erase(found);
+            forgetObject(object);
+            delete object;
+            return;
+        }
+    }
+}
+
+void WorldManager::forgetObject(PhysicalObject* object)
+{
+    for (PhysicalObject* ship : ships)
+        static_cast<PlaceholderShip*>(ship)->forgetObject(object);
+    for (PhysicalObject* ship : shipsInGateTransit)
+        static_cast<PlaceholderShip*>(ship)->forgetObject(object);
+    for (PhysicalObject* station : stations)
+    {
+        auto* placeholder = static_cast<PlaceholderStation*>(station);
+        if (placeholder->parentBaseName == object->getName() && object->getType() == OBJECT_ASTEROID_BASE)
+            placeholder->parentBaseName.clear();
+    }
+}
+
+PhysicalObject* WorldManager::findObjectByName(const std::string& name) const
+{
+    for (const ObjectList* list : {&suns, &planets, &gates, &stations, &asteroidBases, &ships, &cargoPods,
+                                   &asteroids, &debris})
+        for (PhysicalObject* object : *list)
+            if (object->getName() == name)
+                return object;
+    if (sunKeep && sunKeep->getName() == name)
+        return sunKeep;
+    return nullptr;
+}
+
+void WorldManager::clearMessages()
+{
+    for (MessageLine& line : messageLines)
+        line = MessageLine();
+}
+
+// --- Particle systems -------------------------------------------------------------------------------
+
+ParticleEffect* WorldManager::createParticleSystem(const std::string& name, const std::string& templateName)
+{
+    return particleSystemManager ? particleSystemManager->createParticleSystem(name, templateName, sceneManager)
+                                 : nullptr;
+}
+
+void WorldManager::destroyParticleSystem(ParticleEffect* system)
+{
+    if (particleSystemManager && system)
+        particleSystemManager->destroyParticleSystem(system, sceneManager);
+}

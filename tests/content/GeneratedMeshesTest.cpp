@@ -1,0 +1,241 @@
+// The generated meshes, the material scripts and the particle templates, checked headless: every name
+// the game and its data use exists, every mesh loads with geometry the renderer can light and texture,
+// and the turret skeletons carry the bones the turret code looks up.
+#include <OgreBone.h>
+#include <OgreLogManager.h>
+#include <OgreMaterialManager.h>
+#include <OgreMesh.h>
+#include <OgreMeshManager.h>
+#include <OgreParticleEmitter.h>
+#include <OgreParticleSystem.h>
+#include <OgreParticleSystemManager.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSkeleton.h>
+#include <OgreSubMesh.h>
+#include <OgreTextureManager.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/HeadlessEngine.h"
+
+namespace {
+
+// Collects what OGRE's script compilers complain about while the game media is parsed.
+class ScriptErrorCatcher : public Ogre::LogListener
+{
+public:
+    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel level, bool, const Ogre::String&,
+                       bool&) override
+    {
+        if (level >= Ogre::LML_CRITICAL || message.find("rror") != std::string::npos)
+            errors.push_back(message);
+    }
+    std::vector<std::string> errors;
+};
+
+// Loads the game media once for this program and remembers the script errors seen while doing so.
+const std::vector<std::string>& gameMediaErrors()
+{
+    static ScriptErrorCatcher catcher;
+    static bool loaded = false;
+    if (!loaded)
+    {
+        loaded = true;
+        kvtest::HeadlessEngine::get();
+        // Textured materials need a texture manager even with no render system; OGRE's offline one
+        // makes empty textures. It stays until the process ends, after the engine's last use.
+        if (!Ogre::TextureManager::getSingletonPtr())
+            new Ogre::DefaultTextureManager();
+        Ogre::LogManager::getSingleton().getDefaultLog()->addListener(&catcher);
+        kvtest::HeadlessEngine::get().addGameMedia();
+        Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(&catcher);
+    }
+    return catcher.errors;
+}
+
+std::string meshDir() { return kvtest::gameDir() + "/Generated/Meshes"; }
+
+std::vector<std::string> generatedMeshFiles()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(meshDir()))
+        if (entry.path().extension() == ".mesh")
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const char* const kTurrets[] = {"kvTurretLight.mesh", "kvTurretHeavy.mesh", "kvTurretBeam.mesh", "kvTurretMissile.mesh",
+                                "kvTurretPointDefense.mesh"};
+
+class GeneratedContent : public ::testing::Test
+{
+protected:
+    void SetUp() override { gameMediaErrors(); }
+};
+
+} // namespace
+
+TEST_F(GeneratedContent, MaterialAndParticleScriptsCompileWithoutErrors)
+{
+    for (const std::string& error : gameMediaErrors())
+        ADD_FAILURE() << error;
+}
+
+TEST_F(GeneratedContent, EveryMeshTheGameNamesIsGenerated)
+{
+    const std::vector<std::string> expected = {
+        // ships, stations, world objects
+        "kvOreDrone.mesh", "kvFighter.mesh", "kvCorvette.mesh", "kvFrigate.mesh", "kvCapture.mesh", "kvTransport.mesh",
+        "kvDestroyer.mesh", "kvCruiser.mesh", "kvCarrier.mesh", "kvDreadnaught.mesh", "kvTransferPlatform.mesh",
+        "kvDefenseStation.mesh", "kvShipyardStation.mesh", "kvHangarStation.mesh", "kvColonyPlatform.mesh",
+        "kvAsteroidBase.mesh", "kvSun.mesh", "kvPlanet.mesh", "kvAtmosphere.mesh", "kvGate.mesh", "kvAsteroidA.mesh",
+        "kvAsteroidB.mesh", "kvAsteroidSmall.mesh", "kvAsteroidOre.mesh", "kvDebrisA.mesh", "kvDebrisB.mesh",
+        "kvCargoPod.mesh", "kvTurretLight.mesh", "kvTurretHeavy.mesh", "kvTurretBeam.mesh", "kvTurretMissile.mesh",
+        "kvTurretPointDefense.mesh", "kvBolt.mesh", "kvShell.mesh", "kvMissile.mesh", "kvTorpedo.mesh",
+        "kvEnergyMissile.mesh", "kvShield.mesh", "kvDock.mesh",
+        // meshes the code itself loads by name
+        "unitCube.mesh", "shield.mesh", "sunGate.mesh", "ring-station.mesh", "lightObject.mesh", "radarSphere.mesh",
+        "camFrameOfReference.mesh", "unitCircle.mesh", "unitGoToCircle.mesh", "unitArrowCircle.mesh",
+        "unitCircleHold.mesh", "unitCircleDot.mesh", "unitMarkerCircle.mesh", "unitNavCircle.mesh"};
+    const std::vector<std::string> files = generatedMeshFiles();
+    const std::set<std::string> present(files.begin(), files.end());
+    for (const std::string& name : expected)
+        EXPECT_TRUE(present.count(name)) << name << " is missing from " << meshDir();
+}
+
+TEST_F(GeneratedContent, EveryMeshLoadsWithBoundsNormalsTextureCoordinatesAndKnownMaterials)
+{
+    auto& materials = Ogre::MaterialManager::getSingleton();
+    for (const std::string& name : generatedMeshFiles())
+    {
+        SCOPED_TRACE(name);
+        Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().load(name, "General");
+        ASSERT_TRUE(mesh);
+        const Ogre::AxisAlignedBox& bounds = mesh->getBounds();
+        ASSERT_TRUE(bounds.isFinite());
+        EXPECT_GT(bounds.getSize().length(), 0.0f);
+        ASSERT_GT(mesh->getNumSubMeshes(), 0u);
+        for (const Ogre::SubMesh* sub : mesh->getSubMeshes())
+        {
+            const Ogre::VertexData* vertices = sub->useSharedVertices ? mesh->sharedVertexData : sub->vertexData;
+            ASSERT_NE(vertices, nullptr);
+            EXPECT_GT(vertices->vertexCount, 0u);
+            EXPECT_GT(sub->indexData->indexCount, 0u);
+            EXPECT_EQ(sub->indexData->indexCount % 3, 0u);
+            const Ogre::VertexDeclaration* decl = vertices->vertexDeclaration;
+            EXPECT_NE(decl->findElementBySemantic(Ogre::VES_NORMAL), nullptr);
+            EXPECT_NE(decl->findElementBySemantic(Ogre::VES_TEXTURE_COORDINATES), nullptr);
+            EXPECT_TRUE(materials.resourceExists(sub->getMaterialName(), "General"))
+                << "unknown material \"" << sub->getMaterialName() << "\"";
+        }
+        Ogre::MeshManager::getSingleton().remove(mesh);
+    }
+}
+
+TEST_F(GeneratedContent, ShipsAreSizedByClass)
+{
+    // Length along Z, smallest class first; each class is longer than the one before it, and the
+    // extremes stay near the intended scale (a fighter about 12 units, a dreadnaught about 400).
+    const char* const byClass[] = {"kvOreDrone.mesh", "kvFighter.mesh", "kvCorvette.mesh", "kvCapture.mesh",
+                                   "kvFrigate.mesh", "kvTransport.mesh", "kvDestroyer.mesh", "kvCruiser.mesh",
+                                   "kvCarrier.mesh", "kvDreadnaught.mesh"};
+    float previous = 0.0f;
+    for (const char* name : byClass)
+    {
+        Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().load(name, "General");
+        const float length = mesh->getBounds().getSize().z;
+        EXPECT_GT(length, previous) << name;
+        previous = length;
+        Ogre::MeshManager::getSingleton().remove(mesh);
+    }
+    Ogre::MeshPtr fighter = Ogre::MeshManager::getSingleton().load("kvFighter.mesh", "General");
+    EXPECT_NEAR(fighter->getBounds().getSize().z, 12.5f, 2.5f);
+    Ogre::MeshManager::getSingleton().remove(fighter);
+    Ogre::MeshPtr dreadnaught = Ogre::MeshManager::getSingleton().load("kvDreadnaught.mesh", "General");
+    EXPECT_NEAR(dreadnaught->getBounds().getSize().z, 400.0f, 40.0f);
+    Ogre::MeshManager::getSingleton().remove(dreadnaught);
+}
+
+TEST_F(GeneratedContent, TurretSkeletonsHaveAPitchingTurretBoneWithBarrelsAndEveryVertexAssigned)
+{
+    for (const char* name : kTurrets)
+    {
+        SCOPED_TRACE(name);
+        Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().load(name, "General");
+        ASSERT_TRUE(mesh->hasSkeleton());
+        const Ogre::SkeletonPtr& skeleton = mesh->getSkeleton();
+        ASSERT_TRUE(skeleton->hasBone("Turret"));
+        ASSERT_TRUE(skeleton->hasBone("Barrel1"));
+        Ogre::Bone* turret = skeleton->getBone("Turret");
+        EXPECT_GT(turret->getPosition().y, 0.0f) << "the turret pivots above its base";
+        for (unsigned short i = 0; i < skeleton->getNumBones(); ++i)
+        {
+            Ogre::Bone* bone = skeleton->getBone(i);
+            if (bone->getName().rfind("Barrel", 0) == 0)
+            {
+                EXPECT_EQ(bone->getParent(), turret) << bone->getName() << " must pitch with the turret";
+                EXPECT_LT(bone->getPosition().z, 0.0f) << bone->getName() << " sits at the muzzle, ahead";
+            }
+        }
+        for (const Ogre::SubMesh* sub : mesh->getSubMeshes())
+        {
+            std::set<unsigned int> assigned;
+            for (const auto& entry : sub->getBoneAssignments())
+                assigned.insert(entry.second.vertexIndex);
+            EXPECT_EQ(assigned.size(), sub->vertexData->vertexCount) << "unassigned vertices in " << sub->getMaterialName();
+        }
+        Ogre::MeshManager::getSingleton().remove(mesh);
+    }
+}
+
+TEST_F(GeneratedContent, EveryMaterialTheGameNamesExists)
+{
+    const std::vector<std::string> names = {
+        // shared content names
+        "Kv/HullPlayer", "Kv/HullEnemy", "Kv/HullNeutral", "Kv/Station", "Kv/Sun", "Kv/Planet", "Kv/Atmosphere", "Kv/Gate",
+        "Kv/Asteroid", "Kv/AsteroidOre", "Kv/Debris", "Kv/CargoPod", "Kv/Turret", "Kv/Projectile", "Kv/Missile",
+        "Kv/Shield", "Kv/Dock",
+        // names the code and its defaults use
+        "BASEWHITE", "Misc/Shield", "Effects/RibbonTrail", "kvp_flare_04", "Weapons/S_Projectile1", "Space/Blue_Space",
+        "Tactical/Background", "Tactical/Neutral", "Tactical/NeutralSelected", "Tactical/NeutralBuild",
+        "Tactical/NeutralTarget", "Tactical/CommandExecuting", "Tactical/Cyan", "Tactical/Green", "Tactical/Grey",
+        "Tactical/Orange", "Tactical/Red", "Tactical/Yellow", "Tactical/Sun", "Tactical/OrbitCircle",
+        "Tactical/SolidWireframeRed", "Tactical/WireframeCyan", "Tactical/WireframeGreen", "Tactical/WireframeRed",
+        "Tactical/Turret", "Tactical/SelectedTurret", "Tactical/navObjSelected", "Tactical/navObjUnselected",
+        "Tactical/PlayerShipMarker", "Tactical/CommandShipMarker", "Tactical/PlayerAndCommandShipMarker",
+        "Objective/ArrowMarker", "Objective/mSelected", "Objective/mUnselected", "Planets/OrbitCircle",
+        "Orvel/GridLine", "InstantAction/LightYellow", "Model_Position/Solid", "Model_Position/Wireframe",
+        "Model_Position/Grid", "Hud/2dGrid", "Hud/HudTarget", "Hud/InwardBracket", "Hud/FriendlyTarget",
+        "Hud/EnemyTarget", "Hud/NeutralTarget", "Hud/EnemyAttackTarget", "Radar/MissileBlip", "Radar/ShipBlip",
+        "Radar/TargetBlip"};
+    auto& materials = Ogre::MaterialManager::getSingleton();
+    for (const std::string& name : names)
+        EXPECT_TRUE(materials.resourceExists(name, "General")) << name;
+}
+
+TEST_F(GeneratedContent, EveryParticleTemplateTheGameNamesExistsAndEmits)
+{
+    const std::vector<std::string> names = {
+        "Kv/ExplosionSmall", "Kv/ExplosionLarge", "Kv/ExplosionHuge", "Kv/EngineExhaust", "Kv/Afterburner",
+        "Kv/DamageSmoke", "Kv/DamageFire", "Kv/Sparks", "Kv/ShieldHit", "Kv/MuzzleFlash", "Kv/MissileTrail",
+        "Kv/BeamGlow", "Kv/GravityDrive", "Kv/GateOpen", "Kv/WarpIn", "Kv/SunCorona",
+        // template names that code and definition defaults use
+        "explosionSmall", "fireSystem", "propulsion", "kvp_gate_in", "kvp_gate_out", "kvp_gDrive", "kvp_tac_gate_in",
+        "kvp_tac_gate_out", "kvp_tac_fire"};
+    auto& particles = Ogre::ParticleSystemManager::getSingleton();
+    auto& materials = Ogre::MaterialManager::getSingleton();
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        Ogre::ParticleSystem* system = particles.getTemplate(name);
+        ASSERT_NE(system, nullptr);
+        EXPECT_GT(system->getNumEmitters(), 0u);
+        EXPECT_GT(system->getParticleQuota(), 0u);
+        EXPECT_TRUE(materials.resourceExists(system->getMaterialName(), "General")) << system->getMaterialName();
+    }
+}

@@ -1,0 +1,242 @@
+// Runs the real program on the display in $DISPLAY and drives it through its own window with xdotool:
+// start to the menu, a screenshot through the screenshot key, a game pushed and popped, Escape to leave.
+#include "support/HeadlessEngine.h"
+
+#include <OgreDataStream.h>
+#include <OgreImage.h>
+#include <OgreRoot.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string commandOutput(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        pclose(pipe);
+    }
+    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
+        output.pop_back();
+    return output;
+}
+
+// The game as a child process in its own folder, its output kept in a file; killed if a test gives up.
+class GameProcess
+{
+public:
+    GameProcess(const fs::path& workingDirectory, const fs::path& outputFile)
+    {
+        const std::string program = kvtest::gameDir() + "/Kelvarion";
+        mPid = fork();
+        if (mPid == 0)
+        {
+            if (chdir(workingDirectory.c_str()) != 0)
+                _exit(127);
+            const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, STDOUT_FILENO);
+            dup2(out, STDERR_FILENO);
+            setenv("KV_NO_ERROR_WINDOW", "1", 1);
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~GameProcess()
+    {
+        if (mPid > 0 && !mExited)
+        {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, nullptr, 0);
+        }
+    }
+
+    // The exit status, or -1 when the program is still running after the timeout (it is then killed).
+    int waitForExit(std::chrono::seconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            if (waitpid(mPid, &status, WNOHANG) == mPid)
+            {
+                mExited = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return -1;
+    }
+
+private:
+    pid_t mPid = -1;
+    bool mExited = false;
+};
+
+template <class Condition> bool waitFor(Condition condition, std::chrono::seconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(200ms);
+    }
+    return condition();
+}
+
+std::set<fs::path> screenshotsIn(const fs::path& directory)
+{
+    std::set<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(directory))
+        if (entry.path().filename().string().rfind("screenshot_", 0) == 0)
+            found.insert(entry.path());
+    return found;
+}
+
+// Distinct colours of the image (capped), read with OGRE's own PNG codec.
+size_t distinctColours(const fs::path& png)
+{
+    Ogre::Root* root = kvtest::HeadlessEngine::get().root();
+    static bool codecLoaded = false;
+    if (!codecLoaded)
+    {
+        root->loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/Codec_STBI");
+        codecLoaded = true;
+    }
+    auto file = std::make_shared<std::ifstream>(png, std::ios::binary);
+    Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(file.get(), false));
+    Ogre::Image image;
+    image.load(stream, "png");
+    std::set<Ogre::uint32> colours;
+    for (size_t y = 0; y < image.getHeight(); y += 2)
+        for (size_t x = 0; x < image.getWidth() && colours.size() < 1000; x += 2)
+            colours.insert(image.getColourAt(x, y, 0).getAsRGBA());
+    return colours.size();
+}
+
+size_t positionOf(const std::string& text, const std::string& line, size_t from = 0)
+{
+    return text.find(line, from);
+}
+
+class GameWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display (the test command runs these under xvfb-run)";
+    }
+    fs::path game = kvtest::gameDir();
+};
+
+TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
+{
+    fs::remove(game / "OgreLogfile.log");
+    {
+        // A saved configuration that turned vertical sync off: the game turns it back on.
+        std::ofstream config(game / "ogre.cfg");
+        config << "Render System=OpenGL Rendering Subsystem\n\n[OpenGL Rendering Subsystem]\n"
+                  "Full Screen=No\nVSync=No\n";
+    }
+    const auto before = screenshotsIn(game);
+    const fs::path output = fs::temp_directory_path() / "kv_game_window.txt";
+    GameProcess process(game, output);
+
+    const std::string window = commandOutput("timeout 60 xdotool search --sync --name '^Kelvarion$' | head -1");
+    ASSERT_FALSE(window.empty()) << "no game window appeared\n" << readFile(output);
+    ASSERT_TRUE(waitFor([&] { return readFile(game / "OgreLogfile.log").find("Entering MenuState...") !=
+                                     std::string::npos; }, 60s))
+        << readFile(output);
+    std::this_thread::sleep_for(1s); // a few frames of the menu
+
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key Print").c_str()), 0);
+    std::set<fs::path> added;
+    ASSERT_TRUE(waitFor([&] {
+        added.clear();
+        for (const auto& path : screenshotsIn(game))
+            if (!before.count(path))
+                added.insert(path);
+        return !added.empty();
+    }, 20s)) << "the screenshot key wrote no file";
+    std::this_thread::sleep_for(500ms); // let the file be written out
+    const fs::path shot = *added.begin();
+    EXPECT_EQ(shot.extension(), ".png");
+    EXPECT_GT(distinctColours(shot), 8u) << shot << " looks blank";
+    for (const auto& path : added)
+        fs::remove(path);
+
+    // New Game pushes the game over the menu (a click through OIS into the GUI); Escape pops it again.
+    const std::string geometry = commandOutput("xdotool getwindowgeometry --shell " + window);
+    const int width = std::stoi(geometry.substr(geometry.find("WIDTH=") + 6));
+    const int height = std::stoi(geometry.substr(geometry.find("HEIGHT=") + 7));
+    const std::string newGame = std::to_string(width / 4) + " " + std::to_string(height * 408 / 1000);
+    ASSERT_EQ(std::system(("xdotool mousemove --window " + window + " " + newGame + " sleep 0.3 click 1").c_str()), 0);
+    auto logged = [&](const std::string& line) {
+        return waitFor([&] { return readFile(game / "OgreLogfile.log").find(line) != std::string::npos; }, 20s);
+    };
+    EXPECT_TRUE(logged("Entering GameState..."));
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key Escape").c_str()), 0);
+    EXPECT_TRUE(logged("Resuming MenuState..."));
+
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key Escape").c_str()), 0);
+    EXPECT_EQ(process.waitForExit(60s), 0) << readFile(output);
+
+    const std::string log = readFile(game / "OgreLogfile.log");
+    const size_t initialized = positionOf(log, "App initialized!");
+    const size_t quit = positionOf(log, "Main loop quit", initialized == std::string::npos ? 0 : initialized);
+    const size_t shutdown = positionOf(log, "Shutdown OGRE...", quit == std::string::npos ? 0 : quit);
+    EXPECT_NE(initialized, std::string::npos);
+    EXPECT_NE(quit, std::string::npos);
+    EXPECT_NE(shutdown, std::string::npos);
+    const std::string config = readFile(game / "ogre.cfg");
+    EXPECT_NE(config.find("VSync=Yes"), std::string::npos) << config;
+    EXPECT_EQ(config.find("VSync=No"), std::string::npos) << config;
+}
+
+// Needs no display: start-up fails before any window is made.
+TEST(GameStartUp, FailureEndsWithAFailureStatusAndTheReason)
+{
+    // A folder without plugins.cfg: no render system can be found.
+    const fs::path empty = fs::temp_directory_path() / "kv_empty_game_folder";
+    fs::remove_all(empty);
+    fs::create_directories(empty);
+    const fs::path output = fs::temp_directory_path() / "kv_failed_start.txt";
+    GameProcess process(empty, output);
+    EXPECT_EQ(process.waitForExit(60s), 1);
+    const std::string text = readFile(output);
+    EXPECT_NE(text.find("An exception has occurred!"), std::string::npos) << text;
+    EXPECT_NE(text.find("OpenGL Rendering Subsystem"), std::string::npos) << text;
+    fs::remove_all(empty);
+}
+
+} // namespace

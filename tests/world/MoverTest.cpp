@@ -1,0 +1,127 @@
+// Thrust limits, flight assist, turning steps and the stabiliser of a mover.
+#include "WorldFixture.h"
+#include "world/WorldManager.h"
+
+using namespace worldtest;
+
+class MoverTest : public WorldFixture
+{
+protected:
+    // A ship with a 60 deg/s maximum on every axis and thrust steps of 10 units/s at 1/60 s frames.
+    PlaceholderShip* mover()
+    {
+        PlaceholderShip* ship = makeShip(Ogre::Vector3::ZERO);
+        ship->setTurnRates(60, 60, 60);
+        ship->setAcceleration(600);
+        ship->setMaxSpeed(100);
+        ship->setFrameTime(1.0f / 60.0f);
+        return ship;
+    }
+    static float fullStep() { return Ogre::Degree(60).valueRadians() / 60.0f; }
+};
+
+TEST_F(MoverTest, FlightAssistLandsOnTheTargetSpeedAndCancelsDrift)
+{
+    PlaceholderShip* ship = mover();
+    ship->setFlightAssist(true);
+    ship->setTargetSpeed(100);
+    ship->setLinearVelocity(3, -0.5f, -95);
+    ship->applyFlightAssist();
+    EXPECT_FLOAT_EQ(ship->getThrustRequest().z, -5.0f) << "the full step of -10 is cut to the target";
+    EXPECT_FLOAT_EQ(ship->getThrustRequest().x, -3.0f) << "drift stops exactly at zero";
+    EXPECT_FLOAT_EQ(ship->getThrustRequest().y, 0.5f);
+    ship->applyThrust();
+    EXPECT_NEAR(ship->getLinearVelocity().distance(Ogre::Vector3(0, 0, -100)), 0.0f, 1e-4f);
+    EXPECT_FALSE(ship->forwardFired()) << "applying clears the fired flags";
+}
+
+TEST_F(MoverTest, PilotThrustOnAnAxisOverridesTheAssistThere)
+{
+    PlaceholderShip* ship = mover();
+    ship->setFlightAssist(true);
+    ship->setLinearVelocity(5, 0, 0);
+    ship->thrustRight(true);
+    ship->applyFlightAssist();
+    EXPECT_FLOAT_EQ(ship->getThrustRequest().x, 10.0f);
+    EXPECT_TRUE(ship->rightFired());
+}
+
+TEST_F(MoverTest, ThrustLimitsAndFiredFlags)
+{
+    PlaceholderShip* ship = mover();
+    ship->setLinearVelocity(0, 100, 0);
+    ship->thrustUp(true);
+    EXPECT_EQ(ship->getThrustRequest().y, 0.0f) << "no request at max speed";
+    EXPECT_FALSE(ship->upFired());
+    EXPECT_FALSE(ship->isThrusting());
+
+    ship->setLinearVelocity(0, 0, 4);
+    ship->thrustForward(true);
+    EXPECT_FLOAT_EQ(ship->getThrustRequest().z, -4.0f) << "stop at zero";
+    ship->applyThrust();
+
+    // A step of 0.005 moves the ship but counts as no firing.
+    ship->setAcceleration(0.3f);
+    ship->setLinearVelocity(0, 0, 0);
+    ship->clearThrusting();
+    ship->thrustRight(true);
+    EXPECT_FALSE(ship->rightFired());
+    EXPECT_FALSE(ship->isThrusting());
+    ship->applyThrust();
+    EXPECT_NEAR(ship->getLinearVelocity().x, 0.005f, 1e-6f);
+}
+
+TEST_F(MoverTest, StabiliserStopsSmallSpinsAndBrakesLargeOnes)
+{
+    PlaceholderShip* ship = mover();
+    ship->setAngularVelocity(0, 0.01f, 0);
+    ship->applyTurning();
+    EXPECT_EQ(ship->getAngularVelocity().y, 0.0f);
+
+    ship->setAngularVelocity(0.02f, 0, 0);
+    ship->applyTurning();
+    EXPECT_NEAR(ship->getAngularVelocity().x, 0.02f - fullStep(), 1e-6f);
+
+    ship->setManeuveringDisabled(true);
+    ship->setAngularVelocity(0, 0, 0.5f);
+    ship->applyTurning();
+    EXPECT_FLOAT_EQ(ship->getAngularVelocity().z, 0.5f) << "a tumbling ship is left alone";
+}
+
+TEST_F(MoverTest, TurningStepsAndTheDeadBand)
+{
+    PlaceholderShip* ship = mover();
+    EXPECT_FALSE(ship->turnByAngles(0.2f, -0.3f, 5.0f));
+    EXPECT_EQ(ship->getTurnRequest().y, 0.0f) << "yaw inside the 0.25 degree band";
+    EXPECT_FLOAT_EQ(ship->getTurnRequest().x, -fullStep()) << "pitch down";
+    EXPECT_FLOAT_EQ(ship->getTurnRequest().z, fullStep()) << "roll left";
+    ship->applyTurning();
+
+    PlaceholderShip* other = mover();
+    EXPECT_TRUE(other->turnByAngles(0.25f, 0.25f, 90.0f));
+    EXPECT_GT(other->getTurnRequest().z, 0.0f) << "roll does not count for alignment but still turns";
+
+    // Already turning faster than asked: the step corrects by the difference, scaled by the frame time.
+    PlaceholderShip* fast = mover();
+    fast->setAngularVelocity(0, 1.0f, 0);
+    fast->yawLeft(0.5f);
+    EXPECT_FLOAT_EQ(fast->getTurnRequest().y, -0.5f / 60.0f);
+    // Degrees are clamped to the axis maximum only for the expected sign.
+    PlaceholderShip* clamp = mover();
+    clamp->yawLeftDegrees(500.0f);
+    EXPECT_FLOAT_EQ(clamp->getTurnRequest().y, fullStep());
+    clamp->setAngularVelocity(0, 0, 0);
+    clamp->yawRightDegrees(30.0f); // wrong sign: a correction step toward +30 deg/s, unclamped
+    EXPECT_FLOAT_EQ(clamp->getTurnRequest().y, Ogre::Degree(30).valueRadians() / 60.0f);
+}
+
+TEST_F(MoverTest, KinematicMoveCarriesTheNodeInItsOwnAxes)
+{
+    PlaceholderShip* ship = mover();
+    ship->getSceneNode()->yaw(Ogre::Degree(90));
+    ship->thrustForward(false);
+    ship->moveKinematic();
+    // Facing -X after the yaw: 10 units/s for 1/60 s.
+    EXPECT_NEAR(ship->getSceneNode()->getPosition().x, -10.0f / 60.0f, 1e-5f);
+    EXPECT_EQ(ship->getThrustRequest(), Ogre::Vector3::ZERO);
+}

@@ -1,0 +1,154 @@
+// The life cycle, damage effects and the common save element of world objects.
+#include <sstream>
+
+#include <rapidxml/rapidxml.hpp>
+
+#include "WorldFixture.h"
+#include "world/WorldManager.h"
+
+using namespace worldtest;
+
+class PhysicalObjectTest : public WorldFixture
+{
+};
+
+TEST_F(PhysicalObjectTest, DamageAndDeathThresholds)
+{
+    struct Case { const char* name; float start; float damage; bool mustSurvive; float health; bool dead; };
+    const Case cases[] = {
+        {"exactly zero is alive", 100, 100, false, 0, false},
+        {"any negative health dies", 100, 100.01f, false, -0.01f, true},
+        {"must survive floors at a tenth", 100, 5000, true, 10, false},
+        {"must survive lifts a low health to the floor", 5, 1, true, 10, false},
+        {"must survive above the floor is untouched", 100, 50, true, 50, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlaceholderObject* object = makeObject(OBJECT_ASTEROID, Ogre::Vector3::ZERO);
+        object->setHealth(c.start);
+        object->setMustSurvive(c.mustSurvive);
+        object->takeDamage(c.damage, nullptr, Ogre::Vector3(1, 2, 3), Ogre::Quaternion::IDENTITY, nullptr);
+        EXPECT_NEAR(object->getHealth(), c.health, 1e-3f);
+        EXPECT_EQ(object->isDead(), c.dead);
+        EXPECT_TRUE(object->wasHitForTactical());
+        EXPECT_EQ(object->getLastHitPoint(), Ogre::Vector3(1, 2, 3));
+    }
+}
+
+TEST_F(PhysicalObjectTest, DeadObjectsIgnoreHitsAndFinishAfterTheirDelay)
+{
+    PlaceholderObject* object = makeObject(OBJECT_ASTEROID, Ogre::Vector3::ZERO);
+    object->setDeathDelay(0.5f);
+    object->takeDamage(200, nullptr, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, nullptr);
+    ASSERT_TRUE(object->isDead());
+    const float health = object->getHealth();
+    object->takeDamage(10, nullptr, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, nullptr);
+    EXPECT_EQ(object->getHealth(), health);
+    object->applyDamage(10, Ogre::Vector3::ZERO);
+    EXPECT_EQ(object->getHealth(), health - 10) << "the contact damage still lands";
+
+    EXPECT_FALSE(object->update(0.3f));
+    EXPECT_TRUE(object->update(0.3f)) << "the delay ran below zero";
+
+    PlaceholderObject* killed = makeObject(OBJECT_ASTEROID, Ogre::Vector3(50, 0, 0));
+    killed->kill();
+    EXPECT_TRUE(killed->isRemoveNow());
+}
+
+TEST_F(PhysicalObjectTest, DamageEffectLightsBelowItsThresholdAndGoesOutAboveIt)
+{
+    PlaceholderObject* object = makeObject(OBJECT_ASTEROID, Ogre::Vector3::ZERO);
+    DamagePoint point;
+    point.healthPoint = 0.5f;
+    object->createDamageEffects({point});
+    ASSERT_EQ(object->getDamageEffects().size(), 1u);
+    object->setFrameTime(1.0f);
+
+    object->applyDamage(55, Ogre::Vector3::ZERO); // fraction 0.45
+    object->updateDamageEffects();
+    EXPECT_TRUE(object->getDamageEffects()[0].lit);
+
+    object->setHealth(43); // 1.15 x 0.43 < 0.5: stays lit
+    object->updateDamageEffects();
+    EXPECT_TRUE(object->getDamageEffects()[0].lit);
+    object->setHealth(44); // 1.15 x 0.44 > 0.5: out after a second without hits
+    object->updateDamageEffects();
+    EXPECT_FALSE(object->getDamageEffects()[0].lit);
+
+    // Checked at most once a second.
+    object->setFrameTime(0.5f);
+    object->applyDamage(10, Ogre::Vector3::ZERO);
+    object->updateDamageEffects();
+    EXPECT_FALSE(object->getDamageEffects()[0].lit);
+    object->updateDamageEffects();
+    EXPECT_TRUE(object->getDamageEffects()[0].lit);
+}
+
+TEST_F(PhysicalObjectTest, SaveWritesTheCommonElementInItsExactOrder)
+{
+    PlaceholderObject* object = makeObject(OBJECT_ASTEROID, Ogre::Vector3(1, 2.5f, -3));
+    std::ostringstream plain;
+    object->saveXml(plain);
+    const std::string name = object->getName();
+    EXPECT_EQ(plain.str(), "     <name attr1=\"" + name + "\"/>\n"
+                           "     <displayName attr1=\"Default Name\"/>\n"
+                           "     <position x=\"1\" y=\"2.5\" z=\"-3\"/>\n"
+                           "     <orientation w=\"1\" x=\"0\" y=\"0\" z=\"0\"/>\n"
+                           "     <faction attr1=\"none\"/>\n"
+                           "     <health attr1=\"100\"/>\n"
+                           "     <linearVelocity x=\"0\" y=\"0\" z=\"0\"/>\n"
+                           "     <angularVelocity x=\"0\" y=\"0\" z=\"0\"/>\n"
+                           "     <bGravityHop attr1=\"0\"/>\n");
+
+    object->setMustSurvive(true);
+    object->setCritical(true);
+    object->setObjectiveCode(0);
+    object->setActive(false);
+    std::ostringstream flagged;
+    object->saveXml(flagged);
+    const std::string text = flagged.str();
+    const size_t health = text.find("<health"), mustSurvive = text.find("<bMustSurvive attr1=\"1\""),
+                 linear = text.find("<linearVelocity"), critical = text.find("<bCritical attr1=\"1\""),
+                 objective = text.find("<objective attr1=\"destroy_target\""), active = text.find("<bActive attr1=\"0\""),
+                 hop = text.find("<bGravityHop");
+    ASSERT_NE(active, std::string::npos);
+    EXPECT_LT(health, mustSurvive);
+    EXPECT_LT(mustSurvive, linear);
+    EXPECT_LT(linear, critical);
+    EXPECT_LT(critical, objective);
+    EXPECT_LT(objective, active);
+    EXPECT_LT(active, hop);
+}
+
+TEST_F(PhysicalObjectTest, LoadReadsTheKeptElementWithItsDefaults)
+{
+    char sparse[] = "<ship><health attr1=\"42\"/></ship>";
+    char full[] = "<ship><health attr1=\"7\"/><bMustSurvive attr1=\"1\"/><linearVelocity x=\"1\" y=\"2\" z=\"3\"/>"
+                  "<bCritical attr1=\"1\"/><objective attr1=\"capture\"/><bActive attr1=\"0\"/>"
+                  "<bGravityHop attr1=\"1\"/></ship>";
+    rapidxml::xml_document<> sparseDoc, fullDoc;
+    sparseDoc.parse<0>(sparse);
+    fullDoc.parse<0>(full);
+
+    PlaceholderShip* ship = makeShip(Ogre::Vector3::ZERO);
+    ship->setGravityHop(true);
+    ship->keepSaveElement(sparseDoc.first_node());
+    ship->loadXml();
+    EXPECT_FLOAT_EQ(ship->getHealth(), 42.0f);
+    EXPECT_FALSE(ship->isMustSurvive());
+    EXPECT_FALSE(ship->isCritical());
+    EXPECT_EQ(ship->getObjectiveCode(), NO_OBJECTIVE);
+    EXPECT_TRUE(ship->isActive()) << "absent bActive leaves the object active";
+    EXPECT_TRUE(ship->isGravityHop()) << "absent bGravityHop leaves the flag";
+
+    ship->keepSaveElement(fullDoc.first_node());
+    ship->loadXml();
+    EXPECT_FLOAT_EQ(ship->getHealth(), 7.0f);
+    EXPECT_TRUE(ship->isMustSurvive());
+    EXPECT_TRUE(ship->isCritical());
+    EXPECT_EQ(ship->getObjectiveCode(), 6);
+    EXPECT_FALSE(ship->isActive());
+    EXPECT_EQ(ship->getLinearVelocity(), Ogre::Vector3(1, 2, 3));
+    EXPECT_EQ(ship->getLocalVelocity(), Ogre::Vector3(1, 2, 3)) << "the mover's own velocity setter ran";
+}

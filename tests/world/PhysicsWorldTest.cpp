@@ -1,0 +1,213 @@
+// Bodies, the shape cache, volumes, keeps-spin and the ray queries of the physics world.
+#include <btBulletDynamicsCommon.h>
+#include <OgreEntity.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include "WorldFixture.h"
+#include "world/CollisionObject.h"
+#include "world/PhysicsWorld.h"
+#include "world/WorldManager.h"
+
+using namespace worldtest;
+
+namespace {
+
+// A hard shield: a volume that stops shots and beams.
+class TestShield : public CollisionObject
+{
+public:
+    TestShield(WorldManager* world, Ogre::Entity* entity) : CollisionObject(world, COLLISION_HARD_SHIELD)
+    {
+        volume = physicsWorld->addShieldVolume(this, entity, 0);
+    }
+    bool blocksProjectiles() const override { return true; }
+};
+
+// A trigger volume that only counts who touches it.
+class CountingVolume : public CollisionObject
+{
+public:
+    explicit CountingVolume(WorldManager* world) : CollisionObject(world, COLLISION_DOCKING) {}
+    void onContact(PhysicalObject* object) override { ++contacts; last = object; }
+    int contacts = 0;
+    PhysicalObject* last = nullptr;
+};
+
+} // namespace
+
+class PhysicsWorldTest : public WorldFixture
+{
+protected:
+    PhysicsWorld* physics() { return world->getPhysicsWorld(); }
+
+    // A shield entity of edge 20 at the position, held by a plain node.
+    Ogre::Entity* shieldEntity(const Ogre::Vector3& position)
+    {
+        Ogre::Entity* entity = scene->createEntity(uniqueName("shield"), boxMesh(20.0f));
+        scene->getRootSceneNode()->createChildSceneNode(position)->attachObject(entity);
+        return entity;
+    }
+};
+
+TEST_F(PhysicsWorldTest, ShapeCacheKeysOnMeshShapeResponseAndScale)
+{
+    EXPECT_NE(PhysicsWorld::shapeKey("a.mesh", 0, false, -1), PhysicsWorld::shapeKey("a.mesh", 2, false, -1));
+    EXPECT_NE(PhysicsWorld::shapeKey("a.mesh", 0, false, -1), PhysicsWorld::shapeKey("a.mesh", 0, true, -1));
+    EXPECT_NE(PhysicsWorld::shapeKey("a.mesh", 0, false, 2), PhysicsWorld::shapeKey("a.mesh", 0, false, 3));
+    EXPECT_EQ(PhysicsWorld::shapeKey("a.mesh", 0, false, 0), PhysicsWorld::shapeKey("a.mesh", 0, false, -1))
+        << "a scale of 0 or less means not given";
+
+    // Real bodies: one mesh as box and as hull gets two shapes; equal keys share one.
+    PlaceholderObject* box = makeObject(OBJECT_ASTEROID, Ogre::Vector3(0, 0, 0));
+    PlaceholderObject* sameBox = makeObject(OBJECT_ASTEROID, Ogre::Vector3(100, 0, 0));
+    auto* hullRecord = definition(OBJECT_ASTEROID, 10.0f, 100.0f, SHAPE_CONVEX);
+    PlaceholderObject hull(world, "hull", "", hullRecord, OBJECT_ASTEROID, 0);
+    hull.build(Ogre::Vector3(200, 0, 0), Ogre::Quaternion::IDENTITY);
+    EXPECT_EQ(box->getRigidBody()->getCollisionShape(), sameBox->getRigidBody()->getCollisionShape());
+    EXPECT_NE(box->getRigidBody()->getCollisionShape(), hull.getRigidBody()->getCollisionShape());
+    EXPECT_EQ(hull.getRigidBody()->getCollisionShape()->getShapeType(), CONVEX_HULL_SHAPE_PROXYTYPE);
+}
+
+TEST_F(PhysicsWorldTest, ShapesFollowTheirCodes)
+{
+    struct Case { int code; int bulletType; float radius; };
+    const Case cases[] = {
+        {SHAPE_BOX, BOX_SHAPE_PROXYTYPE, 0},
+        {SHAPE_SIMPLE_CONVEX, CONVEX_HULL_SHAPE_PROXYTYPE, 0},
+        {SHAPE_CONVEX, CONVEX_HULL_SHAPE_PROXYTYPE, 0},
+        {SHAPE_TRIMESH, TRIANGLE_MESH_SHAPE_PROXYTYPE, 0},
+        {SHAPE_SPHERE, SPHERE_SHAPE_PROXYTYPE, 5.0f},
+        {SHAPE_PLANET_SPHERE, SPHERE_SHAPE_PROXYTYPE, 7.5f},
+        {SHAPE_CAPSULE, CAPSULE_SHAPE_PROXYTYPE, 5.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        btCollisionShape* shape = physics()->getShape("codes" + std::to_string(c.code),
+                                                      scene->createEntity(uniqueName("e"), boxMesh(10.0f)), c.code, -1);
+        EXPECT_EQ(shape->getShapeType(), c.bulletType);
+        // OGRE pads bounding boxes by 1 %, so the sizes come out a little larger than the mesh.
+        if (c.bulletType == SPHERE_SHAPE_PROXYTYPE)
+        {
+            EXPECT_NEAR(static_cast<btSphereShape*>(shape)->getRadius(), c.radius, c.radius * 0.03f);
+        }
+        else if (c.bulletType == CAPSULE_SHAPE_PROXYTYPE)
+        {
+            EXPECT_NEAR(static_cast<btCapsuleShape*>(shape)->getRadius(), c.radius, c.radius * 0.03f);
+        }
+    }
+}
+
+TEST_F(PhysicsWorldTest, BodiesAndVolumesLeaveTheWorldWithTheirOwners)
+{
+    const size_t cached = physics()->shapeCacheSize();
+    {
+        PlaceholderShip* ship = makeShip(Ogre::Vector3::ZERO);
+        EXPECT_EQ(physics()->bodyCount(), 1u);
+        ship->removeBody();
+        EXPECT_EQ(physics()->bodyCount(), 0u);
+        EXPECT_EQ(physics()->getDynamicsWorld()->getNumCollisionObjects(), 0);
+        physics()->removeBody(ship); // no entry: nothing happens
+    }
+    {
+        CountingVolume volume(world);
+        volume.createVolume(10, 10, 10);
+        EXPECT_EQ(physics()->volumeCount(), 1u);
+    }
+    EXPECT_EQ(physics()->volumeCount(), 0u);
+    EXPECT_EQ(physics()->shapeCacheSize(), cached + 1) << "the mesh shape stays cached for the world's life";
+}
+
+TEST_F(PhysicsWorldTest, VolumeHearsOfEveryObjectTouchingIt)
+{
+    PlaceholderShip* ship = makeShip(Ogre::Vector3(0, 0, 0));
+    CountingVolume volume(world);
+    volume.createVolume(30, 30, 30);
+    volume.setPosition(Ogre::Vector3(5, 0, 0));
+    physics()->step(1.0f / 60.0f);
+    EXPECT_EQ(volume.contacts, 1);
+    EXPECT_EQ(volume.last, ship);
+    EXPECT_EQ(ship->getLinearVelocity(), Ogre::Vector3::ZERO) << "volumes never push";
+}
+
+TEST_F(PhysicsWorldTest, BodyWithoutKeepsSpinFollowsItsNodeAndNeverSpins)
+{
+    PlaceholderShip* ship = makeShip(Ogre::Vector3(0, 0, 0));
+    ship->setKeepsSpin(false);
+    ship->setAngularVelocity(0, 3, 0);
+    ship->getSceneNode()->setPosition(50, 0, 0);
+    physics()->step(1.0f / 60.0f);
+    EXPECT_EQ(ship->getAngularVelocity(), Ogre::Vector3::ZERO);
+    EXPECT_NEAR(ship->getRigidBody()->getWorldTransform().getOrigin().x(), 50.0f, 1e-3f);
+    EXPECT_EQ(ship->getSceneNode()->getPosition(), Ogre::Vector3(50, 0, 0)) << "the physics does not move the node";
+
+    // With keeps-spin back on, the body drives the node again.
+    ship->setKeepsSpin(true);
+    ship->setLinearVelocity(60, 0, 0);
+    physics()->step(1.0f / 60.0f);
+    EXPECT_GT(ship->getSceneNode()->getPosition().x, 50.5f);
+}
+
+TEST_F(PhysicsWorldTest, RayQueriesWithAShieldInFront)
+{
+    // Shooter at the origin looking down -Z; a shield at z = -50 covers a ship at z = -100.
+    PlaceholderShip* shooter = makeShip(Ogre::Vector3(0, 0, 0));
+    PlaceholderShip* target = makeShip(Ogre::Vector3(0, 0, -100));
+    TestShield shield(world, shieldEntity(Ogre::Vector3(0, 0, -50)));
+    physics()->step(1.0f / 60.0f);
+    const Ogre::Vector3 from(0, 0, 0), to(0, 0, -200);
+    Ogre::Vector3 point, normal;
+
+    // The nearest-object ray sees through volumes and skips the asker.
+    EXPECT_EQ(physics()->rayTestNearestObject(from, to, point, normal, shooter), target);
+    EXPECT_NEAR(point.z, -95.0f, 0.1f);
+
+    // The closest hit is the shooter's own hull: excluded, so nothing.
+    EXPECT_EQ(physics()->rayTestClosest(from, to, point, normal, shooter), nullptr);
+    // From outside the shooter the closest hit is the shield, a volume: nothing either.
+    EXPECT_EQ(physics()->rayTestClosest(Ogre::Vector3(0, 0, -20), to, point, normal, shooter), nullptr);
+
+    // A shot is stopped by the shield without a target.
+    bool stopped = false;
+    point = Ogre::Vector3::ZERO;
+    EXPECT_EQ(physics()->sweepTest(Ogre::Vector3(0, 0, -20), to, point, normal, shooter, stopped), nullptr);
+    EXPECT_TRUE(stopped);
+    EXPECT_NEAR(point.z, -40.0f, 0.5f);
+
+    // A beam ends on the shield: hit, with a null target.
+    bool hit = false;
+    EXPECT_EQ(physics()->rayTestBeam(from, to, point, normal, shooter, hit), nullptr);
+    EXPECT_TRUE(hit);
+    EXPECT_NEAR(point.z, -40.0f, 0.5f);
+
+    // Behind the shield the target is hit and returned.
+    stopped = false;
+    EXPECT_EQ(physics()->sweepTest(Ogre::Vector3(0, 0, -70), to, point, normal, shooter, stopped), target);
+    EXPECT_TRUE(stopped);
+    hit = false;
+    EXPECT_EQ(physics()->rayTestBeam(Ogre::Vector3(0, 0, -70), to, point, normal, shooter, hit), target);
+}
+
+TEST_F(PhysicsWorldTest, SweepPassesThroughTriggersAndTheShooter)
+{
+    PlaceholderShip* shooter = makeShip(Ogre::Vector3(0, 0, 0));
+    CountingVolume trigger(world);
+    trigger.createVolume(40, 40, 10);
+    trigger.setPosition(Ogre::Vector3(0, 0, -50));
+    physics()->step(1.0f / 60.0f); // the volume's new place reaches the broadphase in the step
+    Ogre::Vector3 point, normal;
+    bool stopped = true;
+    EXPECT_EQ(physics()->sweepTest(Ogre::Vector3(0, 0, -20), Ogre::Vector3(0, 0, -200), point, normal, shooter,
+                                   stopped),
+              nullptr);
+    EXPECT_FALSE(stopped) << "an ordinary volume lets the shot pass";
+    stopped = true;
+    EXPECT_EQ(physics()->sweepTest(Ogre::Vector3(0, 0, 20), Ogre::Vector3(0, 0, -20), point, normal, shooter, stopped),
+              nullptr);
+    EXPECT_FALSE(stopped) << "a shot never stops on its own shooter";
+    bool hit = false;
+    EXPECT_EQ(physics()->rayTestBeam(Ogre::Vector3(0, 0, 100), Ogre::Vector3(0, 0, 200), point, normal, shooter, hit),
+              nullptr);
+    EXPECT_FALSE(hit) << "a beam that meets nothing leaves hit alone";
+}

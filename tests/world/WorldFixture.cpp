@@ -1,0 +1,108 @@
+#include "WorldFixture.h"
+
+#include <OgreManualObject.h>
+#include <OgreMesh.h>
+#include <OgreMeshManager.h>
+#include <OgreSceneManager.h>
+
+#include "support/HeadlessEngine.h"
+#include "world/WorldManager.h"
+
+namespace worldtest {
+
+std::string boxMesh(float edge)
+{
+    const std::string name = "kvTestBox" + std::to_string(static_cast<int>(edge)) + ".mesh";
+    if (Ogre::MeshManager::getSingleton().resourceExists(name))
+        return name;
+    Ogre::SceneManager* scratch = kvtest::HeadlessEngine::get().createScene("meshScratch" + name);
+    Ogre::ManualObject* box = scratch->createManualObject();
+    const float h = edge / 2.0f;
+    box->begin("BaseWhiteNoLighting", Ogre::RenderOperation::OT_TRIANGLE_LIST);
+    for (int i = 0; i < 8; ++i)
+        box->position((i & 1) ? h : -h, (i & 2) ? h : -h, (i & 4) ? h : -h);
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& f : faces)
+        box->quad(f[0], f[1], f[2], f[3]);
+    box->end();
+    box->convertToMesh(name);
+    scratch->destroyManualObject(box);
+    kvtest::HeadlessEngine::get().destroyScene(scratch);
+    return name;
+}
+
+void WorldFixture::SetUp()
+{
+    auto& engine = kvtest::HeadlessEngine::get();
+    scene = engine.createScene("worldScene");
+    tacticalScene = engine.createScene("tacticalScene");
+    world = new WorldManager(scene, tacticalScene, nullptr);
+}
+
+void WorldFixture::TearDown()
+{
+    objects.clear();
+    delete world;
+    auto& engine = kvtest::HeadlessEngine::get();
+    engine.destroyScene(scene);
+    engine.destroyScene(tacticalScene);
+}
+
+std::string WorldFixture::uniqueName(const std::string& stem)
+{
+    return stem + std::to_string(++counter);
+}
+
+ObjectDefinition* WorldFixture::definition(int objectType, float edge, float health, int shape)
+{
+    auto record = std::make_unique<MoverDefinition>(objectType);
+    record->meshName = boxMesh(edge);
+    record->collisionShape = shape;
+    record->health = health;
+    record->cruiseSpeed = 100.0f;
+    record->timeTillCruise = 10.0f;
+    records.push_back(std::move(record));
+    return records.back().get();
+}
+
+PlaceholderObject* WorldFixture::makeObject(int objectType, const Ogre::Vector3& position, float edge)
+{
+    auto* object = new PlaceholderObject(world, uniqueName("object"), "", definition(objectType, edge), objectType, 0);
+    object->build(position, Ogre::Quaternion::IDENTITY);
+    objects.emplace_back(object);
+    return object;
+}
+
+PlaceholderShip* WorldFixture::makeShip(const Ogre::Vector3& position, float edge)
+{
+    auto* ship = new PlaceholderShip(world, uniqueName("ship"), "", definition(OBJECT_SHIP, edge), false, 0);
+    ship->build(position, Ogre::Quaternion::IDENTITY);
+    objects.emplace_back(ship);
+    return ship;
+}
+
+PlaceholderStation* WorldFixture::makeStation(int stationClass, const Ogre::Vector3& position)
+{
+    auto* station = new PlaceholderStation(world, uniqueName("station"), "", definition(OBJECT_STATION), stationClass, 0);
+    station->build(position, Ogre::Quaternion::IDENTITY);
+    objects.emplace_back(station);
+    return station;
+}
+
+PlaceholderCargoPod* WorldFixture::makePod(const Ogre::Vector3& position)
+{
+    auto* pod = new PlaceholderCargoPod(world, uniqueName("pod"), "", definition(OBJECT_CARGO_POD), OBJECT_CARGO_POD, 0);
+    pod->build(position, Ogre::Quaternion::IDENTITY);
+    objects.emplace_back(pod);
+    return pod;
+}
+
+PlaceholderMissile* WorldFixture::makeMissile(int missileType, const Ogre::Vector3& position)
+{
+    auto* missile = new PlaceholderMissile(world, uniqueName("missile"), definition(OBJECT_MISSILE, 2.0f), missileType, 0);
+    missile->build(position, Ogre::Quaternion::IDENTITY);
+    objects.emplace_back(missile);
+    return missile;
+}
+
+} // namespace worldtest

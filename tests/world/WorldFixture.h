@@ -1,0 +1,46 @@
+// A world manager over two headless scenes, with a box mesh built in code so that bodies have a real
+// shape without the generated content.
+#pragma once
+#include <memory>
+#include <string>
+
+#include <OgreQuaternion.h>
+#include <OgreVector.h>
+#include <gtest/gtest.h>
+
+#include "data/ObjectDefinition.h"
+#include "world/Placeholders.h"
+
+namespace Ogre { class SceneManager; }
+class WorldManager;
+
+namespace worldtest {
+
+// "kvTestBox.mesh": a cube of the given edge centred on its origin (made once per edge).
+std::string boxMesh(float edge);
+
+class WorldFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A record for a test object: box mesh of the edge, box shape, the given health.
+    ObjectDefinition* definition(int objectType, float edge = 10.0f, float health = 100.0f,
+                                 int shape = 0 /* box */);
+    PlaceholderObject* makeObject(int objectType, const Ogre::Vector3& position, float edge = 10.0f);
+    PlaceholderShip* makeShip(const Ogre::Vector3& position, float edge = 10.0f);
+    PlaceholderStation* makeStation(int stationClass, const Ogre::Vector3& position);
+    PlaceholderCargoPod* makePod(const Ogre::Vector3& position);
+    PlaceholderMissile* makeMissile(int missileType, const Ogre::Vector3& position);
+    std::string uniqueName(const std::string& stem);
+
+    Ogre::SceneManager* scene = nullptr;
+    Ogre::SceneManager* tacticalScene = nullptr;
+    WorldManager* world = nullptr;
+    std::vector<std::unique_ptr<ObjectDefinition>> records;
+    std::vector<std::unique_ptr<PhysicalObject>> objects;
+    int counter = 0;
+};
+
+} // namespace worldtest

@@ -1,0 +1,221 @@
+// Map loading, placement defaults, links, the background and clearing of the world manager.
+#include <cmath>
+
+#include <OgreSceneManager.h>
+#include <rapidxml/rapidxml.hpp>
+
+#include "WorldFixture.h"
+#include "common/Files.h"
+#include "common/XmlValues.h"
+#include "data/DefinitionManager.h"
+#include "support/HeadlessEngine.h"
+#include "world/PhysicsWorld.h"
+#include "world/WorldManager.h"
+
+using namespace worldtest;
+
+namespace {
+
+// The shipped definitions, loaded once for the test program.
+DefinitionManager& gameDefinitions()
+{
+    static DefinitionManager definitions;
+    return definitions;
+}
+
+// A parsed map: the document and the buffer it lives in.
+struct MapDocument
+{
+    std::vector<char> buffer;
+    XmlDocument document;
+    MapDocument(const std::string& directory, const std::string& name)
+    {
+        buffer = readTextFile(directory, name);
+        parseXmlDocument(document, buffer, name);
+    }
+    explicit MapDocument(const std::string& text) : buffer(text.begin(), text.end())
+    {
+        buffer.push_back('\0');
+        parseXmlDocument(document, buffer, "test map");
+    }
+};
+
+PlaceholderShip* shipNamed(WorldManager* world, const std::string& name)
+{
+    return dynamic_cast<PlaceholderShip*>(world->findObjectByName(name));
+}
+
+} // namespace
+
+class WorldManagerTest : public WorldFixture
+{
+protected:
+    void SetUp() override
+    {
+        gameDefinitions();
+        kvtest::HeadlessEngine::get().addGameMedia();
+        WorldFixture::SetUp();
+    }
+    void load(const std::string& text)
+    {
+        MapDocument map(text);
+        world->loadMap(&map.document);
+    }
+};
+
+TEST_F(WorldManagerTest, CampaignMapLoadsWithItsLinksResolved)
+{
+    MapDocument map("Data/MainGame", "00-palmWorld.xml");
+    ASSERT_TRUE(world->loadMap(&map.document));
+
+    EXPECT_EQ(world->getSuns().size(), 1u);
+    EXPECT_EQ(world->getPlanets().size(), 1u);
+    EXPECT_EQ(world->getAsteroidBases().size(), 1u);
+    EXPECT_EQ(world->getStations().size(), 2u);
+    EXPECT_EQ(world->getGates().size(), 1u);
+    EXPECT_EQ(world->getShips().size(), 7u);
+    EXPECT_EQ(world->getAsteroids().size(), 3u);
+    EXPECT_EQ(world->getDebris().size(), 1u);
+    ASSERT_NE(world->getSunKeep(), nullptr);
+    EXPECT_EQ(world->getSunKeep()->getName(), "sunGate");
+    EXPECT_FALSE(scene->hasLight("SunLight")) << "a map with a sun needs no default light";
+
+    // Every object element was consumed by its reader.
+    EXPECT_EQ(map.document.first_node("ship_Object"), nullptr);
+
+    // Links by name: station parents at once, ship targets after the last element.
+    auto* exchange = static_cast<PlaceholderStation*>(world->findObjectByName("PalmExchange"));
+    ASSERT_NE(exchange, nullptr);
+    EXPECT_EQ(exchange->parentBaseName, "PalmBase");
+    PlaceholderShip* fighter = shipNamed(world, "Palm Fighter 1");
+    ASSERT_NE(fighter, nullptr);
+    EXPECT_EQ(fighter->getTarget(), world->findObjectByName("Raider 1"));
+    EXPECT_TRUE(fighter->hasTarget());
+    EXPECT_EQ(shipNamed(world, "Palm Drone 1")->getTargetName(), "Palm Ore 1");
+
+    // The command ship comes from its own definition; the player's ship starts with its AI off.
+    PlaceholderShip* command = shipNamed(world, "Vorever");
+    ASSERT_NE(command, nullptr);
+    EXPECT_FALSE(command->isAIActive());
+    EXPECT_TRUE(command->isMustSurvive());
+    EXPECT_TRUE(fighter->isAIActive());
+
+    // Placement values.
+    PhysicalObject* guard = world->findObjectByName("PalmGuard");
+    EXPECT_FLOAT_EQ(guard->getHealth(), 0.6f * guard->getMaxHealth());
+    EXPECT_EQ(world->findObjectByName("Palm Rock 1")->isGravityHop(), true);
+    EXPECT_EQ(world->findObjectByName("Palm Rock 2")->getLinearVelocity(), Ogre::Vector3(-2, 0, 1));
+    EXPECT_EQ(world->findObjectByName("Palm")->getFaction(), world->getPlayerFaction());
+}
+
+TEST_F(WorldManagerTest, PlacementDefaultsAndBadElements)
+{
+    load("<ship_Object><objectID attr1=\"kvFighter\"/><name attr1=\"plain\"/><position x=\"0\" y=\"0\" z=\"0\"/>"
+         "</ship_Object>"
+         "<ship_Object><objectID attr1=\"kvFighter\"/><name attr1=\"half\"/><position x=\"500\" y=\"0\" z=\"0\"/>"
+         "<healthAsPercent attr1=\"0.5\"/><bActive attr1=\"0\"/></ship_Object>"
+         "<ship_Object><objectID attr1=\"kvFighter\"/><name attr1=\"full\"/><position x=\"1000\" y=\"0\" z=\"0\"/>"
+         "<healthAsPercent attr1=\"1.0\"/></ship_Object>"
+         "<ship_Object><objectID attr1=\"kvFighter\"/><name attr1=\"zero\"/><position x=\"1500\" y=\"0\" z=\"0\"/>"
+         "<orientation w=\"0\" x=\"0\" y=\"0\" z=\"0\"/></ship_Object>"
+         "<ship_Object><objectID attr1=\"noSuchShip\"/><name attr1=\"ghost\"/></ship_Object>"
+         "<asteroid_Object><name attr1=\"no id\"/></asteroid_Object>");
+    ASSERT_EQ(world->getShips().size(), 4u) << "unknown ids are skipped whole";
+    EXPECT_TRUE(world->getAsteroids().empty());
+
+    PhysicalObject* plain = world->findObjectByName("plain");
+    EXPECT_EQ(plain->getOrientation(), Ogre::Quaternion::IDENTITY) << "no orientation: identity";
+    EXPECT_FLOAT_EQ(plain->getHealth(), plain->getMaxHealth());
+    EXPECT_TRUE(plain->isActive());
+    EXPECT_EQ(plain->getFactionID(), 0) << "no faction: the default one";
+
+    PhysicalObject* half = world->findObjectByName("half");
+    EXPECT_FLOAT_EQ(half->getHealth(), 0.5f * half->getMaxHealth());
+    EXPECT_FALSE(half->isActive());
+    PhysicalObject* full = world->findObjectByName("full");
+    EXPECT_FLOAT_EQ(full->getHealth(), full->getMaxHealth());
+    EXPECT_EQ(world->findObjectByName("zero")->getOrientation(), Ogre::Quaternion::IDENTITY);
+
+    // The zero rotation would have made NaN transforms: a step keeps every body finite.
+    world->update(1.0f / 60.0f);
+    for (PhysicalObject* ship : world->getShips())
+        EXPECT_FALSE(ship->getPosition().isNaN()) << ship->getName();
+}
+
+TEST_F(WorldManagerTest, DefaultSunLightComesAndGoesWithSunlessMaps)
+{
+    load("<shipModeBackground attr1=\"Space/Blue_Space\"/><bHasSunKeep attr1=\"1\"/>");
+    EXPECT_TRUE(scene->hasLight("SunLight"));
+    EXPECT_TRUE(tacticalScene->hasLight("SunLight"));
+    EXPECT_EQ(world->getTacticalBackground(), "Tactical/Background");
+
+    // A second map into the same world keeps its light and sun keep instead of clashing on their names.
+    EXPECT_NO_THROW(load("<bHasSunKeep attr1=\"1\"/><shipModeBackground attr1=\"no/SuchMaterial\"/>"));
+    EXPECT_TRUE(scene->hasLight("SunLight"));
+    EXPECT_NE(world->getSunKeep(), nullptr);
+
+    world->clear(false, false);
+    EXPECT_FALSE(scene->hasLight("SunLight"));
+    EXPECT_FALSE(tacticalScene->hasLight("SunLight"));
+    EXPECT_EQ(world->getSunKeep(), nullptr);
+}
+
+TEST_F(WorldManagerTest, ClearKeepsWhatItsFlagsSay)
+{
+    const std::string map =
+        "<asteroidBase_Object><objectID attr1=\"kvAsteroidBase\"/><name attr1=\"base\"/>"
+        "<position x=\"0\" y=\"0\" z=\"0\"/></asteroidBase_Object>"
+        "<station_Object><objectID attr1=\"kvTransferPlatform\"/><name attr1=\"station\"/><parent attr1=\"base\"/>"
+        "<position x=\"3000\" y=\"0\" z=\"0\"/></station_Object>"
+        "<ship_Object><objectID attr1=\"kvFighter\"/><name attr1=\"ship\"/><position x=\"0\" y=\"0\" z=\"3000\"/>"
+        "<target attr1=\"station\"/></ship_Object>"
+        "<asteroid_Object><objectID attr1=\"asteroidSmall\"/><name attr1=\"rock\"/>"
+        "<position x=\"0\" y=\"3000\" z=\"0\"/></asteroid_Object>";
+    load(map);
+    ASSERT_EQ(world->getStations().size(), 1u);
+    world->clear(false, true);
+    EXPECT_EQ(world->getStations().size(), 1u);
+    EXPECT_TRUE(world->getAsteroidBases().empty());
+    EXPECT_TRUE(world->getShips().empty());
+    EXPECT_TRUE(world->getAsteroids().empty());
+    EXPECT_EQ(static_cast<PlaceholderStation*>(world->getStations().front())->parentBaseName, "")
+        << "kept stations let go of the deleted base";
+    EXPECT_EQ(world->getPhysicsWorld()->bodyCount(), 1u);
+
+    world->clear(false, false);
+    load("<ship_Object><objectID attr1=\"kvFighter\"/><name attr1=\"keeper\"/></ship_Object>"
+         "<station_Object><objectID attr1=\"kvTransferPlatform\"/><name attr1=\"gone\"/></station_Object>");
+    world->clear(true, false);
+    ASSERT_EQ(world->getShips().size(), 1u);
+    EXPECT_TRUE(world->getStations().empty());
+    EXPECT_EQ(world->getPhysicsWorld()->bodyCount(), 1u);
+}
+
+TEST_F(WorldManagerTest, ShippedBattleMapFliesAndCollidesForMinutes)
+{
+    MapDocument map("Data/InstantAction", "01-kelvarSkirmish.xml");
+    world->loadMap(&map.document);
+    std::vector<std::pair<PlaceholderShip*, Ogre::Vector3>> starts;
+    for (PhysicalObject* ship : world->getShips())
+        starts.emplace_back(static_cast<PlaceholderShip*>(ship), ship->getPosition());
+    ASSERT_GE(starts.size(), 6u);
+
+    int bumps = 0;
+    const int frames = 3 * 60 * 60; // three minutes of game time at 60 frames a second
+    for (int frame = 0; frame < frames; ++frame)
+        world->update(1.0f / 60.0f);
+    EXPECT_NEAR(world->getClock(), 180.0f, 0.1f);
+
+    for (auto& [ship, start] : starts)
+    {
+        SCOPED_TRACE(ship->getName());
+        const Ogre::Vector3 now = ship->getPosition();
+        EXPECT_FALSE(now.isNaN());
+        if (ship->isAIActive())
+        {
+            EXPECT_GT(now.distance(start), 100.0f) << "AI ships fly toward their targets";
+        }
+        bumps += ship->getBumpCount();
+    }
+    EXPECT_GT(bumps, 0) << "ships that chase each other collide";
+}

@@ -1,0 +1,1523 @@
+// Builds every mesh the game ships, in code, and writes them with OGRE's serializers into
+// <Generated>/Meshes. Runs headless (no render system) and is fully deterministic, so the build can
+// rerun it whenever it changes.
+//
+// Conventions: -Z is forward, +Y up. Ships and stations are sized by class in world units; the
+// sun, planet, shield and the tactical marker meshes are unit-sized because the game scales them.
+#include <OgreDefaultHardwareBufferManager.h>
+#include <OgreHardwareBufferManager.h>
+#include <OgreLogManager.h>
+#include <OgreMaterialManager.h>
+#include <OgreMesh.h>
+#include <OgreMeshManager.h>
+#include <OgreMeshSerializer.h>
+#include <OgreRoot.h>
+#include <OgreSkeleton.h>
+#include <OgreSkeletonManager.h>
+#include <OgreSkeletonSerializer.h>
+#include <OgreSubMesh.h>
+#include <OgreBone.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+using Ogre::Quaternion;
+using Ogre::Radian;
+using Ogre::Degree;
+using Ogre::Vector2;
+using Ogre::Vector3;
+
+namespace {
+
+const float kPi = 3.14159265358979f;
+
+// ---------------------------------------------------------------------------------------------
+// Geometry collection
+
+struct Vertex
+{
+    Vector3 position;
+    Vector3 normal;
+    Vector2 uv;
+    unsigned short bone;
+};
+
+struct Part
+{
+    std::string material;
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+// Collects triangles per material. Most shapes are flat-shaded (every triangle its own vertices), which
+// keeps low-poly hulls crisp; spheres and tubes are smooth. Positions pass through a current placement
+// (translation + rotation), so a part can be built around its own origin and then set on the hull.
+class MeshBuilder
+{
+public:
+    void use(const std::string& material)
+    {
+        for (size_t i = 0; i < mParts.size(); ++i)
+            if (mParts[i].material == material)
+            {
+                mCurrent = i;
+                return;
+            }
+        mParts.push_back(Part{material, {}, {}});
+        mCurrent = mParts.size() - 1;
+    }
+
+    void place(const Vector3& offset, const Quaternion& rotation = Quaternion::IDENTITY)
+    {
+        mOffset = offset;
+        mRotation = rotation;
+    }
+    void resetPlacement() { place(Vector3::ZERO); }
+    void setBone(unsigned short bone) { mBone = bone; }
+
+    uint32_t vertex(const Vector3& p, const Vector3& n, const Vector2& uv)
+    {
+        Part& part = mParts[mCurrent];
+        part.vertices.push_back(Vertex{mRotation * p + mOffset, (mRotation * n).normalisedCopy(), uv, mBone});
+        return uint32_t(part.vertices.size() - 1);
+    }
+
+    void index(uint32_t a, uint32_t b, uint32_t c)
+    {
+        auto& idx = mParts[mCurrent].indices;
+        idx.push_back(a);
+        idx.push_back(b);
+        idx.push_back(c);
+    }
+
+    // A flat triangle, counter-clockwise seen from its front; texture coordinates are projected on the
+    // plane the normal faces most.
+    void tri(const Vector3& a, const Vector3& b, const Vector3& c)
+    {
+        Vector3 n = (b - a).crossProduct(c - a);
+        if (n.squaredLength() < 1e-12f)
+            return;
+        n.normalise();
+        auto uv = [&](const Vector3& p) { return project(p, n); };
+        index(vertex(a, n, uv(a)), vertex(b, n, uv(b)), vertex(c, n, uv(c)));
+    }
+
+    void quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d)
+    {
+        tri(a, b, c);
+        tri(a, c, d);
+    }
+
+    // A convex polygon, counter-clockwise seen from its front.
+    void fan(const std::vector<Vector3>& points)
+    {
+        for (size_t i = 1; i + 1 < points.size(); ++i)
+            tri(points[0], points[i], points[i + 1]);
+    }
+
+    void box(const Vector3& centre, const Vector3& half)
+    {
+        const Vector3 c = centre;
+        const float x = half.x, y = half.y, z = half.z;
+        auto P = [&](float sx, float sy, float sz) { return c + Vector3(sx * x, sy * y, sz * z); };
+        quad(P(-1, -1, 1), P(1, -1, 1), P(1, 1, 1), P(-1, 1, 1));     // +Z
+        quad(P(1, -1, -1), P(-1, -1, -1), P(-1, 1, -1), P(1, 1, -1)); // -Z
+        quad(P(1, -1, 1), P(1, -1, -1), P(1, 1, -1), P(1, 1, 1));     // +X
+        quad(P(-1, -1, -1), P(-1, -1, 1), P(-1, 1, 1), P(-1, 1, -1)); // -X
+        quad(P(-1, 1, 1), P(1, 1, 1), P(1, 1, -1), P(-1, 1, -1));     // +Y
+        quad(P(-1, -1, -1), P(1, -1, -1), P(1, -1, 1), P(-1, -1, 1)); // -Y
+    }
+
+    // A wedge-like block: a box whose front (-Z) face is scaled by taper in x and y.
+    void taperedBox(const Vector3& centre, const Vector3& half, float taperX, float taperY)
+    {
+        std::vector<Section> s = {{centre.z + half.z, half.x, half.y, centre.x, centre.y},
+                                  {centre.z - half.z, half.x * taperX, half.y * taperY, centre.x, centre.y}};
+        loft(s, 4, kPi / 4.0f, true);
+    }
+
+    struct Section
+    {
+        float z;
+        float halfWidth;
+        float halfHeight;
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+
+    // A hull lofted through cross-sections ordered from aft (+Z) to fore (-Z). Each section is a
+    // regular polygon of `sides` corners stretched to its half width and height; a zero-sized section
+    // closes the hull to a point. Ends are capped when open.
+    void loft(const std::vector<Section>& sections, int sides, float phase = 0.0f, bool caps = true)
+    {
+        auto ring = [&](const Section& s) {
+            std::vector<Vector3> r;
+            for (int i = 0; i < sides; ++i)
+            {
+                const float a = phase + 2.0f * kPi * float(i) / float(sides);
+                // sqrt(2) makes a 4-sided section with phase pi/4 exactly fill its half extents.
+                const float k = sides == 4 ? std::sqrt(2.0f) : 1.0f;
+                r.push_back(Vector3(s.x + k * s.halfWidth * std::cos(a), s.y + k * s.halfHeight * std::sin(a), s.z));
+            }
+            return r;
+        };
+        for (size_t k = 0; k + 1 < sections.size(); ++k)
+        {
+            const auto r0 = ring(sections[k]);
+            const auto r1 = ring(sections[k + 1]);
+            for (int i = 0; i < sides; ++i)
+            {
+                const int j = (i + 1) % sides;
+                // Aft ring at larger z; winding keeps normals pointing outward.
+                quad(r0[i], r1[i], r1[j], r0[j]);
+            }
+        }
+        if (!caps)
+            return;
+        // Rings run counter-clockwise seen from +Z: the aft cap faces +Z as it is, the fore cap reversed.
+        fan(ring(sections.front()));
+        auto fore = ring(sections.back());
+        std::reverse(fore.begin(), fore.end());
+        fan(fore);
+    }
+
+    // A tube (or cone) from a to b with radii ra and rb; smooth sides, flat caps.
+    void cylinder(const Vector3& a, const Vector3& b, float ra, float rb, int segments, bool caps = true)
+    {
+        Vector3 axis = b - a;
+        const float length = axis.length();
+        if (length < 1e-6f)
+            return;
+        axis /= length;
+        const Vector3 u = axis.perpendicular();
+        const Vector3 v = axis.crossProduct(u);
+        const float slope = (ra - rb) / length;
+        std::vector<uint32_t> ia, ib;
+        for (int i = 0; i <= segments; ++i)
+        {
+            const float t = float(i) / float(segments);
+            const float ang = 2.0f * kPi * t;
+            const Vector3 radial = u * std::cos(ang) + v * std::sin(ang);
+            const Vector3 n = (radial + axis * slope).normalisedCopy();
+            ia.push_back(vertex(a + radial * ra, n, Vector2(t, 0.0f)));
+            ib.push_back(vertex(b + radial * rb, n, Vector2(t, 1.0f)));
+        }
+        for (int i = 0; i < segments; ++i)
+        {
+            index(ia[i], ia[i + 1], ib[i + 1]);
+            index(ia[i], ib[i + 1], ib[i]);
+        }
+        if (!caps)
+            return;
+        std::vector<Vector3> capA, capB;
+        for (int i = 0; i < segments; ++i)
+        {
+            const float ang = 2.0f * kPi * float(i) / float(segments);
+            const Vector3 radial = u * std::cos(ang) + v * std::sin(ang);
+            capA.push_back(a + radial * ra);
+            capB.push_back(b + radial * rb);
+        }
+        std::reverse(capA.begin(), capA.end());
+        if (ra > 1e-6f)
+            fan(capA);
+        if (rb > 1e-6f)
+            fan(capB);
+    }
+
+    // A UV sphere (smooth), optionally squashed by `scale`; `inside` flips it to be seen from within.
+    void sphere(const Vector3& centre, const Vector3& scale, int segments, int rings, bool inside = false)
+    {
+        const uint32_t first = uint32_t(mParts[mCurrent].vertices.size());
+        for (int r = 0; r <= rings; ++r)
+        {
+            const float phi = kPi * float(r) / float(rings);
+            for (int s = 0; s <= segments; ++s)
+            {
+                const float theta = 2.0f * kPi * float(s) / float(segments);
+                const Vector3 d(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
+                Vector3 n = Vector3(d.x / scale.x, d.y / scale.y, d.z / scale.z).normalisedCopy();
+                vertex(centre + d * scale, inside ? -n : n, Vector2(float(s) / segments, float(r) / rings));
+            }
+        }
+        const uint32_t row = uint32_t(segments + 1);
+        for (int r = 0; r < rings; ++r)
+            for (int s = 0; s < segments; ++s)
+            {
+                const uint32_t a = first + r * row + s, b = a + 1, c = a + row, d = c + 1;
+                if (inside)
+                {
+                    index(a, c, b);
+                    index(b, c, d);
+                }
+                else
+                {
+                    index(a, b, c);
+                    index(b, d, c);
+                }
+            }
+    }
+
+    // A torus around the local axis `axis` (Z by default: a ring seen from the front).
+    void torus(const Vector3& centre, float radius, float tube, int segments, int sides,
+               const Quaternion& turn = Quaternion::IDENTITY)
+    {
+        const uint32_t first = uint32_t(mParts[mCurrent].vertices.size());
+        for (int i = 0; i <= segments; ++i)
+        {
+            const float a = 2.0f * kPi * float(i) / float(segments);
+            const Vector3 dir(std::cos(a), std::sin(a), 0.0f);
+            for (int j = 0; j <= sides; ++j)
+            {
+                const float b = 2.0f * kPi * float(j) / float(sides);
+                const Vector3 n = dir * std::cos(b) + Vector3::UNIT_Z * std::sin(b);
+                const Vector3 p = dir * radius + n * tube;
+                vertex(centre + turn * p, turn * n, Vector2(float(i) / segments * 4.0f, float(j) / sides));
+            }
+        }
+        const uint32_t row = uint32_t(sides + 1);
+        for (int i = 0; i < segments; ++i)
+            for (int j = 0; j < sides; ++j)
+            {
+                const uint32_t a = first + i * row + j, b = a + 1, c = a + row, d = c + 1;
+                index(a, c, b);
+                index(b, c, d);
+            }
+    }
+
+    // A flat slab from a convex outline in the XZ plane (x, z pairs, either winding), at height y,
+    // with the given thickness: wings, fins (after rotation), decks.
+    void slab(std::vector<Vector2> outline, float y, float thickness)
+    {
+        float area = 0.0f;
+        for (size_t i = 0; i < outline.size(); ++i)
+        {
+            const Vector2& a = outline[i];
+            const Vector2& c = outline[(i + 1) % outline.size()];
+            area += a.x * c.y - c.x * a.y;
+        }
+        if (area < 0.0f)
+            std::reverse(outline.begin(), outline.end());
+        const float h = thickness * 0.5f;
+        std::vector<Vector3> top, bottom;
+        for (const auto& p : outline)
+        {
+            top.push_back(Vector3(p.x, y + h, p.y));
+            bottom.push_back(Vector3(p.x, y - h, p.y));
+        }
+        // Counter-clockwise in (x, z) faces -Y, so the top face takes the reverse order.
+        std::vector<Vector3> topFace(top.rbegin(), top.rend());
+        fan(topFace);
+        fan(bottom);
+        const size_t n = outline.size();
+        for (size_t i = 0; i < n; ++i)
+        {
+            const size_t j = (i + 1) % n;
+            quad(bottom[i], top[i], top[j], bottom[j]);
+        }
+    }
+
+    // An irregular rock: an icosphere displaced by deterministic value noise, flat-shaded.
+    void rock(const Vector3& centre, const Vector3& size, uint32_t seed, int detail, float roughness);
+
+    std::vector<Part>& parts() { return mParts; }
+
+private:
+    static Vector2 project(const Vector3& p, const Vector3& n)
+    {
+        const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+        const float s = 0.1f;
+        if (ax >= ay && ax >= az)
+            return Vector2(p.z * s, -p.y * s);
+        if (ay >= az)
+            return Vector2(p.x * s, p.z * s);
+        return Vector2(p.x * s, -p.y * s);
+    }
+
+    std::vector<Part> mParts;
+    size_t mCurrent = 0;
+    Vector3 mOffset = Vector3::ZERO;
+    Quaternion mRotation = Quaternion::IDENTITY;
+    unsigned short mBone = 0;
+};
+
+uint32_t hash3(int x, int y, int z, uint32_t seed)
+{
+    uint32_t h = seed * 0x9E3779B1u;
+    h ^= uint32_t(x) * 0x85EBCA6Bu;
+    h = (h << 13) | (h >> 19);
+    h ^= uint32_t(y) * 0xC2B2AE35u;
+    h = (h << 11) | (h >> 21);
+    h ^= uint32_t(z) * 0x27D4EB2Fu;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return h;
+}
+
+float valueNoise(const Vector3& p, uint32_t seed)
+{
+    const int x0 = int(std::floor(p.x)), y0 = int(std::floor(p.y)), z0 = int(std::floor(p.z));
+    const float fx = p.x - x0, fy = p.y - y0, fz = p.z - z0;
+    auto smooth = [](float t) { return t * t * (3.0f - 2.0f * t); };
+    const float sx = smooth(fx), sy = smooth(fy), sz = smooth(fz);
+    auto corner = [&](int dx, int dy, int dz) {
+        return float(hash3(x0 + dx, y0 + dy, z0 + dz, seed) & 0xFFFF) / 65535.0f;
+    };
+    auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
+    const float x00 = lerp(corner(0, 0, 0), corner(1, 0, 0), sx);
+    const float x10 = lerp(corner(0, 1, 0), corner(1, 1, 0), sx);
+    const float x01 = lerp(corner(0, 0, 1), corner(1, 0, 1), sx);
+    const float x11 = lerp(corner(0, 1, 1), corner(1, 1, 1), sx);
+    return lerp(lerp(x00, x10, sy), lerp(x01, x11, sy), sz);
+}
+
+void MeshBuilder::rock(const Vector3& centre, const Vector3& size, uint32_t seed, int detail, float roughness)
+{
+    // Icosahedron, subdivided.
+    const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
+    std::vector<Vector3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+                              {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    for (auto& p : v)
+        p.normalise();
+    std::vector<std::array<int, 3>> f = {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11},
+                                         {1, 5, 9}, {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                         {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8}, {3, 8, 9},
+                                         {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}};
+    for (int d = 0; d < detail; ++d)
+    {
+        std::vector<std::array<int, 3>> next;
+        std::map<std::pair<int, int>, int> mids;
+        auto mid = [&](int a, int b) {
+            const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+            auto it = mids.find(key);
+            if (it != mids.end())
+                return it->second;
+            v.push_back((v[a] + v[b]).normalisedCopy());
+            mids[key] = int(v.size() - 1);
+            return int(v.size() - 1);
+        };
+        for (const auto& tri3 : f)
+        {
+            const int a = mid(tri3[0], tri3[1]), b = mid(tri3[1], tri3[2]), c = mid(tri3[2], tri3[0]);
+            next.push_back({tri3[0], a, c});
+            next.push_back({tri3[1], b, a});
+            next.push_back({tri3[2], c, b});
+            next.push_back({a, b, c});
+        }
+        f.swap(next);
+    }
+    std::vector<Vector3> displaced;
+    for (const auto& p : v)
+    {
+        float n = 0.0f, amp = 1.0f, freq = 1.3f, total = 0.0f;
+        for (int o = 0; o < 3; ++o)
+        {
+            n += amp * valueNoise(p * freq + Vector3(float(seed % 17)), seed + o * 101u);
+            total += amp;
+            amp *= 0.5f;
+            freq *= 2.1f;
+        }
+        n /= total;
+        const float r = 1.0f + roughness * (n - 0.5f) * 2.0f;
+        displaced.push_back(centre + Vector3(p.x * size.x, p.y * size.y, p.z * size.z) * r);
+    }
+    // The icosahedron's faces wind clockwise seen from outside; swap to keep normals outward.
+    for (const auto& tri3 : f)
+        tri(displaced[tri3[0]], displaced[tri3[2]], displaced[tri3[1]]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+struct Bone
+{
+    std::string name;
+    int parent; // -1 for the root
+    Vector3 position; // relative to the parent
+};
+
+class MeshWriter
+{
+public:
+    explicit MeshWriter(std::string dir) : mDir(std::move(dir)) {}
+
+    void write(const std::string& name, MeshBuilder& builder, const std::vector<Bone>& bones = {})
+    {
+        auto& meshes = Ogre::MeshManager::getSingleton();
+        Ogre::MeshPtr mesh = meshes.createManual(name, "General");
+        Ogre::AxisAlignedBox bounds;
+        float radius = 0.0f;
+        for (Part& part : builder.parts())
+        {
+            if (part.indices.empty())
+                continue;
+            addSubMesh(*mesh, part, !bones.empty());
+            for (const Vertex& v : part.vertices)
+            {
+                bounds.merge(v.position);
+                radius = std::max(radius, v.position.length());
+            }
+        }
+        mesh->_setBounds(bounds, false);
+        mesh->_setBoundingSphereRadius(radius);
+        Ogre::SkeletonPtr skeleton;
+        if (!bones.empty())
+        {
+            skeleton = writeSkeleton(name.substr(0, name.rfind('.')) + ".skeleton", bones);
+            mesh->setSkeletonName(skeleton->getName());
+            if (mesh->getSkeletonName() != skeleton->getName())
+                throw std::runtime_error("could not link skeleton to " + name);
+        }
+        Ogre::MeshSerializer().exportMesh(mesh.get(), mDir + "/" + name);
+        ++mCount;
+        meshes.remove(mesh);
+        if (skeleton)
+            Ogre::SkeletonManager::getSingleton().remove(skeleton);
+    }
+
+    int count() const { return mCount; }
+
+private:
+    static void addSubMesh(Ogre::Mesh& mesh, const Part& part, bool skinned)
+    {
+        Ogre::SubMesh* sub = mesh.createSubMesh();
+        sub->useSharedVertices = false;
+        // A submesh keeps only materials that exist; the real ones come from the game's scripts, so a
+        // stand-in of the same name carries the name into the file.
+        auto& materials = Ogre::MaterialManager::getSingleton();
+        if (!materials.resourceExists(part.material, "General"))
+            materials.create(part.material, "General");
+        sub->setMaterialName(part.material, "General");
+        sub->vertexData = new Ogre::VertexData();
+        sub->vertexData->vertexCount = part.vertices.size();
+        Ogre::VertexDeclaration* decl = sub->vertexData->vertexDeclaration;
+        size_t offset = 0;
+        offset += decl->addElement(0, offset, Ogre::VET_FLOAT3, Ogre::VES_POSITION).getSize();
+        offset += decl->addElement(0, offset, Ogre::VET_FLOAT3, Ogre::VES_NORMAL).getSize();
+        offset += decl->addElement(0, offset, Ogre::VET_FLOAT2, Ogre::VES_TEXTURE_COORDINATES, 0).getSize();
+        std::vector<float> data;
+        data.reserve(part.vertices.size() * 8);
+        for (const Vertex& v : part.vertices)
+        {
+            data.insert(data.end(), {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y,
+                                     v.normal.z, v.uv.x, v.uv.y});
+        }
+        auto& buffers = Ogre::HardwareBufferManager::getSingleton();
+        auto vbuf = buffers.createVertexBuffer(offset, part.vertices.size(),
+                                               Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
+        vbuf->writeData(0, vbuf->getSizeInBytes(), data.data(), true);
+        sub->vertexData->vertexBufferBinding->setBinding(0, vbuf);
+
+        const bool wide = part.vertices.size() > 65535;
+        auto ibuf = buffers.createIndexBuffer(wide ? Ogre::HardwareIndexBuffer::IT_32BIT
+                                                   : Ogre::HardwareIndexBuffer::IT_16BIT,
+                                              part.indices.size(), Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
+        if (wide)
+            ibuf->writeData(0, ibuf->getSizeInBytes(), part.indices.data(), true);
+        else
+        {
+            std::vector<uint16_t> small(part.indices.begin(), part.indices.end());
+            ibuf->writeData(0, ibuf->getSizeInBytes(), small.data(), true);
+        }
+        sub->indexData->indexBuffer = ibuf;
+        sub->indexData->indexCount = part.indices.size();
+        sub->indexData->indexStart = 0;
+
+        for (size_t i = 0; i < part.vertices.size() && skinned; ++i)
+            sub->addBoneAssignment(Ogre::VertexBoneAssignment{unsigned(i), part.vertices[i].bone, 1.0f});
+    }
+
+    // Every vertex of a skinned mesh is assigned, so a skeleton mesh is assigned throughout.
+    Ogre::SkeletonPtr writeSkeleton(const std::string& name, const std::vector<Bone>& bones)
+    {
+        Ogre::SkeletonPtr skeleton = Ogre::SkeletonManager::getSingleton().create(name, "General", true);
+        std::vector<Ogre::Bone*> made;
+        for (size_t i = 0; i < bones.size(); ++i)
+        {
+            Ogre::Bone* bone = skeleton->createBone(bones[i].name, (unsigned short)i);
+            if (bones[i].parent >= 0)
+                made[size_t(bones[i].parent)]->addChild(bone);
+            bone->setPosition(bones[i].position);
+            made.push_back(bone);
+        }
+        skeleton->setBindingPose();
+        Ogre::SkeletonSerializer().exportSkeleton(skeleton.get(), mDir + "/" + name);
+        return skeleton;
+    }
+
+    std::string mDir;
+    int mCount = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Shared material names
+
+const char* const HULL = "Kv/HullNeutral";
+const char* const DETAIL = "Kv/Turret";
+const char* const GLOW = "Kv/Projectile";
+const char* const GLASS = "Kv/Shield";
+const char* const STATION = "Kv/Station";
+const char* const DOCK = "Kv/Dock";
+
+using Section = MeshBuilder::Section;
+
+Quaternion yaw(float degrees) { return Quaternion(Degree(degrees), Vector3::UNIT_Y); }
+Quaternion pitch(float degrees) { return Quaternion(Degree(degrees), Vector3::UNIT_X); }
+Quaternion roll(float degrees) { return Quaternion(Degree(degrees), Vector3::UNIT_Z); }
+
+// Engine nozzle facing aft (+Z) with a glowing disc inside.
+void engine(MeshBuilder& b, const Vector3& at, float radius, float length)
+{
+    b.use(DETAIL);
+    b.cylinder(at - Vector3(0, 0, length), at, radius * 0.8f, radius, 10, true);
+    b.use(GLOW);
+    b.cylinder(at + Vector3(0, 0, 0.01f), at + Vector3(0, 0, radius * 0.1f), radius * 0.75f, radius * 0.6f, 10, true);
+}
+
+// Mirrors a piece across X: the callback gets +1 and -1.
+void mirrored(const std::function<void(float)>& piece)
+{
+    piece(1.0f);
+    piece(-1.0f);
+}
+
+// An outline for the right side (x > 0), mirrored to the left for s = -1.
+std::vector<Vector2> side(const std::vector<Vector2>& right, float s)
+{
+    std::vector<Vector2> out;
+    for (const auto& p : right)
+        out.push_back(Vector2(p.x * s, p.y));
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ships (nose toward -Z)
+
+void oreDrone(MeshBuilder& b)
+{
+    // Squat body with a wide ore scoop in front.
+    b.use(HULL);
+    b.taperedBox(Vector3(0, 0, 0.8f), Vector3(2.2f, 1.5f, 2.6f), 0.85f, 0.8f);
+    b.box(Vector3(0, 1.7f, 1.2f), Vector3(1.2f, 0.35f, 1.2f));
+    b.use(DETAIL);
+    // Scoop: an open funnel, visible from both sides thanks to a second, inward-facing skin.
+    b.cylinder(Vector3(0, -0.2f, -1.6f), Vector3(0, -0.2f, -4.6f), 1.3f, 2.1f, 10, false);
+    b.cylinder(Vector3(0, -0.2f, -4.6f), Vector3(0, -0.2f, -1.6f), 2.0f, 1.2f, 10, false);
+    b.box(Vector3(0, -1.8f, -2.8f), Vector3(0.3f, 0.3f, 1.4f));
+    mirrored([&](float s) {
+        b.use(DETAIL);
+        b.box(Vector3(s * 2.6f, -0.9f, 1.0f), Vector3(0.4f, 0.6f, 2.0f));
+        engine(b, Vector3(s * 1.3f, 0.2f, 3.4f), 0.6f, 0.6f);
+    });
+    b.use(GLASS);
+    b.taperedBox(Vector3(0, 0.9f, -1.6f), Vector3(0.8f, 0.4f, 0.3f), 0.8f, 0.6f);
+}
+
+void fighter(MeshBuilder& b)
+{
+    // Small dart with swept wings and a tail fin, 12 units long.
+    b.use(HULL);
+    b.loft({{5.2f, 0.7f, 0.6f}, {3.0f, 0.95f, 0.8f}, {-1.5f, 0.85f, 0.7f}, {-4.5f, 0.45f, 0.35f}, {-7.0f, 0.0f, 0.0f}}, 6,
+           kPi / 6.0f);
+    mirrored([&](float s) {
+        b.use(HULL);
+        b.slab(side({{0.6f, 3.8f}, {5.2f, 4.8f}, {5.4f, 3.6f}, {0.6f, -1.8f}}, s), -0.1f, 0.18f);
+        b.use(DETAIL);
+        b.box(Vector3(s * 5.3f, -0.1f, 2.6f), Vector3(0.12f, 0.12f, 1.8f));
+        b.use(GLOW);
+        b.box(Vector3(s * 5.3f, -0.1f, 0.75f), Vector3(0.06f, 0.06f, 0.05f));
+    });
+    b.use(HULL);
+    b.place(Vector3(0, 0.55f, 0), roll(90));
+    b.slab({{0.0f, 4.8f}, {2.2f, 5.4f}, {2.2f, 4.4f}, {0.0f, 1.8f}}, 0.0f, 0.14f);
+    b.resetPlacement();
+    b.use(GLASS);
+    b.loft({{0.6f, 0.35f, 0.3f, 0, 0.55f}, {-0.9f, 0.45f, 0.4f, 0, 0.6f}, {-2.8f, 0.0f, 0.0f, 0, 0.5f}}, 6, kPi / 6.0f);
+    engine(b, Vector3(0, 0, 5.3f), 0.55f, 0.4f);
+}
+
+void corvette(MeshBuilder& b)
+{
+    // Slim hull with two engine nacelles on pylons, 30 units long.
+    b.use(HULL);
+    b.loft({{12.0f, 2.2f, 1.8f}, {6.0f, 2.6f, 2.0f}, {-6.0f, 2.2f, 1.6f}, {-12.0f, 1.2f, 0.9f}, {-17.0f, 0.2f, 0.2f}}, 6,
+           kPi / 6.0f);
+    b.taperedBox(Vector3(0, 2.3f, 2.0f), Vector3(1.2f, 0.7f, 3.5f), 0.7f, 0.6f);
+    b.use(GLASS);
+    b.box(Vector3(0, 2.5f, -1.4f), Vector3(0.9f, 0.35f, 0.2f));
+    mirrored([&](float s) {
+        b.use(DETAIL);
+        b.box(Vector3(s * 3.6f, 0.0f, 5.0f), Vector3(1.8f, 0.25f, 1.6f));
+        b.use(HULL);
+        b.cylinder(Vector3(s * 5.6f, 0, 11.0f), Vector3(s * 5.6f, 0, -2.0f), 1.3f, 0.9f, 10, true);
+        engine(b, Vector3(s * 5.6f, 0, 12.0f), 1.2f, 1.0f);
+        b.use(HULL);
+        b.slab(side({{1.5f, -6.0f}, {4.5f, -3.5f}, {4.5f, -2.5f}, {1.5f, -2.5f}}, s), -0.4f, 0.25f);
+    });
+    engine(b, Vector3(0, 0, 12.8f), 1.5f, 0.8f);
+}
+
+void frigate(MeshBuilder& b)
+{
+    // A chunky hull behind a broad hammerhead prow, a raised bridge and twin engine blocks; 60 units long.
+    b.use(HULL);
+    b.loft({{22.0f, 5.0f, 4.0f}, {6.0f, 6.0f, 4.5f}, {-16.0f, 5.0f, 3.6f}, {-27.0f, 3.0f, 2.4f}}, 6, kPi / 6.0f);
+    b.taperedBox(Vector3(0, 0.0f, -31.0f), Vector3(9.0f, 2.0f, 4.0f), 0.7f, 0.6f);
+    b.taperedBox(Vector3(0, 5.0f, 10.0f), Vector3(2.8f, 1.6f, 7.0f), 0.8f, 0.7f);
+    b.taperedBox(Vector3(0, 7.8f, 12.0f), Vector3(4.0f, 1.2f, 3.0f), 0.6f, 0.8f);
+    b.use(GLASS);
+    b.box(Vector3(0, 7.9f, 8.8f), Vector3(2.6f, 0.45f, 0.2f));
+    mirrored([&](float s) {
+        b.use(GLOW);
+        b.box(Vector3(s * 8.9f, 0.0f, -34.9f), Vector3(0.4f, 0.4f, 0.2f));
+    });
+    b.use(DETAIL);
+    b.box(Vector3(0, -4.4f, 2.0f), Vector3(1.6f, 1.2f, 16.0f));
+    b.cylinder(Vector3(0, 9.0f, 12.0f), Vector3(0, 13.0f, 12.0f), 0.25f, 0.1f, 6, true);
+    b.cylinder(Vector3(0, 4.0f, -8.0f), Vector3(0, 6.0f, -8.0f), 2.0f, 1.6f, 10, true);
+    mirrored([&](float s) {
+        b.use(DETAIL);
+        b.slab(side({{4.5f, 10.0f}, {8.0f, 12.0f}, {8.0f, 20.0f}, {4.5f, 20.0f}}, s), 0.0f, 0.8f);
+        b.use(HULL);
+        b.box(Vector3(s * 9.0f, 0.0f, 18.0f), Vector3(2.4f, 2.8f, 7.0f));
+        engine(b, Vector3(s * 9.0f, 1.1f, 25.0f), 1.6f, 1.0f);
+        engine(b, Vector3(s * 9.0f, -1.4f, 25.0f), 1.3f, 1.0f);
+    });
+}
+
+void captureShip(MeshBuilder& b)
+{
+    // A stubby hull behind a long grapple prong with three claws, 45 units long.
+    b.use(HULL);
+    b.loft({{18.0f, 4.0f, 3.5f}, {8.0f, 4.8f, 4.0f}, {-4.0f, 3.8f, 3.4f}, {-8.0f, 2.0f, 2.0f}}, 8, kPi / 8.0f);
+    b.taperedBox(Vector3(0, 4.2f, 6.0f), Vector3(2.0f, 1.0f, 4.0f), 0.7f, 0.7f);
+    b.use(GLASS);
+    b.box(Vector3(0, 4.4f, 1.9f), Vector3(1.4f, 0.4f, 0.2f));
+    b.use(DETAIL);
+    // The prong: a boom with a claw ring at its tip.
+    b.cylinder(Vector3(0, 0, -7.0f), Vector3(0, 0, -22.0f), 1.1f, 0.8f, 8, true);
+    b.cylinder(Vector3(0, 0, -20.0f), Vector3(0, 0, -22.0f), 2.2f, 2.2f, 8, true);
+    for (int i = 0; i < 3; ++i)
+    {
+        const Quaternion q = roll(90.0f + 120.0f * float(i));
+        b.place(Vector3::ZERO, q);
+        b.taperedBox(Vector3(2.4f, 0, -24.5f), Vector3(0.5f, 0.6f, 2.8f), 0.4f, 0.5f);
+        b.place(Vector3::ZERO, q);
+        b.box(Vector3(1.6f, 0, -27.0f), Vector3(0.8f, 0.4f, 0.4f));
+    }
+    b.resetPlacement();
+    mirrored([&](float s) {
+        b.use(HULL);
+        b.box(Vector3(s * 4.8f, -1.0f, 12.0f), Vector3(1.3f, 1.6f, 5.0f));
+        engine(b, Vector3(s * 4.8f, -1.0f, 17.2f), 1.2f, 1.0f);
+        b.use(DETAIL);
+        b.slab(side({{3.5f, 2.0f}, {7.5f, 6.0f}, {7.5f, 9.0f}, {3.5f, 9.0f}}, s), 0.0f, 0.4f);
+    });
+}
+
+void transport(MeshBuilder& b)
+{
+    // Cab up front, a long spine carrying rows of cargo pods, engines aft; 70 units long.
+    b.use(HULL);
+    b.loft({{-22.0f, 4.0f, 3.5f}, {-28.0f, 3.5f, 3.0f}, {-33.0f, 1.8f, 1.5f}}, 6, kPi / 6.0f);
+    b.box(Vector3(0, 0, -4.0f), Vector3(4.0f, 3.5f, 18.0f) * Vector3(0.3f, 0.3f, 1.0f));
+    b.use(GLASS);
+    b.box(Vector3(0, 2.0f, -30.2f), Vector3(1.8f, 0.6f, 0.4f));
+    b.use("Kv/CargoPod");
+    for (int row = 0; row < 4; ++row)
+    {
+        const float z = -16.0f + row * 8.5f;
+        mirrored([&](float s) {
+            b.cylinder(Vector3(s * 3.0f, 2.2f, z + 3.5f), Vector3(s * 3.0f, 2.2f, z - 3.5f), 2.1f, 2.1f, 10, true);
+            b.cylinder(Vector3(s * 3.0f, -2.2f, z + 3.5f), Vector3(s * 3.0f, -2.2f, z - 3.5f), 2.1f, 2.1f, 10, true);
+        });
+    }
+    b.use(DETAIL);
+    for (int row = 0; row < 5; ++row)
+        b.box(Vector3(0, 0, -19.5f + row * 8.5f), Vector3(5.6f, 4.8f, 0.35f));
+    b.use(HULL);
+    b.taperedBox(Vector3(0, 0, 22.0f), Vector3(4.5f, 3.5f, 4.0f), 1.1f, 1.1f);
+    mirrored([&](float s) { engine(b, Vector3(s * 2.2f, 0, 26.8f), 1.8f, 0.8f); });
+}
+
+void destroyer(MeshBuilder& b)
+{
+    // A wedge: broad stern, knife prow, dorsal deck with gun mounts; 110 units long.
+    b.use(HULL);
+    b.loft({{45.0f, 10.0f, 5.0f}, {20.0f, 11.0f, 5.5f}, {-15.0f, 7.0f, 4.2f}, {-45.0f, 2.5f, 2.5f}, {-65.0f, 0.4f, 0.6f}}, 4,
+           kPi / 4.0f);
+    b.taperedBox(Vector3(0, 6.0f, 14.0f), Vector3(5.0f, 2.0f, 20.0f), 0.5f, 0.8f);
+    b.taperedBox(Vector3(0, 9.5f, 26.0f), Vector3(3.5f, 2.0f, 5.0f), 0.7f, 0.8f);
+    b.use(GLASS);
+    b.box(Vector3(0, 10.0f, 20.8f), Vector3(2.4f, 0.6f, 0.3f));
+    b.use(DETAIL);
+    for (int i = 0; i < 3; ++i)
+        b.cylinder(Vector3(0, 7.5f + (i == 2 ? 1.0f : 0.0f), -8.0f + i * 8.0f), Vector3(0, 9.0f, -8.0f + i * 8.0f), 2.0f, 1.6f, 10, true);
+    b.box(Vector3(0, -6.0f, 10.0f), Vector3(3.0f, 1.5f, 24.0f));
+    mirrored([&](float s) {
+        b.use(HULL);
+        b.box(Vector3(s * 12.5f, 0, 34.0f), Vector3(3.0f, 3.5f, 12.0f));
+        engine(b, Vector3(s * 12.5f, 0, 46.2f), 2.8f, 1.4f);
+        b.use(DETAIL);
+        b.slab(side({{12.0f, 20.0f}, {18.0f, 24.0f}, {18.0f, 28.0f}, {12.0f, 28.0f}}, s), 0.0f, 0.8f);
+    });
+    engine(b, Vector3(0, 0, 45.5f), 3.5f, 1.5f);
+}
+
+void cruiser(MeshBuilder& b)
+{
+    // A heavy hull with a midship bulge, engine pods on outriggers and a tall bridge; 180 units long.
+    b.use(HULL);
+    b.loft({{75.0f, 12.0f, 9.0f}, {40.0f, 16.0f, 11.0f}, {0.0f, 17.0f, 12.0f}, {-45.0f, 11.0f, 8.0f}, {-95.0f, 3.0f, 3.5f},
+            {-105.0f, 0.5f, 1.0f}},
+           8, kPi / 8.0f);
+    b.taperedBox(Vector3(0, 13.0f, 30.0f), Vector3(5.0f, 4.0f, 12.0f), 0.6f, 0.8f);
+    b.taperedBox(Vector3(0, 19.0f, 34.0f), Vector3(8.0f, 2.5f, 4.5f), 0.6f, 0.8f);
+    b.use(GLASS);
+    b.box(Vector3(0, 19.4f, 29.3f), Vector3(5.0f, 0.8f, 0.3f));
+    b.use(DETAIL);
+    b.cylinder(Vector3(0, 21.0f, 36.0f), Vector3(0, 30.0f, 36.0f), 0.5f, 0.2f, 6, true);
+    for (int i = 0; i < 4; ++i)
+        b.cylinder(Vector3(0, 10.0f, -50.0f + i * 16.0f), Vector3(0, 12.5f, -50.0f + i * 16.0f), 3.0f, 2.5f, 12, true);
+    mirrored([&](float s) {
+        // Outrigger: a swept pylon carrying a long engine pod.
+        b.use(DETAIL);
+        b.slab(side({{10.0f, 10.0f}, {30.0f, 30.0f}, {30.0f, 50.0f}, {10.0f, 50.0f}}, s), -2.0f, 2.0f);
+        b.use(HULL);
+        b.loft({{62.0f, 6.0f, 6.0f, s * 32.0f, -2.0f}, {-10.0f, 6.5f, 6.5f, s * 32.0f, -2.0f},
+                {-35.0f, 2.0f, 2.0f, s * 32.0f, -2.0f}},
+               8, kPi / 8.0f);
+        engine(b, Vector3(s * 32.0f, -2.0f, 66.0f), 5.0f, 4.0f);
+        b.use(GLOW);
+        b.box(Vector3(s * 32.0f, -2.0f, -35.5f), Vector3(0.8f, 0.8f, 0.5f));
+        b.use(DETAIL);
+        b.box(Vector3(s * 12.0f, -2.0f, 10.0f), Vector3(4.0f, 1.2f, 28.0f));
+        engine(b, Vector3(s * 6.0f, 3.0f, 78.5f), 4.5f, 3.5f);
+        engine(b, Vector3(s * 6.0f, -5.0f, 78.5f), 3.5f, 3.5f);
+    });
+}
+
+void carrier(MeshBuilder& b)
+{
+    // A broad, flat flight deck over a deep hull, an island to starboard, a hangar mouth at the bow.
+    b.use(HULL);
+    b.loft({{115.0f, 22.0f, 12.0f, 0, -6.0f}, {60.0f, 26.0f, 14.0f, 0, -7.0f}, {-80.0f, 24.0f, 12.0f, 0, -6.0f},
+            {-130.0f, 10.0f, 7.0f, 0, -6.0f}},
+           4, kPi / 4.0f);
+    b.use(DETAIL);
+    // Flight deck: a slab wider than the hull, with a dark runway strip.
+    b.slab({{-36.0f, 120.0f}, {36.0f, 120.0f}, {40.0f, -60.0f}, {22.0f, -140.0f}, {-22.0f, -140.0f}, {-40.0f, -60.0f}}, 8.0f, 3.0f);
+    b.use(DOCK);
+    b.box(Vector3(-8.0f, 9.6f, -10.0f), Vector3(6.0f, 0.1f, 120.0f));
+    // The hangar mouth under the deck's bow.
+    b.box(Vector3(0, 1.0f, -140.1f), Vector3(16.0f, 4.5f, 0.6f));
+    b.use(GLOW);
+    for (int i = 0; i < 12; ++i)
+        b.box(Vector3(-8.0f, 9.8f, -120.0f + i * 20.0f), Vector3(1.0f, 0.2f, 1.0f));
+    b.use(HULL);
+    // Island.
+    b.taperedBox(Vector3(28.0f, 18.0f, 30.0f), Vector3(6.0f, 8.5f, 22.0f), 0.7f, 0.9f);
+    b.taperedBox(Vector3(28.0f, 29.0f, 34.0f), Vector3(4.5f, 2.5f, 10.0f), 0.6f, 0.8f);
+    b.use(GLASS);
+    b.box(Vector3(28.0f, 29.4f, 24.2f), Vector3(3.0f, 0.8f, 0.4f));
+    b.use(DETAIL);
+    b.cylinder(Vector3(28.0f, 31.5f, 36.0f), Vector3(28.0f, 44.0f, 36.0f), 0.8f, 0.3f, 6, true);
+    for (int i = 0; i < 3; ++i)
+        mirrored([&](float s) { engine(b, Vector3(s * (6.0f + i * 12.0f), -6.0f, 117.0f), 5.0f, 3.0f); });
+}
+
+void dreadnaught(MeshBuilder& b)
+{
+    // Long and massive: a slab-sided hull under stepped armour decks and a command tower, broadside
+    // batteries along both flanks and a wall of engines; 400 units long.
+    b.use(HULL);
+    b.loft({{170.0f, 40.0f, 30.0f}, {100.0f, 46.0f, 34.0f}, {-60.0f, 42.0f, 30.0f}, {-170.0f, 26.0f, 20.0f},
+            {-230.0f, 8.0f, 8.0f}},
+           4, kPi / 4.0f);
+    b.taperedBox(Vector3(0, 38.0f, 20.0f), Vector3(30.0f, 8.0f, 120.0f), 0.5f, 0.8f);
+    b.taperedBox(Vector3(0, 52.0f, 60.0f), Vector3(20.0f, 7.0f, 70.0f), 0.6f, 0.8f);
+    b.taperedBox(Vector3(0, 68.0f, 100.0f), Vector3(12.0f, 10.0f, 20.0f), 0.6f, 0.8f);
+    b.use(GLASS);
+    b.box(Vector3(0, 71.0f, 79.4f), Vector3(8.0f, 2.0f, 0.5f));
+    b.use(DETAIL);
+    b.cylinder(Vector3(0, 78.0f, 105.0f), Vector3(0, 100.0f, 105.0f), 1.5f, 0.5f, 6, true);
+    b.box(Vector3(0, -36.0f, 10.0f), Vector3(14.0f, 6.0f, 130.0f));
+    for (int i = 0; i < 5; ++i)
+    {
+        const float z = -110.0f + i * 24.0f;
+        b.cylinder(Vector3(0, 44.0f, z), Vector3(0, 50.0f, z), 8.0f, 7.0f, 12, true);
+        b.box(Vector3(0, 51.0f, z - 8.0f), Vector3(4.0f, 1.5f, 9.0f));
+    }
+    mirrored([&](float s) {
+        b.use(HULL);
+        b.taperedBox(Vector3(s * 50.0f, 0.0f, 40.0f), Vector3(10.0f, 18.0f, 100.0f), 0.8f, 0.7f);
+        b.use(DETAIL);
+        for (int i = 0; i < 7; ++i)
+        {
+            const float z = -40.0f + i * 24.0f;
+            b.box(Vector3(s * 61.0f, 6.0f, z), Vector3(3.0f, 5.0f, 7.0f));
+            b.cylinder(Vector3(s * 64.0f, 8.0f, z), Vector3(s * 64.0f, 8.0f, z - 16.0f), 1.0f, 0.8f, 6, true);
+        }
+        b.use(GLOW);
+        for (int i = 0; i < 10; ++i)
+            b.box(Vector3(s * 60.2f, -8.0f, -50.0f + i * 20.0f), Vector3(0.3f, 1.0f, 4.0f));
+        for (int r = 0; r < 2; ++r)
+            engine(b, Vector3(s * 50.0f, -8.0f + r * 16.0f, 141.5f), 6.5f, 4.0f);
+    });
+    for (int i = 0; i < 3; ++i)
+        engine(b, Vector3(-24.0f + i * 24.0f, 2.0f, 173.0f), 12.0f, 6.0f);
+    engine(b, Vector3(0, 30.0f, 141.0f), 7.0f, 4.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stations
+
+void dockingArm(MeshBuilder& b, const Vector3& from, const Vector3& to)
+{
+    b.use(DETAIL);
+    b.cylinder(from, to, 1.5f, 1.5f, 8, false);
+    b.use(DOCK);
+    b.box(to, Vector3(3.0f, 3.0f, 3.0f));
+}
+
+void transferPlatform(MeshBuilder& b)
+{
+    // A flat hexagonal deck with cargo racks on top and docking arms at three corners.
+    b.use(STATION);
+    std::vector<Vector2> hex;
+    for (int i = 5; i >= 0; --i)
+        hex.push_back(Vector2(60.0f * std::cos(kPi / 3.0f * i), 60.0f * std::sin(kPi / 3.0f * i)));
+    std::reverse(hex.begin(), hex.end());
+    b.slab(hex, 0.0f, 8.0f);
+    b.cylinder(Vector3(0, -4.0f, 0), Vector3(0, -30.0f, 0), 16.0f, 6.0f, 12, true);
+    b.cylinder(Vector3(0, 4.0f, 0), Vector3(0, 22.0f, 0), 10.0f, 7.0f, 12, true);
+    b.use(GLOW);
+    b.cylinder(Vector3(0, 22.0f, 0), Vector3(0, 23.0f, 0), 7.0f, 5.0f, 12, true);
+    b.use("Kv/CargoPod");
+    for (int i = 0; i < 6; ++i)
+    {
+        const float a = kPi / 3.0f * i + kPi / 6.0f;
+        const Vector3 c(38.0f * std::cos(a), 9.0f, 38.0f * std::sin(a));
+        b.place(c, yaw(-Ogre::Math::RadiansToDegrees(a)));
+        b.box(Vector3(0, 0, -6.0f), Vector3(8.0f, 5.0f, 4.0f));
+        b.box(Vector3(0, 0, 6.0f), Vector3(8.0f, 5.0f, 4.0f));
+    }
+    b.resetPlacement();
+    for (int i = 0; i < 3; ++i)
+    {
+        const float a = kPi * 2.0f / 3.0f * i;
+        const Vector3 dir(std::cos(a), 0, std::sin(a));
+        dockingArm(b, dir * 60.0f, dir * 85.0f);
+    }
+}
+
+void defenseStation(MeshBuilder& b)
+{
+    // An armoured sphere ringed by a weapons belt, with gun spikes above and below.
+    b.use(STATION);
+    b.sphere(Vector3::ZERO, Vector3(40.0f, 34.0f, 40.0f), 16, 10);
+    b.use(DETAIL);
+    b.torus(Vector3::ZERO, 46.0f, 6.0f, 24, 8, pitch(90));
+    for (int i = 0; i < 8; ++i)
+    {
+        const float a = kPi / 4.0f * i;
+        const Vector3 dir(std::cos(a), 0, std::sin(a));
+        b.use(HULL);
+        b.box(dir * 52.0f, Vector3(5.0f, 5.0f, 5.0f));
+        b.use(DETAIL);
+        b.cylinder(dir * 52.0f + Vector3(0, 4.0f, 0), dir * 52.0f + Vector3(0, 4.0f, 0) + dir * 14.0f, 1.2f, 0.8f, 6, true);
+    }
+    b.use(STATION);
+    b.cylinder(Vector3(0, 30.0f, 0), Vector3(0, 60.0f, 0), 8.0f, 1.0f, 8, true);
+    b.cylinder(Vector3(0, -30.0f, 0), Vector3(0, -60.0f, 0), 8.0f, 1.0f, 8, true);
+    b.use(GLOW);
+    b.sphere(Vector3(0, 61.0f, 0), Vector3(2.0f), 8, 5);
+}
+
+void shipyardStation(MeshBuilder& b)
+{
+    // An open construction cradle: a long U of girders with gantries, a command block at its root.
+    b.use(STATION);
+    b.box(Vector3(0, 0, 120.0f), Vector3(40.0f, 30.0f, 30.0f));
+    b.taperedBox(Vector3(0, 38.0f, 120.0f), Vector3(16.0f, 8.0f, 18.0f), 0.7f, 0.8f);
+    b.use(GLASS);
+    b.box(Vector3(0, 39.0f, 104.0f), Vector3(10.0f, 2.0f, 0.5f));
+    b.use(DETAIL);
+    mirrored([&](float s) {
+        b.box(Vector3(s * 36.0f, 0, -20.0f), Vector3(4.0f, 4.0f, 110.0f));
+        b.box(Vector3(s * 20.0f, -28.0f, -20.0f), Vector3(4.0f, 4.0f, 110.0f));
+    });
+    b.box(Vector3(-8.0f, 30.0f, -20.0f), Vector3(3.0f, 3.0f, 110.0f));
+    for (int i = 0; i < 6; ++i)
+    {
+        const float z = -120.0f + i * 40.0f;
+        b.use(STATION);
+        // A gantry arch across the cradle.
+        b.box(Vector3(0, 32.0f, z), Vector3(40.0f, 3.5f, 3.5f));
+        mirrored([&](float s) { b.box(Vector3(s * 38.0f, 0, z), Vector3(3.5f, 32.0f, 3.5f)); });
+        b.box(Vector3(0, -30.0f, z), Vector3(24.0f, 3.0f, 3.0f));
+        b.use(GLOW);
+        b.box(Vector3(0, 28.0f, z), Vector3(2.0f, 0.5f, 2.0f));
+    }
+    dockingArm(b, Vector3(40.0f, 0, 130.0f), Vector3(65.0f, 0, 130.0f));
+}
+
+void hangarStation(MeshBuilder& b)
+{
+    // A fat drum with hangar bays around its rim and launch lights; 250 units across.
+    b.use(STATION);
+    b.cylinder(Vector3(0, -40.0f, 0), Vector3(0, 40.0f, 0), 110.0f, 110.0f, 24, true);
+    b.cylinder(Vector3(0, 40.0f, 0), Vector3(0, 70.0f, 0), 60.0f, 40.0f, 16, true);
+    b.cylinder(Vector3(0, -40.0f, 0), Vector3(0, -80.0f, 0), 50.0f, 15.0f, 16, true);
+    b.use(DETAIL);
+    b.cylinder(Vector3(0, 70.0f, 0), Vector3(0, 110.0f, 0), 6.0f, 2.0f, 8, true);
+    for (int i = 0; i < 6; ++i)
+    {
+        const float deg = 60.0f * i;
+        b.place(Vector3::ZERO, yaw(deg));
+        b.use(DOCK);
+        b.box(Vector3(0, 0, -111.0f), Vector3(22.0f, 16.0f, 2.0f));
+        b.use(GLOW);
+        b.box(Vector3(0, 19.0f, -111.0f), Vector3(20.0f, 1.2f, 1.5f));
+        b.use(DETAIL);
+        b.box(Vector3(0, 0, -122.0f), Vector3(24.0f, 1.5f, 10.0f));
+    }
+    b.resetPlacement();
+}
+
+void colonyPlatform(MeshBuilder& b)
+{
+    // A habitat wheel: hub, spokes and a broad ring with green-lit windows.
+    b.use(STATION);
+    b.torus(Vector3::ZERO, 90.0f, 14.0f, 36, 10, pitch(90));
+    b.cylinder(Vector3(0, -30.0f, 0), Vector3(0, 30.0f, 0), 22.0f, 22.0f, 16, true);
+    b.sphere(Vector3(0, 30.0f, 0), Vector3(22.0f, 12.0f, 22.0f), 16, 8);
+    b.use(DETAIL);
+    for (int i = 0; i < 4; ++i)
+    {
+        const float a = kPi / 2.0f * i;
+        const Vector3 dir(std::cos(a), 0, std::sin(a));
+        b.cylinder(dir * 20.0f, dir * 78.0f, 4.0f, 4.0f, 8, false);
+    }
+    b.cylinder(Vector3(0, -30.0f, 0), Vector3(0, -70.0f, 0), 6.0f, 3.0f, 8, true);
+    b.use(GLOW);
+    for (int i = 0; i < 24; ++i)
+    {
+        const float a = 2.0f * kPi / 24.0f * i;
+        b.box(Vector3(104.0f * std::cos(a), 0, 104.0f * std::sin(a)), Vector3(3.0f, 2.0f, 3.0f));
+    }
+    b.use(GLASS);
+    b.sphere(Vector3(0, 40.0f, 0), Vector3(14.0f, 8.0f, 14.0f), 12, 6);
+}
+
+void asteroidBase(MeshBuilder& b)
+{
+    // A big rock with built structures: domes, a tower, a landing pad and docking arms.
+    b.use("Kv/Asteroid");
+    b.rock(Vector3::ZERO, Vector3(140.0f, 95.0f, 120.0f), 7u, 3, 0.18f);
+    b.use(STATION);
+    b.cylinder(Vector3(0, 70.0f, 0), Vector3(0, 140.0f, 0), 14.0f, 8.0f, 10, true);
+    b.taperedBox(Vector3(0, 148.0f, 0), Vector3(18.0f, 8.0f, 18.0f), 0.7f, 0.7f);
+    b.slab({{40.0f, 20.0f}, {90.0f, 20.0f}, {90.0f, 70.0f}, {40.0f, 70.0f}}, 78.0f, 4.0f);
+    b.use(GLASS);
+    b.sphere(Vector3(-50.0f, 78.0f, 20.0f), Vector3(26.0f, 18.0f, 26.0f), 14, 7);
+    b.sphere(Vector3(30.0f, 76.0f, -60.0f), Vector3(18.0f, 12.0f, 18.0f), 12, 6);
+    b.use(GLOW);
+    b.box(Vector3(0, 157.0f, 0), Vector3(4.0f, 1.5f, 4.0f));
+    for (int i = 0; i < 4; ++i)
+        b.box(Vector3(43.0f + (i % 2) * 44.0f, 81.0f, 23.0f + (i / 2) * 44.0f), Vector3(2.0f, 0.8f, 2.0f));
+    dockingArm(b, Vector3(0, 0, -110.0f), Vector3(0, 0, -150.0f));
+    dockingArm(b, Vector3(125.0f, -10.0f, 0), Vector3(165.0f, -10.0f, 0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Celestial bodies, gate, rocks, small things
+
+void unitSphere(MeshBuilder& b, const char* material, float radius, bool inside = false)
+{
+    b.use(material);
+    b.sphere(Vector3::ZERO, Vector3(radius), 32, 16, inside);
+}
+
+void gate(MeshBuilder& b, float radius)
+{
+    // A jump ring facing -Z, with pylons and emitter blocks around it.
+    const float k = radius / 200.0f;
+    b.use("Kv/Gate");
+    b.torus(Vector3::ZERO, radius, 18.0f * k, 48, 10);
+    b.use(DETAIL);
+    b.torus(Vector3(0, 0, 14.0f * k), radius * 0.96f, 8.0f * k, 48, 8);
+    for (int i = 0; i < 8; ++i)
+    {
+        const Quaternion q = roll(45.0f * i);
+        b.place(Vector3::ZERO, q);
+        b.use(STATION);
+        b.taperedBox(Vector3(0, radius + 22.0f * k, 0), Vector3(14.0f * k, 16.0f * k, 26.0f * k), 0.7f, 0.7f);
+        b.use(GLOW);
+        b.box(Vector3(0, radius - 16.0f * k, 0), Vector3(6.0f * k, 3.0f * k, 6.0f * k));
+    }
+    b.resetPlacement();
+}
+
+void asteroid(MeshBuilder& b, float size, uint32_t seed, bool ore)
+{
+    b.use("Kv/Asteroid");
+    b.rock(Vector3::ZERO, Vector3(size, size * 0.8f, size * 0.9f), seed, 2, 0.32f);
+    if (!ore)
+        return;
+    // Ore crystals poking out of the rock.
+    b.use("Kv/AsteroidOre");
+    for (int i = 0; i < 7; ++i)
+    {
+        const uint32_t h = hash3(i, 3, 5, seed);
+        const float a = float(h & 0xFF) / 255.0f * 2.0f * kPi;
+        const float e = (float((h >> 8) & 0xFF) / 255.0f - 0.5f) * 2.0f;
+        const Vector3 dir = Vector3(std::cos(a) * std::sqrt(1 - e * e), e, std::sin(a) * std::sqrt(1 - e * e));
+        const Vector3 base = Vector3(dir.x * size * 0.6f, dir.y * size * 0.5f, dir.z * size * 0.55f);
+        b.cylinder(base, base + dir * size * 0.6f, size * 0.16f, 0.0f, 5, true);
+    }
+}
+
+void debris(MeshBuilder& b, uint32_t seed)
+{
+    // Torn hull plates and a twisted spar.
+    b.use("Kv/Debris");
+    b.rock(Vector3::ZERO, Vector3(4.0f, 1.0f, 2.5f), seed, 1, 0.5f);
+    b.place(Vector3(1.0f, 0.5f, 0.0f), Quaternion(Degree(30.0f + seed), Vector3(1, 1, 0).normalisedCopy()));
+    b.taperedBox(Vector3::ZERO, Vector3(0.5f, 0.5f, 4.5f), 0.2f, 0.3f);
+    b.place(Vector3(-1.5f, -0.3f, 1.0f), Quaternion(Degree(70.0f), Vector3(0, 1, 1).normalisedCopy()));
+    b.slab({{-2.0f, -1.0f}, {2.5f, -1.5f}, {1.0f, 2.0f}}, 0.0f, 0.2f);
+    b.resetPlacement();
+}
+
+void cargoPod(MeshBuilder& b)
+{
+    b.use("Kv/CargoPod");
+    b.cylinder(Vector3(0, 0, 1.6f), Vector3(0, 0, -1.6f), 1.0f, 1.0f, 12, false);
+    b.sphere(Vector3(0, 0, -1.6f), Vector3(1.0f, 1.0f, 0.6f), 12, 6);
+    b.sphere(Vector3(0, 0, 1.6f), Vector3(1.0f, 1.0f, 0.6f), 12, 6);
+    b.use(DETAIL);
+    for (int i = 0; i < 3; ++i)
+        b.torus(Vector3(0, 0, -1.4f + i * 1.4f), 1.02f, 0.1f, 16, 4);
+    b.use(GLOW);
+    b.box(Vector3(0, 1.05f, 0), Vector3(0.15f, 0.1f, 0.15f));
+}
+
+// Turrets: the base is fixed (bone "Root"), the housing with the barrels pitches (bone "Turret"), and
+// each barrel recoils along Z (bones "Barrel1" ...), placed at the muzzle so flashes show at the tip.
+struct TurretShape
+{
+    float baseRadius;
+    float housingHalf;   // half extent of the pitching housing
+    float pivotHeight;
+    int barrels;
+    float barrelRadius;
+    float barrelLength;
+    float barrelSpacing;
+};
+
+std::vector<Bone> turret(MeshBuilder& b, const TurretShape& t, const char* muzzleMaterial)
+{
+    std::vector<Bone> bones = {{"Root", -1, Vector3::ZERO}, {"Turret", 0, Vector3(0, t.pivotHeight, 0)}};
+    b.setBone(0);
+    b.use("Kv/Turret");
+    b.cylinder(Vector3::ZERO, Vector3(0, t.pivotHeight * 0.6f, 0), t.baseRadius, t.baseRadius * 0.8f, 12, true);
+    b.setBone(1);
+    b.taperedBox(Vector3(0, t.pivotHeight, 0.1f * t.housingHalf), Vector3(t.housingHalf, t.housingHalf * 0.6f, t.housingHalf), 0.75f,
+                 0.8f);
+    for (int i = 0; i < t.barrels; ++i)
+    {
+        const float x = (float(i) - float(t.barrels - 1) * 0.5f) * t.barrelSpacing;
+        const Vector3 muzzle(x, t.pivotHeight, -t.housingHalf * 0.8f - t.barrelLength);
+        bones.push_back({"Barrel" + std::to_string(i + 1), 1, muzzle - Vector3(0, t.pivotHeight, 0)});
+        b.setBone(static_cast<unsigned short>(bones.size() - 1));
+        b.use("Kv/Turret");
+        b.cylinder(muzzle + Vector3(0, 0, t.barrelLength), muzzle, t.barrelRadius, t.barrelRadius * 0.85f, 8, true);
+        b.use(muzzleMaterial);
+        b.cylinder(muzzle + Vector3(0, 0, 0.02f * t.barrelLength), muzzle - Vector3(0, 0, 0.001f), t.barrelRadius * 0.6f,
+                   t.barrelRadius * 0.6f, 8, true);
+    }
+    b.setBone(0);
+    return bones;
+}
+
+std::vector<Bone> missileTurret(MeshBuilder& b)
+{
+    // A box launcher with four tubes; each tube is a "barrel" so launches come from its mouth.
+    std::vector<Bone> bones = {{"Root", -1, Vector3::ZERO}, {"Turret", 0, Vector3(0, 2.4f, 0)}};
+    b.setBone(0);
+    b.use("Kv/Turret");
+    b.cylinder(Vector3::ZERO, Vector3(0, 1.5f, 0), 2.6f, 2.0f, 12, true);
+    b.setBone(1);
+    b.box(Vector3(0, 2.4f, 0), Vector3(2.2f, 1.6f, 2.6f));
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector3 mouth((i % 2 ? 0.9f : -0.9f), 2.4f + (i / 2 ? 0.7f : -0.7f), -2.65f);
+        bones.push_back({"Barrel" + std::to_string(i + 1), 1, mouth - Vector3(0, 2.4f, 0)});
+        b.setBone(static_cast<unsigned short>(bones.size() - 1));
+        b.use("Kv/Missile");
+        b.box(mouth + Vector3(0, 0, 0.05f), Vector3(0.5f, 0.45f, 0.05f));
+    }
+    b.setBone(0);
+    return bones;
+}
+
+void bolt(MeshBuilder& b)
+{
+    b.use("Kv/Projectile");
+    b.loft({{1.0f, 0.0f, 0.0f}, {0.2f, 0.18f, 0.18f}, {-1.0f, 0.0f, 0.0f}}, 6);
+}
+
+void shell(MeshBuilder& b)
+{
+    b.use("Kv/Projectile");
+    b.cylinder(Vector3(0, 0, 0.6f), Vector3(0, 0, -0.3f), 0.22f, 0.22f, 8, true);
+    b.cylinder(Vector3(0, 0, -0.3f), Vector3(0, 0, -0.8f), 0.22f, 0.0f, 8, false);
+}
+
+void missile(MeshBuilder& b, float length, float radius, int fins)
+{
+    b.use("Kv/Missile");
+    const float h = length * 0.5f;
+    b.cylinder(Vector3(0, 0, h), Vector3(0, 0, -h * 0.6f), radius, radius, 10, true);
+    b.cylinder(Vector3(0, 0, -h * 0.6f), Vector3(0, 0, -h), radius, 0.0f, 10, false);
+    b.use(DETAIL);
+    for (int i = 0; i < fins; ++i)
+    {
+        b.place(Vector3::ZERO, roll(360.0f / fins * i));
+        b.slab({{radius, h}, {radius * 2.8f, h}, {radius * 2.8f, h * 0.8f}, {radius, h * 0.4f}}, 0.0f, radius * 0.15f);
+    }
+    b.resetPlacement();
+    b.use(GLOW);
+    b.cylinder(Vector3(0, 0, h + 0.01f), Vector3(0, 0, h + radius * 0.2f), radius * 0.7f, radius * 0.5f, 10, true);
+}
+
+void energyMissile(MeshBuilder& b)
+{
+    // A glowing core inside a faceted shell.
+    b.use(GLOW);
+    b.loft({{1.6f, 0.0f, 0.0f}, {0.0f, 0.7f, 0.7f}, {-1.6f, 0.0f, 0.0f}}, 4, kPi / 4.0f);
+    b.use("Kv/Shield");
+    b.sphere(Vector3::ZERO, Vector3(0.9f, 0.9f, 1.4f), 12, 6);
+}
+
+void dock(MeshBuilder& b)
+{
+    // A docking clamp: a collar plate with four jaws.
+    b.use(DOCK);
+    b.cylinder(Vector3(0, 0, 0.4f), Vector3(0, 0, -0.4f), 2.0f, 2.0f, 12, true);
+    b.use(DETAIL);
+    for (int i = 0; i < 4; ++i)
+    {
+        b.place(Vector3::ZERO, roll(90.0f * i + 45.0f));
+        b.taperedBox(Vector3(0, 1.8f, -1.4f), Vector3(0.4f, 0.3f, 1.2f), 0.6f, 0.6f);
+    }
+    b.resetPlacement();
+    b.use(GLOW);
+    b.torus(Vector3(0, 0, -0.45f), 1.3f, 0.08f, 16, 4);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tactical markers and tool meshes (unit-sized, laid flat in the XZ plane)
+
+// A flat ring of unit radius, drawn from both sides.
+void flatRing(MeshBuilder& b, float inner, float outer, int segments, float fromDeg = 0.0f, float toDeg = 360.0f)
+{
+    for (int i = 0; i < segments; ++i)
+    {
+        const float a0 = Ogre::Math::DegreesToRadians(fromDeg + (toDeg - fromDeg) * i / segments);
+        const float a1 = Ogre::Math::DegreesToRadians(fromDeg + (toDeg - fromDeg) * (i + 1) / segments);
+        const Vector3 i0(inner * std::cos(a0), 0, inner * std::sin(a0)), o0(outer * std::cos(a0), 0, outer * std::sin(a0));
+        const Vector3 i1(inner * std::cos(a1), 0, inner * std::sin(a1)), o1(outer * std::cos(a1), 0, outer * std::sin(a1));
+        b.quad(i0, i1, o1, o0);
+        b.quad(i0, o0, o1, i1);
+    }
+}
+
+void flatArrow(MeshBuilder& b, float length, float width)
+{
+    // Points along -Z.
+    const Vector3 tip(0, 0, -length), l(-width, 0, -length + width * 1.5f), r(width, 0, -length + width * 1.5f);
+    b.tri(tip, l, r);
+    b.tri(tip, r, l);
+    const Vector3 a(-width * 0.35f, 0, -length + width * 1.5f), c(width * 0.35f, 0, -length + width * 1.5f);
+    const Vector3 d(width * 0.35f, 0, 0), e(-width * 0.35f, 0, 0);
+    b.quad(a, e, d, c);
+    b.quad(a, c, d, e);
+}
+
+void unitCircle(MeshBuilder& b, const char* material) { b.use(material); flatRing(b, 0.96f, 1.0f, 48); }
+
+void unitGoToCircle(MeshBuilder& b)
+{
+    b.use("Tactical/CommandExecuting");
+    flatRing(b, 0.85f, 1.0f, 32);
+    flatRing(b, 0.0f, 0.15f, 12);
+}
+
+void unitArrowCircle(MeshBuilder& b)
+{
+    b.use("Tactical/CommandExecuting");
+    flatRing(b, 0.93f, 1.0f, 48);
+    flatArrow(b, 0.9f, 0.25f);
+}
+
+void unitCircleHold(MeshBuilder& b)
+{
+    b.use("Tactical/CommandExecuting");
+    flatRing(b, 0.93f, 1.0f, 48);
+    // Four ticks pointing in: "stay here".
+    for (int i = 0; i < 4; ++i)
+    {
+        b.place(Vector3::ZERO, yaw(90.0f * i));
+        b.quad(Vector3(-0.04f, 0, -0.93f), Vector3(-0.04f, 0, -0.7f), Vector3(0.04f, 0, -0.7f), Vector3(0.04f, 0, -0.93f));
+        b.quad(Vector3(-0.04f, 0, -0.93f), Vector3(0.04f, 0, -0.93f), Vector3(0.04f, 0, -0.7f), Vector3(-0.04f, 0, -0.7f));
+    }
+    b.resetPlacement();
+}
+
+void unitCircleDot(MeshBuilder& b)
+{
+    b.use("Tactical/CommandExecuting");
+    flatRing(b, 0.97f, 1.0f, 64);
+    flatRing(b, 0.0f, 0.03f, 12);
+}
+
+void unitMarkerCircle(MeshBuilder& b)
+{
+    b.use("Objective/mUnselected");
+    flatRing(b, 0.8f, 1.0f, 32);
+    // A vertical ring too, so the marker reads from any side.
+    b.place(Vector3::ZERO, roll(90));
+    flatRing(b, 0.8f, 1.0f, 32);
+    b.resetPlacement();
+}
+
+void unitNavCircle(MeshBuilder& b)
+{
+    b.use("Objective/mUnselected");
+    flatRing(b, 0.85f, 1.0f, 32);
+    for (int i = 0; i < 4; ++i)
+    {
+        b.place(Vector3::ZERO, yaw(90.0f * i + 45.0f));
+        flatArrow(b, 1.35f, 0.12f);
+    }
+    b.resetPlacement();
+}
+
+void unitCube(MeshBuilder& b)
+{
+    b.use("BASEWHITE");
+    b.box(Vector3::ZERO, Vector3(0.5f));
+}
+
+void camFrameOfReference(MeshBuilder& b)
+{
+    // Three short axis arms in red, green and blue.
+    const char* materials[3] = {"Tactical/Red", "Tactical/Green", "Tactical/Cyan"};
+    const Vector3 axes[3] = {Vector3::UNIT_X, Vector3::UNIT_Y, Vector3::UNIT_Z};
+    for (int i = 0; i < 3; ++i)
+    {
+        b.use(materials[i]);
+        b.cylinder(Vector3::ZERO, axes[i], 0.04f, 0.04f, 6, true);
+        b.cylinder(axes[i], axes[i] * 1.2f, 0.1f, 0.0f, 6, true);
+    }
+}
+
+void radarSphere(MeshBuilder& b)
+{
+    // Latitude and longitude bands only, so the radar shows a see-through globe.
+    b.use("Radar/Sphere");
+    for (int i = -2; i <= 2; ++i)
+    {
+        const float y = 0.3f * i;
+        const float r = std::sqrt(1.0f - y * y);
+        b.place(Vector3(0, y, 0));
+        flatRing(b, r - 0.012f, r, 48);
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        b.place(Vector3::ZERO, yaw(45.0f * i) * roll(90));
+        flatRing(b, 0.988f, 1.0f, 48);
+    }
+    b.resetPlacement();
+}
+
+void lightObject(MeshBuilder& b)
+{
+    b.use("InstantAction/LightYellow");
+    b.sphere(Vector3::ZERO, Vector3(1.0f), 12, 8);
+    for (int i = 0; i < 6; ++i)
+    {
+        static const Vector3 dirs[6] = {Vector3::UNIT_X, Vector3::NEGATIVE_UNIT_X, Vector3::UNIT_Y,
+                                        Vector3::NEGATIVE_UNIT_Y, Vector3::UNIT_Z, Vector3::NEGATIVE_UNIT_Z};
+        b.cylinder(dirs[i] * 0.9f, dirs[i] * 2.0f, 0.25f, 0.0f, 6, false);
+    }
+}
+
+void ringStation(MeshBuilder& b)
+{
+    // The sun keep: a great ring around a spindle.
+    b.use(STATION);
+    b.torus(Vector3::ZERO, 300.0f, 30.0f, 48, 10);
+    b.use(DETAIL);
+    for (int i = 0; i < 6; ++i)
+    {
+        b.place(Vector3::ZERO, roll(60.0f * i));
+        b.cylinder(Vector3(0, 40.0f, 0), Vector3(0, 280.0f, 0), 6.0f, 6.0f, 8, false);
+    }
+    b.resetPlacement();
+    b.use(STATION);
+    b.cylinder(Vector3(0, 0, 80.0f), Vector3(0, 0, -80.0f), 40.0f, 40.0f, 16, true);
+    b.use(GLOW);
+    b.torus(Vector3(0, 0, 28.0f), 300.0f, 4.0f, 48, 6);
+}
+
+struct MeshJob
+{
+    const char* name;
+    std::function<void(MeshBuilder&)> build;
+};
+
+std::vector<MeshJob> plainMeshes()
+{
+    return {
+        {"kvOreDrone.mesh", oreDrone},
+        {"kvFighter.mesh", fighter},
+        {"kvCorvette.mesh", corvette},
+        {"kvFrigate.mesh", frigate},
+        {"kvCapture.mesh", captureShip},
+        {"kvTransport.mesh", transport},
+        {"kvDestroyer.mesh", destroyer},
+        {"kvCruiser.mesh", cruiser},
+        {"kvCarrier.mesh", carrier},
+        {"kvDreadnaught.mesh", dreadnaught},
+        {"kvTransferPlatform.mesh", transferPlatform},
+        {"kvDefenseStation.mesh", defenseStation},
+        {"kvShipyardStation.mesh", shipyardStation},
+        {"kvHangarStation.mesh", hangarStation},
+        {"kvColonyPlatform.mesh", colonyPlatform},
+        {"kvAsteroidBase.mesh", asteroidBase},
+        {"kvSun.mesh", [](MeshBuilder& b) { unitSphere(b, "Kv/Sun", 1.0f); }},
+        {"kvPlanet.mesh", [](MeshBuilder& b) { unitSphere(b, "Kv/Planet", 1.0f); }},
+        // Unit radius like the planet: the planet data sets the shell's scale a little above its own.
+        {"kvAtmosphere.mesh", [](MeshBuilder& b) { unitSphere(b, "Kv/Atmosphere", 1.0f); }},
+        {"kvGate.mesh", [](MeshBuilder& b) { gate(b, 200.0f); }},
+        {"sunGate.mesh", [](MeshBuilder& b) { gate(b, 400.0f); }},
+        {"kvAsteroidA.mesh", [](MeshBuilder& b) { asteroid(b, 30.0f, 11u, false); }},
+        {"kvAsteroidB.mesh", [](MeshBuilder& b) { asteroid(b, 55.0f, 23u, false); }},
+        {"kvAsteroidSmall.mesh", [](MeshBuilder& b) { asteroid(b, 6.0f, 37u, false); }},
+        {"kvAsteroidOre.mesh", [](MeshBuilder& b) { asteroid(b, 25.0f, 41u, true); }},
+        {"kvDebrisA.mesh", [](MeshBuilder& b) { debris(b, 3u); }},
+        {"kvDebrisB.mesh", [](MeshBuilder& b) { debris(b, 9u); }},
+        {"kvCargoPod.mesh", cargoPod},
+        {"kvBolt.mesh", bolt},
+        {"kvShell.mesh", shell},
+        {"kvMissile.mesh", [](MeshBuilder& b) { missile(b, 4.0f, 0.3f, 4); }},
+        {"kvTorpedo.mesh", [](MeshBuilder& b) { missile(b, 8.0f, 0.7f, 4); }},
+        {"kvEnergyMissile.mesh", energyMissile},
+        {"kvShield.mesh", [](MeshBuilder& b) { unitSphere(b, "Kv/Shield", 1.0f); }},
+        {"shield.mesh", [](MeshBuilder& b) { unitSphere(b, "Misc/Shield", 1.0f); }},
+        {"kvDock.mesh", dock},
+        {"unitCube.mesh", unitCube},
+        {"unitCircle.mesh", [](MeshBuilder& b) { unitCircle(b, "Tactical/CommandExecuting"); }},
+        {"unitGoToCircle.mesh", unitGoToCircle},
+        {"unitArrowCircle.mesh", unitArrowCircle},
+        {"unitCircleHold.mesh", unitCircleHold},
+        {"unitCircleDot.mesh", unitCircleDot},
+        {"unitMarkerCircle.mesh", unitMarkerCircle},
+        {"unitNavCircle.mesh", unitNavCircle},
+        {"camFrameOfReference.mesh", camFrameOfReference},
+        {"radarSphere.mesh", radarSphere},
+        {"lightObject.mesh", lightObject},
+        {"ring-station.mesh", ringStation},
+    };
+}
+
+struct TurretJob
+{
+    const char* name;
+    std::function<std::vector<Bone>(MeshBuilder&)> build;
+};
+
+std::vector<TurretJob> turretMeshes()
+{
+    return {
+        {"kvTurretLight.mesh", [](MeshBuilder& b) { return turret(b, {1.6f, 1.2f, 1.6f, 2, 0.18f, 2.6f, 0.7f}, GLOW); }},
+        {"kvTurretHeavy.mesh", [](MeshBuilder& b) { return turret(b, {3.4f, 2.6f, 3.2f, 3, 0.4f, 6.0f, 1.3f}, GLOW); }},
+        {"kvTurretBeam.mesh", [](MeshBuilder& b) { return turret(b, {2.4f, 1.8f, 2.4f, 1, 0.6f, 4.5f, 0.0f}, "Kv/Shield"); }},
+        {"kvTurretMissile.mesh", missileTurret},
+        {"kvTurretPointDefense.mesh", [](MeshBuilder& b) { return turret(b, {1.0f, 0.7f, 1.0f, 4, 0.07f, 1.6f, 0.22f}, GLOW); }},
+    };
+}
+
+// OGRE with no render system: enough for building and serialising meshes.
+class HeadlessOgre
+{
+public:
+    HeadlessOgre()
+    {
+        mLog = new Ogre::LogManager();
+        mLog->createLog("gen_meshes.log", true, false, true);
+        mRoot = new Ogre::Root("", "", "");
+        mBuffers = new Ogre::DefaultHardwareBufferManager();
+        Ogre::MaterialManager::getSingleton().initialise();
+    }
+    ~HeadlessOgre()
+    {
+        delete mRoot;
+        delete mBuffers;
+        delete mLog;
+    }
+
+private:
+    Ogre::LogManager* mLog;
+    Ogre::Root* mRoot;
+    Ogre::DefaultHardwareBufferManager* mBuffers;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: gen_meshes <Generated folder>\n";
+        return 2;
+    }
+    try
+    {
+        const std::string dir = std::string(argv[1]) + "/Meshes";
+        std::filesystem::create_directories(dir);
+        HeadlessOgre ogre;
+        MeshWriter writer(dir);
+        for (const MeshJob& job : plainMeshes())
+        {
+            MeshBuilder builder;
+            job.build(builder);
+            writer.write(job.name, builder);
+        }
+        for (const TurretJob& job : turretMeshes())
+        {
+            MeshBuilder builder;
+            const auto bones = job.build(builder);
+            writer.write(job.name, builder, bones);
+        }
+        std::cout << "gen_meshes: wrote " << writer.count() << " meshes to " << dir << "\n";
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "gen_meshes: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,468 @@
+// Paints the game's textures in code and writes them as PNG into <Generated>/Textures: particle sprites,
+// HUD and tactical marker shapes, the two star-field sky boxes, and the plain black fade texture.
+// Deterministic (hash noise, no random state), headless (OGRE's image codec only).
+#include <OgreImage.h>
+#include <OgreLogManager.h>
+#include <OgreRoot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgba
+{
+    float r, g, b, a;
+};
+
+class Canvas
+{
+public:
+    explicit Canvas(int width, int height = 0)
+        : mWidth(width), mHeight(height > 0 ? height : width), mPixels(size_t(mWidth) * mHeight, Rgba{0, 0, 0, 0})
+    {
+    }
+
+    Rgba& at(int x, int y) { return mPixels[size_t(y) * mWidth + x]; }
+
+    // Calls paint with coordinates in [-1, 1] (y up) for every pixel centre.
+    void fill(const std::function<Rgba(float, float)>& paint)
+    {
+        for (int y = 0; y < mHeight; ++y)
+            for (int x = 0; x < mWidth; ++x)
+            {
+                const float u = (x + 0.5f) / mWidth * 2.0f - 1.0f;
+                const float v = 1.0f - (y + 0.5f) / mHeight * 2.0f;
+                at(x, y) = paint(u, v);
+            }
+    }
+
+    void save(const std::string& path) const
+    {
+        std::vector<uint8_t> bytes;
+        bytes.reserve(mPixels.size() * 4);
+        auto q = [](float f) { return uint8_t(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        for (const Rgba& p : mPixels)
+        {
+            bytes.push_back(q(p.r));
+            bytes.push_back(q(p.g));
+            bytes.push_back(q(p.b));
+            bytes.push_back(q(p.a));
+        }
+        Ogre::Image image;
+        image.loadDynamicImage(bytes.data(), uint32_t(mWidth), uint32_t(mHeight), 1, Ogre::PF_BYTE_RGBA);
+        image.save(path);
+    }
+
+private:
+    int mWidth;
+    int mHeight;
+    std::vector<Rgba> mPixels;
+};
+
+uint32_t hash3(int x, int y, int z, uint32_t seed)
+{
+    uint32_t h = seed * 0x9E3779B1u;
+    h ^= uint32_t(x) * 0x85EBCA6Bu;
+    h = (h << 13) | (h >> 19);
+    h ^= uint32_t(y) * 0xC2B2AE35u;
+    h = (h << 11) | (h >> 21);
+    h ^= uint32_t(z) * 0x27D4EB2Fu;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return h;
+}
+
+float unit(uint32_t h) { return float(h & 0xFFFFFF) / float(0xFFFFFF); }
+
+float valueNoise(float x, float y, float z, uint32_t seed)
+{
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y)), z0 = int(std::floor(z));
+    auto s = [](float t) { return t * t * (3.0f - 2.0f * t); };
+    const float fx = s(x - x0), fy = s(y - y0), fz = s(z - z0);
+    auto c = [&](int dx, int dy, int dz) { return unit(hash3(x0 + dx, y0 + dy, z0 + dz, seed)); };
+    auto l = [](float a, float b, float t) { return a + (b - a) * t; };
+    return l(l(l(c(0, 0, 0), c(1, 0, 0), fx), l(c(0, 1, 0), c(1, 1, 0), fx), fy),
+             l(l(c(0, 0, 1), c(1, 0, 1), fx), l(c(0, 1, 1), c(1, 1, 1), fx), fy), fz);
+}
+
+float fractal(float x, float y, float z, uint32_t seed, int octaves)
+{
+    float sum = 0.0f, amp = 1.0f, total = 0.0f, f = 1.0f;
+    for (int o = 0; o < octaves; ++o)
+    {
+        sum += amp * valueNoise(x * f, y * f, z * f, seed + uint32_t(o) * 31u);
+        total += amp;
+        amp *= 0.5f;
+        f *= 2.0f;
+    }
+    return sum / total;
+}
+
+float smoothstep(float a, float b, float x)
+{
+    const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+Rgba white(float alpha) { return Rgba{1, 1, 1, alpha}; }
+
+// Line distance helper for marker shapes.
+float segmentDistance(float px, float py, float ax, float ay, float bx, float by)
+{
+    const float dx = bx - ax, dy = by - ay;
+    const float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    const float ex = px - (ax + t * dx), ey = py - (ay + t * dy);
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+float stroke(float distance, float width) { return 1.0f - smoothstep(width * 0.6f, width, distance); }
+
+// ---------------------------------------------------------------------------------------------
+// Particle sprites (white, tinted by the particle colour)
+
+void flare(Canvas& c)
+{
+    c.fill([](float u, float v) {
+        const float r = std::sqrt(u * u + v * v);
+        const float core = std::exp(-r * r * 18.0f);
+        const float halo = std::pow(std::max(0.0f, 1.0f - r), 2.2f) * 0.6f;
+        return white(std::min(1.0f, core + halo));
+    });
+}
+
+void smoke(Canvas& c)
+{
+    c.fill([](float u, float v) {
+        const float r = std::sqrt(u * u + v * v);
+        const float n = fractal(u * 3.0f + 7.0f, v * 3.0f + 3.0f, 0.5f, 5u, 4);
+        const float a = std::max(0.0f, 1.0f - r) * (0.35f + 0.9f * n);
+        return Rgba{0.85f + 0.15f * n, 0.85f + 0.15f * n, 0.85f + 0.15f * n, std::min(1.0f, a)};
+    });
+}
+
+void spark(Canvas& c)
+{
+    c.fill([](float u, float v) {
+        const float a = std::exp(-u * u * 60.0f) * std::max(0.0f, 1.0f - std::fabs(v));
+        return white(std::min(1.0f, a * 1.4f));
+    });
+}
+
+void ring(Canvas& c)
+{
+    c.fill([](float u, float v) {
+        const float r = std::sqrt(u * u + v * v);
+        const float a = std::exp(-std::pow((r - 0.75f) * 9.0f, 2.0f)) + 0.25f * std::exp(-r * r * 6.0f);
+        return white(std::min(1.0f, a));
+    });
+}
+
+void beam(Canvas& c)
+{
+    // Across u: a bright core fading to the edges; along v: even.
+    c.fill([](float u, float) {
+        const float a = std::exp(-u * u * 8.0f);
+        const float core = std::exp(-u * u * 80.0f);
+        return Rgba{0.6f + 0.4f * core, 0.6f + 0.4f * core, 0.6f + 0.4f * core, std::min(1.0f, a)};
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// HUD and tactical marker shapes (white on transparent, tinted by their material)
+
+void markerRing(Canvas& c)
+{
+    c.fill([](float u, float v) { return white(stroke(std::fabs(std::sqrt(u * u + v * v) - 0.82f), 0.1f)); });
+}
+
+void markerBrackets(Canvas& c)
+{
+    // Four corner brackets of a target box.
+    c.fill([](float u, float v) {
+        const float x = std::fabs(u), y = std::fabs(v);
+        float d = 10.0f;
+        d = std::min(d, segmentDistance(x, y, 0.9f, 0.9f, 0.45f, 0.9f));
+        d = std::min(d, segmentDistance(x, y, 0.9f, 0.9f, 0.9f, 0.45f));
+        return white(stroke(d, 0.08f));
+    });
+}
+
+void markerTriangle(Canvas& c)
+{
+    c.fill([](float u, float v) {
+        // Pointing up.
+        const float inside = std::min({v + 0.7f, 0.8f - v - 1.7f * std::fabs(u) * 0.9f});
+        return white(smoothstep(-0.04f, 0.04f, inside));
+    });
+}
+
+void markerArrow(Canvas& c)
+{
+    // A chevron pointing up, for off-screen objective arrows.
+    c.fill([](float u, float v) {
+        const float d = std::min(segmentDistance(u, v, 0.0f, 0.8f, -0.7f, 0.0f), segmentDistance(u, v, 0.0f, 0.8f, 0.7f, 0.0f));
+        const float d2 = std::min(segmentDistance(u, v, 0.0f, 0.3f, -0.7f, -0.5f), segmentDistance(u, v, 0.0f, 0.3f, 0.7f, -0.5f));
+        return white(std::max(stroke(d, 0.14f), stroke(d2, 0.14f)));
+    });
+}
+
+void markerDot(Canvas& c)
+{
+    c.fill([](float u, float v) { return white(1.0f - smoothstep(0.55f, 0.7f, std::sqrt(u * u + v * v))); });
+}
+
+void crossHair(Canvas& c)
+{
+    c.fill([](float u, float v) {
+        const float r = std::sqrt(u * u + v * v);
+        float a = stroke(std::fabs(r - 0.55f), 0.05f);
+        const float x = std::fabs(u), y = std::fabs(v);
+        a = std::max(a, stroke(segmentDistance(x, y, 0.3f, 0.0f, 0.95f, 0.0f), 0.05f));
+        a = std::max(a, stroke(segmentDistance(x, y, 0.0f, 0.3f, 0.0f, 0.95f), 0.05f));
+        return white(a);
+    });
+}
+
+void inwardBracket(Canvas& c)
+{
+    // Left and right brackets opening toward the centre: the momentum brackets.
+    c.fill([](float u, float v) {
+        const float x = std::fabs(u);
+        float d = segmentDistance(x, v, 0.85f, -0.6f, 0.85f, 0.6f);
+        d = std::min(d, segmentDistance(x, v, 0.85f, 0.6f, 0.6f, 0.75f));
+        d = std::min(d, segmentDistance(x, v, 0.85f, -0.6f, 0.6f, -0.75f));
+        return white(stroke(d, 0.07f));
+    });
+}
+
+void grid(Canvas& c)
+{
+    c.fill([](float u, float v) {
+        const float gx = std::fabs(std::fmod(u * 4.0f + 8.0f, 1.0f) - 0.5f);
+        const float gy = std::fabs(std::fmod(v * 4.0f + 8.0f, 1.0f) - 0.5f);
+        const float a = std::max(stroke(0.5f - gx, 0.04f), stroke(0.5f - gy, 0.04f));
+        return white(a * 0.8f);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Surfaces
+
+// Equirectangular maps (u: longitude, v: latitude) sampled in 3D so that the seam and poles match.
+void sphereMap(Canvas& c, const std::function<Rgba(float, float, float)>& paint)
+{
+    const float pi = 3.14159265f;
+    c.fill([&](float u, float v) {
+        const float lon = u * pi, lat = v * pi * 0.5f;
+        return paint(std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon));
+    });
+}
+
+Rgba mix(const Rgba& a, const Rgba& b, float t)
+{
+    return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
+}
+
+void planet(Canvas& c)
+{
+    // Oceans, continents, ice caps and a little cloud.
+    sphereMap(c, [](float x, float y, float z) {
+        const float land = fractal(x * 2.5f + 4.0f, y * 2.5f + 1.0f, z * 2.5f + 8.0f, 3u, 6);
+        const float cloud = fractal(x * 4.0f + 1.0f, y * 8.0f + 2.0f, z * 4.0f + 3.0f, 13u, 4);
+        Rgba p = land < 0.5f ? mix(Rgba{0.02f, 0.08f, 0.3f, 1}, Rgba{0.05f, 0.25f, 0.5f, 1}, land / 0.5f)
+                             : mix(Rgba{0.2f, 0.45f, 0.15f, 1}, Rgba{0.5f, 0.42f, 0.28f, 1}, (land - 0.5f) * 2.5f);
+        p = mix(p, Rgba{0.95f, 0.97f, 1.0f, 1}, smoothstep(0.9f, 0.95f, std::fabs(y)));
+        return mix(p, Rgba{1, 1, 1, 1}, smoothstep(0.55f, 0.75f, cloud) * 0.7f);
+    });
+}
+
+void sunSurface(Canvas& c)
+{
+    sphereMap(c, [](float x, float y, float z) {
+        const float n = fractal(x * 6.0f + 2.0f, y * 6.0f + 5.0f, z * 6.0f + 1.0f, 21u, 5);
+        return mix(Rgba{1.0f, 0.55f, 0.1f, 1}, Rgba{1.0f, 0.97f, 0.75f, 1}, smoothstep(0.3f, 0.7f, n));
+    });
+}
+
+void rock(Canvas& c)
+{
+    c.fill([](float u, float v) {
+        // Tiles: sample a torus-free pattern by wrapping noise coordinates on a circle.
+        const float pi = 3.14159265f;
+        const float a = u * pi, b = v * pi;
+        const float n = fractal(std::cos(a) * 2.0f + 5.0f, std::sin(a) * 2.0f + std::cos(b) * 2.0f, std::sin(b) * 2.0f + 3.0f, 9u, 5);
+        const float g = 0.55f + 0.6f * (n - 0.5f);
+        return Rgba{g, g * 0.96f, g * 0.9f, 1};
+    });
+}
+
+void panels(Canvas& c)
+{
+    // Hull plating: light plates with seams and a few darker plates; tiles across edges.
+    c.fill([](float u, float v) {
+        const float x = (u + 1.0f) * 2.0f, y = (v + 1.0f) * 2.0f; // 4 x 4 plates
+        const int px = int(x) % 4, py = int(y) % 4;
+        const float fx = x - std::floor(x), fy = y - std::floor(y);
+        const float seam = std::min({fx, 1.0f - fx, fy, 1.0f - fy});
+        const float shade = 0.86f + 0.14f * unit(hash3(px, py, 0, 77u));
+        const float g = shade * (0.55f + 0.45f * smoothstep(0.0f, 0.04f, seam));
+        return Rgba{g, g, g, 1};
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sky boxes: every pixel is painted from its direction in 3D, so the six faces meet without seams.
+
+struct Face
+{
+    const char* suffix;
+    // Direction for face coordinates (u right, v up): centre + u * right + v * up.
+    float centre[3], right[3], up[3];
+};
+
+// OGRE's cubic texture faces, as separate files: front is -Z, back +Z, left -X, right +X.
+const Face kFaces[6] = {
+    {"fr", {0, 0, -1}, {1, 0, 0}, {0, 1, 0}},  {"bk", {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
+    {"lf", {-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {"rt", {1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+    {"up", {0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {"dn", {0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+};
+
+struct SkyStyle
+{
+    uint32_t seed;
+    Rgba base;
+    Rgba nebulaA;
+    Rgba nebulaB;
+    float nebulaStrength;
+    float starDensity; // share of grid cells that hold a star
+};
+
+float stars(float x, float y, float z, uint32_t seed, float density, float cells)
+{
+    const float gx = x * cells, gy = y * cells, gz = z * cells;
+    const int cx = int(std::floor(gx)), cy = int(std::floor(gy)), cz = int(std::floor(gz));
+    float light = 0.0f;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dz = -1; dz <= 1; ++dz)
+            {
+                const uint32_t h = hash3(cx + dx, cy + dy, cz + dz, seed);
+                if (unit(h) > density)
+                    continue;
+                const float sx = cx + dx + unit(hash3(h, 1, 0, seed));
+                const float sy = cy + dy + unit(hash3(h, 2, 0, seed));
+                const float sz = cz + dz + unit(hash3(h, 3, 0, seed));
+                const float d2 = (gx - sx) * (gx - sx) + (gy - sy) * (gy - sy) + (gz - sz) * (gz - sz);
+                const float bright = 0.3f + 0.7f * std::pow(unit(hash3(h, 4, 0, seed)), 3.0f);
+                light += bright * std::exp(-d2 * 80.0f);
+            }
+    return light;
+}
+
+void skyFace(Canvas& c, const Face& f, const SkyStyle& s)
+{
+    c.fill([&](float u, float v) {
+        float d[3];
+        for (int i = 0; i < 3; ++i)
+            d[i] = f.centre[i] + u * f.right[i] + v * f.up[i];
+        const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const float x = d[0] / len, y = d[1] / len, z = d[2] / len;
+        const float n1 = fractal(x * 2.0f + 11.0f, y * 2.0f + 5.0f, z * 2.0f + 3.0f, s.seed, 5);
+        const float n2 = fractal(x * 3.0f + 2.0f, y * 3.0f + 9.0f, z * 3.0f + 1.0f, s.seed + 7u, 4);
+        const float cloudA = smoothstep(0.45f, 0.8f, n1) * s.nebulaStrength;
+        const float cloudB = smoothstep(0.5f, 0.85f, n2) * s.nebulaStrength * 0.8f;
+        const float star = stars(x, y, z, s.seed + 99u, s.starDensity, 40.0f) +
+                           0.5f * stars(x, y, z, s.seed + 98u, s.starDensity, 90.0f);
+        Rgba p = s.base;
+        p.r += s.nebulaA.r * cloudA + s.nebulaB.r * cloudB + star;
+        p.g += s.nebulaA.g * cloudA + s.nebulaB.g * cloudB + star;
+        p.b += s.nebulaA.b * cloudA + s.nebulaB.b * cloudB + star;
+        p.a = 1.0f;
+        return p;
+    });
+}
+
+void writeSky(const std::string& dir, const std::string& name, int size, const SkyStyle& style)
+{
+    for (const Face& f : kFaces)
+    {
+        Canvas c(size);
+        skyFace(c, f, style);
+        c.save(dir + "/" + name + "_" + f.suffix + ".png");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: gen_textures <Generated folder>\n";
+        return 2;
+    }
+    try
+    {
+        const std::string dir = std::string(argv[1]) + "/Textures";
+        std::filesystem::create_directories(dir);
+        auto* log = new Ogre::LogManager();
+        log->createLog("gen_textures.log", true, false, true);
+        auto* root = new Ogre::Root("", "", "");
+        root->loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/Codec_STBI");
+
+        struct Job
+        {
+            const char* file;
+            int size;
+            void (*paint)(Canvas&);
+        };
+        const Job jobs[] = {
+            {"kvFlare.png", 64, flare},         {"kvSmoke.png", 64, smoke},
+            {"kvSpark.png", 32, spark},         {"kvRing.png", 64, ring},
+            {"kvBeam.png", 32, beam},           {"kvMarkerRing.png", 64, markerRing},
+            {"kvMarkerBrackets.png", 64, markerBrackets}, {"kvMarkerTriangle.png", 64, markerTriangle},
+            {"kvMarkerArrow.png", 64, markerArrow}, {"kvMarkerDot.png", 32, markerDot},
+            {"kvCrossHair.png", 64, crossHair}, {"kvInwardBracket.png", 64, inwardBracket},
+            {"kvGrid.png", 64, grid},           {"kvRock.png", 128, rock},
+            {"kvPanels.png", 128, panels},
+        };
+        for (const Job& job : jobs)
+        {
+            Canvas c(job.size);
+            job.paint(c);
+            c.save(dir + "/" + job.file);
+        }
+        Canvas planetMap(512, 256);
+        planet(planetMap);
+        planetMap.save(dir + "/kvPlanet.png");
+        Canvas sunMap(256, 128);
+        sunSurface(sunMap);
+        sunMap.save(dir + "/kvSunSurface.png");
+        Canvas black(8);
+        black.fill([](float, float) { return Rgba{0, 0, 0, 1}; });
+        black.save(dir + "/black.png");
+
+        writeSky(dir, "kvBlueSpace", 512,
+                 SkyStyle{17u, {0.0f, 0.01f, 0.04f, 1}, {0.05f, 0.12f, 0.35f, 1}, {0.25f, 0.05f, 0.3f, 1}, 1.0f, 0.35f});
+        writeSky(dir, "kvTacticalSpace", 256,
+                 SkyStyle{29u, {0.0f, 0.02f, 0.03f, 1}, {0.0f, 0.08f, 0.1f, 1}, {0.02f, 0.04f, 0.1f, 1}, 0.6f, 0.2f});
+
+        delete root;
+        delete log;
+        std::cout << "gen_textures: wrote textures to " << dir << "\n";
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "gen_textures: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
