@@ -33,10 +33,22 @@ void quietLog()
         (new Ogre::LogManager())->createLog("bench.log", true, false, true);
 }
 
+// The copies made for the run, removed when the program ends.
+struct ScaledDataSets
+{
+    ~ScaledDataSets()
+    {
+        for (const auto& entry : paths)
+            fs::remove_all(entry.second);
+    }
+    std::map<int, std::string> paths;
+};
+
 // A copy of the shipped data set holding `copies` versions of every file, each copy with ids of its own.
 std::string scaledDataSet(int copies)
 {
-    static std::map<int, std::string> made;
+    static ScaledDataSets sets;
+    std::map<int, std::string>& made = sets.paths;
     if (made.count(copies))
         return made[copies];
     const fs::path root = fs::temp_directory_path() / ("kv_bench_data_x" + std::to_string(copies));

@@ -3,7 +3,7 @@
 // rerun it whenever it changes.
 //
 // Conventions: -Z is forward, +Y up. Ships and stations are sized by class in world units; the
-// sun, planet, shield and the tactical marker meshes are unit-sized because the game scales them.
+// sun, planet, atmosphere and the tactical marker meshes are unit-sized because the game scales them.
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreHardwareBufferManager.h>
 #include <OgreLogManager.h>
@@ -31,7 +31,6 @@
 #include <vector>
 
 using Ogre::Quaternion;
-using Ogre::Radian;
 using Ogre::Degree;
 using Ogre::Vector2;
 using Ogre::Vector3;
@@ -233,8 +232,8 @@ public:
             fan(capB);
     }
 
-    // A UV sphere (smooth), optionally squashed by `scale`; `inside` flips it to be seen from within.
-    void sphere(const Vector3& centre, const Vector3& scale, int segments, int rings, bool inside = false)
+    // A UV sphere (smooth), optionally squashed by `scale`.
+    void sphere(const Vector3& centre, const Vector3& scale, int segments, int rings)
     {
         const uint32_t first = uint32_t(mParts[mCurrent].vertices.size());
         for (int r = 0; r <= rings; ++r)
@@ -245,7 +244,7 @@ public:
                 const float theta = 2.0f * kPi * float(s) / float(segments);
                 const Vector3 d(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
                 Vector3 n = Vector3(d.x / scale.x, d.y / scale.y, d.z / scale.z).normalisedCopy();
-                vertex(centre + d * scale, inside ? -n : n, Vector2(float(s) / segments, float(r) / rings));
+                vertex(centre + d * scale, n, Vector2(float(s) / segments, float(r) / rings));
             }
         }
         const uint32_t row = uint32_t(segments + 1);
@@ -253,20 +252,12 @@ public:
             for (int s = 0; s < segments; ++s)
             {
                 const uint32_t a = first + r * row + s, b = a + 1, c = a + row, d = c + 1;
-                if (inside)
-                {
-                    index(a, c, b);
-                    index(b, c, d);
-                }
-                else
-                {
-                    index(a, b, c);
-                    index(b, d, c);
-                }
+                index(a, b, c);
+                index(b, d, c);
             }
     }
 
-    // A torus around the local axis `axis` (Z by default: a ring seen from the front).
+    // A torus around the Z axis (a ring seen from the front), then turned by `turn`.
     void torus(const Vector3& centre, float radius, float tube, int segments, int sides,
                const Quaternion& turn = Quaternion::IDENTITY)
     {
@@ -532,11 +523,12 @@ private:
         sub->indexData->indexCount = part.indices.size();
         sub->indexData->indexStart = 0;
 
+        // A skinned mesh has every vertex on exactly one bone, so no part of it floats free when a bone moves.
         for (size_t i = 0; i < part.vertices.size() && skinned; ++i)
             sub->addBoneAssignment(Ogre::VertexBoneAssignment{unsigned(i), part.vertices[i].bone, 1.0f});
     }
 
-    // Every vertex of a skinned mesh is assigned, so a skeleton mesh is assigned throughout.
+    // Bones are listed parents first; each position is relative to its parent.
     Ogre::SkeletonPtr writeSkeleton(const std::string& name, const std::vector<Bone>& bones)
     {
         Ogre::SkeletonPtr skeleton = Ogre::SkeletonManager::getSingleton().create(name, "General", true);
@@ -726,12 +718,12 @@ void captureShip(MeshBuilder& b)
 
 void transport(MeshBuilder& b)
 {
-    // Cab up front, a long spine carrying rows of cargo pods, engines aft; 70 units long.
+    // Cab up front, a long spine carrying rows of cargo pods, engines aft; 68 units long.
     b.use(HULL);
-    b.loft({{-22.0f, 4.0f, 3.5f}, {-28.0f, 3.5f, 3.0f}, {-33.0f, 1.8f, 1.5f}}, 6, kPi / 6.0f);
+    b.loft({{-22.0f, 4.0f, 3.5f}, {-30.0f, 3.5f, 3.0f}, {-40.0f, 1.8f, 1.5f}}, 6, kPi / 6.0f);
     b.box(Vector3(0, 0, -4.0f), Vector3(4.0f, 3.5f, 18.0f) * Vector3(0.3f, 0.3f, 1.0f));
     b.use(GLASS);
-    b.box(Vector3(0, 2.0f, -30.2f), Vector3(1.8f, 0.6f, 0.4f));
+    b.box(Vector3(0, 2.2f, -31.5f), Vector3(1.8f, 0.6f, 0.4f));
     b.use("Kv/CargoPod");
     for (int row = 0; row < 4; ++row)
     {
@@ -1042,10 +1034,18 @@ void asteroidBase(MeshBuilder& b)
 // ---------------------------------------------------------------------------------------------
 // Celestial bodies, gate, rocks, small things
 
-void unitSphere(MeshBuilder& b, const char* material, float radius, bool inside = false)
+void unitSphere(MeshBuilder& b, const char* material, float radius)
 {
     b.use(material);
-    b.sphere(Vector3::ZERO, Vector3(radius), 32, 16, inside);
+    b.sphere(Vector3::ZERO, Vector3(radius), 48, 24);
+}
+
+// A hard shield: a convex lens across the local Z axis, placed unscaled ahead of (or behind) a hull, so
+// it covers the bow of anything up to a cruiser. Convex, since its collision shape is its hull.
+void shieldLens(MeshBuilder& b, const char* material)
+{
+    b.use(material);
+    b.sphere(Vector3::ZERO, Vector3(40.0f, 40.0f, 6.0f), 32, 16);
 }
 
 void gate(MeshBuilder& b, float radius)
@@ -1425,8 +1425,8 @@ std::vector<MeshJob> plainMeshes()
         {"kvMissile.mesh", [](MeshBuilder& b) { missile(b, 4.0f, 0.3f, 4); }},
         {"kvTorpedo.mesh", [](MeshBuilder& b) { missile(b, 8.0f, 0.7f, 4); }},
         {"kvEnergyMissile.mesh", energyMissile},
-        {"kvShield.mesh", [](MeshBuilder& b) { unitSphere(b, "Kv/Shield", 1.0f); }},
-        {"shield.mesh", [](MeshBuilder& b) { unitSphere(b, "Misc/Shield", 1.0f); }},
+        {"kvShield.mesh", [](MeshBuilder& b) { shieldLens(b, "Kv/Shield"); }},
+        {"shield.mesh", [](MeshBuilder& b) { shieldLens(b, "Misc/Shield"); }},
         {"kvDock.mesh", dock},
         {"unitCube.mesh", unitCube},
         {"unitCircle.mesh", [](MeshBuilder& b) { unitCircle(b, "Tactical/CommandExecuting"); }},

@@ -114,6 +114,9 @@ float smoothstep(float a, float b, float x)
 
 Rgba white(float alpha) { return Rgba{1, 1, 1, alpha}; }
 
+// Sprites drawn with additive blending ignore alpha, so their brightness lives in the colour too.
+Rgba glow(float intensity) { return Rgba{intensity, intensity, intensity, intensity}; }
+
 // Line distance helper for marker shapes.
 float segmentDistance(float px, float py, float ax, float ay, float bx, float by)
 {
@@ -126,7 +129,7 @@ float segmentDistance(float px, float py, float ax, float ay, float bx, float by
 float stroke(float distance, float width) { return 1.0f - smoothstep(width * 0.6f, width, distance); }
 
 // ---------------------------------------------------------------------------------------------
-// Particle sprites (white, tinted by the particle colour)
+// Particle sprites (grey levels, tinted by the particle colour)
 
 void flare(Canvas& c)
 {
@@ -134,7 +137,7 @@ void flare(Canvas& c)
         const float r = std::sqrt(u * u + v * v);
         const float core = std::exp(-r * r * 18.0f);
         const float halo = std::pow(std::max(0.0f, 1.0f - r), 2.2f) * 0.6f;
-        return white(std::min(1.0f, core + halo));
+        return glow(std::min(1.0f, core + halo));
     });
 }
 
@@ -152,7 +155,7 @@ void spark(Canvas& c)
 {
     c.fill([](float u, float v) {
         const float a = std::exp(-u * u * 60.0f) * std::max(0.0f, 1.0f - std::fabs(v));
-        return white(std::min(1.0f, a * 1.4f));
+        return glow(std::min(1.0f, a * 1.4f));
     });
 }
 
@@ -161,7 +164,7 @@ void ring(Canvas& c)
     c.fill([](float u, float v) {
         const float r = std::sqrt(u * u + v * v);
         const float a = std::exp(-std::pow((r - 0.75f) * 9.0f, 2.0f)) + 0.25f * std::exp(-r * r * 6.0f);
-        return white(std::min(1.0f, a));
+        return glow(std::min(1.0f, a));
     });
 }
 
@@ -171,7 +174,8 @@ void beam(Canvas& c)
     c.fill([](float u, float) {
         const float a = std::exp(-u * u * 8.0f);
         const float core = std::exp(-u * u * 80.0f);
-        return Rgba{0.6f + 0.4f * core, 0.6f + 0.4f * core, 0.6f + 0.4f * core, std::min(1.0f, a)};
+        const float i = std::min(1.0f, a) * (0.6f + 0.4f * core);
+        return Rgba{i, i, i, std::min(1.0f, a)};
     });
 }
 

@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -142,7 +143,19 @@ void OgreFramework::createLog()
 
 void OgreFramework::createRoot()
 {
-    root = new Ogre::Root("plugins.cfg", "ogre.cfg", "Ogre.log");
+    try
+    {
+        root = new Ogre::Root("plugins.cfg", "ogre.cfg", "Ogre.log");
+    }
+    catch (const Ogre::Exception& e)
+    {
+        // A plug-in that fails to start (no X display for the GL render system) is unloaded again before
+        // this runs, yet the exception's code lives in it: only the stored description is read, and the
+        // object is kept alive for good so that its destructor never runs.
+        const std::string description = e.getDescription();
+        new std::exception_ptr(std::current_exception());
+        throw std::runtime_error("OGRE could not be started: " + description);
+    }
     // Must exist before the resource groups are read, so overlay scripts find their parser.
     overlaySystem = new Ogre::OverlaySystem();
 }

@@ -23,9 +23,10 @@ void logFatal(const std::string& text)
 int main()
 {
     std::string error;
-    try
     {
         App app;
+        // The text is taken while the App still lives: an exception thrown inside an OGRE plug-in points
+        // into that plug-in's library, which is unloaded with the framework.
         try
         {
             if (!app.start())
@@ -33,22 +34,14 @@ int main()
         }
         catch (const std::exception& e)
         {
-            logFatal(e.what());
-            throw;
+            error = e.what();
+            logFatal(error);
         }
         catch (...)
         {
-            logFatal("unknown error");
-            throw;
+            error = "An unknown error stopped the game.";
+            logFatal(error);
         }
-    }
-    catch (const std::exception& e)
-    {
-        error = e.what();
-    }
-    catch (...)
-    {
-        error = "An unknown error stopped the game.";
     }
     if (error.empty())
         return 0;

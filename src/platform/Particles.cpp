@@ -7,6 +7,7 @@
 #include <OgreParticleEmitter.h>
 #include <OgreParticleSystem.h>
 #include <OgreParticleSystemManager.h>
+#include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
 namespace
@@ -277,7 +278,21 @@ void ParticleEffect::setRenderQueueGroup(Ogre::uint8 queueID)
 
 // ---------------------------------------------------------------------------------------------------------
 
-ParticleEffectManager::ParticleEffectManager()
+class ParticleEffectManager::SceneWatcher : public Ogre::SceneManager::Listener
+{
+public:
+    explicit SceneWatcher(ParticleEffectManager* manager) : mManager(manager) {}
+    void sceneManagerDestroyed(Ogre::SceneManager* sceneManager) override
+    {
+        // The scene manager is walking its listeners now: leave its list alone.
+        mManager->destroyAll(sceneManager, false);
+    }
+
+private:
+    ParticleEffectManager* mManager;
+};
+
+ParticleEffectManager::ParticleEffectManager() : mWatcher(new SceneWatcher(this))
 {
     gParticleEffectManager = this;
 }
@@ -328,7 +343,7 @@ ParticleEffect* ParticleEffectManager::createParticleSystem(const std::string& n
     auto* effect = new ParticleEffect(name, templateName, sceneManager, templateSystem);
     EffectMap& effects = mEffects[sceneManager];
     if (effects.empty())
-        sceneManager->addListener(this);
+        sceneManager->addListener(mWatcher.get());
     effects[name] = effect;
     return effect;
 }
@@ -347,7 +362,7 @@ void ParticleEffectManager::destroyParticleSystem(ParticleEffect* effect, Ogre::
             scene->second.erase(found);
         if (scene->second.empty())
         {
-            scene->first->removeListener(this);
+            scene->first->removeListener(mWatcher.get());
             mEffects.erase(scene);
         }
     }
@@ -370,13 +385,7 @@ size_t ParticleEffectManager::getNumParticleSystems(Ogre::SceneManager* sceneMan
     return scene == mEffects.end() ? 0 : scene->second.size();
 }
 
-void ParticleEffectManager::sceneManagerDestroyed(Ogre::SceneManager* sceneManager)
-{
-    // The scene manager is walking its listeners now: leave its list alone.
-    destroyAll(sceneManager, false);
-}
-
-void ParticleEffectManager::destroyAll(Ogre::SceneManager* sceneManager, bool removeListener)
+void ParticleEffectManager::destroyAll(Ogre::SceneManager* sceneManager, bool stopWatching)
 {
     auto scene = mEffects.find(sceneManager);
     if (scene == mEffects.end())
@@ -384,8 +393,8 @@ void ParticleEffectManager::destroyAll(Ogre::SceneManager* sceneManager, bool re
     EffectMap effects;
     effects.swap(scene->second);
     mEffects.erase(scene);
-    if (removeListener)
-        sceneManager->removeListener(this);
+    if (stopWatching)
+        sceneManager->removeListener(mWatcher.get());
     for (auto& entry : effects)
         delete entry.second;
 }

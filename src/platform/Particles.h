@@ -1,18 +1,18 @@
 // Particle effects made from named templates (OGRE particle scripts, loaded by the ParticleFX plug-in).
 //
-// An effect is one movable object that can be attached to a scene node. Inside it runs one or more
-// techniques, each an OGRE particle system built from a template; the effect starts them, stops them
-// with a fade (emitters off, live particles die out) and can switch their affectors off and on.
+// An effect is one movable object that can be attached to a scene node. Inside it runs its technique,
+// an OGRE particle system built from the template; the effect starts it, stops it with a fade (emitters
+// off, live particles die out) and can switch its affectors off and on.
 #pragma once
 #include <OgreMovableObject.h>
 #include <OgreAxisAlignedBox.h>
-#include <OgreSceneManager.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-namespace Ogre { class ParticleSystem; class ParticleEmitter; class ParticleAffector; }
+namespace Ogre { class ParticleSystem; class ParticleEmitter; class ParticleAffector; class SceneManager; }
 
 // One affector of a technique. OGRE's affectors cannot be disabled, so the record keeps the affector's
 // type and parameters and its technique removes it from the running system while it is switched off.
@@ -83,8 +83,8 @@ public:
     // Every affector of every technique (the afterburner's switch).
     void setAffectorsEnabled(bool enabled);
 
-    // Advances the particles by the given seconds; OGRE's frame controller calls it while the effect
-    // is attached, tests may call it directly.
+    // Advances the particles by the given seconds. In the running game OGRE's frame controllers advance
+    // the techniques of an attached effect themselves; this drives an effect by hand.
     void update(Ogre::Real seconds);
     size_t getNumParticles() const;
 
@@ -114,8 +114,9 @@ private:
     mutable Ogre::AxisAlignedBox mBounds;
 };
 
-// Process-wide maker of particle effects; the framework creates it once at start-up.
-class ParticleEffectManager : public Ogre::SceneManager::Listener
+// Process-wide maker of particle effects; the framework creates it once at start-up. Effects left in a
+// scene manager that is destroyed go with it.
+class ParticleEffectManager
 {
 public:
     ParticleEffectManager();
@@ -132,11 +133,10 @@ public:
     bool hasTemplate(const std::string& templateName) const;
     size_t getNumParticleSystems(Ogre::SceneManager* sceneManager) const;
 
-    // Ogre::SceneManager::Listener: effects left in a dying scene manager go with it.
-    void sceneManagerDestroyed(Ogre::SceneManager* sceneManager) override;
-
 private:
+    class SceneWatcher;
     using EffectMap = std::map<std::string, ParticleEffect*>;
-    void destroyAll(Ogre::SceneManager* sceneManager, bool removeListener);
+    void destroyAll(Ogre::SceneManager* sceneManager, bool stopWatching);
     std::map<Ogre::SceneManager*, EffectMap> mEffects;
+    std::unique_ptr<SceneWatcher> mWatcher;
 };

@@ -7,6 +7,7 @@
 #include <OgreBillboardSet.h>
 #include <OgreEntity.h>
 #include <OgreMatrix4.h>
+#include <OgreMeshManager.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -15,6 +16,7 @@
 #include "app/OgreFramework.h"
 #include "common/Faction.h"
 #include "common/KeywordTables.h"
+#include "common/Log.h"
 #include "common/SceneQueries.h"
 #include "common/XmlValues.h"
 #include "data/ObjectDefinition.h"
@@ -170,6 +172,14 @@ void PhysicalObject::createEntity(const std::string& meshName)
 {
     if (meshName.empty())
         return;
+    if (!Ogre::MeshManager::getSingleton().resourceExists(meshName) &&
+        !Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(meshName))
+    {
+        // A modder's typo should cost the object its looks, not the game.
+        logDataWarning(definition ? definition->sourceFile : name, "mesh \"" + meshName + "\" not found for \"" +
+                                                                       name + "\"; the object has no mesh");
+        return;
+    }
     entity = sceneManager->createEntity(name, meshName, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
     entity->setCastShadows(false);
     computeExtents();

@@ -348,6 +348,11 @@ void PhysicsWorld::toggleDebugDrawing()
     }
 }
 
+size_t PhysicsWorld::getDebugLineCount() const
+{
+    return debugDrawer->lineCount();
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Contact dispatch. The outcome of a pair never depends on which body Bullet lists first.
 

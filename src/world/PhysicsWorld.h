@@ -75,6 +75,7 @@ public:
     void step(float seconds);
     void toggleDebugDrawing();
     int getDebugMode() const { return debugMode; }
+    size_t getDebugLineCount() const;
 
     PhysicalObject* rayTestNearestObject(const Ogre::Vector3& from, const Ogre::Vector3& to, Ogre::Vector3& hitPoint,
                                          Ogre::Vector3& hitNormal, PhysicalObject* excluded);

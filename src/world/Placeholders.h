@@ -18,6 +18,22 @@ public:
     void build(const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
     // Stores the frame time, runs the death, and reports whether the object is finished.
     virtual bool update(float dt);
+
+    // Map values that belong to the kinds' own classes, kept until those exist. Each starts unset
+    // (negative counts, empty texts) so a map element only replaces what it gives.
+    struct BaseSettings
+    {
+        int maxAttackShips = -1, minCorvettes = -1, maxFrigates = -1, maxCarriers = -1, maxDefenseStations = -1;
+        float aiShipTimer = -1.0f, aiStationTimer = -1.0f;
+        int startingCrew = -1, energy = -1, food = -1, ore = -1;
+    } baseSettings;
+    struct GateSettings
+    {
+        bool active = true;
+        std::string linkedMap;
+        std::string linkedGate;
+    } gateSettings;
+    float lifeTimer = -1.0f; // debris: remaining seconds; negative for none
 };
 
 class PlaceholderStation : public PlaceholderObject

@@ -291,6 +291,12 @@ ObjectPlacement WorldManager::readPlacement(XmlNode* element)
     if (element->first_node("objectID"))
         placement.objectID = hashString(readStringChild(element, "objectID"));
     placement.name = readStringChild(element, "name");
+    if (placement.name.empty())
+    {
+        // Every object needs a name of its own for lookups and its scene objects.
+        placement.name = std::string(element->name()) + " " + std::to_string(++unnamedCounter);
+        logDataWarning(MAP_SOURCE, "an object element has no name; it is called \"" + placement.name + "\"");
+    }
     placement.displayName = readStringChild(element, "displayName");
     if (element->first_node("bActive"))
     {
@@ -331,6 +337,15 @@ void WorldManager::applyPlacement(PhysicalObject* object, const ObjectPlacement&
         object->setGravityHop(placement.bGravityHop);
 }
 
+bool WorldManager::isNameFree(const std::string& name) const
+{
+    // Names key every lookup and every scene object: a second object of one name is skipped.
+    if (!findObjectByName(name) && !sceneManager->hasSceneNode(name) && !sceneManager->hasEntity(name))
+        return true;
+    logDataWarning(MAP_SOURCE, "object name \"" + name + "\" is already taken; the element is skipped");
+    return false;
+}
+
 void WorldManager::readVelocities(PhysicalObject* object, XmlNode* element)
 {
     Ogre::Vector3 velocity;
@@ -354,6 +369,8 @@ void WorldManager::loadSunObjects(XmlNode* document)
 void WorldManager::loadSunObject(XmlNode* element)
 {
     const ObjectPlacement p = readPlacement(element);
+    if (!isNameFree(p.name))
+        return;
     if (PhysicalObject* sun = spawnSun(p.name, p.displayName, p.objectID, p.position))
         applyPlacement(sun, p);
 }
@@ -366,6 +383,8 @@ void WorldManager::loadPlanetObjects(XmlNode* document)
 void WorldManager::loadPlanetObject(XmlNode* element)
 {
     const ObjectPlacement p = readPlacement(element);
+    if (!isNameFree(p.name))
+        return;
     if (PhysicalObject* planet = spawnPlanet(p.name, p.displayName, p.objectID, p.orientation, p.position, p.faction))
         applyPlacement(planet, p);
 }
@@ -378,13 +397,33 @@ void WorldManager::loadAsteroidBaseObjects(XmlNode* document)
 void WorldManager::loadAsteroidBaseObject(XmlNode* element)
 {
     const ObjectPlacement p = readPlacement(element);
+    if (!isNameFree(p.name))
+        return;
     PhysicalObject* base = spawnAsteroidBase(p.name, p.displayName, p.objectID, p.orientation, p.position,
                                              p.faction != 0, p.faction);
     if (!base)
         return;
     applyPlacement(base, p);
-    // The colony settings ("maxAttackShips" ... "ore") belong to the asteroid base's own class; the
-    // placeholder has none to take them.
+    auto& settings = static_cast<PlaceholderObject*>(base)->baseSettings;
+    const auto readInt = [element](const char* key, int& value) {
+        if (element->first_node(key))
+            value = static_cast<int>(readRealChild(element, key));
+    };
+    const auto readReal = [element](const char* key, float& value) {
+        if (element->first_node(key))
+            value = readRealChild(element, key);
+    };
+    readInt("maxAttackShips", settings.maxAttackShips);
+    readInt("minCorvettes", settings.minCorvettes);
+    readInt("maxFrigates", settings.maxFrigates);
+    readInt("maxCarriers", settings.maxCarriers);
+    readInt("maxDefenseStations", settings.maxDefenseStations);
+    readReal("aiShipTimer", settings.aiShipTimer);
+    readReal("aiStationTimer", settings.aiStationTimer);
+    readInt("startingCrew", settings.startingCrew);
+    readInt("energy", settings.energy);
+    readInt("food", settings.food);
+    readInt("ore", settings.ore);
 }
 
 void WorldManager::loadStationObjects(XmlNode* document)
@@ -405,6 +444,8 @@ void WorldManager::loadStationObject(XmlNode* element)
             parent = baseName;
     }
     const ObjectPlacement p = readPlacement(element);
+    if (!isNameFree(p.name))
+        return;
     if (PhysicalObject* station =
             spawnStation(parent, p.name, p.displayName, true, p.objectID, p.orientation, p.position, p.faction, false))
         applyPlacement(station, p);
@@ -418,11 +459,19 @@ void WorldManager::loadGateObjects(XmlNode* document)
 void WorldManager::loadGateObject(XmlNode* element)
 {
     const ObjectPlacement p = readPlacement(element);
+    if (!isNameFree(p.name))
+        return;
     PhysicalObject* gate = spawnGate(p.name, p.displayName, p.faction, p.position, p.orientation, p.objectID);
     if (!gate)
         return;
     applyPlacement(gate, p);
-    // "bGateActive", "linkedMap" and "linkedGate" belong to the gate's own class.
+    auto& settings = static_cast<PlaceholderObject*>(gate)->gateSettings;
+    if (element->first_node("bGateActive"))
+        settings.active = readBoolChild(element, "bGateActive");
+    if (element->first_node("linkedMap"))
+        settings.linkedMap = readStringChild(element, "linkedMap");
+    if (element->first_node("linkedGate"))
+        settings.linkedGate = readStringChild(element, "linkedGate");
 }
 
 void WorldManager::loadShipObjects(XmlNode* document)
@@ -435,9 +484,13 @@ void WorldManager::loadShipObject(XmlNode* element)
     const bool playerShip = readBoolChild(element, "bPlayerShip");
     const bool commandShip = readBoolChild(element, "bCommandShip");
     const ObjectPlacement p = readPlacement(element);
-    // The game has no command-ship controller until the in-game state exists.
-    const bool gameHasCommandShip = false;
-    PhysicalObject* object = commandShip && !gameHasCommandShip
+    // Until the in-game state with its command-ship controller exists, a command ship already in the
+    // world stands for it (a second one would also clash on its scene names).
+    const bool gameHasCommandShip = findObjectByName("Vorever") != nullptr;
+    const bool asCommandShip = commandShip && !gameHasCommandShip;
+    if (!asCommandShip && !isNameFree(p.name))
+        return;
+    PhysicalObject* object = asCommandShip
                                  ? spawnCommandShip(p.position, p.orientation)
                                  : spawnShip(p.name, p.displayName, p.objectID, playerShip, p.orientation, p.position,
                                              p.faction, false);
@@ -462,6 +515,8 @@ void WorldManager::loadAsteroidObjects(XmlNode* document)
 void WorldManager::loadAsteroidObject(XmlNode* element)
 {
     const ObjectPlacement p = readPlacement(element);
+    if (!isNameFree(p.name))
+        return;
     PhysicalObject* asteroid = spawnAsteroid(p.name, p.displayName, p.objectID, p.orientation, p.position);
     if (!asteroid)
         return;
@@ -477,11 +532,14 @@ void WorldManager::loadDebrisObjects(XmlNode* document)
 void WorldManager::loadDebrisObject(XmlNode* element)
 {
     const ObjectPlacement p = readPlacement(element);
+    if (!isNameFree(p.name))
+        return;
     PhysicalObject* piece = spawnDebris(p.name, p.objectID, p.orientation, p.position);
     if (!piece)
         return;
     applyPlacement(piece, p);
-    // "lifeTimer" belongs to the debris' own class.
+    if (element->first_node("lifeTimer"))
+        static_cast<PlaceholderObject*>(piece)->lifeTimer = readRealChild(element, "lifeTimer");
     readVelocities(piece, element);
 }
 

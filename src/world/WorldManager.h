@@ -160,6 +160,7 @@ private:
     RibbonTrailSlot* findRibbonTrailWithRoom(int ribbonID);
     void setSkyBox(Ogre::SceneManager* scene, const std::string& material);
     void destroySunLights();
+    bool isNameFree(const std::string& name) const;
     bool updateList(ObjectList& list, float dt);
     // Tells the game of a new object (no-op until the in-game state exists).
     void announceObject(PhysicalObject* object);
@@ -183,6 +184,7 @@ private:
     int asteroidCounter = 0;
     ObjectList debris;
     int debrisCounter = 0;
+    int unnamedCounter = 0;
     std::vector<Faction*> factions;
     int playerFactionID = 0;
     std::vector<RibbonTrailSlot> ribbonTrails;

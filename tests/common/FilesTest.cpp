@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "common/Files.h"
 #include "platform/Os.h"
 
@@ -95,6 +97,10 @@ class OutputFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Tests run in parallel processes: each its own directory.
+        mDirectory = std::string("kvtest-output-") +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                     std::to_string(::getpid());
         fs::remove_all(executableDirectory() + "/" + mDirectory);
         fs::create_directory(executableDirectory() + "/" + mDirectory);
     }
@@ -106,7 +112,7 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    const std::string mDirectory = "kvtest-output";
+    std::string mDirectory;
 };
 
 TEST_F(OutputFileTest, WritesTruncatesAndReportsSuccess)

@@ -4,6 +4,7 @@
 #include <OgreBone.h>
 #include <OgreLogManager.h>
 #include <OgreMaterialManager.h>
+#include <OgreTechnique.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
 #include <OgreParticleEmitter.h>
@@ -216,6 +217,39 @@ TEST_F(GeneratedContent, EveryMaterialTheGameNamesExists)
     auto& materials = Ogre::MaterialManager::getSingleton();
     for (const std::string& name : names)
         EXPECT_TRUE(materials.resourceExists(name, "General")) << name;
+}
+
+TEST_F(GeneratedContent, EveryTextureOurMaterialsUseIsGenerated)
+{
+    // A missing texture only logs a line and draws blank quads, so check the files themselves.
+    const std::string textures = kvtest::gameDir() + "/Generated/Textures/";
+    auto exists = [&](const std::string& file) { return std::filesystem::exists(textures + file); };
+    int checked = 0;
+    for (const auto& entry : Ogre::MaterialManager::getSingleton().getResourceIterator())
+    {
+        auto material = Ogre::static_pointer_cast<Ogre::Material>(entry.second);
+        if (material->getOrigin().empty())
+            continue; // made in code, not by our scripts
+        for (const Ogre::Technique* technique : material->getTechniques())
+            for (const Ogre::Pass* pass : technique->getPasses())
+                for (const Ogre::TextureUnitState* unit : pass->getTextureUnitStates())
+                {
+                    const std::string& name = unit->getTextureName();
+                    if (name.empty())
+                        continue;
+                    ++checked;
+                    if (unit->getTextureType() == Ogre::TEX_TYPE_CUBE_MAP)
+                    {
+                        const std::string base = name.substr(0, name.rfind('.'));
+                        for (const char* face : {"_fr", "_bk", "_lf", "_rt", "_up", "_dn"})
+                            EXPECT_TRUE(exists(base + face + ".png")) << material->getName() << ": " << base + face;
+                    }
+                    else
+                        EXPECT_TRUE(exists(name)) << material->getName() << ": " << name;
+                }
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_TRUE(exists("black.png")) << "the screen fader's texture";
 }
 
 TEST_F(GeneratedContent, EveryParticleTemplateTheGameNamesExistsAndEmits)

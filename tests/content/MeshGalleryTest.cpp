@@ -108,7 +108,7 @@ void buildGallery(Ogre::SceneManager* scene, Ogre::RenderWindow* window)
         camera->setFarClipDistance(radius * 20.0f + 20000.0f); // beyond the sky box corners
         camera->setFOVy(Ogre::Degree(40));
         Ogre::SceneNode* camNode = scene->getRootSceneNode()->createChildSceneNode();
-        camNode->setPosition(centre + Ogre::Vector3(-1.0f, 0.6f, -0.55f).normalisedCopy() * radius * 2.2f);
+        camNode->setPosition(centre + Ogre::Vector3(-1.0f, 0.6f, -0.55f).normalisedCopy() * radius * 2.6f);
         camNode->lookAt(centre, Ogre::Node::TS_WORLD);
         camNode->attachObject(camera);
 

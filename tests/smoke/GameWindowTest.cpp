@@ -54,7 +54,7 @@ std::string commandOutput(const std::string& command)
 class GameProcess
 {
 public:
-    GameProcess(const fs::path& workingDirectory, const fs::path& outputFile)
+    GameProcess(const fs::path& workingDirectory, const fs::path& outputFile, bool withDisplay = true)
     {
         const std::string program = kvtest::gameDir() + "/Kelvarion";
         mPid = fork();
@@ -66,6 +66,8 @@ public:
             dup2(out, STDOUT_FILENO);
             dup2(out, STDERR_FILENO);
             setenv("KV_NO_ERROR_WINDOW", "1", 1);
+            if (!withDisplay)
+                unsetenv("DISPLAY");
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -122,8 +124,9 @@ std::set<fs::path> screenshotsIn(const fs::path& directory)
     return found;
 }
 
-// Distinct colours of the image (capped), read with OGRE's own PNG codec.
-size_t distinctColours(const fs::path& png)
+// Distinct colours of the image (capped), or of its bottom-right corner of the given size, read with
+// OGRE's own PNG codec.
+size_t distinctColours(const fs::path& png, size_t cornerWidth = 0, size_t cornerHeight = 0)
 {
     Ogre::Root* root = kvtest::HeadlessEngine::get().root();
     static bool codecLoaded = false;
@@ -136,11 +139,45 @@ size_t distinctColours(const fs::path& png)
     Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(file.get(), false));
     Ogre::Image image;
     image.load(stream, "png");
+    const size_t left = cornerWidth ? image.getWidth() - cornerWidth : 0;
+    const size_t top = cornerHeight ? image.getHeight() - cornerHeight : 0;
     std::set<Ogre::uint32> colours;
-    for (size_t y = 0; y < image.getHeight(); y += 2)
-        for (size_t x = 0; x < image.getWidth() && colours.size() < 1000; x += 2)
+    for (size_t y = top; y < image.getHeight(); y += 2)
+        for (size_t x = left; x < image.getWidth() && colours.size() < 1000; x += 2)
             colours.insert(image.getColourAt(x, y, 0).getAsRGBA());
     return colours.size();
+}
+
+// Focuses the window and presses the keys one by one (through the X test extension, as a player's keyboard
+// would), each followed by a short pause; all that is then typed goes to the game.
+bool pressKeys(const std::string& window, const std::vector<std::string>& keys)
+{
+    if (std::system(("xdotool windowfocus --sync " + window).c_str()) != 0)
+        return false;
+    for (const std::string& key : keys)
+    {
+        if (std::system(("xdotool key " + key).c_str()) != 0)
+            return false;
+        std::this_thread::sleep_for(500ms);
+    }
+    return true;
+}
+
+// Presses the keys and waits for the screenshot they lead to; empty when none came.
+fs::path screenshotAfter(const std::string& window, const std::vector<std::string>& keys, const fs::path& game)
+{
+    const auto before = screenshotsIn(game);
+    if (!pressKeys(window, keys))
+        return {};
+    fs::path added;
+    waitFor([&] {
+        for (const auto& path : screenshotsIn(game))
+            if (!before.count(path))
+                added = path;
+        return !added.empty();
+    }, 20s);
+    std::this_thread::sleep_for(500ms); // let the file be written out
+    return added;
 }
 
 size_t positionOf(const std::string& text, const std::string& line, size_t from = 0)
@@ -168,7 +205,6 @@ TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
         config << "Render System=OpenGL Rendering Subsystem\n\n[OpenGL Rendering Subsystem]\n"
                   "Full Screen=No\nVSync=No\n";
     }
-    const auto before = screenshotsIn(game);
     const fs::path output = fs::temp_directory_path() / "kv_game_window.txt";
     GameProcess process(game, output);
 
@@ -179,21 +215,19 @@ TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
         << readFile(output);
     std::this_thread::sleep_for(1s); // a few frames of the menu
 
-    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key Print").c_str()), 0);
-    std::set<fs::path> added;
-    ASSERT_TRUE(waitFor([&] {
-        added.clear();
-        for (const auto& path : screenshotsIn(game))
-            if (!before.count(path))
-                added.insert(path);
-        return !added.empty();
-    }, 20s)) << "the screenshot key wrote no file";
-    std::this_thread::sleep_for(500ms); // let the file be written out
-    const fs::path shot = *added.begin();
+    const fs::path shot = screenshotAfter(window, {"Print"}, game);
+    ASSERT_FALSE(shot.empty()) << "the screenshot key wrote no file";
     EXPECT_EQ(shot.extension(), ".png");
     EXPECT_GT(distinctColours(shot), 8u) << shot << " looks blank";
-    for (const auto& path : added)
-        fs::remove(path);
+    EXPECT_LE(distinctColours(shot, 300, 170), 2u) << "statistics shown before F9";
+    fs::remove(shot);
+
+    // F9 brings up the frame statistics in the bottom-right corner.
+    const fs::path withStats = screenshotAfter(window, {"F9", "Print"}, game);
+    ASSERT_FALSE(withStats.empty());
+    EXPECT_GT(distinctColours(withStats, 300, 170), 8u) << withStats << " shows no statistics";
+    fs::remove(withStats);
+    ASSERT_TRUE(pressKeys(window, {"F9"}));
 
     // New Game pushes the game over the menu (a click through OIS into the GUI); Escape pops it again.
     const std::string geometry = commandOutput("xdotool getwindowgeometry --shell " + window);
@@ -205,10 +239,10 @@ TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
         return waitFor([&] { return readFile(game / "OgreLogfile.log").find(line) != std::string::npos; }, 20s);
     };
     EXPECT_TRUE(logged("Entering GameState..."));
-    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key Escape").c_str()), 0);
+    ASSERT_TRUE(pressKeys(window, {"Escape"}));
     EXPECT_TRUE(logged("Resuming MenuState..."));
 
-    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key Escape").c_str()), 0);
+    ASSERT_TRUE(pressKeys(window, {"Escape"}));
     EXPECT_EQ(process.waitForExit(60s), 0) << readFile(output);
 
     const std::string log = readFile(game / "OgreLogfile.log");
@@ -223,20 +257,31 @@ TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
     EXPECT_EQ(config.find("VSync=No"), std::string::npos) << config;
 }
 
-// Needs no display: start-up fails before any window is made.
+// Start-up failures need no display: each ends before a window exists, in a folder of its own.
 TEST(GameStartUp, FailureEndsWithAFailureStatusAndTheReason)
 {
-    // A folder without plugins.cfg: no render system can be found.
-    const fs::path empty = fs::temp_directory_path() / "kv_empty_game_folder";
-    fs::remove_all(empty);
-    fs::create_directories(empty);
-    const fs::path output = fs::temp_directory_path() / "kv_failed_start.txt";
-    GameProcess process(empty, output);
-    EXPECT_EQ(process.waitForExit(60s), 1);
-    const std::string text = readFile(output);
-    EXPECT_NE(text.find("An exception has occurred!"), std::string::npos) << text;
-    EXPECT_NE(text.find("OpenGL Rendering Subsystem"), std::string::npos) << text;
-    fs::remove_all(empty);
+    struct Case
+    {
+        const char* what;
+        bool withPlugins;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"no plugins.cfg", false, "OpenGL Rendering Subsystem"},
+                          Case{"no X display", true, "X display"}})
+    {
+        const fs::path folder = fs::temp_directory_path() / "kv_failed_start";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        if (c.withPlugins)
+            fs::create_symlink(fs::path(kvtest::gameDir()) / "plugins.cfg", folder / "plugins.cfg");
+        const fs::path output = fs::temp_directory_path() / "kv_failed_start.txt";
+        GameProcess process(folder, output, false);
+        EXPECT_EQ(process.waitForExit(60s), 1) << c.what;
+        const std::string text = readFile(output);
+        EXPECT_NE(text.find("An exception has occurred!"), std::string::npos) << c.what << "\n" << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << c.what << "\n" << text;
+        fs::remove_all(folder);
+    }
 }
 
 } // namespace

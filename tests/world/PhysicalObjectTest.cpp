@@ -152,3 +152,16 @@ TEST_F(PhysicalObjectTest, LoadReadsTheKeptElementWithItsDefaults)
     EXPECT_EQ(ship->getLinearVelocity(), Ogre::Vector3(1, 2, 3));
     EXPECT_EQ(ship->getLocalVelocity(), Ogre::Vector3(1, 2, 3)) << "the mover's own velocity setter ran";
 }
+
+TEST_F(PhysicalObjectTest, MissingMeshLeavesABareObjectInsteadOfFailing)
+{
+    ObjectDefinition* record = definition(OBJECT_ASTEROID);
+    record->meshName = "noSuchMesh.mesh";
+    PlaceholderObject object(world, "bare", "", record, OBJECT_ASTEROID, 0);
+    ASSERT_NO_THROW(object.build(Ogre::Vector3(5, 0, 0), Ogre::Quaternion::IDENTITY));
+    EXPECT_EQ(object.getEntity(), nullptr);
+    EXPECT_EQ(object.getSize(), Ogre::Vector3::ZERO);
+    EXPECT_EQ(object.getRadius(), 0.0f);
+    ASSERT_NE(object.getRigidBody(), nullptr) << "it still takes part in contacts";
+    EXPECT_EQ(object.getPosition(), Ogre::Vector3(5, 0, 0));
+}

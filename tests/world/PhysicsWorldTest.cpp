@@ -211,3 +211,17 @@ TEST_F(PhysicsWorldTest, SweepPassesThroughTriggersAndTheShooter)
               nullptr);
     EXPECT_FALSE(hit) << "a beam that meets nothing leaves hit alone";
 }
+
+TEST_F(PhysicsWorldTest, DebugDrawingShowsTheShapesUntilSwitchedOff)
+{
+    makeShip(Ogre::Vector3::ZERO);
+    physics()->toggleDebugDrawing();
+    EXPECT_EQ(physics()->getDebugMode(), 1);
+    physics()->step(1.0f / 60.0f);
+    EXPECT_GE(physics()->getDebugLineCount(), 12u) << "at least the box's edges";
+    physics()->toggleDebugDrawing();
+    EXPECT_EQ(physics()->getDebugMode(), 0);
+    EXPECT_EQ(physics()->getDebugLineCount(), 0u);
+    physics()->step(1.0f / 60.0f);
+    EXPECT_EQ(physics()->getDebugLineCount(), 0u);
+}

@@ -1,11 +1,14 @@
 // Map loading, placement defaults, links, the background and clearing of the world manager.
 #include <cmath>
 
+#include <OgreResourceGroupManager.h>
+#include <OgreRibbonTrail.h>
 #include <OgreSceneManager.h>
 #include <rapidxml/rapidxml.hpp>
 
 #include "WorldFixture.h"
 #include "common/Files.h"
+#include "common/StringId.h"
 #include "common/XmlValues.h"
 #include "data/DefinitionManager.h"
 #include "support/HeadlessEngine.h"
@@ -40,6 +43,20 @@ struct MapDocument
     }
 };
 
+// The generated meshes only: the game's material scripts need a texture manager, which a
+// render-system-less engine lacks; entities fall back to the default material.
+void addGeneratedMeshes()
+{
+    static bool added = false;
+    if (added)
+        return;
+    added = true;
+    kvtest::HeadlessEngine::get();
+    auto& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.addResourceLocation(kvtest::gameDir() + "/Generated/Meshes", "FileSystem", "WorldMeshes");
+    groups.initialiseResourceGroup("WorldMeshes");
+}
+
 PlaceholderShip* shipNamed(WorldManager* world, const std::string& name)
 {
     return dynamic_cast<PlaceholderShip*>(world->findObjectByName(name));
@@ -53,7 +70,7 @@ protected:
     void SetUp() override
     {
         gameDefinitions();
-        kvtest::HeadlessEngine::get().addGameMedia();
+        addGeneratedMeshes();
         WorldFixture::SetUp();
     }
     void load(const std::string& text)
@@ -106,6 +123,30 @@ TEST_F(WorldManagerTest, CampaignMapLoadsWithItsLinksResolved)
     EXPECT_EQ(world->findObjectByName("Palm Rock 1")->isGravityHop(), true);
     EXPECT_EQ(world->findObjectByName("Palm Rock 2")->getLinearVelocity(), Ogre::Vector3(-2, 0, 1));
     EXPECT_EQ(world->findObjectByName("Palm")->getFaction(), world->getPlayerFaction());
+
+    // Values the kinds' own classes will take over.
+    auto* base = static_cast<PlaceholderObject*>(world->findObjectByName("PalmBase"));
+    EXPECT_EQ(base->baseSettings.startingCrew, 40);
+    EXPECT_EQ(base->baseSettings.maxCarriers, 0);
+    EXPECT_FLOAT_EQ(base->baseSettings.aiShipTimer, 90.0f);
+    auto* gate = static_cast<PlaceholderObject*>(world->findObjectByName("PalmGate"));
+    EXPECT_FALSE(gate->gateSettings.active);
+    EXPECT_EQ(gate->gateSettings.linkedMap, "01-outerBelt.xml");
+    EXPECT_EQ(gate->gateSettings.linkedGate, "BeltGate");
+    EXPECT_FLOAT_EQ(static_cast<PlaceholderObject*>(world->findObjectByName("Old Wreck 1"))->lifeTimer, 600.0f);
+}
+
+TEST_F(WorldManagerTest, SecondCommandShipIsAnOrdinaryShip)
+{
+    load("<ship_Object><bCommandShip attr1=\"1\"/><bPlayerShip attr1=\"1\"/><name attr1=\"ignored\"/></ship_Object>"
+         "<ship_Object><bCommandShip attr1=\"1\"/><objectID attr1=\"kvFrigate\"/><name attr1=\"Second\"/>"
+         "<faction attr1=\"pirates\"/><position x=\"900\" y=\"0\" z=\"0\"/></ship_Object>");
+    ASSERT_EQ(world->getShips().size(), 2u);
+    EXPECT_EQ(world->getShips()[0]->getName(), "Vorever");
+    EXPECT_EQ(world->getShips()[0]->getFaction(), world->getPlayerFaction());
+    EXPECT_EQ(world->getShips()[1]->getName(), "Second");
+    EXPECT_EQ(world->getShips()[1]->getFactionID(), hashString("pirates"));
+    EXPECT_TRUE(static_cast<PlaceholderShip*>(world->getShips()[1])->isAIActive());
 }
 
 TEST_F(WorldManagerTest, PlacementDefaultsAndBadElements)
@@ -119,9 +160,15 @@ TEST_F(WorldManagerTest, PlacementDefaultsAndBadElements)
          "<ship_Object><objectID attr1=\"kvFighter\"/><name attr1=\"zero\"/><position x=\"1500\" y=\"0\" z=\"0\"/>"
          "<orientation w=\"0\" x=\"0\" y=\"0\" z=\"0\"/></ship_Object>"
          "<ship_Object><objectID attr1=\"noSuchShip\"/><name attr1=\"ghost\"/></ship_Object>"
-         "<asteroid_Object><name attr1=\"no id\"/></asteroid_Object>");
-    ASSERT_EQ(world->getShips().size(), 4u) << "unknown ids are skipped whole";
-    EXPECT_TRUE(world->getAsteroids().empty());
+         "<ship_Object><objectID attr1=\"kvFighter\"/><name attr1=\"plain\"/></ship_Object>"
+         "<asteroid_Object><name attr1=\"no id\"/></asteroid_Object>"
+         "<asteroid_Object><objectID attr1=\"asteroidSmall\"/><position x=\"0\" y=\"900\" z=\"0\"/>"
+         "</asteroid_Object>"
+         "<asteroid_Object><objectID attr1=\"asteroidSmall\"/><position x=\"0\" y=\"-900\" z=\"0\"/>"
+         "</asteroid_Object>");
+    ASSERT_EQ(world->getShips().size(), 4u) << "unknown ids and taken names are skipped whole";
+    ASSERT_EQ(world->getAsteroids().size(), 2u) << "unnamed objects get names of their own";
+    EXPECT_NE(world->getAsteroids()[0]->getName(), world->getAsteroids()[1]->getName());
 
     PhysicalObject* plain = world->findObjectByName("plain");
     EXPECT_EQ(plain->getOrientation(), Ogre::Quaternion::IDENTITY) << "no orientation: identity";
@@ -218,4 +265,26 @@ TEST_F(WorldManagerTest, ShippedBattleMapFliesAndCollidesForMinutes)
         bumps += ship->getBumpCount();
     }
     EXPECT_GT(bumps, 0) << "ships that chase each other collide";
+}
+
+TEST_F(WorldManagerTest, RibbonTrailsAreSharedUpToTheirChainCount)
+{
+    const int ribbon = hashString("ribbonBolt"); // 40 chains
+    std::vector<Ogre::SceneNode*> nodes;
+    for (int i = 0; i < 41; ++i)
+        nodes.push_back(scene->getRootSceneNode()->createChildSceneNode());
+    Ogre::RibbonTrail* first = world->attachRibbonTrail(nodes[0], ribbon);
+    ASSERT_NE(first, nullptr);
+    for (int i = 1; i < 40; ++i)
+        EXPECT_EQ(world->attachRibbonTrail(nodes[i], ribbon), first);
+    Ogre::RibbonTrail* second = world->attachRibbonTrail(nodes[40], ribbon);
+    ASSERT_NE(second, first) << "a full trail makes a new one";
+    EXPECT_EQ(second->getName(), "RibbonTrail 1");
+
+    world->detachRibbonTrail(first, nodes[3]);
+    EXPECT_EQ(world->attachRibbonTrail(nodes[3], ribbon), first) << "a freed chain is reused";
+    EXPECT_EQ(world->attachRibbonTrail(nodes[3], 0), nullptr);
+    EXPECT_EQ(world->attachRibbonTrail(nodes[3], hashString("noSuchRibbon")), nullptr);
+    for (Ogre::SceneNode* node : nodes)
+        world->detachRibbonTrail(node == nodes[40] ? second : first, node);
 }
