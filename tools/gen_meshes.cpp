@@ -50,7 +50,7 @@ struct Vertex
     unsigned short bone;
 };
 
-struct Part
+struct Batch
 {
     std::string material;
     std::vector<Vertex> vertices;
@@ -59,20 +59,20 @@ struct Part
 
 // Collects triangles per material. Most shapes are flat-shaded (every triangle its own vertices), which
 // keeps low-poly hulls crisp; spheres and tubes are smooth. Positions pass through a current placement
-// (translation + rotation), so a part can be built around its own origin and then set on the hull.
+// (translation + rotation), so a fitting can be built around its own origin and then set on the hull.
 class MeshBuilder
 {
 public:
     void use(const std::string& material)
     {
-        for (size_t i = 0; i < mParts.size(); ++i)
-            if (mParts[i].material == material)
+        for (size_t i = 0; i < mBatches.size(); ++i)
+            if (mBatches[i].material == material)
             {
                 mCurrent = i;
                 return;
             }
-        mParts.push_back(Part{material, {}, {}});
-        mCurrent = mParts.size() - 1;
+        mBatches.push_back(Batch{material, {}, {}});
+        mCurrent = mBatches.size() - 1;
     }
 
     void place(const Vector3& offset, const Quaternion& rotation = Quaternion::IDENTITY)
@@ -85,14 +85,14 @@ public:
 
     uint32_t vertex(const Vector3& p, const Vector3& n, const Vector2& uv)
     {
-        Part& part = mParts[mCurrent];
-        part.vertices.push_back(Vertex{mRotation * p + mOffset, (mRotation * n).normalisedCopy(), uv, mBone});
-        return uint32_t(part.vertices.size() - 1);
+        Batch& batch = mBatches[mCurrent];
+        batch.vertices.push_back(Vertex{mRotation * p + mOffset, (mRotation * n).normalisedCopy(), uv, mBone});
+        return uint32_t(batch.vertices.size() - 1);
     }
 
     void index(uint32_t a, uint32_t b, uint32_t c)
     {
-        auto& idx = mParts[mCurrent].indices;
+        auto& idx = mBatches[mCurrent].indices;
         idx.push_back(a);
         idx.push_back(b);
         idx.push_back(c);
@@ -235,7 +235,7 @@ public:
     // A UV sphere (smooth), optionally squashed by `scale`.
     void sphere(const Vector3& centre, const Vector3& scale, int segments, int rings)
     {
-        const uint32_t first = uint32_t(mParts[mCurrent].vertices.size());
+        const uint32_t first = uint32_t(mBatches[mCurrent].vertices.size());
         for (int r = 0; r <= rings; ++r)
         {
             const float phi = kPi * float(r) / float(rings);
@@ -261,7 +261,7 @@ public:
     void torus(const Vector3& centre, float radius, float tube, int segments, int sides,
                const Quaternion& turn = Quaternion::IDENTITY)
     {
-        const uint32_t first = uint32_t(mParts[mCurrent].vertices.size());
+        const uint32_t first = uint32_t(mBatches[mCurrent].vertices.size());
         for (int i = 0; i <= segments; ++i)
         {
             const float a = 2.0f * kPi * float(i) / float(segments);
@@ -319,7 +319,7 @@ public:
     // An irregular rock: an icosphere displaced by deterministic value noise, flat-shaded.
     void rock(const Vector3& centre, const Vector3& size, uint32_t seed, int detail, float roughness);
 
-    std::vector<Part>& parts() { return mParts; }
+    std::vector<Batch>& batches() { return mBatches; }
 
 private:
     static Vector2 project(const Vector3& p, const Vector3& n)
@@ -333,7 +333,7 @@ private:
         return Vector2(p.x * s, -p.y * s);
     }
 
-    std::vector<Part> mParts;
+    std::vector<Batch> mBatches;
     size_t mCurrent = 0;
     Vector3 mOffset = Vector3::ZERO;
     Quaternion mRotation = Quaternion::IDENTITY;
@@ -447,12 +447,12 @@ public:
         Ogre::MeshPtr mesh = meshes.createManual(name, "General");
         Ogre::AxisAlignedBox bounds;
         float radius = 0.0f;
-        for (Part& part : builder.parts())
+        for (Batch& batch : builder.batches())
         {
-            if (part.indices.empty())
+            if (batch.indices.empty())
                 continue;
-            addSubMesh(*mesh, part, !bones.empty());
-            for (const Vertex& v : part.vertices)
+            addSubMesh(*mesh, batch, !bones.empty());
+            for (const Vertex& v : batch.vertices)
             {
                 bounds.merge(v.position);
                 radius = std::max(radius, v.position.length());
@@ -478,54 +478,54 @@ public:
     int count() const { return mCount; }
 
 private:
-    static void addSubMesh(Ogre::Mesh& mesh, const Part& part, bool skinned)
+    static void addSubMesh(Ogre::Mesh& mesh, const Batch& batch, bool skinned)
     {
         Ogre::SubMesh* sub = mesh.createSubMesh();
         sub->useSharedVertices = false;
         // A submesh keeps only materials that exist; the real ones come from the game's scripts, so a
         // stand-in of the same name carries the name into the file.
         auto& materials = Ogre::MaterialManager::getSingleton();
-        if (!materials.resourceExists(part.material, "General"))
-            materials.create(part.material, "General");
-        sub->setMaterialName(part.material, "General");
+        if (!materials.resourceExists(batch.material, "General"))
+            materials.create(batch.material, "General");
+        sub->setMaterialName(batch.material, "General");
         sub->vertexData = new Ogre::VertexData();
-        sub->vertexData->vertexCount = part.vertices.size();
+        sub->vertexData->vertexCount = batch.vertices.size();
         Ogre::VertexDeclaration* decl = sub->vertexData->vertexDeclaration;
         size_t offset = 0;
         offset += decl->addElement(0, offset, Ogre::VET_FLOAT3, Ogre::VES_POSITION).getSize();
         offset += decl->addElement(0, offset, Ogre::VET_FLOAT3, Ogre::VES_NORMAL).getSize();
         offset += decl->addElement(0, offset, Ogre::VET_FLOAT2, Ogre::VES_TEXTURE_COORDINATES, 0).getSize();
         std::vector<float> data;
-        data.reserve(part.vertices.size() * 8);
-        for (const Vertex& v : part.vertices)
+        data.reserve(batch.vertices.size() * 8);
+        for (const Vertex& v : batch.vertices)
         {
             data.insert(data.end(), {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y,
                                      v.normal.z, v.uv.x, v.uv.y});
         }
         auto& buffers = Ogre::HardwareBufferManager::getSingleton();
-        auto vbuf = buffers.createVertexBuffer(offset, part.vertices.size(),
+        auto vbuf = buffers.createVertexBuffer(offset, batch.vertices.size(),
                                                Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
         vbuf->writeData(0, vbuf->getSizeInBytes(), data.data(), true);
         sub->vertexData->vertexBufferBinding->setBinding(0, vbuf);
 
-        const bool wide = part.vertices.size() > 65535;
+        const bool wide = batch.vertices.size() > 65535;
         auto ibuf = buffers.createIndexBuffer(wide ? Ogre::HardwareIndexBuffer::IT_32BIT
                                                    : Ogre::HardwareIndexBuffer::IT_16BIT,
-                                              part.indices.size(), Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
+                                              batch.indices.size(), Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
         if (wide)
-            ibuf->writeData(0, ibuf->getSizeInBytes(), part.indices.data(), true);
+            ibuf->writeData(0, ibuf->getSizeInBytes(), batch.indices.data(), true);
         else
         {
-            std::vector<uint16_t> small(part.indices.begin(), part.indices.end());
+            std::vector<uint16_t> small(batch.indices.begin(), batch.indices.end());
             ibuf->writeData(0, ibuf->getSizeInBytes(), small.data(), true);
         }
         sub->indexData->indexBuffer = ibuf;
-        sub->indexData->indexCount = part.indices.size();
+        sub->indexData->indexCount = batch.indices.size();
         sub->indexData->indexStart = 0;
 
         // A skinned mesh has every vertex on exactly one bone, so no part of it floats free when a bone moves.
-        for (size_t i = 0; i < part.vertices.size() && skinned; ++i)
-            sub->addBoneAssignment(Ogre::VertexBoneAssignment{unsigned(i), part.vertices[i].bone, 1.0f});
+        for (size_t i = 0; i < batch.vertices.size() && skinned; ++i)
+            sub->addBoneAssignment(Ogre::VertexBoneAssignment{unsigned(i), batch.vertices[i].bone, 1.0f});
     }
 
     // Bones are listed parents first; each position is relative to its parent.
@@ -575,11 +575,11 @@ void engine(MeshBuilder& b, const Vector3& at, float radius, float length)
     b.cylinder(at + Vector3(0, 0, 0.01f), at + Vector3(0, 0, radius * 0.1f), radius * 0.75f, radius * 0.6f, 10, true);
 }
 
-// Mirrors a piece across X: the callback gets +1 and -1.
-void mirrored(const std::function<void(float)>& piece)
+// Mirrors a fitting across X: the callback gets +1 and -1.
+void mirrored(const std::function<void(float)>& build)
 {
-    piece(1.0f);
-    piece(-1.0f);
+    build(1.0f);
+    build(-1.0f);
 }
 
 // An outline for the right side (x > 0), mirrored to the left for s = -1.
@@ -1407,12 +1407,14 @@ std::vector<MeshJob> plainMeshes()
         {"kvHangarStation.mesh", hangarStation},
         {"kvColonyPlatform.mesh", colonyPlatform},
         {"kvAsteroidBase.mesh", asteroidBase},
-        {"kvSun.mesh", [](MeshBuilder& b) { unitSphere(b, "Kv/Sun", 1.0f); }},
+        // Unit diameter: a sun's flare billboard, 1.15 x its scale across by default, then rims the body.
+        {"kvSun.mesh", [](MeshBuilder& b) { unitSphere(b, "Kv/Sun", 0.5f); }},
         {"kvPlanet.mesh", [](MeshBuilder& b) { unitSphere(b, "Kv/Planet", 1.0f); }},
         // Unit radius like the planet: the planet data sets the shell's scale a little above its own.
         {"kvAtmosphere.mesh", [](MeshBuilder& b) { unitSphere(b, "Kv/Atmosphere", 1.0f); }},
         {"kvGate.mesh", [](MeshBuilder& b) { gate(b, 200.0f); }},
-        {"sunGate.mesh", [](MeshBuilder& b) { gate(b, 400.0f); }},
+        // The sun keep stands at the origin, where a system's sun usually is: its ring must clear the star.
+        {"sunGate.mesh", [](MeshBuilder& b) { gate(b, 1500.0f); }},
         {"kvAsteroidA.mesh", [](MeshBuilder& b) { asteroid(b, 30.0f, 11u, false); }},
         {"kvAsteroidB.mesh", [](MeshBuilder& b) { asteroid(b, 55.0f, 23u, false); }},
         {"kvAsteroidSmall.mesh", [](MeshBuilder& b) { asteroid(b, 6.0f, 37u, false); }},

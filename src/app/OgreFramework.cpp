@@ -60,6 +60,20 @@ const LayoutSlot kLayouts[] = {
     {"Cutscene.layout", &OgreFramework::cutsceneRoot},
 };
 
+// The GUI leaves the scissor test on after it has drawn; OGRE's overlays, drawn before the GUI in the
+// next frame, would be cut to the last widget's rectangle.
+class ScissorReset : public Ogre::RenderQueueListener
+{
+public:
+    void renderQueueStarted(Ogre::uint8 queueGroupId, const Ogre::String&, bool&) override
+    {
+        if (queueGroupId == Ogre::RENDER_QUEUE_OVERLAY)
+            Ogre::Root::getSingleton().getRenderSystem()->setScissorTest(false);
+    }
+};
+
+ScissorReset gScissorReset;
+
 void clearRenderQueue(Ogre::SceneManager* sceneManager)
 {
     if (sceneManager)
@@ -411,8 +425,12 @@ void OgreFramework::showOverlaysOfViewedScene()
         return;
     // Removing first keeps the listener from being added twice; the viewed scene may change any frame.
     Ogre::SceneManager* scene = viewport->getCamera()->getSceneManager();
-    scene->removeRenderQueueListener(overlaySystem);
-    scene->addRenderQueueListener(overlaySystem);
+    for (Ogre::RenderQueueListener* listener : {static_cast<Ogre::RenderQueueListener*>(&gScissorReset),
+                                                static_cast<Ogre::RenderQueueListener*>(overlaySystem)})
+    {
+        scene->removeRenderQueueListener(listener);
+        scene->addRenderQueueListener(listener);
+    }
 }
 
 void OgreFramework::destroyInput()

@@ -1,5 +1,5 @@
 // One way to write to the game's log from any room. Before OGRE's log exists (start-up, tools) the
-// text goes to stderr, so nothing said early is lost.
+// text goes to stderr and is replayed into the log once it exists, so nothing said early is lost.
 #pragma once
 #include <string>
 

@@ -10,6 +10,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include "common/SceneQueries.h"
 #include "platform/MeshToPhysics.h"
 #include "world/CollisionObject.h"
 #include "world/PhysicalObject.h"
@@ -155,7 +156,7 @@ btRigidBody* PhysicsWorld::addBody(PhysicalObject* object, int shapeType, bool i
 {
     Ogre::Entity* entity = object->getEntity();
     if (entity)
-        entity->setQueryFlags(1); // pickable
+        setPickable(entity);
     const Ogre::Vector3 size = entitySize(entity);
     const float mass = infiniteMass ? 0.0f : size.x * size.y * size.z;
     btCollisionShape* shape = nullptr;
@@ -176,7 +177,7 @@ btRigidBody* PhysicsWorld::addBody(PhysicalObject* object, int shapeType, bool i
 btRigidBody* PhysicsWorld::addMissileBody(PhysicalObject* missile, float x, float y, float z, bool noResponse)
 {
     if (Ogre::Entity* entity = missile->getEntity())
-        entity->setQueryFlags(1);
+        setPickable(entity);
     const float mass = x * y * z;
     std::string key = sixDigits(mass);
     if (noResponse)
@@ -382,7 +383,12 @@ void PhysicsWorld::dispatchObjects(PhysicalObject* a, PhysicalObject* b)
     if (ta == OBJECT_MISSILE || tb == OBJECT_MISSILE)
     {
         if (ta == OBJECT_MISSILE && tb == OBJECT_MISSILE)
-            static_cast<PlaceholderMissile*>(a)->onMissileCollision(static_cast<PlaceholderMissile*>(b));
+        {
+            auto* first = dynamic_cast<PlaceholderMissile*>(a);
+            auto* second = dynamic_cast<PlaceholderMissile*>(b);
+            if (first && second)
+                first->onMissileCollision(second);
+        }
         else if (ta == OBJECT_MISSILE)
             dispatchMissile(a, b);
         else
@@ -444,14 +450,15 @@ void PhysicsWorld::dispatchMissile(PhysicalObject* missile, PhysicalObject* othe
 
 void PhysicsWorld::bump(PhysicalObject* ship, PhysicalObject* other)
 {
-    if (other)
-        static_cast<PlaceholderShip*>(ship)->onCollision(other);
+    auto* placeholder = dynamic_cast<PlaceholderShip*>(ship);
+    if (other && placeholder)
+        placeholder->onCollision(other);
 }
 
 void PhysicsWorld::missileImpact(PhysicalObject* missileObject, PhysicalObject* target)
 {
-    auto* missile = static_cast<PlaceholderMissile*>(missileObject);
-    if (target == missile->launcher)
+    auto* missile = dynamic_cast<PlaceholderMissile*>(missileObject);
+    if (!missile || target == missile->launcher)
         return;
     target->takeDamage(missile->damage, missile->launcher, missile->getPosition(), missile->getOrientation(),
                        missile->getTarget());
@@ -462,9 +469,10 @@ void PhysicsWorld::missileImpact(PhysicalObject* missileObject, PhysicalObject* 
 
 void PhysicsWorld::deliverCargo(PhysicalObject* stationObject, PhysicalObject* podObject)
 {
-    auto* station = static_cast<PlaceholderStation*>(stationObject);
-    if (station->getStationClass() == 0)
-        station->receiveCargo(static_cast<PlaceholderCargoPod*>(podObject)->cargoAmount);
+    auto* station = dynamic_cast<PlaceholderStation*>(stationObject);
+    auto* pod = dynamic_cast<PlaceholderCargoPod*>(podObject);
+    if (station && pod && station->getStationClass() == 0)
+        station->receiveCargo(pod->cargoAmount);
 }
 
 // ---------------------------------------------------------------------------------------------------

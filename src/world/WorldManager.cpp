@@ -258,6 +258,8 @@ void WorldManager::destroyRibbonTrails()
 
 bool WorldManager::loadMap(XmlNode* document)
 {
+    if (!document)
+        return true;
     loadBackground(document);
     loadSunObjects(document);
     loadPlanetObjects(document);
@@ -497,7 +499,7 @@ void WorldManager::loadShipObject(XmlNode* element)
     if (!object)
         return;
     applyPlacement(object, p);
-    auto* ship = static_cast<PlaceholderShip*>(object);
+    auto* ship = static_cast<PlaceholderShip*>(object); // spawnShip makes placeholders only
     ship->setAIActive(!playerShip);
     if (element->first_node("target"))
     {
@@ -546,7 +548,8 @@ void WorldManager::loadDebrisObject(XmlNode* element)
 void WorldManager::resolveLinks()
 {
     for (PhysicalObject* ship : ships)
-        static_cast<PlaceholderShip*>(ship)->resolveReferences();
+        if (auto* placeholder = dynamic_cast<PlaceholderShip*>(ship))
+            placeholder->resolveReferences();
 }
 
 // --- Background -------------------------------------------------------------------------------------
@@ -811,14 +814,14 @@ void WorldManager::removeFromWorld(PhysicalObject* object)
 
 void WorldManager::forgetObject(PhysicalObject* object)
 {
-    for (PhysicalObject* ship : ships)
-        static_cast<PlaceholderShip*>(ship)->forgetObject(object);
-    for (PhysicalObject* ship : shipsInGateTransit)
-        static_cast<PlaceholderShip*>(ship)->forgetObject(object);
+    for (const ObjectList* list : {&ships, &shipsInGateTransit})
+        for (PhysicalObject* ship : *list)
+            if (auto* placeholder = dynamic_cast<PlaceholderShip*>(ship))
+                placeholder->forgetObject(object);
     for (PhysicalObject* station : stations)
     {
-        auto* placeholder = static_cast<PlaceholderStation*>(station);
-        if (placeholder->parentBaseName == object->getName() && object->getType() == OBJECT_ASTEROID_BASE)
+        auto* placeholder = dynamic_cast<PlaceholderStation*>(station);
+        if (placeholder && object->getType() == OBJECT_ASTEROID_BASE && placeholder->parentBaseName == object->getName())
             placeholder->parentBaseName.clear();
     }
 }

@@ -1,5 +1,6 @@
 #include "app/EngineConfig.h"
 #include "app/OgreFramework.h"
+#include "support/HeadlessEngine.h"
 
 #include <OgreException.h>
 #include <gtest/gtest.h>
@@ -131,7 +132,7 @@ TEST(EngineConfig, ResourceLocationsComeFromEverySectionInOrder)
 TEST(EngineConfig, GameFolderResourcesListTheGuiGroups)
 {
     std::set<std::string> groups;
-    for (const auto& location : readResourceLocations("resources.cfg"))
+    for (const auto& location : readResourceLocations(kvtest::gameDir() + "/resources.cfg"))
         groups.insert(location.group);
     for (const char* group : {"General", "Imagesets", "Fonts", "Schemes", "LookNFeel", "Layouts"})
         EXPECT_TRUE(groups.count(group)) << group;

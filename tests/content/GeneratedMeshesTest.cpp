@@ -47,10 +47,6 @@ const std::vector<std::string>& gameMediaErrors()
     {
         loaded = true;
         kvtest::HeadlessEngine::get();
-        // Textured materials need a texture manager even with no render system; OGRE's offline one
-        // makes empty textures. It stays until the process ends, after the engine's last use.
-        if (!Ogre::TextureManager::getSingletonPtr())
-            new Ogre::DefaultTextureManager();
         Ogre::LogManager::getSingleton().getDefaultLog()->addListener(&catcher);
         kvtest::HeadlessEngine::get().addGameMedia();
         Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(&catcher);

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -180,11 +181,6 @@ fs::path screenshotAfter(const std::string& window, const std::vector<std::strin
     return added;
 }
 
-size_t positionOf(const std::string& text, const std::string& line, size_t from = 0)
-{
-    return text.find(line, from);
-}
-
 class GameWindowTest : public ::testing::Test
 {
 protected:
@@ -217,7 +213,7 @@ TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
 
     const fs::path shot = screenshotAfter(window, {"Print"}, game);
     ASSERT_FALSE(shot.empty()) << "the screenshot key wrote no file";
-    EXPECT_EQ(shot.extension(), ".png");
+    EXPECT_TRUE(std::regex_match(shot.filename().string(), std::regex(R"(screenshot_\d+_\d+\.png)"))) << shot;
     EXPECT_GT(distinctColours(shot), 8u) << shot << " looks blank";
     EXPECT_LE(distinctColours(shot, 300, 170), 2u) << "statistics shown before F9";
     fs::remove(shot);
@@ -246,12 +242,11 @@ TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
     EXPECT_EQ(process.waitForExit(60s), 0) << readFile(output);
 
     const std::string log = readFile(game / "OgreLogfile.log");
-    const size_t initialized = positionOf(log, "App initialized!");
-    const size_t quit = positionOf(log, "Main loop quit", initialized == std::string::npos ? 0 : initialized);
-    const size_t shutdown = positionOf(log, "Shutdown OGRE...", quit == std::string::npos ? 0 : quit);
-    EXPECT_NE(initialized, std::string::npos);
-    EXPECT_NE(quit, std::string::npos);
-    EXPECT_NE(shutdown, std::string::npos);
+    const size_t initialized = log.find("App initialized!");
+    ASSERT_NE(initialized, std::string::npos);
+    const size_t quit = log.find("Main loop quit", initialized);
+    ASSERT_NE(quit, std::string::npos);
+    EXPECT_NE(log.find("Shutdown OGRE...", quit), std::string::npos);
     const std::string config = readFile(game / "ogre.cfg");
     EXPECT_NE(config.find("VSync=Yes"), std::string::npos) << config;
     EXPECT_EQ(config.find("VSync=No"), std::string::npos) << config;

@@ -2,6 +2,7 @@
 
 #include <OgreControllerManager.h>
 #include <OgreDefaultHardwareBufferManager.h>
+#include <OgreTextureManager.h>
 #include <OgreLogManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreParticleSystemManager.h>
@@ -51,6 +52,9 @@ HeadlessEngine::HeadlessEngine()
     gLogManager->createLog("OgreTest.log", true, false, true);
     mRoot = new Ogre::Root("", "", "");
     gBufferManager = new Ogre::DefaultHardwareBufferManager();
+    // Textured materials in the game's scripts need a texture manager even when nothing is drawn.
+    if (!Ogre::TextureManager::getSingletonPtr())
+        new Ogre::DefaultTextureManager();
     Ogre::MaterialManager::getSingleton().initialise();
     mRoot->loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/Plugin_ParticleFX");
     Ogre::ParticleSystemManager::getSingleton()._initialise();

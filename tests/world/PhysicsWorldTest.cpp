@@ -67,6 +67,21 @@ TEST_F(PhysicsWorldTest, ShapeCacheKeysOnMeshShapeResponseAndScale)
     EXPECT_EQ(box->getRigidBody()->getCollisionShape(), sameBox->getRigidBody()->getCollisionShape());
     EXPECT_NE(box->getRigidBody()->getCollisionShape(), hull.getRigidBody()->getCollisionShape());
     EXPECT_EQ(hull.getRigidBody()->getCollisionShape()->getShapeType(), CONVEX_HULL_SHAPE_PROXYTYPE);
+
+    // Missile boxes are keyed by their volume: equal volumes share, no-response ones do not.
+    PlaceholderMissile* m1 = makeMissile(1, Ogre::Vector3(0, 100, 0));
+    PlaceholderMissile* m2 = makeMissile(1, Ogre::Vector3(0, 200, 0));
+    m1->removeBody();
+    m2->removeBody();
+    btRigidBody* b1 = physics()->addMissileBody(m1, 1, 2, 4, false);
+    btRigidBody* b2 = physics()->addMissileBody(m2, 2, 2, 2, false);
+    EXPECT_EQ(b1->getCollisionShape(), b2->getCollisionShape());
+    physics()->removeBody(m2);
+    btRigidBody* b3 = physics()->addMissileBody(m2, 2, 2, 2, true);
+    EXPECT_NE(b1->getCollisionShape(), b3->getCollisionShape());
+    EXPECT_TRUE(b3->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    physics()->removeBody(m1);
+    physics()->removeBody(m2);
 }
 
 TEST_F(PhysicsWorldTest, ShapesFollowTheirCodes)
