@@ -1,5 +1,6 @@
 // Runs the real program on the display in $DISPLAY and drives it through its own window with xdotool:
 // start to the menu, a screenshot through the screenshot key, a game pushed and popped, Escape to leave.
+#include "XWindowMessages.h"
 #include "support/HeadlessEngine.h"
 
 #include <OgreDataStream.h>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -181,6 +183,8 @@ fs::path screenshotAfter(const std::string& window, const std::vector<std::strin
     return added;
 }
 
+// Each window test runs the game in a folder of its own (the game folder's content linked in), so its log,
+// ogre.cfg and screenshots never meet those of another test running at the same time.
 class GameWindowTest : public ::testing::Test
 {
 protected:
@@ -188,28 +192,64 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no display (the test command runs these under xvfb-run)";
+        game = fs::temp_directory_path() /
+               (std::string("kv_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(game);
+        fs::create_directories(game);
+        for (const char* entry : {"plugins.cfg", "resources.cfg", "Data", "Media", "Generated", "Config", "Save"})
+            if (fs::exists(fs::path(kvtest::gameDir()) / entry))
+                fs::create_symlink(fs::path(kvtest::gameDir()) / entry, game / entry);
     }
-    fs::path game = kvtest::gameDir();
+    void TearDown() override
+    {
+        if (!game.empty() && !HasFailure())
+            fs::remove_all(game);
+    }
+
+    // Starts the game and waits for its menu; the window's id, empty when none came.
+    std::string startToMenu(std::unique_ptr<GameProcess>& process, const fs::path& output)
+    {
+        process = std::make_unique<GameProcess>(game, output);
+        const std::string window =
+            commandOutput("timeout 60 xdotool search --sync --name '^Kelvarion$' | head -1");
+        if (window.empty() || !logged("Entering MenuState...", 60s))
+            return {};
+        std::this_thread::sleep_for(1s); // a few frames of the menu
+        return window;
+    }
+
+    bool logged(const std::string& line, std::chrono::seconds timeout = 20s)
+    {
+        return waitFor([&] { return readFile(game / "OgreLogfile.log").find(line) != std::string::npos; },
+                       timeout);
+    }
+
+    // New Game pushes the game over the menu: a click through OIS into the GUI.
+    bool clickNewGame(const std::string& window)
+    {
+        const std::string geometry = commandOutput("xdotool getwindowgeometry --shell " + window);
+        const int width = std::stoi(geometry.substr(geometry.find("WIDTH=") + 6));
+        const int height = std::stoi(geometry.substr(geometry.find("HEIGHT=") + 7));
+        const std::string at = std::to_string(width / 4) + " " + std::to_string(height * 408 / 1000);
+        return std::system(("xdotool mousemove --window " + window + " " + at + " sleep 0.3 click 1").c_str()) == 0 &&
+               logged("Entering GameState...");
+    }
+
+    fs::path game;
 };
 
 TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
 {
-    fs::remove(game / "OgreLogfile.log");
     {
         // A saved configuration that turned vertical sync off: the game turns it back on.
         std::ofstream config(game / "ogre.cfg");
         config << "Render System=OpenGL Rendering Subsystem\n\n[OpenGL Rendering Subsystem]\n"
                   "Full Screen=No\nVSync=No\n";
     }
-    const fs::path output = fs::temp_directory_path() / "kv_game_window.txt";
-    GameProcess process(game, output);
-
-    const std::string window = commandOutput("timeout 60 xdotool search --sync --name '^Kelvarion$' | head -1");
-    ASSERT_FALSE(window.empty()) << "no game window appeared\n" << readFile(output);
-    ASSERT_TRUE(waitFor([&] { return readFile(game / "OgreLogfile.log").find("Entering MenuState...") !=
-                                     std::string::npos; }, 60s))
-        << readFile(output);
-    std::this_thread::sleep_for(1s); // a few frames of the menu
+    const fs::path output = game / "output.txt";
+    std::unique_ptr<GameProcess> process;
+    const std::string window = startToMenu(process, output);
+    ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
 
     const fs::path shot = screenshotAfter(window, {"Print"}, game);
     ASSERT_FALSE(shot.empty()) << "the screenshot key wrote no file";
@@ -225,21 +265,13 @@ TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
     fs::remove(withStats);
     ASSERT_TRUE(pressKeys(window, {"F9"}));
 
-    // New Game pushes the game over the menu (a click through OIS into the GUI); Escape pops it again.
-    const std::string geometry = commandOutput("xdotool getwindowgeometry --shell " + window);
-    const int width = std::stoi(geometry.substr(geometry.find("WIDTH=") + 6));
-    const int height = std::stoi(geometry.substr(geometry.find("HEIGHT=") + 7));
-    const std::string newGame = std::to_string(width / 4) + " " + std::to_string(height * 408 / 1000);
-    ASSERT_EQ(std::system(("xdotool mousemove --window " + window + " " + newGame + " sleep 0.3 click 1").c_str()), 0);
-    auto logged = [&](const std::string& line) {
-        return waitFor([&] { return readFile(game / "OgreLogfile.log").find(line) != std::string::npos; }, 20s);
-    };
-    EXPECT_TRUE(logged("Entering GameState..."));
+    // The game pushed over the menu; Escape pops it again.
+    ASSERT_TRUE(clickNewGame(window));
     ASSERT_TRUE(pressKeys(window, {"Escape"}));
     EXPECT_TRUE(logged("Resuming MenuState..."));
 
     ASSERT_TRUE(pressKeys(window, {"Escape"}));
-    EXPECT_EQ(process.waitForExit(60s), 0) << readFile(output);
+    EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
 
     const std::string log = readFile(game / "OgreLogfile.log");
     const size_t initialized = log.find("App initialized!");
@@ -250,6 +282,26 @@ TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
     const std::string config = readFile(game / "ogre.cfg");
     EXPECT_NE(config.find("VSync=Yes"), std::string::npos) << config;
     EXPECT_EQ(config.find("VSync=No"), std::string::npos) << config;
+}
+
+TEST_F(GameWindowTest, ClosingTheWindowEndsTheLoopThenLeavesTheStackedStatesTopFirst)
+{
+    const fs::path output = game / "output.txt";
+    std::unique_ptr<GameProcess> process;
+    const std::string window = startToMenu(process, output);
+    ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
+    ASSERT_TRUE(clickNewGame(window));
+
+    ASSERT_TRUE(askWindowToClose(window));
+    EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
+
+    const std::string log = readFile(game / "OgreLogfile.log");
+    size_t at = 0;
+    for (const char* line : {"Main loop quit", "Shutdown OGRE...", "Leaving GameState...", "Leaving MenuState..."})
+    {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << " missing or out of order\n" << log;
+    }
 }
 
 // Start-up failures need no display: each ends before a window exists, in a folder of its own.
