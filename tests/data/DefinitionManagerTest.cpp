@@ -6,16 +6,27 @@
 #include <gtest/gtest.h>
 
 #include "common/StringId.h"
+#include "data/AsteroidBaseDefinition.h"
 #include "data/AsteroidDefinition.h"
+#include "data/CargoPodDefinition.h"
+#include "data/DebrisDefinition.h"
 #include "data/DefinitionManager.h"
 #include "data/ExplosionDefinition.h"
 #include "data/FactionDefinition.h"
+#include "data/GateDefinition.h"
+#include "data/HangarDefinition.h"
 #include "data/HudDefinition.h"
+#include "data/MissileDefinition.h"
+#include "data/MusicDefinition.h"
+#include "data/PlanetDefinition.h"
 #include "data/ProjectileDefinition.h"
 #include "data/RibbonTrailDefinition.h"
+#include "data/ShieldDefinition.h"
 #include "data/ShipDefinition.h"
 #include "data/SoundDefinition.h"
+#include "data/StationDefinition.h"
 #include "data/SunDefinition.h"
+#include "data/TurretDefinition.h"
 #include "data/WeaponDefinition.h"
 #include "DataTestSupport.h"
 
@@ -52,6 +63,126 @@ protected:
 std::string object(const std::string& type, const std::string& id, const std::string& more = "")
 {
     return "<objectType attr1=\"" + type + "\"/><objectID attr1=\"" + id + "\"/>" + more;
+}
+
+template <class Record>
+std::vector<int> idsOf(const DefinitionList<Record>& list)
+{
+    std::vector<int> ids;
+    for (const auto& record : list)
+        ids.push_back(record->id);
+    return ids;
+}
+
+std::vector<int> idsOf(const DefinitionList<HudDefinition>& list)
+{
+    std::vector<int> ids;
+    for (const auto& hud : list)
+        ids.push_back(hud->faction);
+    return ids;
+}
+
+std::vector<int> hashes(std::initializer_list<const char*> texts)
+{
+    std::vector<int> ids;
+    for (const char* text : texts)
+        ids.push_back(hashString(text));
+    return ids;
+}
+
+// Every load step, each with a file it must accept and, where the step has a kind element, a near
+// miss it must skip; then every one of the lists must hold exactly the accepted records, in order.
+TEST_F(DataDirectory, EveryStepFillsItsOwnListOnly)
+{
+    const auto weapon = [](const std::string& type, const std::string& id) {
+        return "<weaponType attr1=\"" + type + "\"/><weaponID attr1=\"" + id + "\"/>";
+    };
+    const auto effect = [](const std::string& type, const std::string& id) {
+        return "<effectType attr1=\"" + type + "\"/><objectID attr1=\"" + id + "\"/>";
+    };
+    const std::pair<const char*, std::string> files[] = {
+        {"Data/Factions/f.xml", R"(<factionID attr1="fac"/>)"},
+        {"Data/Suns/ok.xml", object("sun", "sun")},
+        {"Data/Suns/no.xml", object("planet", "no")},
+        {"Data/Planets/ok.xml", object("planet", "planet")},
+        {"Data/Planets/no.xml", object("sun", "no")},
+        {"Data/AsteroidBases/ok.xml", object("asteroid_base", "base")},
+        {"Data/AsteroidBases/no.xml", object("station", "no")},
+        {"Data/Stations/ok.xml", object("station", "station")},
+        {"Data/Stations/no.xml", object("asteroid_base", "no")},
+        {"Data/Ships/ok.xml", object("ship", "ship")},
+        {"Data/Ships/no.xml", object("cargo_pod", "no")},
+        {"Data/Asteroids/ok.xml", object("asteroid", "rock")},
+        {"Data/Asteroids/no.xml", object("debris", "no")},
+        {"Data/Debris/ok.xml", object("debris", "debris")},
+        {"Data/Debris/no.xml", object("debri", "no")}, // code 8, not the debris code 12
+        {"Data/Other/a.xml", object("gate", "gate")},
+        {"Data/Other/b.xml", object("cargo_pod", "pod")},
+        {"Data/Other/c.xml", object("asteroid", "otherRock")},
+        {"Data/Other/d.xml", object("debris", "no")},
+        {"Data/Weapons/a.xml", weapon("projectile", "gun")},
+        {"Data/Weapons/b.xml", weapon("instant", "hitscan")},
+        {"Data/Weapons/c.xml", weapon("missile", "launcher")},
+        {"Data/Weapons/d.xml", weapon("beam", "beam")},
+        {"Data/Weapons/e.xml", weapon("hangar", "no")},
+        {"Data/Weapons/f.xml", weapon("harpoon", "no")},
+        {"Data/Weapons/g.xml", weapon("turret", "no")},
+        {"Data/Weapons/Turrets/ok.xml", weapon("turret", "turret")},
+        {"Data/Weapons/Turrets/no.xml", weapon("projectile", "no")},
+        {"Data/Weapons/Ammo/ok.xml", R"(<objectType attr1="projectile"/><projectileID attr1="ammo"/>)"},
+        {"Data/Weapons/Ammo/no.xml", R"(<objectType attr1="missile"/><projectileID attr1="no"/>)"},
+        {"Data/Weapons/Missiles/ok.xml", object("missile", "missile")},
+        {"Data/Weapons/Missiles/no.xml", object("projectile", "no")},
+        {"Data/Weapons/Hangars/ok.xml", R"(<weaponType attr1="hangar"/><hangarID attr1="hangar"/>)"},
+        {"Data/Weapons/Hangars/no.xml", R"(<weaponType attr1="turret"/><hangarID attr1="no"/>)"},
+        {"Data/Shields/ok.xml", R"(<shieldID attr1="shield"/>)"},
+        {"Data/Explosions/ok.xml", R"(<objectID attr1="boom"/>)"},
+        {"Data/Effects/ok.xml", effect("ribbon", "trail")},
+        {"Data/Effects/no.xml", effect("music", "no")},
+        {"Data/Sounds/ok.xml", effect("sound", "sound")},
+        {"Data/Sounds/no.xml", effect("ribbon", "no")},
+        {"Data/Sounds/UI/ok.xml", effect("sound", "uiSound")},
+        {"Data/Music/ok.xml", effect("music", "music")},
+        {"Data/Music/no.xml", effect("sound", "no")},
+        {"Data/Hud/ok.xml", R"(<faction attr1="player"/>)"},
+    };
+    for (const auto& [path, text] : files)
+        write(path, text);
+
+    const DefinitionManager defs(root());
+    const std::tuple<const char*, std::vector<int>, std::vector<int>> lists[] = {
+        {"suns", idsOf(defs.suns()), hashes({"sun"})},
+        {"planets", idsOf(defs.planets()), hashes({"planet"})},
+        {"asteroid bases", idsOf(defs.asteroidBases()), hashes({"base"})},
+        {"stations", idsOf(defs.stations()), hashes({"station"})},
+        {"ships", idsOf(defs.ships()), hashes({"ship"})},
+        {"gates", idsOf(defs.gates()), hashes({"gate"})},
+        {"cargo pods", idsOf(defs.cargoPods()), hashes({"pod"})},
+        {"asteroids", idsOf(defs.asteroids()), hashes({"rock", "otherRock"})},
+        {"debris", idsOf(defs.debris()), hashes({"debris"})},
+        {"projectile weapons", idsOf(defs.projectileWeapons()), hashes({"gun"})},
+        {"projectiles", idsOf(defs.projectiles()), hashes({"ammo"})},
+        {"missile launchers", idsOf(defs.missileLaunchers()), hashes({"launcher"})},
+        {"missiles", idsOf(defs.missiles()), hashes({"missile"})},
+        {"beam weapons", idsOf(defs.beamWeapons()), hashes({"beam"})},
+        {"instant weapons", idsOf(defs.instantWeapons()), hashes({"hitscan"})},
+        {"hangars", idsOf(defs.hangars()), hashes({"hangar"})},
+        {"turrets", idsOf(defs.turrets()), hashes({"turret"})},
+        {"shields", idsOf(defs.shields()), hashes({"shield"})},
+        {"explosions", idsOf(defs.explosions()), hashes({"boom"})},
+        {"ribbon trails", idsOf(defs.ribbonTrails()), hashes({"trail"})},
+        {"sounds", idsOf(defs.sounds()), hashes({"sound", "uiSound"})},
+        {"music", idsOf(defs.music()), hashes({"music"})},
+        {"factions", idsOf(defs.factions()), {0, hashString("fac")}},
+        {"HUDs", idsOf(defs.huds()), hashes({"player"})},
+    };
+    for (const auto& [name, ids, expected] : lists)
+        EXPECT_EQ(ids, expected) << name;
+    EXPECT_EQ(defs.getProjectileWeapon(hashString("gun"))->weaponType, 0);
+    EXPECT_EQ(defs.getInstantWeapon(hashString("hitscan"))->weaponType, 1);
+    EXPECT_EQ(defs.getMissileLauncher(hashString("launcher"))->weaponType, 2);
+    EXPECT_EQ(defs.getBeamWeapon(hashString("beam"))->weaponType, 3);
+    EXPECT_EQ(defs.getTurret(hashString("turret"))->weaponType, 6);
 }
 
 TEST_F(DataDirectory, DispatchesByKindElement)

@@ -20,6 +20,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -184,7 +185,8 @@ fs::path screenshotAfter(const std::string& window, const std::vector<std::strin
 }
 
 // Each window test runs the game in a folder of its own (the game folder's content linked in), so its log,
-// ogre.cfg and screenshots never meet those of another test running at the same time.
+// ogre.cfg and screenshots never meet those of another test. Window tests take turns on the display
+// (a lock file): two game windows would share one title and fight over the keyboard focus.
 class GameWindowTest : public ::testing::Test
 {
 protected:
@@ -192,6 +194,9 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no display (the test command runs these under xvfb-run)";
+        mDisplayLock = open((fs::temp_directory_path() / "kv_display.lock").c_str(), O_RDWR | O_CREAT, 0666);
+        ASSERT_GE(mDisplayLock, 0);
+        ASSERT_EQ(flock(mDisplayLock, LOCK_EX), 0);
         game = fs::temp_directory_path() /
                (std::string("kv_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(game);
@@ -204,6 +209,8 @@ protected:
     {
         if (!game.empty() && !HasFailure())
             fs::remove_all(game);
+        if (mDisplayLock >= 0)
+            close(mDisplayLock); // also lets the lock go
     }
 
     // Starts the game and waits for its menu; the window's id, empty when none came.
@@ -236,6 +243,9 @@ protected:
     }
 
     fs::path game;
+
+private:
+    int mDisplayLock = -1;
 };
 
 TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
@@ -286,13 +296,15 @@ TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
 
 TEST_F(GameWindowTest, ClosingTheWindowEndsTheLoopThenLeavesTheStackedStatesTopFirst)
 {
+    WindowManagerStandIn windowManager;
+    ASSERT_TRUE(windowManager.isConnected());
     const fs::path output = game / "output.txt";
     std::unique_ptr<GameProcess> process;
     const std::string window = startToMenu(process, output);
     ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
     ASSERT_TRUE(clickNewGame(window));
 
-    ASSERT_TRUE(askWindowToClose(window));
+    ASSERT_TRUE(windowManager.askWindowToClose(window));
     EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
 
     const std::string log = readFile(game / "OgreLogfile.log");
