@@ -1,5 +1,6 @@
 #include "common/Faction.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include <rapidxml/rapidxml.hpp>

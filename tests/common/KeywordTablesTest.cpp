@@ -2,6 +2,9 @@
 
 #include <OgreColourValue.h>
 
+#include <string>
+#include <vector>
+
 #include "common/KeywordTables.h"
 
 namespace
@@ -158,4 +161,89 @@ TEST(KeywordTables, MarkerColours)
         {7, white}, {8, green}, {9, green},  {10, white}, {11, white}, {-1, white}, {1000, white}};
     for (const auto& [type, colour] : cases)
         EXPECT_EQ(markerColour(type), colour) << type;
+}
+
+// Codes are what data and save files store: a word moved inside its table silently changes every file
+// that uses it, so each table is pinned here word by word, through the conversions callers use.
+TEST(KeywordTables, EveryWordSitsAtItsCode)
+{
+    const std::vector<std::string> objectTypeWords = {
+        "sun", "planet", "station", "gate", "asteroid_base", "ship", "other", "cargo_pod", "debri", "asteroid",
+        "missile", "sun_keep", "debris"};
+    const std::vector<std::string> objectiveTypeWords = {
+        "destroy_target", "go_to_position", "go_to_object", "key", "build", "upgrade", "capture", "pick_up",
+        "time", "message", "none"};
+    struct Table { const char* name; Conversion convert; std::vector<std::string> words; };
+    const Table tables[] = {
+        {"direction", directionFromString,
+         {"top", "bottom", "right", "left", "up", "down", "forward", "front", "back", "fore", "aft", "port",
+          "starboard", "omni_directional"}},
+        {"collisionShape", collisionShapeFromString,
+         {"box", "simple_convex", "convex", "trimesh", "sphere", "planet_sphere", "capsule"}},
+        {"objectType", objectTypeFromString, objectTypeWords},
+        {"sunType", sunTypeFromString, {"invisible_sun", "flare_sun", "physical_sun"}},
+        {"fireGroup", fireGroupFromString, {"auto", "primary", "secondary"}},
+        {"weaponType", weaponTypeFromString,
+         {"projectile", "instant", "missile", "beam", "hangar", "harpoon", "turret"}},
+        {"recoilType", recoilTypeFromString, {"parent_recoil", "turret_recoil"}},
+        {"projectileWeaponType", projectileWeaponTypeFromString, {"standard_gun", "scatter_gun"}},
+        {"projectileType", projectileTypeFromString,
+         {"tracer_projectile", "billboard_projectile", "mesh_projectile", "particle_projectile"}},
+        {"missileType", missileTypeFromString, {"do-not-use", "basic_missile", "torpedo", "particle_missile"}},
+        {"instantType", instantTypeFromString, {"invisible_instant", "chain_instant", "particle_instant"}},
+        {"beamType", beamTypeFromString, {"basic_beam", "single_beam", "multi_beam", "flame_beam", "particle_beam"}},
+        {"turretRole", turretRoleFromString, {"point_defense", "defense", "parents_target", "offense", ""}},
+        {"shipClass", shipClassFromString,
+         {"ore_drone", "fighter", "corvette", "frigate", "capture", "transport", "destroyer", "cruiser", "carrier",
+          "dreadnaught", "attack_station"}},
+        {"stationClass", stationClassFromString,
+         {"transfer_platform", "defense_station", "shipyard_station", "hangar_station", "colony_platform"}},
+        {"asteroidType", asteroidTypeFromString, {"mineable", "ore"}},
+        {"resourceType", resourceTypeFromString, {"energy", "food", "ore", "crew"}},
+        {"dockType", dockTypeFromString, {"pod_dock", "ore_dock", "ship_dock"}},
+        {"explosionType", explosionTypeFromString, {"explosion_basic", "explosion_impact"}},
+        {"effectType", effectTypeFromString, {"ribbon", "sound", "music"}},
+        {"soundType", soundTypeFromString, {"basic", "looping", "pick_one", "sequence", "random"}},
+        {"factionType", factionTypeFromString, {"no_faction", "player", "non_player", "enemy_to_player"}},
+        {"factionRelation", factionRelationFromString, {"neutral", "friendly", "enemy"}},
+        {"dialogPosition", dialogPositionFromString, {"title", "left", "right", "none"}},
+        {"objectiveType", objectiveTypeFromString, objectiveTypeWords},
+        {"aiCommand", aiCommandFromString,
+         {"idle", "wait", "hold_position", "turn_position", "turn_object", "gotoward_position", "goto_position",
+          "goto_positions", "thrust_to_position", "move_away_from_object", "evade_object", "goto_object",
+          "dock_with_object", "enter_gate", "gravity_drive", "travel_position", "travel_object", "align_object",
+          "follow", "formation_follow", "patrol_position", "patrol_object", "attack_pattern", "attack",
+          "transport", "retreat", "return_to_neutral"}},
+        {"cameraMode", cameraModeFromString,
+         {"idle", "freelook", "orbit", "ship", "turret", "command", "map_move", "ship_change", "change_focus_obj",
+          "change_focus_pos", "ship_death"}},
+    };
+    for (const Table& table : tables)
+    {
+        SCOPED_TRACE(table.name);
+        for (std::size_t code = 0; code < table.words.size(); ++code)
+            EXPECT_EQ(table.convert(table.words[code], nullptr), static_cast<int>(code)) << table.words[code];
+    }
+
+    // The code-to-text side, every code of each table.
+    struct Texts { const char* name; std::string (*toText)(int); std::vector<std::string> words; };
+    const Texts texts[] = {
+        {"objectType", objectTypeToString, objectTypeWords},
+        {"objectiveType", objectiveTypeToString, objectiveTypeWords},
+        {"factionRelation", factionRelationToString, {"neutral", "friendly", "enemy"}},
+        {"aiPosture", aiPostureToString, {"pursue", "engage", "defend"}},
+        {"dialogWindow", dialogWindowName, {"Dialog/txtTitle", "Dialog/leftBox/text", "Dialog/rightBox/text", "none"}},
+        {"objectiveDisplay", objectiveTypeDisplayName,
+         {"Destroy Target", "Go to position", "Go to target", "Key", "Build", "Upgrade", "Capture",
+          objectiveTypeDisplayName(7), "Time", "Message", "none"}},
+    };
+    for (const Texts& table : texts)
+    {
+        SCOPED_TRACE(table.name);
+        for (std::size_t code = 0; code < table.words.size(); ++code)
+            EXPECT_EQ(table.toText(static_cast<int>(code)), table.words[code]) << code;
+    }
+    EXPECT_EQ(std::vector<std::string>(launchModeKeywords.begin(), launchModeKeywords.end()),
+              (std::vector<std::string>{"main_game", "load_game", "tutorial", "instant_action", "custom_battle",
+                                        "battle_editor"}));
 }

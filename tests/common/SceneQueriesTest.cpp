@@ -352,6 +352,8 @@ TEST_F(MeshExtraction, SharedVertexDataIsCopiedOnceAndBothSubMeshesUseItsBase)
     Ogre::SubMesh* sharedB = mesh->createSubMesh();
     sharedB->useSharedVertices = true;
     setIndices<std::uint32_t>(sharedB, {0, 2, 3, 1, 2});
+    // Marks the hand-built mesh loaded, so that removing it frees its sub-meshes and vertex data.
+    mesh->load();
 
     MeshData data;
     extractMeshData(mesh, data);

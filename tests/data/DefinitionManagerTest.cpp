@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <tuple>
 #include <unistd.h>
 
 #include <CEGUI/Colour.h>

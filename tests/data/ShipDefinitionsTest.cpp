@@ -8,6 +8,7 @@
 
 #include "common/StringId.h"
 #include "common/XmlValues.h"
+#include "data/DataTestSupport.h"
 #include "data/AsteroidBaseDefinition.h"
 #include "data/ShipDefinition.h"
 #include "data/StationDefinition.h"
@@ -15,56 +16,8 @@
 namespace
 {
 
-// A parsed data file; the buffer lives as long as the document that points into it.
-struct DataFile
-{
-    explicit DataFile(const std::string& text) : buffer(text.begin(), text.end())
-    {
-        buffer.push_back('\0');
-        parseXmlDocument(document, buffer, "test.xml");
-    }
-    XmlNode* top() { return &document; }
-    bool has(const char* name) { return document.first_node(name) != nullptr; }
-
-    std::vector<char> buffer;
-    XmlDocument document;
-};
-
-// Everything logged while it lives: through OGRE's log when one exists, else from stderr.
-class LogCapture : public Ogre::LogListener
-{
-public:
-    LogCapture()
-    {
-        auto* logs = Ogre::LogManager::getSingletonPtr();
-        mLog = logs ? logs->getDefaultLog() : nullptr;
-        if (mLog)
-            mLog->addListener(this);
-        else
-            testing::internal::CaptureStderr();
-    }
-    ~LogCapture() override { text(); }
-    const std::string& text()
-    {
-        if (mLog)
-            mLog->removeListener(this);
-        else if (!mDone)
-            mText += testing::internal::GetCapturedStderr();
-        mLog = nullptr;
-        mDone = true;
-        return mText;
-    }
-    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&,
-                       bool&) override
-    {
-        mText += message + "\n";
-    }
-
-private:
-    Ogre::Log* mLog = nullptr;
-    bool mDone = false;
-    std::string mText;
-};
+using DataFile = kvtest::Document;
+using kvtest::LogCapture;
 
 const std::vector<int> kFighterList = {1, 2, 3, 6, 8, 7, 9, 10};
 
@@ -137,8 +90,8 @@ TEST(ShipDefinition, ReadsItsFieldsAndConsumesItsLists)
     EXPECT_EQ(ship.targetPriorityList, (std::vector<int>{3, 7}));
 
     for (const char* list : {"propulsion", "weapon", "turret", "shield", "cargoBay", "dock"})
-        EXPECT_FALSE(file.has(list)) << list;
-    EXPECT_EQ(file.document.first_node("targetPriorityList")->first_node("targetClass"), nullptr);
+        EXPECT_EQ(file.count(list), 0) << list;
+    EXPECT_EQ(file.top()->first_node("targetPriorityList")->first_node("targetClass"), nullptr);
 }
 
 TEST(ShipDefinition, EmptyFileGivesAFighterWithDefaults)
@@ -290,8 +243,8 @@ TEST(StationDefinition, ReadsItsFieldsWithDefaults)
     EXPECT_EQ(station.buildInfo.dockingArms, Ogre::Vector3(0, 10, 0));
     EXPECT_EQ(station.buildInfo.shipBuildList,
               (std::vector<int>{hashString("kvFighter"), hashString("kvCorvette")}));
-    EXPECT_FALSE(file.has("turret"));
-    EXPECT_EQ(file.document.first_node("shipBuildList")->first_node(), nullptr);
+    EXPECT_EQ(file.count("turret"), 0);
+    EXPECT_EQ(file.top()->first_node("shipBuildList")->first_node(), nullptr);
 }
 
 TEST(StationDefinition, UnknownClassIsATransferPlatformAndIsLogged)

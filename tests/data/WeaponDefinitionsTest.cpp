@@ -10,6 +10,7 @@
 
 #include "common/StringId.h"
 #include "common/XmlValues.h"
+#include "data/DataTestSupport.h"
 #include "data/HangarDefinition.h"
 #include "data/MissileDefinition.h"
 #include "data/ProjectileDefinition.h"
@@ -20,56 +21,8 @@
 namespace
 {
 
-// A parsed data file; the buffer lives as long as the document that points into it.
-struct DataFile
-{
-    explicit DataFile(const std::string& text) : buffer(text.begin(), text.end())
-    {
-        buffer.push_back('\0');
-        parseXmlDocument(document, buffer, "test.xml");
-    }
-    XmlNode* top() { return &document; }
-    bool has(const char* name) { return document.first_node(name) != nullptr; }
-
-    std::vector<char> buffer;
-    XmlDocument document;
-};
-
-// Everything logged while it lives: through OGRE's log when one exists, else from stderr.
-class LogCapture : public Ogre::LogListener
-{
-public:
-    LogCapture()
-    {
-        auto* logs = Ogre::LogManager::getSingletonPtr();
-        mLog = logs ? logs->getDefaultLog() : nullptr;
-        if (mLog)
-            mLog->addListener(this);
-        else
-            testing::internal::CaptureStderr();
-    }
-    ~LogCapture() override { text(); }
-    const std::string& text()
-    {
-        if (mLog)
-            mLog->removeListener(this);
-        else if (!mDone)
-            mText += testing::internal::GetCapturedStderr();
-        mLog = nullptr;
-        mDone = true;
-        return mText;
-    }
-    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&,
-                       bool&) override
-    {
-        mText += message + "\n";
-    }
-
-private:
-    Ogre::Log* mLog = nullptr;
-    bool mDone = false;
-    std::string mText;
-};
+using DataFile = kvtest::Document;
+using kvtest::LogCapture;
 
 } // namespace
 
@@ -285,7 +238,7 @@ TEST(TurretDefinition, ReadsBarrelsDirectionAndTargets)
     EXPECT_EQ(turret.barrels[0].boneName, "Barrel1");
     EXPECT_EQ(turret.barrels[1].weaponPosition, Ogre::Vector3::ZERO);
     EXPECT_EQ(turret.barrels[1].boneName, "Barrel2");
-    EXPECT_EQ(file.document.first_node("turretBarrel"), nullptr);
+    EXPECT_EQ(file.top()->first_node("turretBarrel"), nullptr);
     EXPECT_EQ(turret.mainDirection, 6); // the group does not name one
     EXPECT_FLOAT_EQ(turret.pitch, 15.0f);
     EXPECT_FLOAT_EQ(turret.yaw, 0.0f);
@@ -397,7 +350,7 @@ TEST(HangarDefinition, ReadsItsTubesInOrder)
     EXPECT_EQ(bay.launchTubes[0].dockSize, Ogre::Vector3(4, 4, 6));
     EXPECT_EQ(bay.launchTubes[0].direction, 10);
     EXPECT_EQ(bay.launchTubes[1].launchDeckBeg, Ogre::Vector3(-5, 0, -10));
-    EXPECT_EQ(file.document.first_node("launchTube"), nullptr);
+    EXPECT_EQ(file.top()->first_node("launchTube"), nullptr);
 }
 
 TEST(ShieldDefinition, ReadsItsLookWithDefaults)
