@@ -66,6 +66,10 @@ AppStateManager::~AppStateManager()
         {
             logMessage(std::string("Error while leaving a state at shut-down: ") + e.what());
         }
+        catch (...)
+        {
+            logMessage("Error while leaving a state at shut-down");
+        }
     }
     registeredStates.clear();
 }

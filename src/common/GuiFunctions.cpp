@@ -267,6 +267,18 @@ void fillListboxWithFiles(const std::string& listboxName, const std::string& dir
     }
 }
 
+namespace {
+// CEGUI shows a new default image only once the pointer enters another window; a cursor that shows the
+// old default now takes the new one at once.
+void setCursorImage(CEGUI::MouseCursor& cursor, const CEGUI::Image* image)
+{
+    const bool showingDefault = cursor.getImage() == cursor.getDefaultImage();
+    cursor.setDefaultImage(image);
+    if (showingDefault)
+        cursor.setImage(image);
+}
+} // namespace
+
 void showHudCursor()
 {
     if (!CEGUI::System::getSingletonPtr())
@@ -278,7 +290,7 @@ void showHudCursor()
         return;
     }
     CEGUI::MouseCursor& cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor();
-    cursor.setDefaultImage(image);
+    setCursorImage(cursor, &CEGUI::ImageManager::getSingleton().get(image));
     cursor.setExplicitRenderSize(CEGUI::Sizef(30, 35));
 }
 
@@ -288,10 +300,9 @@ void hideCursor()
         return;
     const CEGUI::String image = "kvGuiIcons/kvNone";
     CEGUI::MouseCursor& cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor();
-    if (CEGUI::ImageManager::getSingleton().isDefined(image))
-        cursor.setDefaultImage(image);
-    else
-        cursor.setDefaultImage(static_cast<const CEGUI::Image*>(nullptr)); // no image draws nothing either
+    // No image draws nothing either.
+    setCursorImage(cursor, CEGUI::ImageManager::getSingleton().isDefined(image)
+                               ? &CEGUI::ImageManager::getSingleton().get(image) : nullptr);
 }
 
 Ogre::ManualObject* createScreenQuad(Ogre::SceneManager* sceneManager, const std::string& objectName,

@@ -8,16 +8,17 @@
 
 void GameState::enter()
 {
+    quitRequested = false;
     logMessage("Entering GameState...");
     OgreFramework& framework = OgreFramework::getSingleton();
-    quitRequested = false;
+    framework.showLoadingScreen(nullptr);
     sceneManager = framework.root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME,
                                                       "GameSceneMgr");
-    camera = sceneManager->createCamera("GameCam");
+    camera = sceneManager->createCamera("ShipCamera");
     camera->setNearClipDistance(1);
     camera->setAspectRatio(framework.getAspectRatio());
     camera->setFOVy(Ogre::Degree(framework.getFovY()));
-    framework.viewport->setCamera(camera);
+    framework.hideLoadingScreen(sceneManager, camera);
     framework.guiSystem->getDefaultGUIContext().setRootWindow(nullptr);
 }
 

@@ -1,5 +1,5 @@
-// The running game. For now an empty scene that can be pushed over the menu and left with Escape;
-// the world, HUD, tactical map and missions come with the in-game state.
+// The running game. For now an empty scene, built behind the loading screen, that can be pushed over
+// the menu and left with Escape; the world, HUD, tactical map and missions come with the in-game state.
 #pragma once
 #include "app/AppState.h"
 

@@ -117,7 +117,7 @@ ParticleEffect::ParticleEffect(const std::string& name, const std::string& templ
 ParticleEffect::~ParticleEffect()
 {
     if (mParentNode)
-        static_cast<Ogre::SceneNode*>(mParentNode)->detachObject(this);
+        detachFromParent();
     for (ParticleTechnique* technique : mTechniques)
         delete technique;
 }
@@ -156,11 +156,16 @@ ParticleEffect::State ParticleEffect::getState() const
         return particles > 0 ? PSS_STOPPING : PSS_STOPPED;
     if (particles > 0)
         return PSS_RUNNING;
-    // Emitters that have all run their duration out and left nothing alive: the effect is over.
+    // Emitters that have all run their duration out and left nothing alive: the effect is over. One
+    // with a repeat delay switches itself back on, so between two bursts it is still running; emitters
+    // that other emitters emit are only patterns.
     for (const ParticleTechnique* technique : mTechniques)
         for (unsigned short i = 0; i < technique->mSystem->getNumEmitters(); ++i)
-            if (technique->mSystem->getEmitter(i)->getEnabled())
+        {
+            const Ogre::ParticleEmitter* emitter = technique->mSystem->getEmitter(i);
+            if (!emitter->isEmitted() && (emitter->getEnabled() || emitter->getMaxRepeatDelay() > 0))
                 return PSS_RUNNING;
+        }
     return PSS_STOPPED;
 }
 

@@ -177,7 +177,7 @@ Sound::~Sound()
 {
     releaseSource();
     if (mParentNode)
-        static_cast<Ogre::SceneNode*>(mParentNode)->detachObject(this);
+        detachFromParent();
 }
 
 float Sound::getDuration() const
@@ -514,6 +514,7 @@ SoundManager::SoundManager()
 SoundManager::~SoundManager()
 {
     destroyAllSounds();
+    mSoundsToken.reset();
     attachListener(nullptr);
     delete mListener;
     closeDevice();
@@ -680,6 +681,8 @@ void SoundManager::destroySound(Sound* sound)
 
 void SoundManager::destroyAllSounds()
 {
+    // Whoever held the old token must no longer touch its sounds.
+    mSoundsToken = std::make_shared<char>(0);
     std::map<std::string, Sound*> sounds;
     sounds.swap(mSounds);
     mPausedByManager.clear();

@@ -155,6 +155,10 @@ public:
     // Stops, detaches and destroys a sound made above; null is ignored.
     void destroySound(Sound* sound);
     void destroyAllSounds();
+    // Expires when the sounds made so far go (destroyAllSounds, or this manager's end). Holders of sound
+    // pointers keep it to know whether theirs still exist: unlike the manager's address, which a new
+    // manager may take over, an expired token never comes back to life.
+    std::weak_ptr<const void> getSoundsToken() const { return mSoundsToken; }
     Sound* getSound(const std::string& name) const;
     bool hasSound(const std::string& name) const { return getSound(name) != nullptr; }
     size_t getNumSounds() const { return mSounds.size(); }
@@ -200,6 +204,7 @@ private:
     ALCcontext_struct* mContext = nullptr;
     Ogre::SceneManager* mSceneManager = nullptr;
     std::map<std::string, Sound*> mSounds;
+    std::shared_ptr<const void> mSoundsToken = std::make_shared<char>(0);
     std::map<std::string, std::weak_ptr<SoundData>> mDataCache;
     std::vector<unsigned int> mSources;
     std::vector<unsigned int> mFreeSources;

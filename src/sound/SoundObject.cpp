@@ -20,6 +20,8 @@ SoundObject::SoundObject(const std::string& name, Ogre::SceneManager* sceneManag
     : mName(name), mSceneManager(sceneManager), mAttachNode(attachNode), mDefinition(definition),
       mSoundManager(soundManager)
 {
+    if (mSoundManager)
+        mSoundsToken = mSoundManager->getSoundsToken();
 }
 
 SoundObject::~SoundObject()
@@ -36,9 +38,11 @@ void SoundObject::stop()
 {
     if (!mPlaying)
         return;
+    mPlaying = false;
+    if (!soundsAlive())
+        return;
     if (mCurrent)
         mCurrent->stop();
-    mPlaying = false;
     startTail();
 }
 
@@ -46,15 +50,17 @@ void SoundObject::fadeOut(float seconds)
 {
     if (!mPlaying)
         return;
+    mPlaying = false;
+    if (!soundsAlive())
+        return;
     if (mCurrent)
         mCurrent->startFade(false, seconds, StopAtFadeEnd);
-    mPlaying = false;
     startTail();
 }
 
 Sound* SoundObject::createInstance(const std::string& instanceName, const std::string& fileName, bool loop)
 {
-    if (!mSoundManager)
+    if (!soundsAlive())
         return nullptr;
     Sound* instance = mSoundManager->createSound(instanceName, fileName, false, loop, false, mSceneManager);
     if (!instance)
@@ -74,13 +80,13 @@ Sound* SoundObject::createInstance(const std::string& instanceName, const std::s
 
 void SoundObject::destroyInstance(Sound* instance)
 {
-    // A sound manager that is already gone took its sounds with it.
-    if (!instance || !mSoundManager || SoundManager::getSingletonPtr() != mSoundManager)
+    // Sounds the manager already destroyed (it went, or dropped them all) are not touched again.
+    if (!instance || !soundsAlive())
         return;
     if (instance->isPlaying())
         instance->stop();
-    if (instance->getParentSceneNode())
-        instance->getParentSceneNode()->detachObject(instance);
+    if (instance->isAttached())
+        instance->detachFromParent();
     mSoundManager->destroySound(instance);
 }
 
@@ -118,7 +124,7 @@ BasicSoundObject::~BasicSoundObject()
 
 void BasicSoundObject::play()
 {
-    if (!mCurrent)
+    if (!mCurrent || !soundsAlive())
         return;
     if (mPlaying)
         mCurrent->stop();
@@ -144,7 +150,7 @@ LoopingSoundObject::~LoopingSoundObject()
 
 void LoopingSoundObject::play()
 {
-    if (mPlaying || !mCurrent)
+    if (mPlaying || !mCurrent || !soundsAlive())
         return;
     mCurrent->play();
     mPlaying = true;
@@ -186,6 +192,8 @@ std::string MultiSoundObject::nextInstanceName() const
 
 Sound* MultiSoundObject::appendInstance(const std::string& fileName)
 {
+    if (!soundsAlive())
+        return nullptr;
     Sound* instance = createInstance(nextInstanceName(), fileName, false);
     if (instance)
         mInstances.push_back(instance);
@@ -201,7 +209,7 @@ Sound* MultiSoundObject::addInstance()
 
 void MultiSoundObject::play()
 {
-    if (mInstances.empty())
+    if (mInstances.empty() || !soundsAlive())
         return;
     if (mNext >= mInstances.size())
         mNext = 0;
@@ -224,7 +232,8 @@ void MultiSoundObject::stop()
     if (!mPlaying)
         return;
     mPlaying = false;
-    startTail();
+    if (soundsAlive())
+        startTail();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -278,6 +287,8 @@ void RandomSequenceSoundObject::refillQueue()
 
 void RandomSequenceSoundObject::play()
 {
+    if (!soundsAlive())
+        return;
     if (mQueue.empty())
         refillQueue();
     if (mQueue.empty())

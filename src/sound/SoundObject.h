@@ -2,6 +2,7 @@
 // behave (restart, keep looping, overlap from a pool, play the files in order or shuffled). A definition
 // may name a tail sound that plays once whenever a started sound is stopped or faded out.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,12 +37,16 @@ protected:
     Sound* createInstance(const std::string& instanceName, const std::string& fileName, bool loop);
     void destroyInstance(Sound* instance);
     void startTail();
+    // False once the sound manager has destroyed the sounds this object made (it went, or dropped all
+    // its sounds): the object then plays nothing and leaves its stale pointers alone.
+    bool soundsAlive() const { return mSoundManager && !mSoundsToken.expired(); }
 
     std::string mName;
     Ogre::SceneManager* mSceneManager;
     Ogre::SceneNode* mAttachNode;
     const SoundDefinition* mDefinition;
     SoundManager* mSoundManager;
+    std::weak_ptr<const void> mSoundsToken;
     Sound* mTail = nullptr;
     Sound* mCurrent = nullptr;
     bool mPlaying = false;

@@ -157,20 +157,17 @@ btRigidBody* PhysicsWorld::addBody(PhysicalObject* object, int shapeType, bool i
     Ogre::Entity* entity = object->getEntity();
     if (entity)
         setPickable(entity);
-    const Ogre::Vector3 size = entitySize(entity);
+    // Without a mesh the body is a unit sphere of its own (freed with it) and weighs as its unit box
+    // would: a zero mass would pin a ship with a mistyped mesh to its spot for good.
+    const Ogre::Vector3 size = entity ? entitySize(entity) : Ogre::Vector3::UNIT_SCALE;
     const float mass = infiniteMass ? 0.0f : size.x * size.y * size.z;
     btCollisionShape* shape = nullptr;
     btCollisionShape* owned = nullptr;
     if (entity)
-    {
         shape = getShape(shapeKey(entity->getMesh()->getName(), shapeType, noResponse, scale), entity, shapeType,
                          scale);
-    }
     else
-    {
-        // Without a mesh there is nothing to share: a tiny sphere of its own, freed with the body.
         owned = shape = new btSphereShape(0.5f);
-    }
     return finishBody(object, shape, owned, mass, shapeType != SHAPE_TRIMESH, noResponse);
 }
 

@@ -50,6 +50,15 @@ void forEachElement(rapidxml::xml_node<char>* document, const char* name, Reader
     }
 }
 
+bool tracksNode(Ogre::RibbonTrail* trail, Ogre::SceneNode* node)
+{
+    auto nodes = trail->getNodeIterator();
+    while (nodes.hasMoreElements())
+        if (nodes.getNext() == node)
+            return true;
+    return false;
+}
+
 template <typename Object>
 Object* placed(Object* object, const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
 {
@@ -237,6 +246,9 @@ Ogre::RibbonTrail* WorldManager::attachRibbonTrail(Ogre::SceneNode* node, int ri
 void WorldManager::detachRibbonTrail(Ogre::RibbonTrail* trail, Ogre::SceneNode* node)
 {
     if (!trail)
+        return;
+    // A node the trail does not follow frees no chain: counting it would let the trail overfill later.
+    if (!tracksNode(trail, node))
         return;
     trail->removeNode(node);
     for (RibbonTrailSlot& slot : ribbonTrails)
@@ -488,7 +500,8 @@ void WorldManager::loadShipObject(XmlNode* element)
     const ObjectPlacement p = readPlacement(element);
     // Until the in-game state with its command-ship controller exists, a command ship already in the
     // world stands for it (a second one would also clash on its scene names).
-    const bool gameHasCommandShip = findObjectByName("Vorever") != nullptr;
+    // Its scene node outlives a gate transit, so it also marks a command ship waiting for the next map.
+    const bool gameHasCommandShip = findObjectByName("Vorever") || sceneManager->hasSceneNode("Vorever");
     const bool asCommandShip = commandShip && !gameHasCommandShip;
     if (!asCommandShip && !isNameFree(p.name))
         return;
@@ -714,8 +727,16 @@ PhysicalObject* WorldManager::spawnShip(const std::string& name, const std::stri
 
 PhysicalObject* WorldManager::spawnCommandShip(const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
 {
-    return spawnShip("Vorever", "Vorever", hashString("vorever"), true, orientation, position, hashString("player"),
-                     false);
+    PhysicalObject* object = spawnShip("Vorever", "Vorever", hashString("vorever"), true, orientation, position,
+                                       hashString("player"), false);
+    auto* ship = static_cast<PlaceholderShip*>(object);
+    if (!ship)
+        return nullptr;
+    ship->setAIActive(false);
+    ship->setCritical(true);
+    // The command ship starts the game at half its health.
+    ship->setHealth(ship->getHealth() / 2.0f);
+    return ship;
 }
 
 PhysicalObject* WorldManager::spawnAsteroid(const std::string& name, const std::string& displayName, int asteroidID,

@@ -35,6 +35,8 @@ public:
         note("exit");
         if (throwInExit)
             throw std::runtime_error(mName + " failed to leave");
+        if (throwOtherInExit)
+            throw 42; // not a std::exception: shut-down must still swallow it
     }
     bool pause() override
     {
@@ -60,6 +62,7 @@ public:
 
     bool throwInEnter = false;
     bool throwInExit = false;
+    bool throwOtherInExit = false;
     std::vector<double> updates;
     std::function<void()> onUpdate;
 
@@ -155,6 +158,7 @@ TEST_F(StateStackTest, AStateWhoseEnterThrewIsStillExitedAndAThrowingExitDoesNot
     manager->changeAppState(&menu);
     game.throwInEnter = true;
     game.throwInExit = true;
+    menu.throwOtherInExit = true;
     EXPECT_THROW(manager->pushAppState(&game), std::runtime_error);
     journal.clear();
     EXPECT_NO_THROW(manager.reset());

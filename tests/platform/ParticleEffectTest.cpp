@@ -46,6 +46,18 @@ particle_system KvTest/Burst
         velocity 0
     }
 }
+particle_system KvTest/Pulse
+{
+    quota 100
+    emitter Point
+    {
+        emission_rate 200
+        time_to_live 0.1
+        duration 0.3
+        repeat_delay 0.6
+        velocity 0
+    }
+}
 )";
 
 class ParticleEffectTest : public ::testing::Test
@@ -141,6 +153,18 @@ TEST_F(ParticleEffectTest, BurstRunsOutAndCanBeStartedAgain)
     effect->start();
     run(effect, 0.1f);
     EXPECT_GT(effect->getNumParticles(), 0u);
+}
+
+TEST_F(ParticleEffectTest, RepeatingEmitterRunsOnBetweenItsBursts)
+{
+    ParticleEffect* effect = make("beacon", "KvTest/Pulse");
+    ASSERT_NE(effect, nullptr);
+    effect->start();
+    run(effect, 0.6f);
+    ASSERT_EQ(effect->getNumParticles(), 0u) << "between two bursts";
+    EXPECT_TRUE(effect->isRunning());
+    run(effect, 0.45f);
+    EXPECT_GT(effect->getNumParticles(), 0u) << "the next burst";
 }
 
 TEST_F(ParticleEffectTest, AffectorsSwitchOffAndBackOnInTheirOrder)

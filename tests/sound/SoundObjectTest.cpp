@@ -352,6 +352,43 @@ TEST_F(SoundObjectTest, AnObjectMayOutliveTheSoundManager)
     object.reset();
     EXPECT_EQ(mNode->numAttachedObjects(), 0u);
 }
+
+// Once its sounds are gone, an object must leave alone whatever now holds their names, even a new
+// manager built at the old one's address.
+TEST_F(SoundObjectTest, AnObjectWhoseSoundsAreGoneTouchesNoOtherSound)
+{
+    auto definition = makeDefinition("sequence", files.longOnes, "<tailSound attr1=\"" + files.tail + "\"/>");
+    alignas(SoundManager) unsigned char storage[sizeof(SoundManager)];
+    enum Loss { ManagerReplacedInPlace, AllSoundsDropped };
+    for (Loss loss : {ManagerReplacedInPlace, AllSoundsDropped})
+    {
+        auto* manager = new (storage) SoundManager;
+        ASSERT_TRUE(manager->init("", 16, 8, nullptr));
+        std::unique_ptr<SoundObject> object(createSound(definition.get(), "late", mScene, mNode));
+        object->play();
+        object->stop();
+        if (loss == ManagerReplacedInPlace)
+        {
+            manager->~SoundManager();
+            manager = new (storage) SoundManager;
+            ASSERT_TRUE(manager->init("", 16, 8, nullptr));
+            ASSERT_EQ(SoundManager::getSingletonPtr(), manager);
+        }
+        else
+            manager->destroyAllSounds();
+
+        Sound* heir = manager->createSound("late0", files.longOnes[0]);
+        ASSERT_NE(heir, nullptr) << loss;
+        object->play();
+        object->fadeOut(0.1f);
+        EXPECT_FALSE(object->isPlaying()) << loss;
+        object.reset();
+        EXPECT_EQ(manager->getSound("late0"), heir) << loss;
+        EXPECT_EQ(manager->getNumSounds(), 1u) << loss;
+        EXPECT_EQ(mNode->numAttachedObjects(), 0u) << loss;
+        manager->~SoundManager();
+    }
+}
 } // namespace
 
 #include "data/DefinitionManager.h"

@@ -125,3 +125,29 @@ TEST_F(MoverTest, KinematicMoveCarriesTheNodeInItsOwnAxes)
     EXPECT_NEAR(ship->getSceneNode()->getPosition().x, -10.0f / 60.0f, 1e-5f);
     EXPECT_EQ(ship->getThrustRequest(), Ogre::Vector3::ZERO);
 }
+
+TEST_F(MoverTest, NodeSteeringTurnsTowardThePointAtMostTheAxisMaximumPerFrame)
+{
+    // Node at the origin facing -Z; 60 deg/s at 1/60 s frames allows 1 degree a frame.
+    struct Case { const char* name; float yawToPoint; float pitchToPoint; float yawTurned; float pitchTurned; };
+    const Case cases[] = {
+        {"far left: a full frame's turn", 45.0f, 0.0f, 1.0f, 0.0f},
+        {"far right", -45.0f, 0.0f, -1.0f, 0.0f},
+        {"close: the whole remaining angle", 0.5f, 0.0f, 0.5f, 0.0f},
+        {"inside the 0.1 degree band: no turn", 0.05f, 0.0f, 0.0f, 0.0f},
+        {"above: pitch up", 0.0f, 30.0f, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlaceholderShip* ship = mover();
+        const Ogre::Quaternion aim = Ogre::Quaternion(Ogre::Degree(c.yawToPoint), Ogre::Vector3::UNIT_Y) *
+                                     Ogre::Quaternion(Ogre::Degree(c.pitchToPoint), Ogre::Vector3::UNIT_X);
+        const Ogre::Vector3 start = ship->getPosition();
+        ship->rotateNodeTowardPoint(start + aim * Ogre::Vector3(0, 0, -1000));
+        const Ogre::Quaternion turned = ship->getSceneNode()->getOrientation();
+        EXPECT_NEAR(turned.getYaw().valueDegrees(), c.yawTurned, 1e-3f);
+        EXPECT_NEAR(turned.getPitch().valueDegrees(), c.pitchTurned, 1e-3f);
+        EXPECT_EQ(ship->getPosition(), start) << "steering turns the node only";
+    }
+}

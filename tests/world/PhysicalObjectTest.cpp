@@ -1,6 +1,7 @@
 // The life cycle, damage effects and the common save element of world objects.
 #include <sstream>
 
+#include <btBulletDynamicsCommon.h>
 #include <rapidxml/rapidxml.hpp>
 
 #include "WorldFixture.h"
@@ -163,5 +164,6 @@ TEST_F(PhysicalObjectTest, MissingMeshLeavesABareObjectInsteadOfFailing)
     EXPECT_EQ(object.getSize(), Ogre::Vector3::ZERO);
     EXPECT_EQ(object.getRadius(), 0.0f);
     ASSERT_NE(object.getRigidBody(), nullptr) << "it still takes part in contacts";
+    EXPECT_GT(object.getRigidBody()->getInvMass(), 0.0f) << "and can still be moved";
     EXPECT_EQ(object.getPosition(), Ogre::Vector3(5, 0, 0));
 }

@@ -115,6 +115,8 @@ TEST_F(WorldManagerTest, CampaignMapLoadsWithItsLinksResolved)
     ASSERT_NE(command, nullptr);
     EXPECT_FALSE(command->isAIActive());
     EXPECT_TRUE(command->isMustSurvive());
+    EXPECT_TRUE(command->isCritical());
+    EXPECT_FLOAT_EQ(command->getHealth(), command->getMaxHealth() / 2.0f) << "it starts at half its health";
     EXPECT_TRUE(fighter->isAIActive());
 
     // Placement values.
@@ -131,9 +133,39 @@ TEST_F(WorldManagerTest, CampaignMapLoadsWithItsLinksResolved)
     EXPECT_FLOAT_EQ(base->baseSettings.aiShipTimer, 90.0f);
     auto* gate = static_cast<PlaceholderObject*>(world->findObjectByName("PalmGate"));
     EXPECT_FALSE(gate->gateSettings.active);
-    EXPECT_EQ(gate->gateSettings.linkedMap, "01-outerBelt.xml");
     EXPECT_EQ(gate->gateSettings.linkedGate, "BeltGate");
     EXPECT_FLOAT_EQ(static_cast<PlaceholderObject*>(world->findObjectByName("Old Wreck 1"))->lifeTimer, 600.0f);
+}
+
+TEST_F(WorldManagerTest, CampaignGatesLeadToMapsThatHaveTheirArrivalGate)
+{
+    // Map names go without ".xml": the game's map loader adds it. Each linked map must exist and hold
+    // the arrival gate, or gate travel would fail halfway through a map change.
+    const std::string directory = "Data/MainGame";
+    for (const std::string start : {"00-palmWorld", "01-outerBelt"})
+    {
+        SCOPED_TRACE(start);
+        world->clear(false, false);
+        MapDocument map(directory, start + ".xml");
+        world->loadMap(&map.document);
+        ASSERT_FALSE(world->getGates().empty());
+        std::vector<PlaceholderObject::GateSettings> links;
+        for (PhysicalObject* gate : world->getGates())
+            links.push_back(static_cast<PlaceholderObject*>(gate)->gateSettings);
+        for (const auto& link : links)
+        {
+            if (link.linkedMap.empty())
+                continue;
+            SCOPED_TRACE(link.linkedMap);
+            ASSERT_TRUE(fileExists(link.linkedMap + ".xml", directory));
+            world->clear(false, false);
+            MapDocument linked(directory, link.linkedMap + ".xml");
+            world->loadMap(&linked.document);
+            PhysicalObject* arrival = world->findObjectByName(link.linkedGate);
+            ASSERT_NE(arrival, nullptr);
+            EXPECT_EQ(arrival->getType(), OBJECT_GATE);
+        }
+    }
 }
 
 TEST_F(WorldManagerTest, SecondCommandShipIsAnOrdinaryShip)
@@ -209,17 +241,19 @@ TEST_F(WorldManagerTest, DefaultSunLightComesAndGoesWithSunlessMaps)
 
 TEST_F(WorldManagerTest, ClearKeepsWhatItsFlagsSay)
 {
+    // The station stands before its base in the file: every base is read before any station.
     const std::string map =
-        "<asteroidBase_Object><objectID attr1=\"kvAsteroidBase\"/><name attr1=\"base\"/>"
-        "<position x=\"0\" y=\"0\" z=\"0\"/></asteroidBase_Object>"
         "<station_Object><objectID attr1=\"kvTransferPlatform\"/><name attr1=\"station\"/><parent attr1=\"base\"/>"
         "<position x=\"3000\" y=\"0\" z=\"0\"/></station_Object>"
+        "<asteroidBase_Object><objectID attr1=\"kvAsteroidBase\"/><name attr1=\"base\"/>"
+        "<position x=\"0\" y=\"0\" z=\"0\"/></asteroidBase_Object>"
         "<ship_Object><objectID attr1=\"kvFighter\"/><name attr1=\"ship\"/><position x=\"0\" y=\"0\" z=\"3000\"/>"
         "<target attr1=\"station\"/></ship_Object>"
         "<asteroid_Object><objectID attr1=\"asteroidSmall\"/><name attr1=\"rock\"/>"
         "<position x=\"0\" y=\"3000\" z=\"0\"/></asteroid_Object>";
     load(map);
     ASSERT_EQ(world->getStations().size(), 1u);
+    ASSERT_EQ(static_cast<PlaceholderStation*>(world->getStations().front())->parentBaseName, "base");
     world->clear(false, true);
     EXPECT_EQ(world->getStations().size(), 1u);
     EXPECT_TRUE(world->getAsteroidBases().empty());
@@ -242,10 +276,18 @@ TEST_F(WorldManagerTest, ShippedBattleMapFliesAndCollidesForMinutes)
 {
     MapDocument map("Data/InstantAction", "01-kelvarSkirmish.xml");
     world->loadMap(&map.document);
+    // Every element of the shipped map names a definition that exists.
+    EXPECT_EQ(world->getSuns().size(), 1u);
+    EXPECT_EQ(world->getPlanets().size(), 1u);
+    EXPECT_EQ(world->getAsteroidBases().size(), 1u);
+    EXPECT_EQ(world->getStations().size(), 2u);
+    EXPECT_EQ(world->getGates().size(), 1u);
+    EXPECT_EQ(world->getAsteroids().size(), 3u);
+    EXPECT_EQ(world->getDebris().size(), 1u);
     std::vector<std::pair<PlaceholderShip*, Ogre::Vector3>> starts;
     for (PhysicalObject* ship : world->getShips())
         starts.emplace_back(static_cast<PlaceholderShip*>(ship), ship->getPosition());
-    ASSERT_GE(starts.size(), 6u);
+    ASSERT_EQ(starts.size(), 8u);
 
     int bumps = 0;
     const int frames = 3 * 60 * 60; // three minutes of game time at 60 frames a second
@@ -282,6 +324,8 @@ TEST_F(WorldManagerTest, RibbonTrailsAreSharedUpToTheirChainCount)
     EXPECT_EQ(second->getName(), "RibbonTrail 1");
 
     world->detachRibbonTrail(first, nodes[3]);
+    world->detachRibbonTrail(first, nodes[3]);
+    EXPECT_EQ(world->getRibbonTrails()[0].nodesAttached, 39) << "a second detach of one node frees nothing";
     EXPECT_EQ(world->attachRibbonTrail(nodes[3], ribbon), first) << "a freed chain is reused";
     EXPECT_EQ(world->attachRibbonTrail(nodes[3], 0), nullptr);
     EXPECT_EQ(world->attachRibbonTrail(nodes[3], hashString("noSuchRibbon")), nullptr);
