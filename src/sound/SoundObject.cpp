@@ -66,7 +66,7 @@ Sound* SoundObject::createInstance(const std::string& instanceName, const std::s
     if (!instance)
         return nullptr;
     instance->setSoundType(SOUND_EFFECTS);
-    instance->setQueryFlags(UnpickableQueryFlag);
+    setUnpickable(instance);
     instance->setMaxDistance(mDefinition->maxDistance);
     instance->setReferenceDistance(0.0f);
     instance->setVolume(mDefinition->defaultVolume);
