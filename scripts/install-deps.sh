@@ -5,7 +5,7 @@ PACKAGES=(build-essential cmake ninja-build ccache pkg-config clang
   libogre-1.12-dev ogre-1.12-tools libcegui-mk2-dev libcegui-mk2-data libois-dev libbullet-dev
   librapidxml-dev libopenal-dev libvorbis-dev fonts-comfortaa
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev x11-utils xvfb xauth libgl1-mesa-dri libglx-mesa0 xdotool imagemagick)
+  libx11-dev x11-utils xvfb xauth libgl1-mesa-dri libglx-mesa0 xdotool)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
