@@ -201,7 +201,7 @@ void Sound::play()
 {
     if (!mManager->hasDevice())
         return;
-    if (mFadeTime > 0.0f && mFadeTo < mFadeFrom)
+    if (mFadeTime > 0.0f && mFadeTo == 0.0f)
     {
         // Played again while fading out: the fade's stop would silence the new play, so it is called off.
         mFadeTime = 0.0f;

@@ -305,12 +305,6 @@ ObjectPlacement WorldManager::readPlacement(XmlNode* element)
     if (element->first_node("objectID"))
         placement.objectID = hashString(readStringChild(element, "objectID"));
     placement.name = readStringChild(element, "name");
-    if (placement.name.empty())
-    {
-        // Every object needs a name of its own for lookups and its scene objects.
-        placement.name = std::string(element->name()) + " " + std::to_string(++unnamedCounter);
-        logDataWarning(MAP_SOURCE, "an object element has no name; it is called \"" + placement.name + "\"");
-    }
     placement.displayName = readStringChild(element, "displayName");
     if (element->first_node("bActive"))
     {
@@ -326,7 +320,8 @@ ObjectPlacement WorldManager::readPlacement(XmlNode* element)
     readQuaternionChild(placement.orientation, element, "orientation");
     if (placement.orientation.Norm() < 1e-6f)
     {
-        logDataWarning(MAP_SOURCE, "object \"" + placement.name + "\" has a zero orientation; using identity");
+        const std::string who = placement.name.empty() ? std::string(element->name()) : placement.name;
+        logDataWarning(MAP_SOURCE, "object \"" + who + "\" has a zero orientation; using identity");
         placement.orientation = Ogre::Quaternion::IDENTITY;
     }
     else
@@ -349,6 +344,17 @@ void WorldManager::applyPlacement(PhysicalObject* object, const ObjectPlacement&
         object->setHealth(placement.healthAsPercent * object->getMaxHealth());
     if (placement.bGravityHopGiven)
         object->setGravityHop(placement.bGravityHop);
+}
+
+bool WorldManager::claimName(ObjectPlacement& placement, XmlNode* element)
+{
+    if (placement.name.empty())
+    {
+        // Every object needs a name of its own for lookups and its scene objects.
+        placement.name = std::string(element->name()) + " " + std::to_string(++unnamedCounter);
+        logDataWarning(MAP_SOURCE, "an object element has no name; it is called \"" + placement.name + "\"");
+    }
+    return isNameFree(placement.name);
 }
 
 bool WorldManager::isNameFree(const std::string& name) const
@@ -382,8 +388,8 @@ void WorldManager::loadSunObjects(XmlNode* document)
 
 void WorldManager::loadSunObject(XmlNode* element)
 {
-    const ObjectPlacement p = readPlacement(element);
-    if (!isNameFree(p.name))
+    ObjectPlacement p = readPlacement(element);
+    if (!claimName(p, element))
         return;
     if (PhysicalObject* sun = spawnSun(p.name, p.displayName, p.objectID, p.position))
         applyPlacement(sun, p);
@@ -396,8 +402,8 @@ void WorldManager::loadPlanetObjects(XmlNode* document)
 
 void WorldManager::loadPlanetObject(XmlNode* element)
 {
-    const ObjectPlacement p = readPlacement(element);
-    if (!isNameFree(p.name))
+    ObjectPlacement p = readPlacement(element);
+    if (!claimName(p, element))
         return;
     if (PhysicalObject* planet = spawnPlanet(p.name, p.displayName, p.objectID, p.orientation, p.position, p.faction))
         applyPlacement(planet, p);
@@ -410,8 +416,8 @@ void WorldManager::loadAsteroidBaseObjects(XmlNode* document)
 
 void WorldManager::loadAsteroidBaseObject(XmlNode* element)
 {
-    const ObjectPlacement p = readPlacement(element);
-    if (!isNameFree(p.name))
+    ObjectPlacement p = readPlacement(element);
+    if (!claimName(p, element))
         return;
     PhysicalObject* base = spawnAsteroidBase(p.name, p.displayName, p.objectID, p.orientation, p.position,
                                              p.faction != 0, p.faction);
@@ -457,8 +463,8 @@ void WorldManager::loadStationObject(XmlNode* element)
         if (base != asteroidBases.end())
             parent = baseName;
     }
-    const ObjectPlacement p = readPlacement(element);
-    if (!isNameFree(p.name))
+    ObjectPlacement p = readPlacement(element);
+    if (!claimName(p, element))
         return;
     if (PhysicalObject* station =
             spawnStation(parent, p.name, p.displayName, true, p.objectID, p.orientation, p.position, p.faction, false))
@@ -472,8 +478,8 @@ void WorldManager::loadGateObjects(XmlNode* document)
 
 void WorldManager::loadGateObject(XmlNode* element)
 {
-    const ObjectPlacement p = readPlacement(element);
-    if (!isNameFree(p.name))
+    ObjectPlacement p = readPlacement(element);
+    if (!claimName(p, element))
         return;
     PhysicalObject* gate = spawnGate(p.name, p.displayName, p.faction, p.position, p.orientation, p.objectID);
     if (!gate)
@@ -497,13 +503,13 @@ void WorldManager::loadShipObject(XmlNode* element)
 {
     const bool playerShip = readBoolChild(element, "bPlayerShip");
     const bool commandShip = readBoolChild(element, "bCommandShip");
-    const ObjectPlacement p = readPlacement(element);
+    ObjectPlacement p = readPlacement(element);
     // Until the in-game state with its command-ship controller exists, a command ship already in the
     // world stands for it (a second one would also clash on its scene names).
     // Its scene node outlives a gate transit, so it also marks a command ship waiting for the next map.
     const bool gameHasCommandShip = findObjectByName("Vorever") || sceneManager->hasSceneNode("Vorever");
     const bool asCommandShip = commandShip && !gameHasCommandShip;
-    if (!asCommandShip && !isNameFree(p.name))
+    if (!asCommandShip && !claimName(p, element))
         return;
     PhysicalObject* object = asCommandShip
                                  ? spawnCommandShip(p.position, p.orientation)
@@ -529,8 +535,8 @@ void WorldManager::loadAsteroidObjects(XmlNode* document)
 
 void WorldManager::loadAsteroidObject(XmlNode* element)
 {
-    const ObjectPlacement p = readPlacement(element);
-    if (!isNameFree(p.name))
+    ObjectPlacement p = readPlacement(element);
+    if (!claimName(p, element))
         return;
     PhysicalObject* asteroid = spawnAsteroid(p.name, p.displayName, p.objectID, p.orientation, p.position);
     if (!asteroid)
@@ -546,8 +552,8 @@ void WorldManager::loadDebrisObjects(XmlNode* document)
 
 void WorldManager::loadDebrisObject(XmlNode* element)
 {
-    const ObjectPlacement p = readPlacement(element);
-    if (!isNameFree(p.name))
+    ObjectPlacement p = readPlacement(element);
+    if (!claimName(p, element))
         return;
     PhysicalObject* piece = spawnDebris(p.name, p.objectID, p.orientation, p.position);
     if (!piece)

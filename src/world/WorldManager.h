@@ -160,6 +160,8 @@ private:
     RibbonTrailSlot* findRibbonTrailWithRoom(int ribbonID);
     void setSkyBox(Ogre::SceneManager* scene, const std::string& material);
     void destroySunLights();
+    // Gives an unnamed element a generated name; false (and a warning) when the name is taken.
+    bool claimName(ObjectPlacement& placement, XmlNode* element);
     bool isNameFree(const std::string& name) const;
     bool updateList(ObjectList& list, float dt);
     // Tells the game of a new object (no-op until the in-game state exists).

@@ -195,6 +195,13 @@ TEST_F(SoundLayerTest, FadesEndAsAsked)
     sound->play();
     mManager.update(0.3f);
     EXPECT_TRUE(sound->isPlaying());
+    // Even a fade-out that begins at silence, right after a fade-in started.
+    sound->stop();
+    sound->startFade(true, 0.2f);
+    sound->startFade(false, 0.2f, FADE_END_STOP);
+    sound->play();
+    mManager.update(0.3f);
+    EXPECT_TRUE(sound->isPlaying());
 }
 
 TEST_F(SoundLayerTest, SettingsAndChannels)
