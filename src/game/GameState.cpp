@@ -1,25 +1,256 @@
 #include "game/GameState.h"
 
-#include "app/OgreFramework.h"
-#include "common/Log.h"
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
+#include <rapidxml/rapidxml.hpp>
+
+#include "app/OgreFramework.h"
+#include "common/Files.h"
+#include "common/KeywordTables.h"
+#include "common/Log.h"
+#include "common/XmlValues.h"
+#include "data/PlanetDefinition.h"
+#include "data/SunDefinition.h"
+#include "platform/Sound.h"
+#include "world/PhysicalObject.h"
+#include "world/Placeholders.h"
+#include "world/WorldManager.h"
+
+namespace {
+
+const char* const FIRST_CAMPAIGN_MAP = "00-palmWorld";
+const char* const MAP_EXTENSION = ".xml";
+
+void setLoadingProgress(float progress)
+{
+    OgreFramework::getSingleton().setLoadingProgress(progress);
+}
+
+} // namespace
+
+GameState::~GameState()
+{
+    destroyWorldManager();
+}
+
+// --- Entering and leaving ---------------------------------------------------------------------------
 
 void GameState::enter()
 {
-    quitRequested = false;
+    resetGameFlags();
     logMessage("Entering GameState...");
     OgreFramework& framework = OgreFramework::getSingleton();
     framework.showLoadingScreen(nullptr);
-    sceneManager = framework.root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME,
-                                                      "GameSceneMgr");
-    camera = sceneManager->createCamera("ShipCamera");
-    camera->setNearClipDistance(1);
-    camera->setAspectRatio(framework.getAspectRatio());
-    camera->setFOVy(Ogre::Degree(framework.getFovY()));
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    createSceneManagers();
+    if (SoundManager* sounds = SoundManager::getSingletonPtr())
+        sounds->setSceneManager(sceneManager);
+    createCamera();
+    setLoadingProgress(0.1f);
+    createWorldManager(sceneManager, tacticalSceneManager);
+    setLoadingProgress(0.2f);
+    startGame();
+    dressSceneryStandIns();
+    placeCamera();
+    setLoadingProgress(0.6f);
+    setLoadingProgress(0.8f);
+    setLoadingProgress(0.9f);
     framework.hideLoadingScreen(sceneManager, camera);
     framework.guiSystem->getDefaultGUIContext().setRootWindow(nullptr);
+    worldManager->clearMessages();
+    logMessage("Game started: " + (mapFile.empty() ? std::string("no map") : mapFile));
+}
+
+void GameState::resetGameFlags()
+{
+    mapFile.clear();
+    paused = false;
+    bNoTactical = false;
+    bNoShipChange = false;
+    quitRequested = false;
+}
+
+void GameState::createSceneManagers()
+{
+    Ogre::Root* root = OgreFramework::getSingleton().root;
+    const Ogre::ColourValue ambient(0.2f, 0.2f, 0.2f, 1.0f);
+    sceneManager = root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, "GameSceneMgr");
+    // Stencil shadows need OGRE's shadow-volume programs among the resources; without them, none.
+    if (Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup("ShadowVolumeExtude.program"))
+        sceneManager->setShadowTechnique(Ogre::SHADOWTYPE_STENCIL_MODULATIVE);
+    sceneManager->setAmbientLight(ambient);
+    tacticalSceneManager = root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, "Tactical");
+    tacticalSceneManager->setAmbientLight(ambient);
+}
+
+void GameState::createCamera()
+{
+    OgreFramework& framework = OgreFramework::getSingleton();
+    camera = sceneManager->createCamera("ShipCamera");
+    camera->setNearClipDistance(1);
+    // Suns stand tens of thousands of units away.
+    if (framework.root->getRenderSystem()->getCapabilities()->hasCapability(Ogre::RSC_INFINITE_FAR_PLANE))
+        camera->setFarClipDistance(0);
+    else
+        camera->setFarClipDistance(200000);
+    camera->setAspectRatio(framework.getAspectRatio());
+    camera->setFOVy(Ogre::Degree(framework.getFovY()));
+    cameraNode = sceneManager->getRootSceneNode()->createChildSceneNode("ShipCameraNode");
+    cameraNode->attachObject(camera);
+}
+
+void GameState::createWorldManager(Ogre::SceneManager* scene, Ogre::SceneManager* tacticalScene)
+{
+    destroyWorldManager();
+    worldManager = new WorldManager(scene, tacticalScene, this);
+}
+
+void GameState::destroyWorldManager()
+{
+    delete worldManager;
+    worldManager = nullptr;
+}
+
+void GameState::startGame()
+{
+    switch (OgreFramework::getSingleton().getLaunchMode())
+    {
+    case LAUNCH_NEW_GAME:
+        startMainGame();
+        break;
+    case LAUNCH_INSTANT_ACTION:
+    case LAUNCH_CUSTOM_BATTLE:
+        startBattleMap();
+        break;
+    default:
+        // Saved games and tutorials start in an empty world until their loaders exist.
+        logMessage("GameState: nothing to load for launch mode " +
+                   std::to_string(OgreFramework::getSingleton().getLaunchMode()));
+        break;
+    }
+}
+
+void GameState::startMainGame()
+{
+    setLoadingProgress(0.3f);
+    loadMap(gameModeDataDirectory(LAUNCH_NEW_GAME), FIRST_CAMPAIGN_MAP);
+    setLoadingProgress(0.5f);
+}
+
+void GameState::startBattleMap()
+{
+    const OgreFramework& framework = OgreFramework::getSingleton();
+    const std::string directory = gameModeDataDirectory(framework.getLaunchMode());
+    std::string mapName = framework.launchWorldFile;
+    if (mapName.empty() || !fileExists(mapName + MAP_EXTENSION, directory))
+    {
+        // No battle chosen (or it is gone): the first map of the folder keeps the game playable.
+        const std::vector<std::string> maps = listFiles(directory, MAP_EXTENSION);
+        std::string fallback;
+        if (!maps.empty())
+            fallback = maps.front().substr(0, maps.front().size() - std::string(MAP_EXTENSION).size());
+        const std::string why = mapName.empty() ? "no battle map chosen" : "battle map \"" + mapName + "\" not found";
+        logMessage("GameState: " + why + " in " + directory + "; loading \"" + fallback + "\"");
+        mapName = fallback;
+    }
+    if (!mapName.empty())
+        loadMap(directory, mapName);
+    setLoadingProgress(0.5f);
+}
+
+void GameState::loadMap(const std::string& directory, const std::string& mapName)
+{
+    mapFile = joinPath(directory, mapName + MAP_EXTENSION);
+    std::vector<char> buffer = readTextFile(directory, mapName + MAP_EXTENSION);
+    XmlDocument document;
+    parseXmlDocument(document, buffer, mapFile);
+    researchFile.clear();
+    if (document.first_node("researchFile"))
+        // The research manager is made from this once research exists.
+        researchFile = readStringChild(&document, "researchFile");
+    bNoTactical = readBoolChild(&document, "bNoTactical");
+    bNoShipChange = readBoolChild(&document, "bNoShipChange");
+    if (worldManager)
+        worldManager->loadMap(&document, mapFile);
+    objectiveFile.clear();
+    if (document.first_node("objectiveFile"))
+        // The mission manager is made from this once missions exist.
+        objectiveFile = readStringChild(&document, "objectiveFile");
+}
+
+// STAND-IN until suns and planets have their own classes: the placeholders neither light the scene nor
+// take their size, so the state lights each sun of a scene without light and scales the bodies (looks
+// only; their physics bodies keep the placeholders' size).
+void GameState::dressSceneryStandIns()
+{
+    const bool sceneHasLight = !sceneManager->getMovableObjects(Ogre::LightFactory::FACTORY_TYPE_NAME).empty();
+    for (PhysicalObject* sun : worldManager->getSuns())
+    {
+        auto* definition = dynamic_cast<const SunDefinition*>(sun->getDefinition());
+        if (!definition || !sun->getSceneNode())
+            continue;
+        if (sun->getSceneNode()->getScale() == Ogre::Vector3::UNIT_SCALE)
+            sun->getSceneNode()->setScale(Ogre::Vector3(definition->scale));
+        if (sceneHasLight)
+            continue;
+        Ogre::Light* light = sceneManager->createLight(sun->getName() + " StandInLight");
+        light->setType(Ogre::Light::LT_POINT);
+        light->setCastShadows(true);
+        light->setDiffuseColour(definition->diffuseColor);
+        light->setSpecularColour(definition->specularColor);
+        // No fall-off; a constant term of 0 would divide by zero under OpenGL and burn everything white.
+        light->setAttenuation(1e7f, 1, 0, 0);
+        sun->getSceneNode()->attachObject(light);
+    }
+    for (PhysicalObject* planet : worldManager->getPlanets())
+    {
+        auto* definition = dynamic_cast<const PlanetDefinition*>(planet->getDefinition());
+        if (definition && planet->getSceneNode() && planet->getSceneNode()->getScale() == Ogre::Vector3::UNIT_SCALE)
+            planet->getSceneNode()->setScale(Ogre::Vector3(definition->scale));
+    }
+}
+
+// The player's ship, else the first ship of the player's faction, else the first ship.
+PhysicalObject* GameState::findViewedShip() const
+{
+    const auto& ships = worldManager->getShips();
+    for (PhysicalObject* ship : ships)
+        if (auto* placeholder = dynamic_cast<PlaceholderShip*>(ship); placeholder && placeholder->isPlayerShip())
+            return ship;
+    for (PhysicalObject* ship : ships)
+        if (ship->getFactionID() == worldManager->getPlayerFactionID())
+            return ship;
+    return ships.empty() ? nullptr : ships.front();
+}
+
+// A fixed view from behind and above the ship (ships face -Z) until the camera rigs exist: turned a
+// little to the right and tilted down, so the ship sits low in the frame and what lies ahead (lit
+// from the side rather than against the light) fills the rest.
+void GameState::placeCamera()
+{
+    PhysicalObject* ship = findViewedShip();
+    Ogre::Vector3 target = Ogre::Vector3::ZERO;
+    Ogre::Quaternion facing = Ogre::Quaternion::IDENTITY;
+    float size = 50.0f;
+    if (ship)
+    {
+        target = ship->getPosition();
+        facing = ship->getOrientation();
+        if (ship->getEntity())
+            size = std::max(size, ship->getEntity()->getBoundingRadius());
+    }
+    const Ogre::Vector3 up = facing * Ogre::Vector3::UNIT_Y;
+    const Ogre::Vector3 view =
+        facing * (Ogre::Quaternion(Ogre::Degree(-20), Ogre::Vector3::UNIT_Y) * Ogre::Vector3::NEGATIVE_UNIT_Z);
+    const Ogre::Vector3 eye = target - view * (size * 5.0f) + up * (size * 2.8f);
+    const Ogre::Radian tilt = Ogre::Degree(21);
+    cameraNode->setFixedYawAxis(true, up);
+    cameraNode->setPosition(eye);
+    cameraNode->lookAt(eye + view * Ogre::Math::Cos(tilt) - up * Ogre::Math::Sin(tilt), Ogre::Node::TS_WORLD);
 }
 
 void GameState::exit()
@@ -28,15 +259,29 @@ void GameState::exit()
     OgreFramework* framework = OgreFramework::getSingletonPtr();
     if (framework && framework->guiSystem)
         framework->guiSystem->getDefaultGUIContext().setRootWindow(nullptr);
-    if (sceneManager)
-    {
-        if (camera)
-            sceneManager->destroyCamera(camera);
-        if (framework && framework->root)
-            framework->root->destroySceneManager(sceneManager);
-    }
+    // The world's objects live in the scenes: they go first.
+    destroyWorldManager();
+    destroyScene();
+}
+
+void GameState::destroyScene()
+{
+    SoundManager* sounds = SoundManager::getSingletonPtr();
+    if (sounds && sounds->getSceneManager() == sceneManager)
+        sounds->setSceneManager(nullptr);
+    OgreFramework* framework = OgreFramework::getSingletonPtr();
+    if (framework && framework->viewport && camera && framework->viewport->getCamera() == camera)
+        framework->viewport->setCamera(nullptr);
+    if (sceneManager && camera)
+        sceneManager->destroyCamera(camera);
+    if (framework && framework->root)
+        for (Ogre::SceneManager* scene : {sceneManager, tacticalSceneManager})
+            if (scene)
+                framework->root->destroySceneManager(scene);
     camera = nullptr;
+    cameraNode = nullptr;
     sceneManager = nullptr;
+    tacticalSceneManager = nullptr;
 }
 
 bool GameState::pause()
@@ -53,10 +298,22 @@ void GameState::resume()
     quitRequested = false;
 }
 
-void GameState::update(double)
+// --- The frame --------------------------------------------------------------------------------------
+
+void GameState::update(double milliseconds)
 {
     if (quitRequested)
+    {
         parent->popAppState();
+        return;
+    }
+    const float seconds = static_cast<float>(milliseconds / 1000.0);
+    if (SoundManager* sounds = SoundManager::getSingletonPtr())
+        sounds->update(seconds);
+    if (paused)
+        return;
+    if (worldManager)
+        worldManager->update(seconds);
 }
 
 bool GameState::keyPressed(const OIS::KeyEvent& event)
@@ -73,3 +330,12 @@ bool GameState::keyReleased(const OIS::KeyEvent& event)
 {
     return OgreFramework::getSingleton().keyReleased(event);
 }
+
+// --- World events -----------------------------------------------------------------------------------
+
+void GameState::onObjectAdded(PhysicalObject*) {}
+void GameState::onObjectRemoved(PhysicalObject*, bool) {}
+void GameState::onObjectFactionChanged(PhysicalObject*) {}
+void GameState::refreshTacticalObject(PhysicalObject*) {}
+void GameState::onStationBuilt(PhysicalObject*) {}
+void GameState::onMissileLaunched(PhysicalObject*) {}

@@ -1,12 +1,25 @@
-// The running game. For now an empty scene, built behind the loading screen, that can be pushed over
-// the menu and left with Escape; the world, HUD, tactical map and missions come with the in-game state.
+// The running game: builds the world of the chosen map behind the loading screen, runs it once a
+// frame and tears it down when the player leaves with Escape. The HUD, tactical map, missions,
+// research and the real camera rigs are not part of it yet; their event hooks are here, empty, so
+// the world can already report to the game.
 #pragma once
+#include <string>
+
 #include "app/AppState.h"
+
+class CommandShip;
+class PhysicalObject;
+class ResearchManager;
+class WorldManager;
+namespace Ogre { class SceneNode; }
 
 class GameState : public AppState
 {
 public:
     GameState() = default;
+    ~GameState() override;
+    GameState(const GameState&) = delete;
+    GameState& operator=(const GameState&) = delete;
 
     bool keyPressed(const OIS::KeyEvent& event) override;
     bool keyReleased(const OIS::KeyEvent& event) override;
@@ -14,6 +27,7 @@ public:
     void exit() override;
     bool pause() override;
     void resume() override;
+    // The frame: milliseconds since the last one.
     void update(double milliseconds) override;
 
     bool mouseMoved(const OIS::MouseEvent&) override { return true; }
@@ -23,6 +37,56 @@ public:
     bool buttonReleased(const OIS::JoyStickEvent&, int) override { return true; }
     bool axisMoved(const OIS::JoyStickEvent&, int) override { return true; }
 
+    // The world over the given scenes; enter makes its own scenes, tests pass headless ones.
+    void createWorldManager(Ogre::SceneManager* scene, Ogre::SceneManager* tacticalScene);
+    void destroyWorldManager();
+    WorldManager* getWorldManager() const { return worldManager; }
+
+    // Reads directory/mapName.xml into the world. A missing file loads nothing; a malformed one throws.
+    void loadMap(const std::string& directory, const std::string& mapName);
+
+    // While paused the world stands still (only the flag for now: sounds and screens come later).
+    void pauseGame() { paused = true; }
+    void unpauseGame() { paused = false; }
+    bool isPaused() const { return paused; }
+    ResearchManager* getResearchManager() const { return researchManager; }
+    CommandShip* getCommandShip() const { return commandShip; }
+    bool isShipChangeAllowed() const { return !bNoShipChange; }
+    bool isTacticalAllowed() const { return !bNoTactical; }
+    // Files the last map named for its research tree and its missions ("" when none).
+    const std::string& getResearchFile() const { return researchFile; }
+    const std::string& getObjectiveFile() const { return objectiveFile; }
+
+    // World events. Empty until the tactical map, HUD, missions and command ship exist.
+    void onObjectAdded(PhysicalObject* object);
+    void onObjectRemoved(PhysicalObject* object, bool bQuiet);
+    void onObjectFactionChanged(PhysicalObject* object);
+    void refreshTacticalObject(PhysicalObject* object);
+    void onStationBuilt(PhysicalObject* station);
+    void onMissileLaunched(PhysicalObject* missile);
+
 private:
+    void resetGameFlags();
+    void createSceneManagers();
+    void createCamera();
+    void startGame();
+    void startMainGame();
+    void startBattleMap();
+    void dressSceneryStandIns();
+    void placeCamera();
+    PhysicalObject* findViewedShip() const;
+    void destroyScene();
+
+    Ogre::SceneManager* tacticalSceneManager = nullptr;
+    Ogre::SceneNode* cameraNode = nullptr;
+    WorldManager* worldManager = nullptr;
+    ResearchManager* researchManager = nullptr;
+    CommandShip* commandShip = nullptr;
+    std::string mapFile; // the last map loaded, for the log
+    std::string researchFile;
+    std::string objectiveFile;
+    bool paused = false;
+    bool bNoTactical = false;
+    bool bNoShipChange = false;
     bool quitRequested = false;
 };

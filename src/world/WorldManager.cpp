@@ -25,6 +25,7 @@
 #include "data/ShipDefinition.h"
 #include "data/StationDefinition.h"
 #include "data/SunDefinition.h"
+#include "game/GameState.h"
 #include "platform/Particles.h"
 #include "world/PhysicsWorld.h"
 #include "world/Placeholders.h"
@@ -32,7 +33,7 @@
 namespace {
 
 const char* const SUN_LIGHT = "SunLight";
-const char* const MAP_SOURCE = "map";
+const char* const UNNAMED_MAP_SOURCE = "map";
 
 DefinitionManager* definitions() { return DefinitionManager::getSingletonPtr(); }
 
@@ -268,10 +269,11 @@ void WorldManager::destroyRibbonTrails()
 
 // --- Map loading ------------------------------------------------------------------------------------
 
-bool WorldManager::loadMap(XmlNode* document)
+bool WorldManager::loadMap(XmlNode* document, const std::string& fileName)
 {
     if (!document)
         return true;
+    mapSource = fileName.empty() ? UNNAMED_MAP_SOURCE : fileName;
     loadBackground(document);
     loadSunObjects(document);
     loadPlanetObjects(document);
@@ -283,6 +285,8 @@ bool WorldManager::loadMap(XmlNode* document)
     loadDebrisObjects(document);
     applyBackground();
     resolveLinks();
+    // Later warnings (a save game's background) are not this file's.
+    mapSource = UNNAMED_MAP_SOURCE;
     return true;
 }
 
@@ -321,7 +325,7 @@ ObjectPlacement WorldManager::readPlacement(XmlNode* element)
     if (placement.orientation.Norm() < 1e-6f)
     {
         const std::string who = placement.name.empty() ? std::string(element->name()) : placement.name;
-        logDataWarning(MAP_SOURCE, "object \"" + who + "\" has a zero orientation; using identity");
+        logDataWarning(mapSource, "object \"" + who + "\" has a zero orientation; using identity");
         placement.orientation = Ogre::Quaternion::IDENTITY;
     }
     else
@@ -352,7 +356,7 @@ bool WorldManager::claimName(ObjectPlacement& placement, XmlNode* element)
     {
         // Every object needs a name of its own for lookups and its scene objects.
         placement.name = std::string(element->name()) + " " + std::to_string(++unnamedCounter);
-        logDataWarning(MAP_SOURCE, "an object element has no name; it is called \"" + placement.name + "\"");
+        logDataWarning(mapSource, "an object element has no name; it is called \"" + placement.name + "\"");
     }
     return isNameFree(placement.name);
 }
@@ -362,7 +366,7 @@ bool WorldManager::isNameFree(const std::string& name) const
     // Names key every lookup and every scene object: a second object of one name is skipped.
     if (!findObjectByName(name) && !sceneManager->hasSceneNode(name) && !sceneManager->hasEntity(name))
         return true;
-    logDataWarning(MAP_SOURCE, "object name \"" + name + "\" is already taken; the element is skipped");
+    logDataWarning(mapSource, "object name \"" + name + "\" is already taken; the element is skipped");
     return false;
 }
 
@@ -579,7 +583,7 @@ void WorldManager::setSkyBox(Ogre::SceneManager* scene, const std::string& mater
         return;
     if (!Ogre::MaterialManager::getSingleton().resourceExists(material))
     {
-        logDataWarning(MAP_SOURCE, "sky box material \"" + material + "\" not found; no sky box");
+        logDataWarning(mapSource, "sky box material \"" + material + "\" not found; no sky box");
         return;
     }
     try
@@ -588,7 +592,7 @@ void WorldManager::setSkyBox(Ogre::SceneManager* scene, const std::string& mater
     }
     catch (const Ogre::Exception& error)
     {
-        logDataWarning(MAP_SOURCE, "sky box \"" + material + "\" could not be made: " + error.getDescription());
+        logDataWarning(mapSource, "sky box \"" + material + "\" could not be made: " + error.getDescription());
     }
 }
 
@@ -632,16 +636,24 @@ void WorldManager::createDefaultSunLight()
         light->setCastShadows(true);
         light->setDiffuseColour(1, 1, 1);
         light->setSpecularColour(1, 1, 1);
-        light->setAttenuation(1e7f, 0, 0, 0);
+        // A constant term of 0 beside the others makes OpenGL divide by zero and light everything white.
+        light->setAttenuation(1e7f, 1, 0, 0);
         scene->getRootSceneNode()->attachObject(light);
     }
 }
 
 // --- Spawning (placeholders) ------------------------------------------------------------------------
 
-void WorldManager::announceObject(PhysicalObject*)
+void WorldManager::announceObject(PhysicalObject* object)
 {
-    // GameState::onObjectAdded goes here once the in-game state exists.
+    if (gameState)
+        gameState->onObjectAdded(object);
+}
+
+void WorldManager::announceRemoval(PhysicalObject* object, bool bQuiet)
+{
+    if (gameState)
+        gameState->onObjectRemoved(object, bQuiet);
 }
 
 PhysicalObject* WorldManager::spawnSun(const std::string& name, const std::string& displayName, int sunID,
@@ -798,6 +810,7 @@ bool WorldManager::updateList(ObjectList& list, float dt)
         if (updatePlaceholder(object, dt))
         {
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            announceRemoval(object, false);
             forgetObject(object);
             delete object;
         }
@@ -832,6 +845,7 @@ void WorldManager::removeFromWorld(PhysicalObject* object)
         if (found != list->end())
         {
             list->erase(found);
+            announceRemoval(object, false);
             forgetObject(object);
             delete object;
             return;

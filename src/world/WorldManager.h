@@ -53,7 +53,8 @@ public:
     WorldManager& operator=(const WorldManager&) = delete;
 
     void clear(bool bKeepShips, bool bKeepStations);
-    bool loadMap(XmlNode* document);
+    // fileName names the map in data warnings.
+    bool loadMap(XmlNode* document, const std::string& fileName = std::string());
     void loadBackground(XmlNode* document);
     void applyBackground();
     void createDefaultSunLight();
@@ -164,8 +165,9 @@ private:
     bool claimName(ObjectPlacement& placement, XmlNode* element);
     bool isNameFree(const std::string& name) const;
     bool updateList(ObjectList& list, float dt);
-    // Tells the game of a new object (no-op until the in-game state exists).
+    // Tell the game (when there is one) of an object that joins or leaves the world.
     void announceObject(PhysicalObject* object);
+    void announceRemoval(PhysicalObject* object, bool bQuiet);
 
     GameState* gameState;
     float clock = 0.0f;
@@ -196,6 +198,7 @@ private:
     bool bHasSunKeep = false;
     std::string shipModeBackground;
     std::string tacticalBackground;
+    std::string mapSource = "map";
     // The sun keep's record is made here, not read from data; it lives as long as the keep.
     class ObjectDefinition* sunKeepDefinition = nullptr;
 };

@@ -1,5 +1,6 @@
 // Runs the real program on the display in $DISPLAY and drives it through its own window with xdotool:
-// start to the menu, a screenshot through the screenshot key, a game pushed and popped, Escape to leave.
+// start to the menu, a screenshot through the screenshot key, games pushed (showing their world) and
+// popped, Escape to leave.
 #include "XWindowMessages.h"
 #include "support/HeadlessEngine.h"
 
@@ -152,6 +153,35 @@ size_t distinctColours(const fs::path& png, size_t cornerWidth = 0, size_t corne
     return colours.size();
 }
 
+// Share of sampled pixels whose colour differs between two screenshots of one size (1 when the sizes differ).
+double differingShare(const fs::path& first, const fs::path& second)
+{
+    distinctColours(first); // loads the PNG codec
+    Ogre::Image a, b;
+    for (auto [path, image] : {std::pair{&first, &a}, std::pair{&second, &b}})
+    {
+        auto file = std::make_shared<std::ifstream>(*path, std::ios::binary);
+        Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(file.get(), false));
+        image->load(stream, "png");
+    }
+    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
+        return 1.0;
+    size_t differing = 0, sampled = 0;
+    for (size_t y = 0; y < a.getHeight(); y += 4)
+        for (size_t x = 0; x < a.getWidth(); x += 4, ++sampled)
+            if (a.getColourAt(x, y, 0).getAsRGBA() != b.getColourAt(x, y, 0).getAsRGBA())
+                ++differing;
+    return sampled ? static_cast<double>(differing) / static_cast<double>(sampled) : 0.0;
+}
+
+size_t occurrences(const std::string& text, const std::string& line)
+{
+    size_t count = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size()))
+        ++count;
+    return count;
+}
+
 // Focuses the window and presses the keys one by one (through the X test extension, as a player's keyboard
 // would), each followed by a short pause; all that is then typed goes to the game.
 bool pressKeys(const std::string& window, const std::vector<std::string>& keys)
@@ -225,21 +255,22 @@ protected:
         return window;
     }
 
-    bool logged(const std::string& line, std::chrono::seconds timeout = 20s)
+    // True once the log holds the line at least `times` times.
+    bool logged(const std::string& line, std::chrono::seconds timeout = 20s, size_t times = 1)
     {
-        return waitFor([&] { return readFile(game / "OgreLogfile.log").find(line) != std::string::npos; },
-                       timeout);
+        return waitFor([&] { return occurrences(readFile(game / "OgreLogfile.log"), line) >= times; }, timeout);
     }
 
     // New Game pushes the game over the menu: a click through OIS into the GUI.
     bool clickNewGame(const std::string& window)
     {
+        const size_t gamesBefore = occurrences(readFile(game / "OgreLogfile.log"), "Entering GameState...");
         const std::string geometry = commandOutput("xdotool getwindowgeometry --shell " + window);
         const int width = std::stoi(geometry.substr(geometry.find("WIDTH=") + 6));
         const int height = std::stoi(geometry.substr(geometry.find("HEIGHT=") + 7));
         const std::string at = std::to_string(width / 4) + " " + std::to_string(height * 408 / 1000);
         return std::system(("xdotool mousemove --window " + window + " " + at + " sleep 0.3 click 1").c_str()) == 0 &&
-               logged("Entering GameState...");
+               logged("Entering GameState...", 20s, gamesBefore + 1);
     }
 
     fs::path game;
@@ -266,7 +297,8 @@ TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
     EXPECT_TRUE(std::regex_match(shot.filename().string(), std::regex(R"(screenshot_\d+_\d+\.png)"))) << shot;
     EXPECT_GT(distinctColours(shot), 8u) << shot << " looks blank";
     EXPECT_LE(distinctColours(shot, 300, 170), 2u) << "statistics shown before F9";
-    fs::remove(shot);
+    const fs::path menuShot = game / "menu.png";
+    fs::rename(shot, menuShot);
 
     // F9 brings up the frame statistics in the bottom-right corner.
     const fs::path withStats = screenshotAfter(window, {"F9", "Print"}, game);
@@ -275,10 +307,22 @@ TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
     fs::remove(withStats);
     ASSERT_TRUE(pressKeys(window, {"F9"}));
 
-    // The game pushed over the menu; Escape pops it again.
+    // The game pushed over the menu shows the campaign's first map; Escape pops it again.
     ASSERT_TRUE(clickNewGame(window));
+    ASSERT_TRUE(logged("Game started: Data/MainGame/00-palmWorld.xml", 60s)) << readFile(output);
+    std::this_thread::sleep_for(1s); // a few frames of the world
+    const fs::path worldShot = screenshotAfter(window, {"Print"}, game);
+    ASSERT_FALSE(worldShot.empty()) << "no screenshot of the world";
+    EXPECT_GT(distinctColours(worldShot), 50u) << worldShot << " looks blank";
+    EXPECT_GT(differingShare(menuShot, worldShot), 0.5) << worldShot << " looks like the menu";
     ASSERT_TRUE(pressKeys(window, {"Escape"}));
     EXPECT_TRUE(logged("Resuming MenuState..."));
+
+    // The menu works again, and so does a second game.
+    ASSERT_TRUE(clickNewGame(window));
+    ASSERT_TRUE(logged("Game started: Data/MainGame/00-palmWorld.xml", 60s, 2)) << readFile(output);
+    ASSERT_TRUE(pressKeys(window, {"Escape"}));
+    EXPECT_TRUE(logged("Resuming MenuState...", 20s, 2));
 
     ASSERT_TRUE(pressKeys(window, {"Escape"}));
     EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
