@@ -9,6 +9,8 @@
 #include <OgreSceneManager.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "data/DefinitionManager.h"
 #include "game/GameState.h"
 #include "support/HeadlessEngine.h"
@@ -58,7 +60,10 @@ protected:
         scene = engine.createScene("gameStateScene");
         tacticalScene = engine.createScene("gameStateTactical");
         state.createWorldManager(scene, tacticalScene);
-        maps = fs::temp_directory_path() / "kv_game_state_maps";
+        // ctest runs the tests of this file side by side: each needs its own folder.
+        maps = fs::temp_directory_path() /
+               ("kv_game_state_maps_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(maps);
     }
     void TearDown() override
