@@ -39,6 +39,13 @@ public:
 
     AppState* findStateByName(const std::string& name) const;
 
+protected:
+    // Leaving a state: takes its sheet off the screen and destroys its camera and scene, whatever of them
+    // enter got to build (also when the framework is already half gone at shut-down).
+    void releaseSceneAndGui();
+
+public:
+
     AppStateListener* parent = nullptr;
     Ogre::Camera* camera = nullptr;
     Ogre::SceneManager* sceneManager = nullptr;

@@ -24,18 +24,7 @@ void InstantState::enter()
 void InstantState::exit()
 {
     logMessage("Leaving InstantState...");
-    OgreFramework* framework = OgreFramework::getSingletonPtr();
-    if (framework && framework->guiSystem)
-        framework->guiSystem->getDefaultGUIContext().setRootWindow(nullptr);
-    if (sceneManager)
-    {
-        if (camera)
-            sceneManager->destroyCamera(camera);
-        if (framework && framework->root)
-            framework->root->destroySceneManager(sceneManager);
-    }
-    camera = nullptr;
-    sceneManager = nullptr;
+    releaseSceneAndGui();
 }
 
 bool InstantState::pause()

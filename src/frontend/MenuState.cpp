@@ -77,18 +77,7 @@ void MenuState::moveGuiCursorToMouse()
 void MenuState::exit()
 {
     logMessage("Leaving MenuState...");
-    OgreFramework* framework = OgreFramework::getSingletonPtr();
-    if (framework && framework->guiSystem)
-        framework->guiSystem->getDefaultGUIContext().setRootWindow(nullptr);
-    if (sceneManager)
-    {
-        if (camera)
-            sceneManager->destroyCamera(camera);
-        if (framework && framework->root)
-            framework->root->destroySceneManager(sceneManager);
-    }
-    camera = nullptr;
-    sceneManager = nullptr;
+    releaseSceneAndGui();
 }
 
 bool MenuState::pause()

@@ -92,56 +92,38 @@ void Mover::thrustBackward(bool stop)
     markFired(step, firedReverse);
 }
 
+// Side thrust grows the speed along one axis up to the top speed; unless unlimited, a push against the
+// current drift stops at zero instead of overshooting.
+float Mover::lateralStep(float axisVelocity, float direction, bool unlimited) const
+{
+    if (axisVelocity * direction >= maxSpeed)
+        return 0.0f;
+    const float step = direction * (acceleration * frameTime * lateralMultiplier);
+    return unlimited ? step : stopAtZero(axisVelocity, step);
+}
+
 void Mover::thrustUp(bool unlimited)
 {
-    float step = 0.0f;
-    if (localVelocity.y < maxSpeed)
-    {
-        step = acceleration * frameTime * lateralMultiplier;
-        if (!unlimited)
-            step = stopAtZero(localVelocity.y, step);
-    }
-    thrustRequest.y = step;
-    markFired(step, firedUp);
+    thrustRequest.y = lateralStep(localVelocity.y, 1.0f, unlimited);
+    markFired(thrustRequest.y, firedUp);
 }
 
 void Mover::thrustDown(bool unlimited)
 {
-    float step = 0.0f;
-    if (localVelocity.y > -maxSpeed)
-    {
-        step = -(acceleration * frameTime * lateralMultiplier);
-        if (!unlimited)
-            step = stopAtZero(localVelocity.y, step);
-    }
-    thrustRequest.y = step;
-    markFired(step, firedDown);
+    thrustRequest.y = lateralStep(localVelocity.y, -1.0f, unlimited);
+    markFired(thrustRequest.y, firedDown);
 }
 
 void Mover::thrustRight(bool unlimited)
 {
-    float step = 0.0f;
-    if (localVelocity.x < maxSpeed)
-    {
-        step = acceleration * frameTime * lateralMultiplier;
-        if (!unlimited)
-            step = stopAtZero(localVelocity.x, step);
-    }
-    thrustRequest.x = step;
-    markFired(step, firedRight);
+    thrustRequest.x = lateralStep(localVelocity.x, 1.0f, unlimited);
+    markFired(thrustRequest.x, firedRight);
 }
 
 void Mover::thrustLeft(bool unlimited)
 {
-    float step = 0.0f;
-    if (localVelocity.x > -maxSpeed)
-    {
-        step = -(acceleration * frameTime * lateralMultiplier);
-        if (!unlimited)
-            step = stopAtZero(localVelocity.x, step);
-    }
-    thrustRequest.x = step;
-    markFired(step, firedLeft);
+    thrustRequest.x = lateralStep(localVelocity.x, -1.0f, unlimited);
+    markFired(thrustRequest.x, firedLeft);
 }
 
 void Mover::cancelDrift()

@@ -96,6 +96,7 @@ public:
 protected:
     static float stopAtZero(float v, float step);
     float limitToTargetSpeed(float step) const;
+    float lateralStep(float axisVelocity, float direction, bool unlimited) const;
     void refreshLocalVelocity();
     void autoStabilise();
     void cancelDrift();
