@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its tools and its tests need; only the missing ones.
+# Installs the missing Debian packages for one purpose: "play" (build and run the game) or "test" (also the
+# test framework, benchmarks, the fuzzing compiler and the virtual display the window tests use; the default).
+# Usage: scripts/install-deps.sh [play|test]
 set -euo pipefail
-PACKAGES=(build-essential cmake ninja-build ccache pkg-config clang
-  libogre-1.12-dev ogre-1.12-tools libcegui-mk2-dev libcegui-mk2-data libois-dev libbullet-dev
-  librapidxml-dev libopenal-dev libvorbis-dev fonts-comfortaa
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev x11-utils xvfb xauth libgl1-mesa-dri libglx-mesa0 xdotool)
+purpose="${1:-test}"
+PLAY=(build-essential cmake ninja-build ccache pkg-config
+  libogre-1.12-dev libcegui-mk2-dev libcegui-mk2-data libois-dev libbullet-dev
+  librapidxml-dev libopenal-dev libvorbis-dev fonts-comfortaa libgl1-mesa-dri libglx-mesa0)
+TEST=(clang ogre-1.12-tools libgtest-dev libgmock-dev libbenchmark-dev
+  libx11-dev x11-utils xvfb xauth xdotool)
+case "$purpose" in
+  play) PACKAGES=("${PLAY[@]}") ;;
+  test) PACKAGES=("${PLAY[@]}" "${TEST[@]}") ;;
+  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the game from its own folder.
+# Installs what playing needs, builds the game (no tests or benchmarks), and starts it from its own folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/install-deps.sh play
+bash scripts/build.sh -DKV_TESTS=OFF -DKV_BENCH=OFF -- Kelvarion
 cd build/game && exec ./Kelvarion "$@"

@@ -420,7 +420,7 @@ int main(int argc, char** argv)
         auto* log = new Ogre::LogManager();
         log->createLog("gen_textures.log", true, false, true);
         auto* root = new Ogre::Root("", "", "");
-        root->loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/Codec_STBI");
+        root->loadPlugin(KV_OGRE_PLUGIN_DIR "/Codec_STBI");
 
         struct Job
         {

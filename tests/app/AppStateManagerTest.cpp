@@ -76,12 +76,14 @@ private:
 class StateStackTest : public ::testing::Test
 {
 protected:
+    // Members go in reverse order: the manager leaves the states still on its stack when it goes, so it is
+    // declared after them, and the states journal into the journal, so it comes first.
     Journal journal;
-    std::unique_ptr<AppStateManager> manager = std::make_unique<AppStateManager>();
     FakeState menu{"menu", journal};
     FakeState game{"game", journal};
     // Keeps the base pause, which refuses every push over it.
     FakeState stubborn{"stubborn", journal, false};
+    std::unique_ptr<AppStateManager> manager = std::make_unique<AppStateManager>();
 };
 
 TEST_F(StateStackTest, PushPausesTheTopAndEntersTheNewState)

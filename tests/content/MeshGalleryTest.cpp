@@ -25,7 +25,7 @@
 
 namespace {
 
-const char* const kPluginDir = "/usr/lib/x86_64-linux-gnu/OGRE/";
+const char* const kPluginDir = KV_OGRE_PLUGIN_DIR "/";
 const int kColumns = 5;
 const int kRows = 4;
 const int kCell = 256;

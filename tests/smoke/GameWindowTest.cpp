@@ -137,7 +137,7 @@ size_t distinctColours(const fs::path& png, size_t cornerWidth = 0, size_t corne
     static bool codecLoaded = false;
     if (!codecLoaded)
     {
-        root->loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/Codec_STBI");
+        root->loadPlugin(KV_OGRE_PLUGIN_DIR "/Codec_STBI");
         codecLoaded = true;
     }
     auto file = std::make_shared<std::ifstream>(png, std::ios::binary);

@@ -56,7 +56,7 @@ HeadlessEngine::HeadlessEngine()
     if (!Ogre::TextureManager::getSingletonPtr())
         new Ogre::DefaultTextureManager();
     Ogre::MaterialManager::getSingleton().initialise();
-    mRoot->loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/Plugin_ParticleFX");
+    mRoot->loadPlugin(KV_OGRE_PLUGIN_DIR "/Plugin_ParticleFX");
     Ogre::ParticleSystemManager::getSingleton()._initialise();
     gControllerManager = new Ogre::ControllerManager();
 }
