@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/OgreFramework.h"
 #include "common/Log.h"
+#include "platform/Sound.h"
 
 #include <OgreException.h>
 #include <OgreRenderWindow.h>
@@ -112,6 +113,7 @@ void AppStateManager::changeAppState(AppState* state)
     activeStates.push_back(state);
     bindInput(state);
     activeStates.back()->enter();
+    followActiveCamera();
 }
 
 bool AppStateManager::pushAppState(AppState* state)
@@ -126,6 +128,7 @@ bool AppStateManager::pushAppState(AppState* state)
     activeStates.push_back(state);
     bindInput(state);
     activeStates.back()->enter();
+    followActiveCamera();
     return true;
 }
 
@@ -140,6 +143,7 @@ void AppStateManager::popAppState()
     {
         bindInput(activeStates.back());
         activeStates.back()->resume();
+        followActiveCamera();
     }
     else
     {
@@ -165,6 +169,13 @@ void AppStateManager::bindInput(AppState* state)
         framework->joystick->setEventCallback(state);
     if (framework->renderWindow)
         framework->renderWindow->resetStatistics();
+}
+
+void AppStateManager::followActiveCamera()
+{
+    SoundManager* sounds = SoundManager::getSingletonPtr();
+    if (sounds && !activeStates.empty())
+        sounds->followCamera(activeStates.back()->camera);
 }
 
 void AppStateManager::start(AppState* first)
@@ -199,7 +210,11 @@ void AppStateManager::runPass(MainLoopHost& host, int& lastFrameMilliseconds)
     host.captureInput();
     // A state's input handler may have popped the last state.
     if (!activeStates.empty())
+    {
+        // A state may change its camera while it runs (camera rigs); its sounds are heard from the new one.
+        followActiveCamera();
         activeStates.back()->update(lastFrameMilliseconds);
+    }
     host.finishFrame(lastFrameMilliseconds);
     lastFrameMilliseconds = static_cast<int>(host.nowMilliseconds() - start);
 }

@@ -55,6 +55,9 @@ public:
 
 private:
     void bindInput(AppState* state);
+    // The sound listener goes with the top state's camera, so 3D sounds are placed against what the
+    // player sees.
+    void followActiveCamera();
     void runPass(MainLoopHost& host, int& lastFrameMilliseconds);
 
     std::vector<AppState*> activeStates;

@@ -78,6 +78,55 @@ std::vector<RenderOption> startupRenderOptions(const Ogre::ConfigOptionMap& opti
     return changes;
 }
 
+std::vector<OptionFix> invalidOptionFixes(const Ogre::ConfigOptionMap& current, const Ogre::ConfigOptionMap& defaults)
+{
+    std::vector<RenderOption> preferred = startupRenderOptions(defaults, false);
+    auto preferredValue = [&preferred](const std::string& name) -> const std::string* {
+        for (const auto& [option, value] : preferred)
+            if (option == name)
+                return &value;
+        return nullptr;
+    };
+    std::vector<OptionFix> fixes;
+    for (const auto& [name, option] : current)
+    {
+        if (option.possibleValues.empty() || offers(option, option.currentValue))
+            continue;
+        std::string value;
+        const std::string* wanted = preferredValue(name);
+        const std::string* fallback = findValue(defaults, name);
+        if (wanted && offers(option, *wanted))
+            value = *wanted;
+        else if (fallback && offers(option, *fallback))
+            value = *fallback;
+        else
+            value = option.possibleValues.front();
+        fixes.push_back({name, option.currentValue, value});
+    }
+    return fixes;
+}
+
+std::string missingResourcePath(const ResourceLocation& location,
+                                const std::function<bool(const std::string&)>& exists)
+{
+    if (location.type != "FileSystem")
+        return exists(location.archive) ? std::string() : location.archive;
+    // Walk down the path so that the first missing folder is named, not only the last.
+    std::string path;
+    std::istringstream parts(location.archive);
+    std::string part;
+    bool absolute = !location.archive.empty() && location.archive.front() == '/';
+    while (std::getline(parts, part, '/'))
+    {
+        if (part.empty())
+            continue;
+        path += (path.empty() && !absolute) ? part : "/" + part;
+        if (!exists(path))
+            return path;
+    }
+    return std::string();
+}
+
 WindowSettings windowSettingsFromOptions(const Ogre::ConfigOptionMap& options)
 {
     WindowSettings settings;

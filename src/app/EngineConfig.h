@@ -29,6 +29,25 @@ using RenderOption = std::pair<std::string, std::string>;
 // render system has the option at all).
 std::vector<RenderOption> startupRenderOptions(const Ogre::ConfigOptionMap& options, bool restored);
 
+struct OptionFix
+{
+    std::string name;
+    std::string badValue; // as ogre.cfg had it
+    std::string value;    // what is used instead
+};
+
+// Every option whose current value the render system does not offer (a video mode of 99999 x 77777, FSAA
+// "banana"), with the value to use instead: the one a first start would choose where it is offered, else
+// the render system's own default, else its first offered value. `defaults` are the options as the
+// render system had them before ogre.cfg was read. Options that offer no list accept any value.
+std::vector<OptionFix> invalidOptionFixes(const Ogre::ConfigOptionMap& current, const Ogre::ConfigOptionMap& defaults);
+
+// The first folder of a "FileSystem" resource location (or the archive of any other kind) that does not
+// exist, as the location names it ("Media" for "Media/Materials" when Media itself is missing); empty
+// when everything is there.
+std::string missingResourcePath(const ResourceLocation& location,
+                                const std::function<bool(const std::string&)>& exists);
+
 struct WindowSettings
 {
     unsigned int width = 1024;

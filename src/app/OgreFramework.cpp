@@ -4,6 +4,7 @@
 #include "common/GuiFunctions.h"
 #include "common/Log.h"
 #include "data/DefinitionManager.h"
+#include "platform/Os.h"
 #include "platform/Particles.h"
 #include "platform/Sound.h"
 
@@ -15,6 +16,7 @@
 #include <OgreOverlayElement.h>
 #include <OgreOverlayManager.h>
 #include <OgreOverlaySystem.h>
+#include <OgreTextAreaOverlayElement.h>
 #include <OgreWindowEventUtilities.h>
 
 #include <chrono>
@@ -29,6 +31,9 @@ template <> OgreFramework* Ogre::Singleton<OgreFramework>::msSingleton = nullptr
 namespace {
 
 const char* const kRenderSystemName = "OpenGL Rendering Subsystem";
+const char* const kConfigFileName = "ogre.cfg";
+const char* const kResourceFileName = "resources.cfg";
+const float kNoticeSeconds = 5.0f;
 const unsigned int kAlLinearDistance = 0xD003;
 
 // The layouts in the order they are loaded, each with the field that keeps its root window.
@@ -159,7 +164,7 @@ void OgreFramework::createRoot()
 {
     try
     {
-        root = new Ogre::Root("plugins.cfg", "ogre.cfg", "Ogre.log");
+        root = new Ogre::Root("plugins.cfg", kConfigFileName, "Ogre.log");
     }
     catch (const Ogre::Exception& e)
     {
@@ -181,6 +186,7 @@ void OgreFramework::configureRenderSystem()
         throw std::runtime_error(std::string("The render system \"") + kRenderSystemName +
                                  "\" is not available: check plugins.cfg and the OGRE plug-in folder.");
     root->setRenderSystem(renderSystem);
+    const Ogre::ConfigOptionMap defaults = renderSystem->getConfigOptions();
 
     bool restored = false;
     try
@@ -189,15 +195,47 @@ void OgreFramework::configureRenderSystem()
     }
     catch (const Ogre::Exception& e)
     {
-        logMessage("ogre.cfg could not be restored, using defaults: " + e.getDescription());
+        logMessage(std::string(kConfigFileName) + " could not be restored, using defaults: " + e.getDescription());
     }
     if (!restored)
         root->setRenderSystem(renderSystem);
 
     for (const auto& [name, value] : startupRenderOptions(renderSystem->getConfigOptions(), restored))
         renderSystem->setConfigOption(name, value);
+    replaceUnofferedOptions(renderSystem, defaults);
     bareBones = false;
-    root->saveConfig();
+    saveRenderConfig();
+}
+
+void OgreFramework::replaceUnofferedOptions(Ogre::RenderSystem* renderSystem, const Ogre::ConfigOptionMap& defaults)
+{
+    // A new video mode may change what other options offer, so the check runs until nothing is left.
+    for (size_t round = 0; round <= defaults.size(); ++round)
+    {
+        const std::vector<OptionFix> fixes = invalidOptionFixes(renderSystem->getConfigOptions(), defaults);
+        if (fixes.empty())
+            return;
+        for (const OptionFix& fix : fixes)
+        {
+            logDataWarning(kConfigFileName, "\"" + fix.name + "\" \"" + fix.badValue +
+                                                "\" is not offered by the render system; using \"" + fix.value + "\"");
+            renderSystem->setConfigOption(fix.name, fix.value);
+        }
+    }
+}
+
+void OgreFramework::saveRenderConfig()
+{
+    // The player's own file: one that cannot be written only means this start's settings are not kept.
+    try
+    {
+        root->saveConfig();
+    }
+    catch (const std::exception& e)
+    {
+        logMessage(std::string(kConfigFileName) + " in " + currentDirectory() +
+                   " could not be written; the game starts with these settings all the same (" + e.what() + ")");
+    }
 }
 
 void OgreFramework::createWindow(const std::string& title)
@@ -252,8 +290,17 @@ void OgreFramework::createInput(OIS::KeyListener* keyListener, OIS::MouseListene
 void OgreFramework::addResourceLocations()
 {
     auto& groups = Ogre::ResourceGroupManager::getSingleton();
-    for (const ResourceLocation& location : readResourceLocations("resources.cfg"))
+    const auto exists = [](const std::string& path) { return std::filesystem::exists(path); };
+    for (const ResourceLocation& location : readResourceLocations(kResourceFileName))
+    {
+        // OGRE's own message names neither the folder that is gone nor where it was looked for.
+        const std::string missing = missingResourcePath(location, exists);
+        if (!missing.empty())
+            throw std::runtime_error("The folder or file \"" + missing + "\" is missing from the game folder " +
+                                     currentDirectory() + " (" + kResourceFileName + " names \"" +
+                                     location.archive + "\" for the resource group \"" + location.group + "\").");
         groups.addResourceLocation(location.archive, location.type, location.group, false);
+    }
     Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5);
     groups.initialiseAllResourceGroups();
 }
@@ -369,9 +416,10 @@ float OgreFramework::getFovY() const
     return verticalFieldOfView(fieldOfView, getAspectRatio());
 }
 
-void OgreFramework::updateOgre(double)
+void OgreFramework::updateOgre(double milliseconds)
 {
     showOverlaysOfViewedScene();
+    updateNotice(milliseconds);
     if (debugOverlay && debugOverlay->isVisible())
         updateStats();
 }
@@ -416,7 +464,66 @@ void OgreFramework::takeScreenshot()
 {
     const std::string name = nextFreeScreenshotName(
         screenshotTag, screenshotCounter, [](const std::string& file) { return std::filesystem::exists(file); });
-    renderWindow->writeContentsToFile(name);
+    try
+    {
+        renderWindow->writeContentsToFile(name);
+    }
+    catch (const std::exception& e)
+    {
+        // A full disk or a read-only folder costs the picture, never the game.
+        showNotice("The screenshot " + name + " could not be written in " + currentDirectory() + ".");
+        logMessage(std::string("Screenshot error: ") + e.what());
+    }
+}
+
+void OgreFramework::showNotice(const std::string& text)
+{
+    logMessage(text);
+    if (!noticeOverlay)
+        createNoticeOverlay();
+    if (!noticeText)
+        return;
+    noticeText->setCaption(text);
+    noticeOverlay->show();
+    noticeSecondsLeft = kNoticeSeconds;
+}
+
+void OgreFramework::createNoticeOverlay()
+{
+    auto& overlays = Ogre::OverlayManager::getSingleton();
+    try
+    {
+        noticeOverlay = overlays.create("Kv/Notice");
+        noticeOverlay->setZOrder(600);
+        auto* panel = static_cast<Ogre::OverlayContainer*>(overlays.createOverlayElement("Panel", "Kv/NoticePanel"));
+        panel->setMetricsMode(Ogre::GMM_PIXELS);
+        panel->setPosition(12, 12);
+        panel->setDimensions(static_cast<Ogre::Real>(renderWindow ? renderWindow->getWidth() : 1024) - 24, 28);
+        auto* text = static_cast<Ogre::TextAreaOverlayElement*>(overlays.createOverlayElement("TextArea", "Kv/NoticeText"));
+        text->setMetricsMode(Ogre::GMM_PIXELS);
+        text->setDimensions(panel->getWidth(), 28);
+        text->setFontName("SdkTrays/Value");
+        text->setCharHeight(20);
+        text->setColour(Ogre::ColourValue(1.0f, 0.85f, 0.3f));
+        panel->addChild(text);
+        noticeOverlay->add2D(panel);
+        noticeText = text;
+    }
+    catch (const Ogre::Exception& e)
+    {
+        // Without the font the notices stay in the log.
+        logMessage("On-screen notices are not available: " + e.getDescription());
+        noticeText = nullptr;
+    }
+}
+
+void OgreFramework::updateNotice(double milliseconds)
+{
+    if (!noticeOverlay || !noticeOverlay->isVisible())
+        return;
+    noticeSecondsLeft -= static_cast<float>(milliseconds / 1000.0);
+    if (noticeSecondsLeft <= 0.0f)
+        noticeOverlay->hide();
 }
 
 void OgreFramework::showOverlaysOfViewedScene()

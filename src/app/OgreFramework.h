@@ -2,6 +2,7 @@
 // every layout, the loading screen, the particle and sound managers, the game data, and the launch data
 // the main menu hands to the game. Everything reaches it through getSingletonPtr().
 #pragma once
+#include <OgreConfigOptionMap.h>
 #include <OgreSingleton.h>
 #include <OISJoyStick.h>
 #include <OISKeyboard.h>
@@ -16,7 +17,9 @@ class Log;
 class LogManager;
 class Overlay;
 class OverlaySystem;
+class RenderSystem;
 class RenderWindow;
+class TextAreaOverlayElement;
 class Root;
 class SceneManager;
 class Timer;
@@ -79,8 +82,12 @@ public:
     float getFov() const { return fieldOfView; }
     float getFovY() const;
 
+    // The statistics while shown, and the time of an on-screen notice.
     void updateOgre(double milliseconds);
     void updateStats();
+
+    // A short line at the top of the screen for some seconds, over whichever scene is shown; also logged.
+    void showNotice(const std::string& text);
 
     bool keyPressed(const OIS::KeyEvent& event) override;
     bool keyReleased(const OIS::KeyEvent&) override { return true; }
@@ -153,6 +160,8 @@ private:
     void createLog();
     void createRoot();
     void configureRenderSystem();
+    void replaceUnofferedOptions(Ogre::RenderSystem* renderSystem, const Ogre::ConfigOptionMap& defaults);
+    void saveRenderConfig();
     void createWindow(const std::string& title);
     void createInput(OIS::KeyListener* keyListener, OIS::MouseListener* mouseListener,
                      OIS::JoyStickListener* joystickListener);
@@ -163,9 +172,14 @@ private:
     void createParticleManager();
     void createSoundManager();
     void takeScreenshot();
+    void createNoticeOverlay();
+    void updateNotice(double milliseconds);
     void showOverlaysOfViewedScene();
     void destroyInput();
     void destroyGui();
 
     Ogre::LogManager* mLogManager = nullptr;
+    Ogre::Overlay* noticeOverlay = nullptr;
+    Ogre::TextAreaOverlayElement* noticeText = nullptr;
+    float noticeSecondsLeft = 0.0f;
 };

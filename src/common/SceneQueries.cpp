@@ -12,20 +12,50 @@
 #include <OgreSubMesh.h>
 #include <CEGUI/CEGUI.h>
 
+#include "common/Log.h"
+
+#include <set>
+
+namespace {
+
+// A stale name tends to come back every frame (an object already removed): the log says it once.
+void logSkippedOnce(const char* what, const std::string& name, const char* why)
+{
+    static std::set<std::string> logged;
+    std::string line = std::string(what) + " \"" + name + "\" skipped: " + why;
+    if (logged.insert(line).second)
+        logMessage(line);
+}
+
+} // namespace
+
 int getNodeTypeCode(Ogre::SceneManager* sceneManager, const std::string& nodeName)
 {
-    if (nodeName == "NONE" || !sceneManager || !sceneManager->hasSceneNode(nodeName))
+    if (nodeName == "NONE" || !sceneManager)
         return -1;
+    if (!sceneManager->hasSceneNode(nodeName))
+    {
+        logSkippedOnce("Scene node", nodeName, "it is not in the scene (type code -1)");
+        return -1;
+    }
     const Ogre::Any& value = sceneManager->getSceneNode(nodeName)->getUserObjectBindings().getUserAny();
     if (value.type() != typeid(int))
+    {
+        logSkippedOnce("Scene node", nodeName, "it carries no type code (type code -1)");
         return -1;
+    }
     return Ogre::any_cast<int>(value);
 }
 
 Ogre::Vector3 getEntitySize(const std::string& entityName, Ogre::SceneManager* sceneManager)
 {
-    if (!sceneManager || !sceneManager->hasEntity(entityName))
+    if (!sceneManager)
         return Ogre::Vector3::ZERO;
+    if (!sceneManager->hasEntity(entityName))
+    {
+        logSkippedOnce("Entity", entityName, "it is not in the scene (size 0)");
+        return Ogre::Vector3::ZERO;
+    }
     return sceneManager->getEntity(entityName)->getBoundingBox().getSize();
 }
 
@@ -67,8 +97,12 @@ void destroyNodeAndEntityByName(Ogre::SceneManager* sceneManager, const std::str
         return;
     if (sceneManager->hasSceneNode(nodeName))
         destroyNode(sceneManager, sceneManager->getSceneNode(nodeName));
+    else
+        logSkippedOnce("Scene node", nodeName, "it is not in the scene, so it cannot be destroyed");
     if (sceneManager->hasEntity(entityName))
         sceneManager->destroyEntity(entityName);
+    else
+        logSkippedOnce("Entity", entityName, "it is not in the scene, so it cannot be destroyed");
 }
 
 void destroyNodeAndEntity(Ogre::SceneManager* sceneManager, Ogre::SceneNode* node, Ogre::Entity* entity)

@@ -28,6 +28,7 @@ constexpr std::uint32_t UnpickableQueryFlag = 2;
 
 // The int stored as the named node's user value (world objects store their ObjectType code there); -1 for
 // "NONE", for a name no longer in the scene (an object already removed) and for a node without an int.
+// Every skipped name here and below is logged, once per name and reason.
 int getNodeTypeCode(Ogre::SceneManager* sceneManager, const std::string& nodeName);
 
 // Size of the named entity's local bounding box; the zero vector when no such entity exists.

@@ -33,6 +33,8 @@ void MenuState::enter()
     framework.viewport->setBackgroundColour(Ogre::ColourValue(0, 0, 0, 0));
     camera->setAspectRatio(framework.getAspectRatio());
     camera->setFOVy(Ogre::Degree(framework.getFovY()));
+    // On a node of its own: the sound listener rides on the active camera's node.
+    sceneManager->getRootSceneNode()->createChildSceneNode("MenuCamNode")->attachObject(camera);
     framework.viewport->setCamera(camera);
 
     framework.keyboard->setEventCallback(this);

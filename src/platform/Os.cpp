@@ -10,7 +10,11 @@
 
 #include <csignal>
 
+#include <cstring>
+
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +43,19 @@ std::string executableDirectory()
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string currentDirectory()
+{
+    std::string buffer(256, '\0');
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr)
+    {
+        if (errno != ERANGE)
+            return ".";
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(std::strlen(buffer.c_str()));
+    return buffer;
 }
 
 namespace
@@ -171,4 +188,31 @@ void showErrorMessageBox(const std::string& title, const std::string& text)
     std::cerr << title << ": " << text << std::endl;
     if (errorWindowWanted())
         showErrorWindow(title, text);
+}
+
+FileLock::FileLock(const std::string& path)
+{
+    // Close-on-exec: a helper the game starts (the error window) must not keep the lock past the game.
+    mDescriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (mDescriptor < 0)
+    {
+        mError = path + ": " + std::strerror(errno);
+        return;
+    }
+    int result = 0;
+    while ((result = ::flock(mDescriptor, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR)
+    {
+    }
+    if (result == 0)
+        mState = State::Held;
+    else if (errno == EWOULDBLOCK)
+        mState = State::HeldElsewhere;
+    else
+        mError = path + ": " + std::strerror(errno);
+}
+
+FileLock::~FileLock()
+{
+    if (mDescriptor >= 0)
+        ::close(mDescriptor);
 }

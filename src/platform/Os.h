@@ -1,5 +1,6 @@
 // The little the game needs from the operating system: where the executable is, directory listings
-// with file times, the local time, sleeping, and a last-resort error window.
+// with file times, the local time, sleeping, a lock that keeps a second copy out of the game folder, and
+// a last-resort error window.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,6 +10,8 @@
 std::string executablePath();
 // The executable's directory (its path cut at the last "/"); "." when the path is unknown.
 std::string executableDirectory();
+// The working directory as an absolute path; "." when the system cannot tell.
+std::string currentDirectory();
 
 struct DirectoryEntry
 {
@@ -43,3 +46,29 @@ void sleepMilliseconds(unsigned milliseconds);
 // Writes title and text to stderr always; when a display exists and the environment variable
 // KV_NO_ERROR_WINDOW is not set, also shows them in a small window with an OK button and waits for it.
 void showErrorMessageBox(const std::string& title, const std::string& text);
+
+// An exclusive advisory lock (flock) on a file, created when missing, held while the object lives. The
+// system lets it go whenever the process ends, a crash included, so no stale lock ever stays behind.
+class FileLock
+{
+public:
+    enum class State
+    {
+        Held,          // this process has it
+        HeldElsewhere, // another process has it
+        Unavailable    // the file could not be opened or locked (see error())
+    };
+
+    explicit FileLock(const std::string& path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    State state() const { return mState; }
+    const std::string& error() const { return mError; }
+
+private:
+    int mDescriptor = -1;
+    State mState = State::Unavailable;
+    std::string mError;
+};

@@ -6,6 +6,7 @@
 #include <AL/alc.h>
 #include <vorbis/vorbisfile.h>
 
+#include <OgreCamera.h>
 #include <OgreDataStream.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneNode.h>
@@ -778,6 +779,12 @@ void SoundManager::attachListener(Ogre::SceneNode* node)
     if (node)
         node->attachObject(mListener);
     updateListener();
+}
+
+void SoundManager::followCamera(const Ogre::Camera* camera)
+{
+    if (camera && camera->getParentSceneNode())
+        attachListener(camera->getParentSceneNode());
 }
 
 void SoundManager::updateListener()

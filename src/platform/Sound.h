@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace Ogre { class SceneManager; class SceneNode; }
+namespace Ogre { class Camera; class SceneManager; class SceneNode; }
 struct ALCdevice_struct;
 struct ALCcontext_struct;
 
@@ -181,6 +181,9 @@ public:
     SoundListener* getListener() const { return mListener; }
     // Moves the listener to the node (detaching it from its former one); null just detaches it.
     void attachListener(Ogre::SceneNode* node);
+    // Puts the listener on the camera's node, so the player hears from where the camera looks; a camera on
+    // no node (or none) leaves the listener where it last was.
+    void followCamera(const Ogre::Camera* camera);
 
     // Once a frame: fades, positions that follow nodes, streaming and the waiting queue.
     void update(float seconds);

@@ -59,6 +59,48 @@ TEST(EngineConfig, ColourDepthModesPreferTheExact32BitOne)
     EXPECT_TRUE(startupRenderOptions(options, false).empty());
 }
 
+TEST(EngineConfig, ValuesTheRenderSystemDoesNotOfferFallBackToTheStartDefaults)
+{
+    const Ogre::ConfigOptionMap defaults = glOptions({"0", "2", "4"});
+    Ogre::ConfigOptionMap current = defaults;
+    current["Video Mode"].currentValue = "99999 x 77777";
+    current["FSAA"].currentValue = "banana";
+    current["Full Screen"].currentValue = "Maybe";
+    current["VSync"].currentValue = "Yes";
+    current["Colour Depth"] = option("Colour Depth", "", {});  // no list: anything goes
+    current["Colour Depth"].currentValue = "whatever";
+
+    std::vector<std::string> fixed;
+    for (const OptionFix& fix : invalidOptionFixes(current, defaults))
+        fixed.push_back(fix.name + ": " + fix.badValue + " -> " + fix.value);
+    EXPECT_EQ(fixed, (std::vector<std::string>{"FSAA: banana -> 2", "Full Screen: Maybe -> No",
+                                               "Video Mode: 99999 x 77777 -> 1024 x  768"}));
+
+    // Where the start's choice is not offered the render system's default stands in, else its first value.
+    Ogre::ConfigOptionMap narrow;
+    narrow["FSAA"] = option("FSAA", "banana", {"0", "8"});
+    narrow["Video Mode"] = option("Video Mode", "99999 x 77777", {"640 x 480"});
+    Ogre::ConfigOptionMap narrowDefaults;
+    narrowDefaults["FSAA"] = option("FSAA", "8", {"0", "8"});
+    const auto fixes = invalidOptionFixes(narrow, narrowDefaults);
+    ASSERT_EQ(fixes.size(), 2u);
+    EXPECT_EQ(fixes[0].value, "8");
+    EXPECT_EQ(fixes[1].value, "640 x 480");
+    EXPECT_TRUE(invalidOptionFixes(defaults, defaults).empty());
+}
+
+TEST(EngineConfig, MissingResourceFolderNamesTheFirstFolderThatIsGone)
+{
+    const std::set<std::string> present{"Media", "Media/Gui", "/usr", "/usr/share"};
+    auto exists = [&](const std::string& path) { return present.count(path) > 0; };
+    struct Case { const char* type; const char* archive; const char* missing; };
+    for (const Case& c : {Case{"FileSystem", "Media/Gui", ""}, Case{"FileSystem", "Media/Materials", "Media/Materials"},
+                          Case{"FileSystem", "Generated/Meshes", "Generated"},
+                          Case{"FileSystem", "/usr/share/OGRE", "/usr/share/OGRE"},
+                          Case{"Zip", "Media/packs.zip", "Media/packs.zip"}})
+        EXPECT_EQ(missingResourcePath({"General", c.type, c.archive}, exists), c.missing) << c.archive;
+}
+
 TEST(EngineConfig, WindowFollowsTheConfiguredModeAtTheScreenCorner)
 {
     auto options = glOptions({"0", "2"});

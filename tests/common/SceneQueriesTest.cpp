@@ -6,6 +6,8 @@
 #include <OgreCamera.h>
 #include <OgreEntity.h>
 #include <OgreHardwareBufferManager.h>
+#include <OgreLog.h>
+#include <OgreLogManager.h>
 #include <OgreManualObject.h>
 #include <OgreMeshManager.h>
 #include <OgreRenderTarget.h>
@@ -108,6 +110,46 @@ TEST_F(SceneObjects, NodeTypeCodes)
     } cases[] = {{"ship", 5}, {"NONE", -1}, {"removed long ago", -1}, {"text", -1}, {"bare", -1}};
     for (const auto& c : cases)
         EXPECT_EQ(getNodeTypeCode(scene, c.name), c.code) << c.name;
+}
+
+// What the default log receives while it lives.
+struct LogLines : Ogre::LogListener
+{
+    LogLines() { Ogre::LogManager::getSingleton().getDefaultLog()->addListener(this); }
+    ~LogLines() override { Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(this); }
+    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&, bool&) override
+    {
+        lines.push_back(message);
+    }
+    size_t naming(const std::string& name) const
+    {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find("\"" + name + "\"") != std::string::npos; });
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(SceneObjects, SkippedNamesAreLoggedOncePerNameAndReason)
+{
+    LogLines log;
+    scene->getRootSceneNode()->createChildSceneNode("untyped skip node");
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        getNodeTypeCode(scene, "missing skip node");
+        getNodeTypeCode(scene, "untyped skip node");
+        getNodeTypeCode(scene, "NONE");
+        getEntitySize("missing skip entity", scene);
+    }
+    EXPECT_EQ(log.naming("missing skip node"), 1u);
+    EXPECT_EQ(log.naming("untyped skip node"), 1u);
+    EXPECT_EQ(log.naming("NONE"), 0u) << "NONE names no node on purpose";
+    EXPECT_EQ(log.naming("missing skip entity"), 1u);
+
+    // Destroying what is already gone is a reason of its own, logged once too.
+    destroyNodeAndEntityByName(scene, "missing skip node", "missing skip entity");
+    destroyNodeAndEntityByName(scene, "missing skip node", "missing skip entity");
+    EXPECT_EQ(log.naming("missing skip node"), 2u);
+    EXPECT_EQ(log.naming("missing skip entity"), 2u);
 }
 
 TEST_F(SceneObjects, PickableFlagsAreExact)
