@@ -200,14 +200,22 @@ float Mover::axisMaximum(int axis) const
 
 void Mover::turnPositive(int axis, float rate)
 {
-    const float w = getLocalAngularVelocity()[axis];
-    turnRequest[axis] = w > rate ? (rate - w) * frameTime : radians(axisMaximum(axis)) * frameTime;
-    commanded[axis] = true;
+    turnPositive(axis, rate, getLocalAngularVelocity()[axis]);
 }
 
 void Mover::turnNegative(int axis, float rate)
 {
-    const float w = getLocalAngularVelocity()[axis];
+    turnNegative(axis, rate, getLocalAngularVelocity()[axis]);
+}
+
+void Mover::turnPositive(int axis, float rate, float w)
+{
+    turnRequest[axis] = w > rate ? (rate - w) * frameTime : radians(axisMaximum(axis)) * frameTime;
+    commanded[axis] = true;
+}
+
+void Mover::turnNegative(int axis, float rate, float w)
+{
     turnRequest[axis] = -rate > w ? (-rate - w) * frameTime : -radians(axisMaximum(axis)) * frameTime;
     commanded[axis] = true;
 }
@@ -340,9 +348,9 @@ void Mover::autoStabilise()
             commanded[axis] = true;
         }
         else if (w[axis] > 0.0f)
-            turnNegative(axis, w[axis]);
+            turnNegative(axis, w[axis], w[axis]);
         else
-            turnPositive(axis, -w[axis]);
+            turnPositive(axis, -w[axis], w[axis]);
     }
 }
 

@@ -104,6 +104,9 @@ protected:
     // Drives one axis toward +rate (positive) or -rate; axis 0 pitch, 1 yaw, 2 roll.
     void turnPositive(int axis, float rate);
     void turnNegative(int axis, float rate);
+    // The same with the axis' current local rate already known (the stabiliser reads all three at once).
+    void turnPositive(int axis, float rate, float w);
+    void turnNegative(int axis, float rate, float w);
     float axisMaximum(int axis) const;
     void markFired(float request, bool& flag);
 

@@ -78,6 +78,83 @@ btCollisionShape* makeShape(Ogre::Entity* entity, int shapeType)
 
 } // namespace
 
+// Bullet's world with one saving. Every step ends with a collision pass of our own (its contacts are the
+// ones the game hears of); the next step then opens with Bullet's pass over the very same transforms,
+// which can only find the same contacts again. When nothing that pass reads has changed since ours (no
+// object moved, turned, changed shape, filter or activation, and none came or went), it is skipped and
+// the solver works on the contacts our pass left. Anything else runs the full pass as Bullet would.
+class PhysicsWorld::DynamicsWorld : public btDiscreteDynamicsWorld
+{
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    // The full pass after a step; remembers what it saw.
+    void closingPass()
+    {
+        btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+        remember();
+    }
+
+    // An object came or went: the next pass runs in full.
+    void forgetClosingPass() { closingPassCurrent = false; }
+
+    void performDiscreteCollisionDetection() override
+    {
+        const bool reuse = closingPassCurrent && unchangedSinceClosingPass();
+        closingPassCurrent = false;
+        if (!reuse)
+            btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    }
+
+private:
+    // What a collision pass reads of one object.
+    struct Seen
+    {
+        const btCollisionObject* object;
+        const btCollisionShape* shape;
+        btTransform transform;
+        int activation;
+        int filterGroup;
+        int filterMask;
+    };
+
+    static Seen look(const btCollisionObject* object)
+    {
+        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        return {object, object->getCollisionShape(), object->getWorldTransform(), object->getActivationState(),
+                proxy ? proxy->m_collisionFilterGroup : 0, proxy ? proxy->m_collisionFilterMask : 0};
+    }
+
+    static bool same(const Seen& a, const Seen& b)
+    {
+        return a.object == b.object && a.shape == b.shape && a.transform == b.transform &&
+               a.activation == b.activation && a.filterGroup == b.filterGroup && a.filterMask == b.filterMask;
+    }
+
+    void remember()
+    {
+        const btCollisionObjectArray& objects = getCollisionObjectArray();
+        seen.resize(static_cast<size_t>(objects.size()));
+        for (int i = 0; i < objects.size(); ++i)
+            seen[static_cast<size_t>(i)] = look(objects[i]);
+        closingPassCurrent = true;
+    }
+
+    bool unchangedSinceClosingPass() const
+    {
+        const btCollisionObjectArray& objects = getCollisionObjectArray();
+        if (static_cast<size_t>(objects.size()) != seen.size())
+            return false;
+        for (int i = 0; i < objects.size(); ++i)
+            if (!same(seen[static_cast<size_t>(i)], look(objects[i])))
+                return false;
+        return true;
+    }
+
+    std::vector<Seen> seen;
+    bool closingPassCurrent = false;
+};
+
 PhysicsWorld::PhysicsWorld(WorldManager* worldManager, Ogre::SceneManager* sceneManager)
     : worldManager(worldManager), sceneManager(sceneManager)
 {
@@ -88,7 +165,7 @@ PhysicsWorld::PhysicsWorld(WorldManager* worldManager, Ogre::SceneManager* scene
     collisionConfiguration = new btDefaultCollisionConfiguration(info);
     dispatcher = new btCollisionDispatcher(collisionConfiguration);
     solver = new btSequentialImpulseConstraintSolver();
-    dynamicsWorld = new btDiscreteDynamicsWorld(dispatcher, broadphase, solver, collisionConfiguration);
+    dynamicsWorld = new DynamicsWorld(dispatcher, broadphase, solver, collisionConfiguration);
     dynamicsWorld->setGravity(btVector3(0, 0, 0));
     // Nodes show where bodies are now, not one fixed step back: game rules read positions from nodes.
     dynamicsWorld->setLatencyMotionStateInterpolation(false);
@@ -119,6 +196,11 @@ PhysicsWorld::~PhysicsWorld()
     delete dispatcher;
     delete collisionConfiguration;
     delete broadphase;
+}
+
+btDiscreteDynamicsWorld* PhysicsWorld::getDynamicsWorld() const
+{
+    return dynamicsWorld;
 }
 
 std::string PhysicsWorld::shapeKey(const std::string& meshName, int shapeType, bool noResponse, float scale)
@@ -200,6 +282,7 @@ btRigidBody* PhysicsWorld::finishBody(PhysicalObject* object, btCollisionShape* 
     if (noResponse)
         body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     dynamicsWorld->addRigidBody(body);
+    dynamicsWorld->forgetClosingPass();
     body->setUserPointer(static_cast<PhysicsObject*>(object));
     body->setActivationState(DISABLE_DEACTIVATION);
     bodyEntries.push_back({object, motionState, body, ownedShape});
@@ -208,7 +291,10 @@ btRigidBody* PhysicsWorld::finishBody(PhysicalObject* object, btCollisionShape* 
 
 void PhysicsWorld::eraseBody(std::vector<BodyEntry>::iterator entry)
 {
+    if (!entry->motionState->keepsSpin())
+        --followerCount;
     dynamicsWorld->removeRigidBody(entry->body);
+    dynamicsWorld->forgetClosingPass();
     delete entry->body;
     delete entry->motionState;
     deleteCollisionShape(entry->ownedShape);
@@ -229,6 +315,7 @@ void PhysicsWorld::addCollisionObject(PhysicsObject* owner, btCollisionObject* o
     object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     object->setUserPointer(owner);
     dynamicsWorld->addCollisionObject(object, 1, -1);
+    dynamicsWorld->forgetClosingPass();
     volumeEntries.push_back({owner, object, ownedShape});
 }
 
@@ -272,6 +359,7 @@ void PhysicsWorld::removeVolume(PhysicsObject* volume)
     if (entry == volumeEntries.end())
         return;
     dynamicsWorld->removeCollisionObject(entry->collisionObject);
+    dynamicsWorld->forgetClosingPass();
     delete entry->collisionObject;
     deleteCollisionShape(entry->ownedShape);
     volumeEntries.erase(entry);
@@ -282,6 +370,8 @@ void PhysicsWorld::setKeepsSpin(PhysicalObject* object, bool keepsSpin)
     for (BodyEntry& entry : bodyEntries)
         if (entry.object == object)
         {
+            if (entry.motionState->keepsSpin() != keepsSpin)
+                followerCount += keepsSpin ? -1 : 1;
             entry.motionState->setKeepsSpin(keepsSpin);
             return;
         }
@@ -290,17 +380,7 @@ void PhysicsWorld::setKeepsSpin(PhysicalObject* object, bool keepsSpin)
 void PhysicsWorld::step(float seconds)
 {
     stepTime = seconds;
-    for (BodyEntry& entry : bodyEntries)
-    {
-        Ogre::SceneNode* node = entry.object->getSceneNode();
-        if (entry.motionState->keepsSpin() || !node)
-            continue;
-        btTransform transform;
-        transform.setOrigin(toBullet(node->_getDerivedPosition()));
-        transform.setRotation(toBullet(node->_getDerivedOrientation()));
-        entry.body->setWorldTransform(transform);
-        entry.motionState->setWorldTransform(transform);
-    }
+    placeFollowers();
     dynamicsWorld->stepSimulation(seconds, MAX_SUB_STEPS, FIXED_STEP);
     if (debugMode)
     {
@@ -308,7 +388,7 @@ void PhysicsWorld::step(float seconds)
         debugDrawer->setDebugMode(debugMode);
         debugDrawer->step();
     }
-    dynamicsWorld->performDiscreteCollisionDetection();
+    dynamicsWorld->closingPass();
 
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i)
@@ -326,6 +406,34 @@ void PhysicsWorld::step(float seconds)
         }
     }
 
+    stopFollowerSpin();
+}
+
+// Bodies that follow their nodes are rare (ships in a gate, flying missiles): a battle of thousands of
+// bodies should not pay two walks over every body a frame to find none.
+void PhysicsWorld::placeFollowers()
+{
+    if (followerCount == 0)
+        return;
+    for (BodyEntry& entry : bodyEntries)
+    {
+        if (entry.motionState->keepsSpin())
+            continue;
+        Ogre::SceneNode* node = entry.object->getSceneNode();
+        if (!node)
+            continue;
+        btTransform transform;
+        transform.setOrigin(toBullet(node->_getDerivedPosition()));
+        transform.setRotation(toBullet(node->_getDerivedOrientation()));
+        entry.body->setWorldTransform(transform);
+        entry.motionState->setWorldTransform(transform);
+    }
+}
+
+void PhysicsWorld::stopFollowerSpin()
+{
+    if (followerCount == 0)
+        return;
     for (BodyEntry& entry : bodyEntries)
         if (!entry.motionState->keepsSpin())
             entry.body->setAngularVelocity(btVector3(0, 0, 0));

@@ -98,14 +98,19 @@ public:
     size_t bodyCount() const { return bodyEntries.size(); }
     size_t volumeCount() const { return volumeEntries.size(); }
     size_t shapeCacheSize() const { return shapeCache.size(); }
-    btDiscreteDynamicsWorld* getDynamicsWorld() const { return dynamicsWorld; }
+    btDiscreteDynamicsWorld* getDynamicsWorld() const;
 
 private:
+    class DynamicsWorld;
+
     btRigidBody* finishBody(PhysicalObject* object, btCollisionShape* shape, btCollisionShape* ownedShape,
                             float mass, bool computeInertia, bool noResponse);
     void addCollisionObject(PhysicsObject* owner, btCollisionObject* object, btCollisionShape* ownedShape);
     btCollisionShape* findCachedShape(const std::string& key) const;
     void eraseBody(std::vector<BodyEntry>::iterator entry);
+    // Keeps-spin clear: the body is set from its node before the step and never spins after it.
+    void placeFollowers();
+    void stopFollowerSpin();
 
     void dispatchObjects(PhysicalObject* a, PhysicalObject* b);
     void dispatchSun(PhysicalObject* sun, PhysicalObject* other);
@@ -127,7 +132,9 @@ private:
     btDefaultCollisionConfiguration* collisionConfiguration;
     btCollisionDispatcher* dispatcher;
     btSequentialImpulseConstraintSolver* solver;
-    btDiscreteDynamicsWorld* dynamicsWorld;
+    DynamicsWorld* dynamicsWorld;
     PhysicsDebugDrawer* debugDrawer;
     int debugMode = 0;
+    // Body entries whose motion state has keeps-spin clear.
+    int followerCount = 0;
 };

@@ -1,4 +1,6 @@
 // Bodies, the shape cache, volumes, keeps-spin and the ray queries of the physics world.
+#include <functional>
+
 #include <btBulletDynamicsCommon.h>
 #include <OgreEntity.h>
 #include <OgreSceneManager.h>
@@ -239,4 +241,51 @@ TEST_F(PhysicsWorldTest, DebugDrawingShowsTheShapesUntilSwitchedOff)
     EXPECT_EQ(physics()->getDebugLineCount(), 0u);
     physics()->step(1.0f / 60.0f);
     EXPECT_EQ(physics()->getDebugLineCount(), 0u);
+}
+
+// The step may reuse the contacts of the previous step's closing pass; whatever changed since then must
+// reach the solver of the very next step, which pushes overlapping bodies apart at once.
+TEST_F(PhysicsWorldTest, ChangesBetweenStepsReachTheNextStepsSolver)
+{
+    PlaceholderShip* still = makeShip(Ogre::Vector3(0, 0, 0));
+    PlaceholderShip* moved = makeShip(Ogre::Vector3(200, 0, 0));
+    physics()->step(1.0f / 60.0f);
+    physics()->step(1.0f / 60.0f);
+    ASSERT_EQ(still->getLinearVelocity(), Ogre::Vector3::ZERO);
+
+    struct Case
+    {
+        const char* change;
+        std::function<PlaceholderShip*()> apply;
+    };
+    const Case cases[] = {
+        {"moved into another", [&] { moved->setPosition(Ogre::Vector3(8, 0, 0)); return moved; }},
+        {"turned into another",
+         [&] {
+             moved->setPosition(Ogre::Vector3(11, 0, 0));
+             physics()->step(1.0f / 60.0f);
+             moved->setOrientation(Ogre::Quaternion(Ogre::Degree(45), Ogre::Vector3::UNIT_Z));
+             return moved;
+         }},
+        {"added onto another", [&] { return makeShip(Ogre::Vector3(0, 8, 0)); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        still->setPosition(Ogre::Vector3::ZERO);
+        still->setOrientation(Ogre::Quaternion::IDENTITY);
+        still->setLinearVelocity(0, 0, 0);
+        moved->setPosition(Ogre::Vector3(200, 0, 0));
+        moved->setOrientation(Ogre::Quaternion::IDENTITY);
+        moved->setLinearVelocity(0, 0, 0);
+        physics()->step(1.0f / 60.0f);
+        physics()->step(1.0f / 60.0f);
+        PlaceholderShip* other = c.apply();
+        const float before = still->getPosition().distance(other->getPosition());
+        physics()->step(1.0f / 60.0f);
+        EXPECT_GT(still->getPosition().distance(other->getPosition()), before + 0.01f)
+            << "pushed apart in the first step of the overlap";
+        if (other != moved)
+            other->setPosition(Ogre::Vector3(0, 500, 0));
+    }
 }
