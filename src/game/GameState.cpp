@@ -16,6 +16,7 @@
 #include "data/PlanetDefinition.h"
 #include "data/SunDefinition.h"
 #include "platform/Sound.h"
+#include "tactical/ResearchManager.h"
 #include "world/PhysicalObject.h"
 #include "world/Placeholders.h"
 #include "world/WorldManager.h"
@@ -35,6 +36,15 @@ void setLoadingProgress(float progress)
 GameState::~GameState()
 {
     destroyWorldManager();
+    delete researchManager;
+}
+
+void GameState::setResearchManager(ResearchManager* manager)
+{
+    if (manager == researchManager)
+        return;
+    delete researchManager;
+    researchManager = manager;
 }
 
 // --- Entering and leaving ---------------------------------------------------------------------------

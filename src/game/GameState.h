@@ -50,6 +50,8 @@ public:
     void unpauseGame() { paused = false; }
     bool isPaused() const { return paused; }
     ResearchManager* getResearchManager() const { return researchManager; }
+    // The game owns its research; a map with research gives one (a previous one is deleted).
+    void setResearchManager(ResearchManager* manager);
     CommandShip* getCommandShip() const { return commandShip; }
     bool isShipChangeAllowed() const { return !bNoShipChange; }
     bool isTacticalAllowed() const { return !bNoTactical; }

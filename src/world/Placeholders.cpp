@@ -2,10 +2,29 @@
 
 #include <algorithm>
 
+#include "common/Faction.h"
+#include "data/AsteroidBaseDefinition.h"
+#include "data/DefinitionManager.h"
 #include "data/ObjectDefinition.h"
+#include "data/ShipDefinition.h"
+#include "data/StationDefinition.h"
 #include "world/WorldManager.h"
 
 namespace {
+
+// A bay only for a hangar id the data defines.
+bool namesHangar(int hangarID)
+{
+    const DefinitionManager* definitions = DefinitionManager::getSingletonPtr();
+    return hangarID != 0 && definitions && definitions->getHangar(hangarID);
+}
+
+template <typename Record>
+void addOnce(std::vector<const Record*>& list, const Record* record)
+{
+    if (record && std::find(list.begin(), list.end(), record) == list.end())
+        list.push_back(record);
+}
 
 // Health and the body come from the definition, as every real kind does it.
 template <typename Object>
@@ -33,6 +52,27 @@ PlaceholderObject::PlaceholderObject(WorldManager* worldManager, const std::stri
                                      int objectType, int factionID)
     : PhysicalObject(worldManager, name, displayName, definition, objectType, factionID)
 {
+    if (objectType != OBJECT_ASTEROID_BASE)
+        return;
+    economy = std::make_unique<Base>(this);
+    if (const auto* base = dynamic_cast<const AsteroidBaseDefinition*>(definition))
+        if (namesHangar(base->hangarID))
+            hangar = std::make_unique<Hangar>(this);
+}
+
+void PlaceholderObject::addBuildableShip(const ShipDefinition* ship)
+{
+    addOnce(buildableShips, ship);
+}
+
+void PlaceholderObject::addBuildableStation(const StationDefinition* station)
+{
+    addOnce(buildableStations, station);
+}
+
+void Hangar::forgetFighter(PhysicalObject* ship)
+{
+    fighters.erase(std::remove(fighters.begin(), fighters.end(), ship), fighters.end());
 }
 
 void PlaceholderObject::build(const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
@@ -59,6 +99,9 @@ PlaceholderStation::PlaceholderStation(WorldManager* worldManager, const std::st
     : PlaceholderObject(worldManager, name, displayName, definition, OBJECT_STATION, factionID),
       stationClass(stationClass)
 {
+    constexpr int HANGAR_STATION = 3;
+    if (stationClass == HANGAR_STATION)
+        hangar = std::make_unique<Hangar>(this);
 }
 
 PlaceholderMover::PlaceholderMover(WorldManager* worldManager, const std::string& name,
@@ -95,6 +138,23 @@ PlaceholderShip::PlaceholderShip(WorldManager* worldManager, const std::string& 
                                  const ObjectDefinition* definition, bool playerShip, int factionID)
     : PlaceholderMover(worldManager, name, displayName, definition, OBJECT_SHIP, factionID), playerShip(playerShip)
 {
+    if (const auto* ship = dynamic_cast<const ShipDefinition*>(definition))
+        if (namesHangar(ship->hangarID))
+            hangar = std::make_unique<Hangar>(this);
+}
+
+int PlaceholderShip::getShipClass() const
+{
+    constexpr int FIGHTER = 1, FRIGATE = 3, CAPTURE = 4;
+    const auto* ship = dynamic_cast<const ShipDefinition*>(definition);
+    if (!ship)
+        return FIGHTER;
+    return ship->shipClass == CAPTURE ? FRIGATE : ship->shipClass;
+}
+
+bool PlaceholderShip::isSelectableByPlayer() const
+{
+    return getFactionKind() == FACTION_PLAYER && !dead && !enteringGate;
 }
 
 bool PlaceholderShip::update(float dt)

@@ -4,9 +4,42 @@
 // reads: the contact rules, the map loader and the frame update. Replace each by its real class and
 // update the few casts in PhysicsWorld.cpp and WorldManager.cpp that name it.
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "world/Mover.h"
+
+class ShipDefinition;
+class StationDefinition;
+
+// Stand-in for the fighter bay of a carrier, hangar station or asteroid base: only the owner and the
+// launched fighters, which is what the world's hangar release reads.
+class Hangar
+{
+public:
+    explicit Hangar(PhysicalObject* owner) : owner(owner) {}
+    PhysicalObject* getOwner() const { return owner; }
+    void addFighter(PhysicalObject* ship) { fighters.push_back(ship); }
+    // Frees the fighter's launch tube; a ship the bay does not list changes nothing.
+    void forgetFighter(PhysicalObject* ship);
+    const std::vector<PhysicalObject*>& getFighters() const { return fighters; }
+
+private:
+    PhysicalObject* owner;
+    std::vector<PhysicalObject*> fighters;
+};
+
+// Stand-in for the colony economy an asteroid base carries; stations find it by the base's node name.
+class Base
+{
+public:
+    explicit Base(PhysicalObject* owner) : owner(owner) {}
+    PhysicalObject* getOwner() const { return owner; }
+
+private:
+    PhysicalObject* owner;
+};
 
 // Suns, planets, gates, asteroid bases, asteroids, debris and the sun keep.
 class PlaceholderObject : public PhysicalObject
@@ -34,6 +67,25 @@ public:
         std::string linkedGate;
     } gateSettings;
     float lifeTimer = -1.0f; // debris: remaining seconds; negative for none
+
+    // Asteroid bases build ships and stations, shipyard stations ships. A repeated unlock (research,
+    // reward, capture) must not list a class twice, so each is kept once.
+    void addBuildableShip(const ShipDefinition* ship);
+    void addBuildableStation(const StationDefinition* station);
+    const std::vector<const ShipDefinition*>& getBuildableShips() const { return buildableShips; }
+    const std::vector<const StationDefinition*>& getBuildableStations() const { return buildableStations; }
+    // The base's or hangar station's fighter bay; null for every other kind and without a hangar.
+    Hangar* getHangar() const { return hangar.get(); }
+    // The colony economy of an asteroid base; null for every other kind.
+    Base* getEconomy() const { return economy.get(); }
+
+protected:
+    std::unique_ptr<Hangar> hangar;
+
+private:
+    std::vector<const ShipDefinition*> buildableShips;
+    std::vector<const StationDefinition*> buildableStations;
+    std::unique_ptr<Base> economy;
 };
 
 class PlaceholderStation : public PlaceholderObject
@@ -42,6 +94,9 @@ public:
     PlaceholderStation(WorldManager* worldManager, const std::string& name, const std::string& displayName,
                        const ObjectDefinition* definition, int stationClass, int factionID);
     int getStationClass() const { return stationClass; }
+    // False while the station is under construction.
+    bool isBuilt() const { return built; }
+    void setBuilt(bool value) { built = value; }
     // A transfer platform takes a pod's cargo; the count stands for the cargo itself.
     void receiveCargo(int cargoAmount) { cargoReceived += cargoAmount; ++deliveries; }
     int getDeliveries() const { return deliveries; }
@@ -50,6 +105,7 @@ public:
 
 private:
     int stationClass;
+    bool built = true;
     int cargoReceived = 0;
     int deliveries = 0;
 };
@@ -84,8 +140,22 @@ public:
     std::string getTargetName() const override;
     void forgetObject(PhysicalObject* object);
 
+    // The ship's own class (a capture ship counts as a frigate).
+    int getShipClass() const;
+    // The player may take over ships of the player's side that are alive and not entering a gate.
+    bool isSelectableByPlayer() const;
+    bool isEnteringGate() const { return enteringGate; }
+    void setEnteringGate(bool value) { enteringGate = value; }
+    // The carrier, hangar station or asteroid base a fighter belongs to; null for none.
+    PhysicalObject* getHomeObject() const { return homeObject; }
+    void setHomeObject(PhysicalObject* home) { homeObject = home; }
+    Hangar* getHangar() const { return hangar.get(); }
+
 private:
     bool playerShip;
+    bool enteringGate = false;
+    PhysicalObject* homeObject = nullptr;
+    std::unique_ptr<Hangar> hangar;
     bool aiActive = false;
     int bumps = 0;
     PhysicalObject* lastBumped = nullptr;

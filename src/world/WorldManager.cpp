@@ -27,6 +27,7 @@
 #include "data/SunDefinition.h"
 #include "game/GameState.h"
 #include "platform/Particles.h"
+#include "world/ExplosionManager.h"
 #include "world/PhysicsWorld.h"
 #include "world/Placeholders.h"
 
@@ -83,13 +84,15 @@ WorldManager::WorldManager(Ogre::SceneManager* sceneManager, Ogre::SceneManager*
     clock = 0.0f;
     asteroidCounter = 0;
     debrisCounter = 0;
-    // The explosion manager joins here once explosions exist.
+    explosionManager = new ExplosionManager(this, sceneManager);
 }
 
 WorldManager::~WorldManager()
 {
     clear(false, false);
     deleteDepartedShips();
+    delete explosionManager;
+    explosionManager = nullptr;
     destroyRibbonTrails();
     deleteFactions();
     delete physicsWorld;
@@ -155,7 +158,8 @@ void WorldManager::clear(bool bKeepShips, bool bKeepStations)
 {
     delete sunKeep;
     sunKeep = nullptr;
-    // Projectile and missile pools join here once weapons exist.
+    // Projectile pools join here once weapons exist.
+    deleteMissilePools();
     if (!bKeepShips)
     {
         deleteList(ships, true);
@@ -865,18 +869,6 @@ void WorldManager::forgetObject(PhysicalObject* object)
         if (placeholder && object->getType() == OBJECT_ASTEROID_BASE && placeholder->parentBaseName == object->getName())
             placeholder->parentBaseName.clear();
     }
-}
-
-PhysicalObject* WorldManager::findObjectByName(const std::string& name) const
-{
-    for (const ObjectList* list : {&suns, &planets, &gates, &stations, &asteroidBases, &ships, &cargoPods,
-                                   &asteroids, &debris})
-        for (PhysicalObject* object : *list)
-            if (object->getName() == name)
-                return object;
-    if (sunKeep && sunKeep->getName() == name)
-        return sunKeep;
-    return nullptr;
 }
 
 void WorldManager::clearMessages()

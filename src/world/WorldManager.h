@@ -12,9 +12,16 @@
 #include <OgreVector.h>
 #include <rapidxml/rapidxml.hpp>
 
+#include "world/MissilePool.h"
 #include "world/ObjectPlacement.h"
 
+class Base;
 class ExplosionManager;
+class Hangar;
+struct MissionReward;
+struct Research;
+class ResearchManager;
+class SoundObject;
 class Faction;
 class GameState;
 class ParticleEffect;
@@ -116,11 +123,96 @@ public:
     void removeFromWorld(PhysicalObject* object);
     void forgetObject(PhysicalObject* object);
 
-    // Factions and finders.
     Faction* findFaction(int factionID, bool bOrDefault) const;
     Faction* getPlayerFaction() const { return findFaction(playerFactionID, true); }
     int getPlayerFactionID() const { return playerFactionID; }
+
+    // ---- Queries, factions, finders, research unlocks and effect services ------------------------
+    // (WorldQueries.cpp, WorldFinders.cpp, WorldFactions.cpp, WorldServices.cpp)
+    // Queries walk the lists in order and never change them; result lists belong to the caller.
+
+    // Nearest to the point; among equally near objects the earliest in the list. bRemove also takes
+    // it out of the list. Null for an empty list.
+    PhysicalObject* nearestInList(ObjectList& list, const Ogre::Vector3& point, bool bRemove = false) const;
+    // Nearest first; equally near objects keep their order.
+    ObjectList sortByDistance(const ObjectList& list, const Ogre::Vector3& point) const;
+    // Smallest bounding-box volume; among equal smallest volumes the last.
+    PhysicalObject* smallestByVolume(const ObjectList& list) const;
+    // Ships, cargo pods, (missiles in flight), stations, planets, asteroid bases, asteroids.
+    ObjectList collectObjects(PhysicalObject* excluded, bool bIncludeMissiles) const;
+    ObjectList getPlayerShips() const;
+    ObjectList getPlayerShipsOfClass(int shipClass) const;
+    ObjectList getSwitchableShips() const;
+    // Ships, then stations, hostile to the object's faction (with bOnlyTargetingMe only those
+    // targeting the object).
+    PhysicalObject* nearestHostileShip(PhysicalObject* object, bool bOnlyTargetingMe) const;
+    PhysicalObject* nearestHostileShipInRange(PhysicalObject* object, float range) const;
+    PhysicalObject* nearestHostileMissile(PhysicalObject* object, bool bOnlyTargetingMe) const;
+    PhysicalObject* nearestShipHostileTo(Faction* faction, const Ogre::Vector3& point) const;
+    ObjectList getBuiltStations(Faction* faction, bool bHostileOnly) const;
+    PhysicalObject* nearestHostileBase(Faction* faction, const Ogre::Vector3& point) const;
+    PhysicalObject* nearestOwnBase(Faction* faction, const Ogre::Vector3& point) const;
+    PhysicalObject* nearestFriendlyBase(PhysicalObject* object) const;
+    PhysicalObject* nearestOwnShipyard(Faction* faction, const Ogre::Vector3& point) const;
+    PhysicalObject* nearestMineableAsteroid(const Ogre::Vector3& point) const;
+    PhysicalObject* nearestOreAsteroid(const Ogre::Vector3& point) const;
+    int countOreAsteroidsInRange(const Ogre::Vector3& point, float radius) const;
+    // Target categories: 0 to 9 hostile ships of that ShipClass, 10 hostile finished stations; the
+    // first category whose nearest candidate is within range wins.
+    PhysicalObject* findTargetByCategories(PhysicalObject* object, const std::vector<int>& codes,
+                                           float range) const;
+    // Gravity-drive hops toward the goal, the last hop first; empty when the goal is near.
+    ObjectList planGravityHopRoute(PhysicalObject* object, const Ogre::Vector3& goal) const;
+    ObjectList getNextGravityHops(PhysicalObject* object) const;
+
+    // Finders: exact names, first match in list order, null when nothing matches.
+    PhysicalObject* findShipByName(const std::string& name) const;
+    PhysicalObject* findStationByName(const std::string& name) const;
+    PhysicalObject* findGateByName(const std::string& name) const;
+    PhysicalObject* findBaseByName(const std::string& name) const;
+    PhysicalObject* findBaseByDisplayName(const std::string& displayName) const;
+    PhysicalObject* findAsteroidByName(const std::string& name) const;
+    PhysicalObject* findCargoPodByName(const std::string& name) const;
+    PhysicalObject* findDebrisByName(const std::string& name) const;
+    // Ships, stations, gates, asteroid bases, asteroids, cargo pods, debris: the first list wins.
     PhysicalObject* findObjectByName(const std::string& name) const;
+    // The object behind a scene entity or node name; null when the scene has no such name.
+    PhysicalObject* getObjectOfSceneObject(const std::string& entityName) const;
+    PhysicalObject* findObjectByNodeName(const std::string& nodeName) const;
+    Base* findParentBase(const std::string& nodeName) const;
+    Hangar* findHangarByName(const std::string& name) const;
+    void releaseFighterFromHangar(PhysicalObject* ship, Hangar* hangar);
+    void releaseFighterFromHangarByName(PhysicalObject* ship, const std::string& name);
+
+    // Factions of the game.
+    Faction* getDefaultFaction() const;
+    void setObjectFactionById(PhysicalObject* object, int factionID);
+    // The object changes sides: whoever held it under its old faction lets go.
+    void setObjectFaction(PhysicalObject* object, Faction* faction);
+
+    // Research and rewards: unlocks only add to buildable lists, each class once.
+    void applyCompletedResearch(const std::vector<Research*>& items);
+    void unlockShipForFaction(int shipID, int factionID);
+    void unlockStationForFaction(int stationID, int factionID);
+    void grantReward(const MissionReward& reward);
+    void applyResearchedShipsTo(PhysicalObject* shipyardStation);
+    void applyResearchTo(PhysicalObject* asteroidBase);
+    ResearchManager* getResearchOf(PhysicalObject* object) const;
+
+    // Effects bound to the world's scene.
+    void spawnExplosion(const Ogre::Vector3& position, int explosionID, const Ogre::Vector3& velocity,
+                        const Ogre::Quaternion& orientation, bool bPlaySound);
+    SoundObject* createSound(int soundID, const std::string& name, Ogre::SceneNode* node);
+    void togglePhysicsDebug();
+    void toggleObjectsVisible();
+
+    // Stand-ins until the frame-update and pool work lands (StandInWorldOperations.cpp).
+    void showFactionMessage(const std::string& text, float seconds, int factionID);
+    PhysicalObject* restoreMissile(int missileID, int factionID, const Ogre::Vector3& position,
+                                   const Ogre::Quaternion& orientation, const Ogre::Vector3& linearVelocity,
+                                   float remainingLife);
+    const std::vector<MissilePool>& getMissilePools() const { return missilePools; }
+    // ---- end of queries, factions, finders, unlocks and services ---------------------------------
 
     // Particle systems of the world's scene (null when the particle layer is not running).
     ParticleEffect* createParticleSystem(const std::string& name, const std::string& templateName);
@@ -152,6 +244,13 @@ public:
     void clearMessages();
 
 private:
+    // Queries' own steps.
+    ObjectList hostileCandidates(PhysicalObject* object, bool bOnlyTargetingMe) const;
+    ObjectList activeMissiles() const;
+    ObjectList gravityHopObjects() const;
+    ObjectList buildHopChain(Ogre::Vector3 start, const Ogre::Vector3& goal) const;
+    void deleteMissilePools();
+
     void createFactions();
     void syncPlayerRelations();
     void deleteFactions();
@@ -192,6 +291,7 @@ private:
     std::vector<Faction*> factions;
     int playerFactionID = 0;
     std::vector<RibbonTrailSlot> ribbonTrails;
+    std::vector<MissilePool> missilePools;
     ParticleEffectManager* particleSystemManager = nullptr;
     ExplosionManager* explosionManager = nullptr;
     std::array<MessageLine, 3> messageLines;

@@ -124,7 +124,7 @@ TEST_F(WorldManagerTest, CampaignMapLoadsWithItsLinksResolved)
     EXPECT_FLOAT_EQ(guard->getHealth(), 0.6f * guard->getMaxHealth());
     EXPECT_EQ(world->findObjectByName("Palm Rock 1")->isGravityHop(), true);
     EXPECT_EQ(world->findObjectByName("Palm Rock 2")->getLinearVelocity(), Ogre::Vector3(-2, 0, 1));
-    EXPECT_EQ(world->findObjectByName("Palm")->getFaction(), world->getPlayerFaction());
+    EXPECT_EQ(world->getPlanets().front()->getFaction(), world->getPlayerFaction());
 
     // Values the kinds' own classes will take over.
     auto* base = static_cast<PlaceholderObject*>(world->findObjectByName("PalmBase"));

@@ -1,0 +1,122 @@
+#include "world/PlaceholderKinds.h"
+
+#include <type_traits>
+
+#include "data/AsteroidDefinition.h"
+#include "world/Placeholders.h"
+
+namespace kinds {
+
+namespace {
+
+constexpr int HANGAR_STATION = 3;
+
+// The placeholder of the kind, null for another kind; keeps the object's constness.
+template <typename Kind, typename Object>
+auto as(Object* object, int objectType)
+{
+    using Result = std::conditional_t<std::is_const_v<Object>, const Kind*, Kind*>;
+    return object && object->getType() == objectType ? dynamic_cast<Result>(object) : nullptr;
+}
+
+const PlaceholderShip* asShip(const PhysicalObject* object) { return as<PlaceholderShip>(object, OBJECT_SHIP); }
+const PlaceholderStation* asStation(const PhysicalObject* object)
+{
+    return as<PlaceholderStation>(object, OBJECT_STATION);
+}
+
+} // namespace
+
+int shipClassOf(const PhysicalObject* object)
+{
+    const PlaceholderShip* ship = asShip(object);
+    return ship ? ship->getShipClass() : -1;
+}
+
+bool isFinishedStation(const PhysicalObject* object)
+{
+    const PlaceholderStation* station = asStation(object);
+    return station && station->isBuilt();
+}
+
+int stationClassOf(const PhysicalObject* object)
+{
+    const PlaceholderStation* station = asStation(object);
+    return station ? station->getStationClass() : -1;
+}
+
+int asteroidTypeOf(const PhysicalObject* object)
+{
+    if (!object || object->getType() != OBJECT_ASTEROID)
+        return -1;
+    const auto* definition = dynamic_cast<const AsteroidDefinition*>(object->getDefinition());
+    return definition ? definition->asteroidType : -1;
+}
+
+bool isSelectableByPlayer(const PhysicalObject* object)
+{
+    const PlaceholderShip* ship = asShip(object);
+    return ship && ship->isSelectableByPlayer();
+}
+
+PhysicalObject* homeOf(const PhysicalObject* object)
+{
+    const PlaceholderShip* ship = asShip(object);
+    return ship ? ship->getHomeObject() : nullptr;
+}
+
+Hangar* hangarOf(const PhysicalObject* object)
+{
+    if (const PlaceholderStation* station = asStation(object))
+        return station->getStationClass() == HANGAR_STATION ? station->getHangar() : nullptr;
+    return hangarOwnedBy(object);
+}
+
+Hangar* hangarOwnedBy(const PhysicalObject* object)
+{
+    if (const PlaceholderShip* ship = asShip(object))
+        return ship->getHangar();
+    if (!object || (object->getType() != OBJECT_ASTEROID_BASE && object->getType() != OBJECT_STATION))
+        return nullptr;
+    const auto* holder = dynamic_cast<const PlaceholderObject*>(object);
+    return holder ? holder->getHangar() : nullptr;
+}
+
+Base* economyOf(const PhysicalObject* object)
+{
+    const auto* base = as<PlaceholderObject>(object, OBJECT_ASTEROID_BASE);
+    return base ? base->getEconomy() : nullptr;
+}
+
+PhysicalObject* ownerOf(const Hangar* hangar)
+{
+    return hangar ? hangar->getOwner() : nullptr;
+}
+
+void forgetFighter(Hangar* hangar, PhysicalObject* ship)
+{
+    if (hangar)
+        hangar->forgetFighter(ship);
+}
+
+void addBuildableShipToBase(PhysicalObject* base, const ShipDefinition* ship)
+{
+    if (auto* holder = as<PlaceholderObject>(base, OBJECT_ASTEROID_BASE))
+        holder->addBuildableShip(ship);
+}
+
+void addBuildableStationToBase(PhysicalObject* base, const StationDefinition* station)
+{
+    if (auto* holder = as<PlaceholderObject>(base, OBJECT_ASTEROID_BASE))
+        holder->addBuildableStation(station);
+}
+
+void addBuildableShipToShipyard(PhysicalObject* station, const ShipDefinition* ship)
+{
+    constexpr int SHIPYARD_STATION = 2;
+    auto* shipyard = as<PlaceholderStation>(station, OBJECT_STATION);
+    if (shipyard && shipyard->getStationClass() == SHIPYARD_STATION)
+        shipyard->addBuildableShip(ship);
+}
+
+} // namespace kinds

@@ -1,0 +1,94 @@
+// Finding world objects by name, display name, scene node or entity, and the hangars fighters return to.
+// Names come from maps, saves and mission scripts that may name an object no longer in the world: every
+// finder answers null for those and never ends the game.
+#include <OgreEntity.h>
+#include <OgreSceneManager.h>
+
+#include "common/SceneQueries.h"
+#include "world/PhysicalObject.h"
+#include "world/PlaceholderKinds.h"
+#include "world/WorldManager.h"
+
+namespace {
+
+const char* const NO_NAME = "NONE";
+
+PhysicalObject* firstNamed(const WorldManager::ObjectList& list, const std::string& name)
+{
+    for (PhysicalObject* object : list)
+        if (object->getName() == name)
+            return object;
+    return nullptr;
+}
+
+} // namespace
+
+PhysicalObject* WorldManager::findShipByName(const std::string& name) const { return firstNamed(ships, name); }
+PhysicalObject* WorldManager::findStationByName(const std::string& name) const { return firstNamed(stations, name); }
+PhysicalObject* WorldManager::findGateByName(const std::string& name) const { return firstNamed(gates, name); }
+PhysicalObject* WorldManager::findBaseByName(const std::string& name) const { return firstNamed(asteroidBases, name); }
+PhysicalObject* WorldManager::findAsteroidByName(const std::string& name) const { return firstNamed(asteroids, name); }
+PhysicalObject* WorldManager::findCargoPodByName(const std::string& name) const { return firstNamed(cargoPods, name); }
+PhysicalObject* WorldManager::findDebrisByName(const std::string& name) const { return firstNamed(debris, name); }
+
+PhysicalObject* WorldManager::findBaseByDisplayName(const std::string& displayName) const
+{
+    for (PhysicalObject* base : asteroidBases)
+        if (base->getDisplayName() == displayName)
+            return base;
+    return nullptr;
+}
+
+PhysicalObject* WorldManager::findObjectByName(const std::string& name) const
+{
+    for (const ObjectList* list : {&ships, &stations, &gates, &asteroidBases, &asteroids, &cargoPods, &debris})
+        if (PhysicalObject* object = firstNamed(*list, name))
+            return object;
+    return nullptr;
+}
+
+PhysicalObject* WorldManager::getObjectOfSceneObject(const std::string& entityName) const
+{
+    // Look first: a saved or scripted name may belong to an object that has since left the world.
+    if (!sceneManager || !sceneManager->hasEntity(entityName))
+        return nullptr;
+    const Ogre::Any& value = sceneManager->getEntity(entityName)->getUserObjectBindings().getUserAny();
+    return value.type() == typeid(PhysicalObject*) ? Ogre::any_cast<PhysicalObject*>(value) : nullptr;
+}
+
+PhysicalObject* WorldManager::findObjectByNodeName(const std::string& nodeName) const
+{
+    // A world object's node and entity bear its name.
+    return getObjectOfSceneObject(nodeName);
+}
+
+Base* WorldManager::findParentBase(const std::string& nodeName) const
+{
+    if (nodeName == NO_NAME || getNodeTypeCode(sceneManager, nodeName) != OBJECT_ASTEROID_BASE)
+        return nullptr;
+    for (PhysicalObject* base : asteroidBases)
+        if (base->getSceneNode() && base->getSceneNode()->getName() == nodeName)
+            return kinds::economyOf(base);
+    return nullptr;
+}
+
+Hangar* WorldManager::findHangarByName(const std::string& name) const
+{
+    if (name.empty() || name == NO_NAME)
+        return nullptr;
+    return kinds::hangarOf(findObjectByName(name));
+}
+
+void WorldManager::releaseFighterFromHangar(PhysicalObject* ship, Hangar* hangar)
+{
+    if (!hangar || !ship || ship->getType() != OBJECT_SHIP)
+        return;
+    PhysicalObject* home = kinds::homeOf(ship);
+    if (home && home == kinds::ownerOf(hangar))
+        kinds::forgetFighter(hangar, ship);
+}
+
+void WorldManager::releaseFighterFromHangarByName(PhysicalObject* ship, const std::string& name)
+{
+    releaseFighterFromHangar(ship, findHangarByName(name));
+}

@@ -1,0 +1,435 @@
+// The world's queries with their tie rules, target categories and hops, the finders on names that are
+// gone, faction changes, and research and reward unlocks: over the shipped definitions and meshes.
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <OgreResourceGroupManager.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <unistd.h>
+
+#include "WorldFixture.h"
+#include "common/Faction.h"
+#include "common/StringId.h"
+#include "data/DefinitionManager.h"
+#include "data/ShipDefinition.h"
+#include "data/StationDefinition.h"
+#include "game/GameState.h"
+#include "missions/MissionReward.h"
+#include "support/HeadlessEngine.h"
+#include "tactical/ResearchManager.h"
+#include "world/PhysicsWorld.h"
+#include "world/WorldManager.h"
+
+using namespace worldtest;
+using Ogre::Vector3;
+
+namespace {
+
+// The shipped definitions and generated meshes, shared with the other world tests of the program.
+void useGameContent()
+{
+    if (!DefinitionManager::getSingletonPtr())
+        static DefinitionManager definitions;
+    kvtest::HeadlessEngine::get();
+    auto& groups = Ogre::ResourceGroupManager::getSingleton();
+    if (groups.resourceGroupExists("WorldMeshes"))
+        return;
+    groups.addResourceLocation(kvtest::gameDir() + "/Generated/Meshes", "FileSystem", "WorldMeshes");
+    groups.initialiseResourceGroup("WorldMeshes");
+}
+
+const ShipDefinition* shipRecord(const char* id)
+{
+    return DefinitionManager::getSingletonPtr()->getShip(hashString(id));
+}
+
+const StationDefinition* stationRecord(const char* id)
+{
+    return DefinitionManager::getSingletonPtr()->getStation(hashString(id));
+}
+
+} // namespace
+
+class WorldQueriesTest : public WorldFixture
+{
+protected:
+    void SetUp() override
+    {
+        useGameContent();
+        auto& engine = kvtest::HeadlessEngine::get();
+        scene = engine.createScene("queriesScene");
+        tacticalScene = engine.createScene("queriesTactical");
+        world = new WorldManager(scene, tacticalScene, &game);
+    }
+
+    PhysicalObject* ship(const std::string& name, const char* shipID, const char* faction, const Vector3& at)
+    {
+        PhysicalObject* made = world->spawnShip(name, name, hashString(shipID), false, Ogre::Quaternion::IDENTITY, at,
+                                                hashString(faction), false);
+        EXPECT_NE(made, nullptr) << name;
+        return made;
+    }
+    PhysicalObject* station(const std::string& name, const char* stationID, const char* faction, const Vector3& at,
+                            bool built = true)
+    {
+        PhysicalObject* made = world->spawnStation("", name, name, built, hashString(stationID),
+                                                   Ogre::Quaternion::IDENTITY, at, hashString(faction), false);
+        EXPECT_NE(made, nullptr) << name;
+        // The placeholder stations are all made finished.
+        static_cast<PlaceholderStation*>(made)->setBuilt(built);
+        return made;
+    }
+    PhysicalObject* base(const std::string& name, const char* faction, const Vector3& at)
+    {
+        return world->spawnAsteroidBase(name, name + " Colony", hashString("kvAsteroidBase"),
+                                        Ogre::Quaternion::IDENTITY, at, true, hashString(faction));
+    }
+    PhysicalObject* asteroid(const std::string& name, const char* asteroidID, const Vector3& at)
+    {
+        return world->spawnAsteroid(name, name, hashString(asteroidID), Ogre::Quaternion::IDENTITY, at);
+    }
+    PhysicalObject* missile(const char* faction, const Vector3& at)
+    {
+        return world->restoreMissile(hashString("kvMissile"), hashString(faction), at, Ogre::Quaternion::IDENTITY,
+                                     Vector3::ZERO, 10.0f);
+    }
+    PlaceholderShip* placeholder(PhysicalObject* object) { return dynamic_cast<PlaceholderShip*>(object); }
+    const PlaceholderObject* holder(PhysicalObject* object) { return dynamic_cast<PlaceholderObject*>(object); }
+    Faction* faction(const char* id) { return world->findFaction(hashString(id), false); }
+
+    GameState game;
+};
+
+TEST_F(WorldQueriesTest, TiesGoToTheEarliestForDistanceAndToTheLastForVolume)
+{
+    PhysicalObject* east = ship("East", "kvFighter", "player", Vector3(100, 0, 0));
+    PhysicalObject* west = ship("West", "kvFighter", "player", Vector3(-100, 0, 0));
+    PhysicalObject* near = ship("Near", "kvCorvette", "player", Vector3(0, 0, 50));
+
+    WorldManager::ObjectList list = world->getShips();
+    EXPECT_EQ(world->nearestInList(list, Vector3(0, 0, 0), false), near);
+    WorldManager::ObjectList pair{east, west};
+    EXPECT_EQ(world->nearestInList(pair, Vector3::ZERO, false), east) << "equally near: the earlier one";
+    EXPECT_EQ(world->nearestInList(pair, Vector3::ZERO, true), east);
+    EXPECT_EQ(pair, WorldManager::ObjectList{west}) << "bRemove takes it out";
+    WorldManager::ObjectList empty;
+    EXPECT_EQ(world->nearestInList(empty, Vector3::ZERO, true), nullptr);
+
+    EXPECT_EQ(world->sortByDistance({west, east, near}, Vector3::ZERO), (WorldManager::ObjectList{near, west, east}))
+        << "equal distances keep their input order";
+
+    ASSERT_LT(east->getVolume(), near->getVolume());
+    EXPECT_EQ(world->smallestByVolume({east, near, west}), west) << "equal smallest volumes: the last one";
+    EXPECT_EQ(world->smallestByVolume({}), nullptr);
+}
+
+TEST_F(WorldQueriesTest, TargetCategoriesTakeTheFirstCategoryInRange)
+{
+    PhysicalObject* hunter = ship("Hunter", "kvCorvette", "player", Vector3::ZERO);
+    PhysicalObject* farFighter = ship("Far Fighter", "kvFighter", "pirates", Vector3(5000, 0, 0));
+    PhysicalObject* fort = station("Fort", "kvDefenseStation", "pirates", Vector3(0, 0, 1500));
+    station("Scaffold", "kvDefenseStation", "pirates", Vector3(0, 0, -600), false);
+    station("Trade Post", "kvTransferPlatform", "traders", Vector3(0, 600, 0));
+    PhysicalObject* frigate = ship("Frigate", "kvFrigate", "pirates", Vector3(0, -1800, 0));
+    ship("Trader", "kvFrigate", "traders", Vector3(0, 300, 0));
+
+    struct Case
+    {
+        std::vector<int> codes;
+        float range;
+        PhysicalObject* expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{1, 10}, 2000.0f, fort, "a fighter out of range is passed over for a station in range"},
+        {{1}, 6000.0f, farFighter, "a category in range"},
+        {{10, 3}, 1000.0f, nullptr, "an unfinished station is never a target; nothing else in range"},
+        {{3, 10}, 2000.0f, frigate, "the first category in range wins even when a later one is nearer"},
+        {{2, 5, 6}, 1e6f, nullptr, "no hostile of those classes; the neutral frigate is not one"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(world->findTargetByCategories(hunter, c.codes, c.range), c.expected) << c.why;
+
+    EXPECT_EQ(world->getBuiltStations(hunter->getFaction(), true), WorldManager::ObjectList{fort});
+    EXPECT_EQ(world->getBuiltStations(hunter->getFaction(), false).size(), 2u);
+}
+
+TEST_F(WorldQueriesTest, HostileShipsIncludeStationsAndOnlyEnemiesCount)
+{
+    PhysicalObject* guard = ship("Guard", "kvCorvette", "player", Vector3::ZERO);
+    ship("Trader", "kvTransport", "traders", Vector3(200, 0, 0));
+    ship("Wingman", "kvFighter", "player", Vector3(0, 200, 0));
+    PhysicalObject* fort = station("Fort", "kvDefenseStation", "pirates", Vector3(0, 0, 1000));
+    PhysicalObject* raider = ship("Raider", "kvFighter", "syndicate", Vector3(3000, 0, 0));
+
+    EXPECT_EQ(world->nearestHostileShip(guard, false), fort) << "a station is a hostile candidate too";
+    EXPECT_EQ(world->nearestHostileShipInRange(guard, 1000.0f), nullptr) << "exactly at range is out";
+    EXPECT_EQ(world->nearestHostileShipInRange(guard, 1001.0f), fort);
+    EXPECT_EQ(world->nearestShipHostileTo(guard->getFaction(), Vector3::ZERO), raider) << "ships only";
+    EXPECT_EQ(world->nearestHostileShip(guard, true), nullptr) << "nobody targets the guard yet";
+    placeholder(raider)->setPendingTargetName("Guard");
+    placeholder(raider)->resolveReferences();
+    EXPECT_EQ(world->nearestHostileShip(guard, true), raider);
+}
+
+TEST_F(WorldQueriesTest, OnlyHostileMissilesAreThreats)
+{
+    PhysicalObject* guard = ship("Guard", "kvCorvette", "player", Vector3::ZERO);
+    PhysicalObject* other = ship("Other", "kvFighter", "player", Vector3(0, 0, -4000));
+    ASSERT_NE(missile("traders", Vector3(0, 100, 0)), nullptr);
+    ASSERT_NE(missile("player", Vector3(0, 150, 0)), nullptr);
+    PhysicalObject* pirate = missile("pirates", Vector3(0, 800, 0));
+    ASSERT_NE(pirate, nullptr);
+
+    EXPECT_EQ(world->nearestHostileMissile(guard, false), pirate)
+        << "neutral and own missiles are nearer but no threat";
+    auto* guided = dynamic_cast<PlaceholderMissile*>(pirate);
+    guided->target = other;
+    EXPECT_EQ(world->nearestHostileMissile(guard, true), nullptr);
+    guided->target = guard;
+    EXPECT_EQ(world->nearestHostileMissile(guard, true), pirate);
+
+    EXPECT_EQ(world->collectObjects(guard, true).size(), 4u) << "the other ship and three missiles";
+    EXPECT_EQ(world->collectObjects(guard, false), WorldManager::ObjectList{other});
+}
+
+TEST_F(WorldQueriesTest, BasesShipyardsAndAsteroidsByKind)
+{
+    PhysicalObject* home = base("Home", "player", Vector3(0, 0, 3000));
+    PhysicalObject* enemyBase = base("Nest", "pirates", Vector3(0, 0, 9000));
+    base("Market", "traders", Vector3(0, 0, 1000));
+    PhysicalObject* yard = station("Yard", "kvShipyardStation", "player", Vector3(2000, 0, 0));
+    station("Pirate Yard", "kvShipyardStation", "pirates", Vector3(500, 0, 0));
+    station("Platform", "kvTransferPlatform", "player", Vector3(300, 0, 0));
+    PhysicalObject* rock = asteroid("Rock", "asteroidLarge", Vector3(0, 4000, 0));
+    PhysicalObject* ore = asteroid("Ore 1", "asteroidOre", Vector3(0, 5000, 0));
+    asteroid("Ore 2", "asteroidOre", Vector3(0, 9000, 0));
+    PhysicalObject* drone = ship("Drone", "kvOreDrone", "player", Vector3::ZERO);
+
+    Faction* player = drone->getFaction();
+    EXPECT_EQ(world->nearestOwnBase(player, Vector3::ZERO), home) << "a neutral base nearer is not ours";
+    EXPECT_EQ(world->nearestFriendlyBase(drone), home);
+    EXPECT_EQ(world->nearestHostileBase(player, Vector3::ZERO), enemyBase);
+    EXPECT_EQ(world->nearestOwnShipyard(player, Vector3::ZERO), yard);
+    EXPECT_EQ(world->nearestMineableAsteroid(Vector3::ZERO), rock);
+    EXPECT_EQ(world->nearestOreAsteroid(Vector3::ZERO), ore);
+    EXPECT_EQ(world->countOreAsteroidsInRange(Vector3::ZERO, 9000.0f), 1) << "exactly at the radius is out";
+    EXPECT_EQ(world->countOreAsteroidsInRange(Vector3::ZERO, 9001.0f), 2);
+    EXPECT_EQ(world->getPlayerShipsOfClass(0), WorldManager::ObjectList{drone});
+    EXPECT_TRUE(world->getPlayerShipsOfClass(1).empty());
+}
+
+TEST_F(WorldQueriesTest, GravityHopRoutesRunFromTheGoalBack)
+{
+    PhysicalObject* traveller = ship("Traveller", "kvCorvette", "player", Vector3::ZERO);
+    const auto hop = [this](const std::string& name, float x) {
+        PhysicalObject* rock = asteroid(name, "asteroidLarge", Vector3(x, 0, 0));
+        rock->setGravityHop(true);
+        return rock;
+    };
+    PhysicalObject* first = hop("Hop A", 200);
+    PhysicalObject* second = hop("Hop B", 4000);
+    PhysicalObject* third = hop("Hop C", 8000);
+    asteroid("Plain Rock", "asteroidLarge", Vector3(6000, 0, 0)); // not a hop
+
+    EXPECT_TRUE(world->planGravityHopRoute(traveller, Vector3(999, 0, 0)).empty()) << "near goals are flown";
+    EXPECT_EQ(world->planGravityHopRoute(traveller, Vector3(12000, 0, 0)),
+              (WorldManager::ObjectList{third, second, first}));
+    EXPECT_EQ(world->planGravityHopRoute(traveller, Vector3(8500, 0, 0)), (WorldManager::ObjectList{second, first}))
+        << "the hop within reach of the goal ends the chain";
+    EXPECT_TRUE(world->planGravityHopRoute(traveller, Vector3(1100, 0, 0)).empty())
+        << "the start's own hop is within reach of the goal";
+    // Hops within reach are no goal; each farther hop's route gives its leading hop, once: the route to
+    // B ends at A (B is within reach of itself), the routes to C lead with B.
+    EXPECT_EQ(world->getNextGravityHops(traveller), (WorldManager::ObjectList{first, second}));
+    third->setGravityHop(false);
+    second->setGravityHop(false);
+    EXPECT_TRUE(world->getNextGravityHops(traveller).empty()) << "only hops within reach";
+}
+
+TEST_F(WorldQueriesTest, FindersAnswerNullForNamesThatAreGone)
+{
+    PhysicalObject* carrier = ship("Carrier", "kvCarrier", "player", Vector3::ZERO);
+    PhysicalObject* fighter = ship("Fighter", "kvFighter", "player", Vector3(0, 0, 500));
+    PhysicalObject* yard = station("Yard", "kvShipyardStation", "player", Vector3(2000, 0, 0));
+    PhysicalObject* hangarStation = station("Bay", "kvHangarStation", "player", Vector3(-2000, 0, 0));
+    PhysicalObject* home = base("Home", "player", Vector3(0, 3000, 0));
+    PhysicalObject* rock = asteroid("Rock", "asteroidLarge", Vector3(0, -3000, 0));
+
+    EXPECT_EQ(world->findObjectByName("Fighter"), fighter);
+    EXPECT_EQ(world->findObjectByName("Rock"), rock);
+    EXPECT_EQ(world->findBaseByDisplayName("Home Colony"), home);
+    EXPECT_EQ(world->findObjectByNodeName("Fighter"), fighter);
+    EXPECT_EQ(world->findShipByName("Rock"), nullptr);
+    EXPECT_NE(world->findParentBase("Home"), nullptr);
+
+    // A save or map naming objects that no longer exist (or never did) gets null, not the error box.
+    for (const char* gone : {"Ghost", "", "NONE"})
+    {
+        EXPECT_EQ(world->findObjectByName(gone), nullptr) << gone;
+        EXPECT_EQ(world->findObjectByNodeName(gone), nullptr) << gone;
+        EXPECT_EQ(world->getObjectOfSceneObject(gone), nullptr) << gone;
+        EXPECT_EQ(world->findParentBase(gone), nullptr) << gone;
+        EXPECT_EQ(world->findHangarByName(gone), nullptr) << gone;
+    }
+    EXPECT_EQ(world->findParentBase("Fighter"), nullptr) << "not a base's node";
+    world->removeFromWorld(fighter);
+    EXPECT_EQ(world->findObjectByNodeName("Fighter"), nullptr) << "removed from the world";
+
+    // Hangars: a carrier's, a hangar station's and a base's; a shipyard has none and stays a shipyard.
+    Hangar* bay = world->findHangarByName("Carrier");
+    ASSERT_NE(bay, nullptr);
+    EXPECT_EQ(bay->getOwner(), carrier);
+    EXPECT_NE(world->findHangarByName("Bay"), nullptr);
+    EXPECT_EQ(world->findHangarByName("Bay")->getOwner(), hangarStation);
+    EXPECT_EQ(world->findHangarByName("Yard"), nullptr);
+    EXPECT_EQ(static_cast<PlaceholderStation*>(yard)->getStationClass(), 2);
+
+    // A fighter goes back only to the bay of its own home.
+    PhysicalObject* launched = ship("Launched", "kvFighter", "player", Vector3(0, 0, 900));
+    bay->addFighter(launched);
+    world->releaseFighterFromHangarByName(launched, "Carrier");
+    EXPECT_EQ(bay->getFighters().size(), 1u) << "a fighter without a home is not released";
+    placeholder(launched)->setHomeObject(hangarStation);
+    world->releaseFighterFromHangar(launched, bay);
+    EXPECT_EQ(bay->getFighters().size(), 1u) << "another home's fighter";
+    placeholder(launched)->setHomeObject(carrier);
+    world->releaseFighterFromHangarByName(launched, "Carrier");
+    EXPECT_TRUE(bay->getFighters().empty());
+}
+
+TEST_F(WorldQueriesTest, ChangingFactionMakesAttackersLetGo)
+{
+    PhysicalObject* prize = ship("Prize", "kvFrigate", "traders", Vector3::ZERO);
+    PhysicalObject* raider = ship("Raider", "kvFighter", "pirates", Vector3(0, 0, 800));
+    placeholder(raider)->setPendingTargetName("Prize");
+    placeholder(raider)->resolveReferences();
+    ASSERT_EQ(raider->getTarget(), prize);
+
+    world->setObjectFactionById(prize, hashString("nobody"));
+    EXPECT_EQ(prize->getFaction(), faction("traders")) << "an unknown id changes nothing";
+    EXPECT_EQ(raider->getTarget(), prize);
+
+    world->setObjectFactionById(prize, hashString("player"));
+    EXPECT_EQ(prize->getFaction(), world->getPlayerFaction());
+    EXPECT_EQ(raider->getTarget(), nullptr);
+    EXPECT_FALSE(placeholder(raider)->hasTarget());
+    EXPECT_EQ(world->getPlayerShips(), WorldManager::ObjectList{prize});
+}
+
+TEST_F(WorldQueriesTest, EveryFactionExistsOnceWithTheDefaultFirst)
+{
+    const std::vector<Faction*>& factions = world->getFactions();
+    ASSERT_FALSE(factions.empty());
+    EXPECT_EQ(world->getDefaultFaction(), factions.front());
+    EXPECT_EQ(factions.front()->getDefinition(), DefinitionManager::getSingletonPtr()->getDefaultFaction());
+    std::set<const FactionDefinition*> definitions;
+    for (Faction* f : factions)
+        EXPECT_TRUE(definitions.insert(f->getDefinition()).second) << f->getFactionIdText() << " made twice";
+    EXPECT_EQ(world->findFaction(hashString("nobody"), true), factions.front());
+    EXPECT_EQ(world->findFaction(hashString("nobody"), false), nullptr);
+}
+
+TEST_F(WorldQueriesTest, UnlocksReachTheRightBuildListsOnce)
+{
+    PhysicalObject* home = base("Home", "player", Vector3(0, 0, 3000));
+    PhysicalObject* yard = station("Yard", "kvShipyardStation", "player", Vector3(3000, 0, 0));
+    PhysicalObject* enemyBase = base("Nest", "pirates", Vector3(0, 0, -3000));
+    PhysicalObject* enemyYard = station("Pirate Yard", "kvShipyardStation", "pirates", Vector3(-3000, 0, 0));
+
+    ResearchManager research(world->getPlayerFactionID());
+    Research* command = research.addResearch(RESEARCH_SHIP, hashString("vorever"), true);
+    Research* corvette = research.addResearch(RESEARCH_SHIP, hashString("kvCorvette"), true);
+    Research* defence = research.addResearch(RESEARCH_STATION, hashString("kvDefenseStation"), true);
+    Research* nothing = research.addResearch(RESEARCH_SHIP, hashString("noSuchShip"), true);
+    world->applyCompletedResearch({command, corvette, defence, nothing});
+    // The same unlocks again, by research, reward and a late-arrival pass: still listed once.
+    world->applyCompletedResearch({corvette, defence});
+    world->grantReward(MissionReward{REWARD_SHIP, hashString("kvCorvette"), 0});
+    world->grantReward(MissionReward{REWARD_STATION, 0, hashString("kvDefenseStation")});
+    world->grantReward(MissionReward{REWARD_RESOURCE, hashString("kvFrigate"), hashString("kvTransferPlatform")});
+
+    using Ships = std::vector<const ShipDefinition*>;
+    using Stations = std::vector<const StationDefinition*>;
+    EXPECT_EQ(holder(home)->getBuildableShips(), Ships{shipRecord("kvCorvette")})
+        << "a ship not for base shipyards is offered at shipyard stations only";
+    EXPECT_EQ(holder(yard)->getBuildableShips(), (Ships{shipRecord("vorever"), shipRecord("kvCorvette")}));
+    EXPECT_EQ(holder(home)->getBuildableStations(), Stations{stationRecord("kvDefenseStation")});
+    EXPECT_TRUE(holder(enemyBase)->getBuildableShips().empty()) << "never the player's research";
+    EXPECT_TRUE(holder(enemyBase)->getBuildableStations().empty());
+    EXPECT_TRUE(holder(enemyYard)->getBuildableShips().empty());
+    EXPECT_EQ(world->getMessageLines()[2].text, "Research completed...");
+    EXPECT_FLOAT_EQ(world->getMessageLines()[2].secondsLeft, 5.0f);
+}
+
+TEST_F(WorldQueriesTest, LateBasesAndShipyardsGetWhatTheirFactionResearched)
+{
+    auto* research = new ResearchManager(world->getPlayerFactionID());
+    research->addResearch(RESEARCH_SHIP, hashString("vorever"), true);
+    research->addResearch(RESEARCH_SHIP, hashString("kvCruiser"), false);
+    research->addResearch(RESEARCH_STATION, hashString("kvDefenseStation"), true);
+    research->addResearch(RESEARCH_STATION, hashString("noSuchStation"), true);
+    research->addResearch(RESEARCH_SHIP, hashString("kvCorvette"), true);
+
+    PhysicalObject* home = base("Home", "player", Vector3(0, 0, 3000));
+    PhysicalObject* yard = station("Yard", "kvShipyardStation", "player", Vector3(3000, 0, 0));
+    PhysicalObject* enemyBase = base("Nest", "pirates", Vector3(0, 0, -3000));
+    EXPECT_EQ(world->getResearchOf(home), nullptr) << "a map without research";
+    world->applyResearchTo(home);
+    EXPECT_TRUE(holder(home)->getBuildableStations().empty());
+
+    game.setResearchManager(research);
+    EXPECT_EQ(world->getResearchOf(home), research);
+    EXPECT_EQ(world->getResearchOf(enemyBase), nullptr);
+    for (int pass = 0; pass < 2; ++pass) // a base captured back applies it again
+    {
+        world->applyResearchTo(home);
+        world->applyResearchTo(enemyBase);
+        world->applyResearchedShipsTo(yard);
+    }
+    using Ships = std::vector<const ShipDefinition*>;
+    EXPECT_EQ(holder(home)->getBuildableShips(), Ships{shipRecord("kvCorvette")});
+    EXPECT_EQ(holder(home)->getBuildableStations(),
+              std::vector<const StationDefinition*>{stationRecord("kvDefenseStation")});
+    EXPECT_EQ(holder(yard)->getBuildableShips(), (Ships{shipRecord("vorever"), shipRecord("kvCorvette")}))
+        << "completed ships only, whatever the base-shipyard flag";
+    EXPECT_TRUE(holder(enemyBase)->getBuildableStations().empty());
+}
+
+TEST_F(WorldQueriesTest, SwitchableShipsFollowTheMapsRuleAndTheShipsState)
+{
+    PhysicalObject* flagship = ship("Flagship", "kvCorvette", "player", Vector3::ZERO);
+    PhysicalObject* leaving = ship("Leaving", "kvFighter", "player", Vector3(0, 0, 500));
+    ship("Trader", "kvTransport", "traders", Vector3(0, 0, 1000));
+    placeholder(leaving)->setEnteringGate(true);
+    EXPECT_EQ(world->getSwitchableShips(), WorldManager::ObjectList{flagship});
+
+    const auto maps = std::filesystem::temp_directory_path() / ("kv_queries_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(maps);
+    std::ofstream(maps / "locked.xml") << "<bNoShipChange attr1=\"1\"/>\n";
+    game.loadMap(maps.string(), "locked");
+    std::filesystem::remove_all(maps);
+    EXPECT_TRUE(world->getSwitchableShips().empty()) << "the map forbids ship changing";
+    EXPECT_EQ(world->getPlayerShips().size(), 2u);
+}
+
+TEST_F(WorldQueriesTest, BoundingBoxesFollowTheFirstShip)
+{
+    PhysicalObject* first = ship("First", "kvFighter", "player", Vector3::ZERO);
+    PhysicalObject* rock = asteroid("Rock", "asteroidLarge", Vector3(0, 0, 2000));
+    PhysicalObject* shot = missile("pirates", Vector3(0, 500, 0));
+    world->toggleObjectsVisible();
+    EXPECT_TRUE(first->getSceneNode()->getShowBoundingBox());
+    EXPECT_TRUE(rock->getSceneNode()->getShowBoundingBox());
+    EXPECT_TRUE(shot->getSceneNode()->getShowBoundingBox());
+    world->toggleObjectsVisible();
+    EXPECT_FALSE(rock->getSceneNode()->getShowBoundingBox());
+
+    const int before = world->getPhysicsWorld()->getDebugMode();
+    world->togglePhysicsDebug();
+    EXPECT_NE(world->getPhysicsWorld()->getDebugMode(), before);
+    world->togglePhysicsDebug();
+    EXPECT_EQ(world->getPhysicsWorld()->getDebugMode(), before);
+}
