@@ -5,6 +5,7 @@
 #include <OgreSceneNode.h>
 
 #include "platform/MeshToPhysics.h"
+#include "world/PhysicalObject.h"
 #include "world/PhysicsWorld.h"
 #include "world/WorldManager.h"
 
@@ -34,7 +35,18 @@ void CollisionObject::createNode()
 
 void CollisionObject::createVolume(float x, float y, float z)
 {
-    volume = physicsWorld->addVolume(this, x, y, z);
+    if (physicsWorld)
+        volume = physicsWorld->addVolume(this, x, y, z);
+}
+
+void CollisionObject::placeBesideOwner(PhysicalObject* owner, const Ogre::Vector3& offset, float x, float y, float z)
+{
+    createVolume(x, y, z);
+    if (!owner)
+        return;
+    const Ogre::Quaternion orientation = owner->getOrientation();
+    setOrientation(orientation.w, orientation.x, orientation.y, orientation.z);
+    setPosition(owner->getPosition() + orientation * offset);
 }
 
 void CollisionObject::removeVolume()

@@ -1,4 +1,6 @@
 // A massless trigger volume: reports every world object touching it, once per frame and manifold.
+// Owners make the volume and delete it with themselves; until the owner places it, it waits far from
+// everything (where the physics world first puts it).
 #pragma once
 #include <OgreVector.h>
 
@@ -28,6 +30,7 @@ public:
 
     bool blocksProjectiles() const override { return false; }
     virtual void update() {}
+    // Called for every contact alike; the inactive flag is for the owners that use it, not a filter here.
     virtual void onContact(PhysicalObject* object) {}
     virtual void setActive(bool active) { inactive = !active; }
 
@@ -37,11 +40,16 @@ public:
     void setPosition(const Ogre::Vector3& position);
     void setOrientation(float w, float x, float y, float z);
     Ogre::Vector3 getPosition() const;
+    Ogre::SceneNode* getSceneNode() const { return sceneNode; }
     int getType() const { return type; }
     bool isActive() const { return !inactive; }
     btCollisionObject* getVolume() const { return volume; }
 
 protected:
+    // Docking and repair volumes: a box of the size, turned with the owner and placed at owner position +
+    // owner orientation x offset, once (they do not follow the owner).
+    void placeBesideOwner(PhysicalObject* owner, const Ogre::Vector3& offset, float x, float y, float z);
+
     WorldManager* worldManager;
     PhysicsWorld* physicsWorld;
     btCollisionObject* volume = nullptr;
