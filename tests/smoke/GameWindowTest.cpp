@@ -21,7 +21,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <linux/capability.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -59,7 +61,9 @@ std::string commandOutput(const std::string& command)
 class GameProcess
 {
 public:
-    GameProcess(const fs::path& workingDirectory, const fs::path& outputFile, bool withDisplay = true)
+    // `asPlayer`: without root's right to write files whatever their mode, so read-only means read-only.
+    GameProcess(const fs::path& workingDirectory, const fs::path& outputFile, bool withDisplay = true,
+                bool asPlayer = false)
     {
         const std::string program = kvtest::gameDir() + "/Kelvarion";
         mPid = fork();
@@ -73,6 +77,9 @@ public:
             setenv("KV_NO_ERROR_WINDOW", "1", 1);
             if (!withDisplay)
                 unsetenv("DISPLAY");
+            if (asPlayer)
+                for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+                    prctl(PR_CAPBSET_DROP, capability, 0, 0, 0); // fails harmlessly when not root
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -244,9 +251,9 @@ protected:
     }
 
     // Starts the game and waits for its menu; the window's id, empty when none came.
-    std::string startToMenu(std::unique_ptr<GameProcess>& process, const fs::path& output)
+    std::string startToMenu(std::unique_ptr<GameProcess>& process, const fs::path& output, bool asPlayer = false)
     {
-        process = std::make_unique<GameProcess>(game, output);
+        process = std::make_unique<GameProcess>(game, output, true, asPlayer);
         const std::string window =
             commandOutput("timeout 60 xdotool search --sync --name '^Kelvarion$' | head -1");
         if (window.empty() || !logged("Entering MenuState...", 60s))
@@ -385,6 +392,101 @@ TEST(GameStartUp, FailureEndsWithAFailureStatusAndTheReason)
         EXPECT_NE(text.find(c.reason), std::string::npos) << c.what << "\n" << text;
         fs::remove_all(folder);
     }
+}
+
+// A first start with values the render system does not offer: they are replaced (and logged), the window
+// gets a mode that exists, and only offered values are written back.
+TEST_F(GameWindowTest, OgreCfgValuesTheRenderSystemDoesNotOfferAreReplaced)
+{
+    {
+        std::ofstream config(game / "ogre.cfg");
+        config << "Render System=OpenGL Rendering Subsystem\n\n[OpenGL Rendering Subsystem]\n"
+                  "Full Screen=No\nVideo Mode=99999 x 77777\nFSAA=banana\n";
+    }
+    const fs::path output = game / "output.txt";
+    std::unique_ptr<GameProcess> process;
+    const std::string window = startToMenu(process, output);
+    ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
+    const std::string geometry = commandOutput("xdotool getwindowgeometry --shell " + window);
+    EXPECT_LE(std::stoi(geometry.substr(geometry.find("WIDTH=") + 6)), 1280) << geometry;
+    ASSERT_TRUE(pressKeys(window, {"Escape"}));
+    EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
+
+    const std::string log = readFile(game / "OgreLogfile.log");
+    for (const char* value : {"99999 x 77777", "banana"})
+    {
+        EXPECT_NE(log.find(std::string("ogre.cfg: ")), std::string::npos) << log;
+        EXPECT_NE(log.find(std::string("\"") + value + "\" is not offered"), std::string::npos) << value << "\n" << log;
+    }
+    const std::string config = readFile(game / "ogre.cfg");
+    EXPECT_EQ(config.find("99999"), std::string::npos) << config;
+    EXPECT_EQ(config.find("banana"), std::string::npos) << config;
+    EXPECT_NE(config.find("Video Mode="), std::string::npos) << config;
+}
+
+// What a player's own files and folder can do wrong never stops the game that runs: a read-only ogre.cfg,
+// a second copy started in the same folder, a screenshot that cannot be written.
+TEST_F(GameWindowTest, ReadOnlyFilesAndASecondCopyLeaveTheRunningGameAlone)
+{
+    const std::string savedConfig = "Render System=OpenGL Rendering Subsystem\n\n[OpenGL Rendering Subsystem]\n"
+                                    "Full Screen=No\nVSync=No\n";
+    std::ofstream(game / "ogre.cfg") << savedConfig;
+    fs::permissions(game / "ogre.cfg", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const fs::path output = game / "output.txt";
+    std::unique_ptr<GameProcess> process;
+    const std::string window = startToMenu(process, output, true);
+    ASSERT_FALSE(window.empty()) << "a read-only ogre.cfg stopped the start\n" << readFile(output);
+    EXPECT_TRUE(logged("ogre.cfg in " + game.string() + " could not be written")) << readFile(game / "OgreLogfile.log");
+    EXPECT_EQ(readFile(game / "ogre.cfg"), savedConfig);
+
+    // The second copy ends at once and says why, leaving the first one's log alone.
+    const size_t logSize = readFile(game / "OgreLogfile.log").size();
+    GameProcess second(game, game / "second.txt");
+    EXPECT_EQ(second.waitForExit(30s), 1);
+    const std::string secondOutput = readFile(game / "second.txt");
+    EXPECT_NE(secondOutput.find("already running in the folder " + game.string()), std::string::npos) << secondOutput;
+    EXPECT_GE(readFile(game / "OgreLogfile.log").size(), logSize);
+    EXPECT_EQ(readFile(game / "OgreLogfile.log").find("already running"), std::string::npos);
+
+    // A screenshot into a folder that cannot take it is reported, and the game plays on.
+    fs::permissions(game, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const bool pressed = pressKeys(window, {"Print"});
+    const bool reported = logged("could not be written in " + game.string() + ".");
+    fs::permissions(game, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(reported) << readFile(game / "OgreLogfile.log");
+    EXPECT_TRUE(screenshotsIn(game).empty());
+    ASSERT_TRUE(pressKeys(window, {"Escape"}));
+    EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
+    EXPECT_TRUE(logged("Main loop quit"));
+}
+
+TEST_F(GameWindowTest, AMissingMediaFolderIsNamed)
+{
+    fs::remove(game / "Media");
+    const fs::path output = game / "output.txt";
+    GameProcess process(game, output);
+    EXPECT_EQ(process.waitForExit(60s), 1);
+    const std::string text = readFile(output);
+    EXPECT_NE(text.find("\"Media\" is missing from the game folder " + game.string()), std::string::npos) << text;
+    EXPECT_NE(readFile(game / "OgreLogfile.log").find("\"Media\" is missing"), std::string::npos);
+}
+
+// A malformed data file ends the start before OGRE's log exists; its message reaches the log all the same.
+TEST(GameStartUp, AMalformedDataFileIsReportedInTheLog)
+{
+    const fs::path folder = fs::temp_directory_path() / "kv_malformed_data";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "Data" / "Ships");
+    std::ofstream(folder / "Data" / "Ships" / "broken.xml") << "<objectID attr1=\"fighter\"/>\n<name attr1=\"x\">\n";
+    const fs::path output = folder / "output.txt";
+    GameProcess process(folder, output, false);
+    EXPECT_EQ(process.waitForExit(60s), 1);
+    const std::string log = readFile(folder / "OgreLogfile.log");
+    EXPECT_NE(log.find("An exception has occurred!"), std::string::npos) << log << readFile(output);
+    EXPECT_NE(log.find("broken.xml"), std::string::npos) << log;
+    fs::remove_all(folder);
 }
 
 } // namespace
