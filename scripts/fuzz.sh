@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-120}"
 build=build-fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKV_FUZZ=ON -DKV_TESTS=OFF -DKV_BENCH=OFF >/dev/null
+  -DKV_FUZZ=ON -DKV_TESTS=OFF -DKV_BENCH=OFF
 cmake --build "$build" -j "$(nproc)" --target xml_values_fuzz
 # New inputs go into the build's own corpus; the seeds in the repo are only read.
 mkdir -p "$build/corpus/xml_values" "$build/crashes"

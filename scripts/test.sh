@@ -14,7 +14,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   # OGRE's own image codec frees with a call that does not match its allocation: not ours to mend, so that
   # check is off. The known leaks at exit of CEGUI and Mesa are named in the suppression file; every other
   # report fails the test that made it.
-  export ASAN_OPTIONS="alloc_dealloc_mismatch=0:detect_leaks=1"
+  export ASAN_OPTIONS="alloc_dealloc_mismatch=0:detect_leaks=1:fast_unwind_on_malloc=0"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitizer-suppressions.txt:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
