@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <ostream>
 #include <stdexcept>
@@ -211,6 +212,72 @@ std::string_view firstAttributeText(const XmlNode* element)
     return attributeText(element ? element->first_attribute() : nullptr);
 }
 
+// ---- Parse error positions ----
+
+struct TextPosition
+{
+    std::size_t line = 0;   // from 1
+    std::size_t column = 0; // from 1, in characters of the line as written
+};
+
+// The buffer holds the file's lines without their line breaks (readTextFile), so the line and column
+// of an offset are found from the lengths of the file's lines, read again. The parser has written
+// into the buffer by then, so only the lengths can be compared: nothing when the file cannot be read
+// or its lines do not add up to the buffer (a buffer made in memory, or a file changed since).
+bool positionInFile(const std::string& fileName, std::size_t textLength, std::size_t offset, TextPosition& position)
+{
+    std::ifstream file(fileName);
+    if (!file)
+        return false;
+    std::vector<std::size_t> lengths;
+    std::size_t total = 0;
+    std::string line;
+    while (std::getline(file, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lengths.push_back(line.size());
+        total += line.size();
+    }
+    if (total != textLength || lengths.empty())
+        return false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+    {
+        if (offset < start + lengths[i])
+        {
+            position = {i + 1, offset - start + 1};
+            return true;
+        }
+        start += lengths[i];
+    }
+    // Past the last character: the end of the last line.
+    position = {lengths.size(), lengths.back() + 1};
+    return true;
+}
+
+// The same for a buffer that keeps its own line breaks.
+TextPosition positionInText(const char* begin, std::size_t offset)
+{
+    TextPosition position {1, 1};
+    for (std::size_t i = 0; i < offset; ++i)
+    {
+        if (begin[i] == '\n')
+            position = {position.line + 1, 1};
+        else
+            ++position.column;
+    }
+    return position;
+}
+
+TextPosition errorPosition(const std::string& fileName, const char* begin, std::size_t textLength, std::size_t offset)
+{
+    TextPosition position;
+    if (!positionInFile(fileName, textLength, offset, position))
+        position = positionInText(begin, offset);
+    return position;
+}
+
 void writeElementLine(std::ostream& out, const std::string& tag, const std::string& attributes, unsigned level)
 {
     writeLine(out, indentText(level) + "<" + tag + attributes + "/>");
@@ -242,7 +309,11 @@ void parseXmlDocument(XmlDocument& document, std::vector<char>& buffer, const st
             std::string near;
             for (const char* c = where; c < end && *c && near.size() < 24; ++c)
                 near += (static_cast<unsigned char>(*c) < 0x20) ? ' ' : *c;
-            message += " at character " + std::to_string(where - begin) + " near \"" + near + "\"";
+            const TextPosition position = errorPosition(fileName, begin, static_cast<std::size_t>(end - begin),
+                                                        static_cast<std::size_t>(where - begin));
+            message += " at line " + std::to_string(position.line) + ", column " + std::to_string(position.column);
+            if (!near.empty())
+                message += " near \"" + near + "\"";
         }
         throw std::runtime_error(message);
     }

@@ -22,7 +22,9 @@ using XmlNode = rapidxml::xml_node<char>;
 using XmlDocument = rapidxml::xml_document<char>;
 
 // Parses a buffer from readTextFile in place (the buffer must outlive the document). Malformed XML
-// throws std::runtime_error naming the file, the parser's message and the offset where it stopped.
+// throws std::runtime_error naming the file, the parser's message and the line and column where it
+// stopped, counted in the file as written (the buffer has lost the file's line breaks, so the file is
+// read again to place the error; a buffer that is not the file's text is placed by its own line breaks).
 void parseXmlDocument(XmlDocument& document, std::vector<char>& buffer, const std::string& fileName);
 
 // --- Readers. A null element or parent reads as missing. ---

@@ -95,6 +95,13 @@ private:
     void loadWeapons();
     void loadEffects();
 
+    // An id naming another record is only looked up when an object is built, and a miss there leaves
+    // a gun without shots or a ship without its weapon without a word; so every such id is looked up
+    // once all records are loaded, and a miss is reported with the file.
+    void checkReferences() const;
+    void checkMounts(const std::string& file, const std::vector<TurretMount>& turrets) const;
+    void checkHangar(const std::string& file, const char* element, int id, const std::string& text) const;
+
     DefinitionManager& mManager;
     XmlDocument mDocument;
     std::vector<char> mBuffer;
@@ -196,6 +203,77 @@ void DefinitionManager::Loader::loadAll()
     pass("Data\\Hud", [&](XmlNode* top, const std::string& file) {
         add(m.mHuds, std::make_unique<HudDefinition>(top, file), file);
     });
+    checkReferences();
+}
+
+namespace
+{
+void warnMissing(const std::string& file, const std::string& what, const std::string& text, const char* kind)
+{
+    logDataWarning(file, what + " names \"" + text + "\", but no " + kind +
+                             " has that id; the game goes without it");
+}
+
+// The weapon a ship's weapon entry mounts, by the entry's weapon type; true for a type that mounts
+// nothing, which is not a missing record.
+bool mountedWeaponExists(const DefinitionManager& m, const WeaponMount& mount, const char*& kind)
+{
+    switch (mount.weaponType)
+    {
+    case kProjectileWeapon: kind = "projectile weapon"; return m.getProjectileWeapon(mount.hardpointID);
+    case kInstantWeapon: kind = "instant weapon"; return m.getInstantWeapon(mount.hardpointID);
+    case kMissileLauncher: kind = "missile launcher"; return m.getMissileLauncher(mount.hardpointID);
+    case kBeamWeapon: kind = "beam weapon"; return m.getBeamWeapon(mount.hardpointID);
+    default: return true;
+    }
+}
+} // namespace
+
+void DefinitionManager::Loader::checkReferences() const
+{
+    const DefinitionManager& m = mManager;
+    for (const auto& gun : m.mProjectileWeapons)
+        if (!m.getProjectile(gun->ammunitionID))
+            warnMissing(gun->sourceFile, "\"ammunitionID\"", gun->ammunitionText, "ammunition (Data/Weapons/Ammo)");
+    for (const auto& launcher : m.mMissileLaunchers)
+        if (!m.getMissile(launcher->ammunitionID))
+            warnMissing(launcher->sourceFile, "\"ammunitionID\"", launcher->ammunitionText,
+                        "missile (Data/Weapons/Missiles)");
+    for (const auto& ship : m.mShips)
+    {
+        for (const WeaponMount& mount : ship->weapons)
+        {
+            const char* kind = "";
+            if (!mountedWeaponExists(m, mount, kind))
+                warnMissing(ship->sourceFile, "a \"weapon\" entry's \"hardpointID\"", mount.hardpointText, kind);
+        }
+        checkMounts(ship->sourceFile, ship->turrets);
+        for (const ShieldMount& mount : ship->shields)
+            if (!m.getShield(mount.shieldID))
+                warnMissing(ship->sourceFile, "a \"shield\" entry's \"shieldID\"", mount.shieldText, "shield");
+        checkHangar(ship->sourceFile, "\"hangarID\"", ship->hangarID, ship->hangarText);
+    }
+    for (const auto& station : m.mStations)
+    {
+        checkMounts(station->sourceFile, station->turrets);
+        checkHangar(station->sourceFile, "\"hangarID\"", station->hangarID, station->hangarText);
+        checkHangar(station->sourceFile, "\"droneHangarID\"", station->droneHangarID, station->droneHangarText);
+    }
+}
+
+void DefinitionManager::Loader::checkMounts(const std::string& file, const std::vector<TurretMount>& turrets) const
+{
+    for (const TurretMount& mount : turrets)
+        if (!mManager.getTurret(mount.turretID))
+            warnMissing(file, "a \"turret\" entry's \"turretID\"", mount.turretText, "turret");
+}
+
+void DefinitionManager::Loader::checkHangar(const std::string& file, const char* element, int id,
+                                            const std::string& text) const
+{
+    // Without the element the id is 0: no hangar, as intended.
+    if (!text.empty() && !mManager.getHangar(id))
+        warnMissing(file, element, text, "hangar");
 }
 
 void DefinitionManager::Loader::loadWorldObjects()

@@ -76,6 +76,14 @@ bool readIdIfPresent(int& id, const XmlNode* parent, const char* name)
     return element != nullptr;
 }
 
+bool readIdIfPresent(int& id, std::string& text, const XmlNode* parent, const char* name)
+{
+    const bool present = readStringIfPresent(text, parent, name);
+    if (present)
+        id = hashString(text);
+    return present;
+}
+
 int convertKeyword(const std::string& word, KeywordConversion convert, const std::string& file,
                    const char* what)
 {

@@ -26,6 +26,8 @@ bool readVector2IfPresent(Ogre::Vector2& value, const XmlNode* parent, const cha
 bool readColourIfPresent(Ogre::ColourValue& value, const XmlNode* parent, const char* name);
 // A text id: the hashString of the child's text.
 bool readIdIfPresent(int& id, const XmlNode* parent, const char* name);
+// The same, also keeping the text, so that an id naming no record can be reported as written.
+bool readIdIfPresent(int& id, std::string& text, const XmlNode* parent, const char* name);
 
 // When the child is there, code takes the conversion of its text; a word outside the table gives the
 // table's default and logs a warning naming the file and the word.

@@ -147,7 +147,7 @@ std::vector<WeaponMount> ObjectDefinition::parseWeaponMounts(XmlNode* top) const
 {
     return takeEntries<WeaponMount>(top, "weapon", [this](WeaponMount& mount, XmlNode* entry) {
         readKeyword(mount.weaponType, entry, "weaponType", weaponTypeFromString);
-        readIdIfPresent(mount.hardpointID, entry, "hardpointID");
+        readIdIfPresent(mount.hardpointID, mount.hardpointText, entry, "hardpointID");
         while (XmlNode* barrel = findChild(entry, "weaponPosition"))
         {
             mount.barrelPositions.push_back(readVector3(barrel));
@@ -167,7 +167,7 @@ std::vector<TurretMount> ObjectDefinition::parseTurretMounts(XmlNode* top) const
 {
     return takeEntries<TurretMount>(top, "turret", [this](TurretMount& mount, XmlNode* entry) {
         readKeyword(mount.turretOrientation, entry, "turretOrientation", directionFromString);
-        readIdIfPresent(mount.turretID, entry, "turretID");
+        readIdIfPresent(mount.turretID, mount.turretText, entry, "turretID");
         readVector3IfPresent(mount.position, entry, "position");
         readRealIfPresent(mount.pitchLower, entry, "pitchLower");
         readKeyword(mount.turretRole, entry, "turretRole", turretRoleFromString);
@@ -178,7 +178,7 @@ std::vector<TurretMount> ObjectDefinition::parseTurretMounts(XmlNode* top) const
 std::vector<ShieldMount> ObjectDefinition::parseShieldMounts(XmlNode* top) const
 {
     return takeEntries<ShieldMount>(top, "shield", [this](ShieldMount& mount, XmlNode* entry) {
-        readIdIfPresent(mount.shieldID, entry, "shieldID");
+        readIdIfPresent(mount.shieldID, mount.shieldText, entry, "shieldID");
         readKeyword(mount.shieldOrientation, entry, "shieldOrientation", directionFromString);
         readVector3IfPresent(mount.shieldPosition, entry, "shieldPosition");
     });

@@ -60,7 +60,7 @@ void ShipDefinition::parseShip(XmlNode* top)
     readRealIfPresent(defensiveRange, top, "defensiveRange");
     if (XmlNode* afterburner = findChild(top, "afterburner"))
         parseAfterburner(afterburner);
-    readIdIfPresent(hangarID, top, "hangarID");
+    readIdIfPresent(hangarID, hangarText, top, "hangarID");
     readRealIfPresent(gateCost, top, "gateCost");
     readIdIfPresent(engineSoundID, top, "engineSoundID");
 }

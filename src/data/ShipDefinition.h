@@ -33,6 +33,7 @@ public:
     float defensiveRange = 0.0f;
     BuildCost cost;
     int hangarID = 0; // no hangar
+    std::string hangarText;
     bool hasAfterburner = false;
     int afterburnerSoundID = 0;
     float afterburnerMultiplier = 1.5f;

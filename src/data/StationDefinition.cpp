@@ -35,8 +35,8 @@ void StationDefinition::parseStation(XmlNode* top)
     readIdIfPresent(foodPodID, top, "foodPodID");
     readIdIfPresent(orePodID, top, "orePodID");
     readIdIfPresent(crewPodID, top, "crewPodID");
-    readIdIfPresent(hangarID, top, "hangarID");
-    readIdIfPresent(droneHangarID, top, "droneHangarID");
+    readIdIfPresent(hangarID, hangarText, top, "hangarID");
+    readIdIfPresent(droneHangarID, droneHangarText, top, "droneHangarID");
     readIntIfPresent(crewHoused, top, "crewHoused");
     readRealIfPresent(foodBonus, top, "foodBonus");
     readRealIfPresent(crewBonus, top, "crewBonus");

@@ -15,6 +15,8 @@ public:
     std::vector<TurretMount> turrets;
     int hangarID = 0;
     int droneHangarID = 0;
+    std::string hangarText;      // the two hangar ids as written
+    std::string droneHangarText;
     ShipBuildInfo buildInfo;
     Ogre::Vector3 inPosition = Ogre::Vector3::ZERO;
     Ogre::Vector3 outPosition = Ogre::Vector3::ZERO;

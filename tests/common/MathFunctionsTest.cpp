@@ -134,6 +134,30 @@ TEST(MathFunctions, RandomSplitVectorPartsAddUpToTheTotal)
     }
 }
 
+// Maps and saves replay the game's random draws from a seed, so their order is part of the result:
+// the x part, then the y part from what is left, then the signs of x, y and z.
+TEST(MathFunctions, RandomSplitVectorDrawsPartsThenSignsInOrder)
+{
+    const auto sign = [] { return std::rand() % 10 < 5 ? -1.0f : 1.0f; };
+    for (unsigned seed = 1; seed <= 50; ++seed)
+    {
+        for (int total : {1, 2, 17, 1000})
+        {
+            std::srand(seed);
+            const int b = std::rand() % total;
+            const int c = std::rand() % (total - b);
+            const float sx = sign();
+            const float sy = sign();
+            const float sz = sign();
+            const int next = std::rand();
+            std::srand(seed);
+            EXPECT_EQ(randomSplitVector(total), Ogre::Vector3(sx * b, sy * c, sz * (total - b - c)))
+                << "seed " << seed << ", total " << total;
+            EXPECT_EQ(std::rand(), next) << "five draws, no more";
+        }
+    }
+}
+
 TEST(MathFunctions, QuaternionSplitsIntoYawPitchRoll)
 {
     const Ogre::Quaternion q = Ogre::Quaternion(Ogre::Degree(30), Ogre::Vector3::UNIT_Y) *

@@ -2,11 +2,16 @@
 
 #include <cfloat>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include <unistd.h>
+
 #include <rapidxml/rapidxml.hpp>
 
+#include "common/Files.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
 
@@ -222,6 +227,61 @@ TEST(XmlValues, MalformedXmlThrowsACatchableErrorNamingTheFile)
         {
             EXPECT_NE(std::string(error.what()).find("Data/Ships/broken.xml"), std::string::npos) << error.what();
         }
+    }
+}
+
+// The text the parser sees has lost the file's line breaks; the error still names the line and column
+// of the file as a modder sees it in an editor.
+TEST(XmlValues, ParseErrorsNameTheLineAndColumnOfTheFileAsWritten)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kv-xml-errors-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"third line", "<name attr1=\"a\"/>\n<health attr1=\"5\"/>\n<weapon><hardpointID attr1=kvLaser/></weapon>\n",
+         "line 3, column 28"},
+        {"indented, Windows line ends", "<a/>\r\n\r\n    <b attr1=\"1\"></c>\r\n", "line 3, column 21"},
+        {"first character of a line", "<a/>\n<b/>\n!<c/>\n", "line 3, column 1"},
+        {"cut off at the end", "<a attr1=\"1\"/>\n<b>\n    <c/>\n", "line 3, column 9"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string(c.name) + ".xml";
+        std::ofstream(dir / name, std::ios::binary) << c.text;
+        std::vector<char> buffer = readTextFile(dir.string(), name);
+        XmlDocument document;
+        try
+        {
+            parseXmlDocument(document, buffer, joinPath(dir.string(), name));
+            ADD_FAILURE() << "no error";
+        }
+        catch (const std::exception& error)
+        {
+            EXPECT_NE(std::string(error.what()).find(c.where), std::string::npos) << error.what();
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+
+    // Text made in memory keeps its line breaks, and they place the error.
+    const std::string text = "<a/>\n  <b attr1=1/>";
+    std::vector<char> buffer(text.begin(), text.end());
+    XmlDocument document;
+    try
+    {
+        parseXmlDocument(document, buffer, "a map in memory");
+        ADD_FAILURE() << "no error";
+    }
+    catch (const std::exception& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("line 2, column 12"), std::string::npos) << error.what();
     }
 }
 

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <tuple>
 #include <unistd.h>
 
@@ -299,6 +301,86 @@ TEST_F(DataDirectory, MalformedXmlIsFatalAndNamesTheFile)
         EXPECT_NE(std::string(error.what()).find("broken.xml"), std::string::npos) << error.what();
     }
     EXPECT_EQ(DefinitionManager::getSingletonPtr(), nullptr);
+}
+
+TEST_F(DataDirectory, MalformedXmlNamesTheLineAndColumnAsWritten)
+{
+    write("Data/Ships/broken.xml", "<objectType attr1=\"ship\"/>\n<objectID attr1=\"kvBroken\"/>\n"
+                                   "<weapon><hardpointID attr1=\"kvLaser\"></weapon>\n");
+    try
+    {
+        DefinitionManager defs(root());
+        FAIL() << "no error";
+    }
+    catch (const std::runtime_error& error)
+    {
+        const std::string text = error.what();
+        EXPECT_NE(text.find("broken.xml"), std::string::npos) << text;
+        EXPECT_NE(text.find("line 3, column 46"), std::string::npos) << text;
+    }
+}
+
+// Ids naming records of other files are checked once everything is loaded: a miss is reported with
+// the file that names it and the id as written; ids that resolve, and hangars left out, are not.
+TEST_F(DataDirectory, IdsThatNameNoRecordAreReportedWithTheFile)
+{
+    const auto weapon = [](const std::string& type, const std::string& id, const std::string& ammo) {
+        return "<weaponType attr1=\"" + type + "\"/><weaponID attr1=\"" + id + "\"/>" +
+               (ammo.empty() ? "" : "<ammunitionID attr1=\"" + ammo + "\"/>");
+    };
+    write("Data/Weapons/Ammo/round.xml", R"(<objectType attr1="projectile"/><projectileID attr1="kvRound"/>)");
+    write("Data/Weapons/Missiles/missile.xml", object("missile", "kvMissile"));
+    write("Data/Weapons/Turrets/turret.xml", R"(<weaponType attr1="turret"/><weaponID attr1="kvTurret"/>)");
+    write("Data/Weapons/Hangars/bay.xml", R"(<weaponType attr1="hangar"/><hangarID attr1="kvBay"/>)");
+    write("Data/Shields/shield.xml", R"(<shieldID attr1="kvShield"/>)");
+    write("Data/Weapons/goodGun.xml", weapon("projectile", "kvGoodGun", "kvRound"));
+    write("Data/Weapons/badGun.xml", weapon("projectile", "kvBadGun", "kvNoRound"));
+    write("Data/Weapons/goodLauncher.xml", weapon("missile", "kvGoodLauncher", "kvMissile"));
+    write("Data/Weapons/badLauncher.xml", weapon("missile", "kvBadLauncher", "kvRound")); // ammunition, not a missile
+    write("Data/Weapons/beam.xml", weapon("beam", "kvBeam", ""));
+    write("Data/Ships/good.xml", object("ship", "kvGoodShip", R"(
+        <weapon><weaponType attr1="projectile"/><hardpointID attr1="kvGoodGun"/></weapon>
+        <weapon><weaponType attr1="beam"/><hardpointID attr1="kvBeam"/></weapon>
+        <turret><turretID attr1="kvTurret"/></turret><shield><shieldID attr1="kvShield"/></shield>
+        <hangarID attr1="kvBay"/>)"));
+    write("Data/Ships/bad.xml", object("ship", "kvBadShip", R"(
+        <weapon><weaponType attr1="beam"/><hardpointID attr1="kvGoodGun"/></weapon>
+        <turret><turretID attr1="kvNoTurret"/></turret><shield><shieldID attr1="kvNoShield"/></shield>
+        <hangarID attr1="kvNoBay"/>)"));
+    write("Data/Stations/good.xml", object("station", "kvGoodStation", R"(
+        <turret><turretID attr1="kvTurret"/></turret><hangarID attr1="kvBay"/>)"));
+    write("Data/Stations/bad.xml", object("station", "kvBadStation", R"(
+        <turret><turretID attr1="kvNoStationTurret"/></turret><hangarID attr1="kvNoStationBay"/>
+        <droneHangarID attr1="kvNoDroneBay"/>)"));
+
+    LogCapture log;
+    const DefinitionManager defs(root());
+    std::vector<std::string> lines;
+    std::istringstream text(log.text());
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    const auto reported = [&](const std::string& file, const std::string& id) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            const std::string named = id.empty() ? "names \"" : "names \"" + id + "\"";
+            return line.find(file) != std::string::npos && line.find(named) != std::string::npos;
+        });
+    };
+
+    const std::pair<const char*, const char*> misses[] = {
+        {"Weapons/badGun.xml", "kvNoRound"},
+        {"Weapons/badLauncher.xml", "kvRound"},
+        {"Ships/bad.xml", "kvGoodGun"}, // a projectile weapon where the entry asks for a beam
+        {"Ships/bad.xml", "kvNoTurret"},
+        {"Ships/bad.xml", "kvNoShield"},
+        {"Ships/bad.xml", "kvNoBay"},
+        {"Stations/bad.xml", "kvNoStationTurret"},
+        {"Stations/bad.xml", "kvNoStationBay"},
+        {"Stations/bad.xml", "kvNoDroneBay"},
+    };
+    for (const auto& miss : misses)
+        EXPECT_TRUE(reported(miss.first, miss.second)) << miss.first << " " << miss.second << " in\n" << log.text();
+    for (const char* file : {"goodGun.xml", "goodLauncher.xml", "beam.xml", "Ships/good.xml", "Stations/good.xml"})
+        EXPECT_FALSE(reported(file, "")) << file << " in\n" << log.text();
 }
 
 TEST_F(DataDirectory, FactionLookupsFallBackToTheDefaultFaction)

@@ -7,6 +7,7 @@
 #include "data/RibbonTrailDefinition.h"
 #include "data/SoundDefinition.h"
 #include "DataTestSupport.h"
+#include "FieldTable.h"
 
 using kvtest::Document;
 using kvtest::LogCapture;
@@ -131,6 +132,105 @@ TEST(HudDefinition, GroupsAndDefaults)
     const HudDefinition none(noFaction.top());
     EXPECT_EQ(none.faction, 1); // found under 1 only, never for the player
     EXPECT_EQ(none.navArrow.meshName, "unitCube.mesh");
+}
+
+// ---- Every element reaches its field ----
+
+using kvtest::FieldRow;
+
+TEST(RibbonTrailDefinition, EveryElementReachesItsField)
+{
+    const std::vector<FieldRow<RibbonTrailDefinition>> rows = {
+        KV_FIELD(R"(<objectID attr1="trail"/>)", objectID, "trail"),
+        KV_FIELD("", id, hashString("trail")),
+        KV_FIELD(R"(<materialName attr1="Kv/Trail"/>)", materialName, "Kv/Trail"),
+        KV_FIELD(R"(<numberOfChains attr1="5"/>)", numberOfChains, 5),
+        KV_FIELD(R"(<maxChainElements attr1="25"/>)", maxChainElements, 25),
+        KV_FIELD(R"(<widthChange attr1="0.5"/>)", widthChange, 0.5f),
+        KV_FIELD(R"(<initialWidth attr1="2"/>)", initialWidth, 2.0f),
+        KV_FIELD(R"(<initialColor r="0" g="0.5" b="1" a="0.5"/>)", initialColor, Ogre::ColourValue(0, 0.5f, 1, 0.5f)),
+        KV_FIELD(R"(<colorChange r="0.25" g="0.5" b="0.75" a="1"/>)", colorChange,
+                 Ogre::ColourValue(0.25f, 0.5f, 0.75f, 1)),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return RibbonTrailDefinition(top); });
+}
+
+TEST(SoundDefinition, EveryElementReachesItsField)
+{
+    const std::vector<FieldRow<SoundDefinition>> rows = {
+        KV_FIELD(R"(<objectID attr1="boom"/>)", objectID, "boom"),
+        KV_FIELD("", id, hashString("boom")),
+        KV_FIELD(R"(<soundType attr1="sequence"/>)", soundType, 3),
+        KV_FIELD(R"(<soundFile attr1="a.ogg"/><soundFile attr1="b.ogg"/>)", soundFiles,
+                 (std::vector<std::string>{"a.ogg", "b.ogg"})),
+        KV_FIELD(R"(<tailSound attr1="tail.ogg"/>)", tailSound, "tail.ogg"),
+        KV_FIELD(R"(<maxDistance attr1="900"/>)", maxDistance, 900.0f),
+        KV_FIELD(R"(<defaultVolume attr1="0.5"/>)", defaultVolume, 0.5f),
+        KV_FIELD(R"(<bDisable3D attr1="1"/>)", bDisable3D, true),
+        KV_FIELD(R"(<bAddToQueue attr1="1"/>)", bAddToQueue, true),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return SoundDefinition(top); });
+}
+
+TEST(MusicDefinition, EveryElementReachesItsField)
+{
+    const std::vector<FieldRow<MusicDefinition>> rows = {
+        KV_FIELD(R"(<objectID attr1="theme"/>)", objectID, "theme"),
+        KV_FIELD("", id, hashString("theme")),
+        KV_FIELD(R"(<musicFile attr1="kvMusicMenu.ogg"/>)", musicFile, "kvMusicMenu.ogg"),
+        KV_FIELD(R"(<defaultVolume attr1="0.25"/>)", defaultVolume, 0.25f),
+        KV_FIELD(R"(<bLooping attr1="0"/>)", bLooping, false),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return MusicDefinition(top); });
+}
+
+TEST(ExplosionDefinition, EveryElementReachesItsField)
+{
+    const std::vector<FieldRow<ExplosionDefinition>> rows = {
+        KV_FIELD(R"(<objectID attr1="kvImpactSmall"/>)", objectID, "kvImpactSmall"),
+        KV_FIELD("", id, hashString("kvImpactSmall")),
+        KV_FIELD(R"(<explosionType attr1="explosion_impact"/>)", explosionType, 1),
+        KV_FIELD(R"(<particleSystemName attr1="Kv/Boom"/>)", particleSystemName, "Kv/Boom"),
+        KV_FIELD(R"(<explosionSoundID attr1="bang"/>)", explosionSoundID, hashString("bang")),
+        KV_FIELD(R"(<impactSize x="3" y="4" z="5"/>)", impactSize, Ogre::Vector3(3, 4, 5)),
+        KV_FIELD(R"(<pushForce attr1="40"/>)", pushForce, 40.0f),
+        KV_FIELD(R"(<damage attr1="60"/>)", damage, 60.0f),
+        KV_FIELD(R"(<life attr1="1.5"/>)", life, 1.5f),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return ExplosionDefinition(top); });
+}
+
+TEST(HudDefinition, EveryElementReachesItsField)
+{
+    const std::vector<FieldRow<HudDefinition>> rows = {
+        KV_FIELD(R"(<faction attr1="player"/>)", faction, hashString("player")),
+        KV_GROUP_FIELD("crossHair", R"(<materialName attr1="Hud/Cross"/>)", crossHair.materialName, "Hud/Cross"),
+        KV_GROUP_FIELD("crossHair", R"(<size x="0.1" y="0.2"/>)", crossHair.size, Ogre::Vector2(0.1f, 0.2f)),
+        KV_GROUP_FIELD("crossHair", R"(<position x="0.3" y="0.4"/>)", crossHair.position, Ogre::Vector2(0.3f, 0.4f)),
+        KV_GROUP_FIELD("mouseManeuver", R"(<materialName attr1="Hud/Mouse"/>)", mouseManeuver.materialName,
+                       "Hud/Mouse"),
+        KV_GROUP_FIELD("mouseManeuver", R"(<size x="0.5" y="0.6"/>)", mouseManeuver.size, Ogre::Vector2(0.5f, 0.6f)),
+        KV_GROUP_FIELD("mouseManeuver", R"(<position x="0.7" y="0.8"/>)", mouseManeuver.position,
+                       Ogre::Vector2(0.7f, 0.8f)),
+        KV_GROUP_FIELD("aimLead", R"(<materialName attr1="Hud/Lead"/>)", aimLead.materialName, "Hud/Lead"),
+        KV_GROUP_FIELD("aimLead", R"(<size x="1" y="2"/>)", aimLead.size, Ogre::Vector2(1, 2)),
+        KV_GROUP_FIELD("aimLead", R"(<position x="3" y="4"/>)", aimLead.position, Ogre::Vector2(3, 4)),
+        KV_GROUP_FIELD("orientationBar", R"(<materialName attr1="Hud/Bar"/>)", orientationBar.materialName, "Hud/Bar"),
+        KV_GROUP_FIELD("orientationBar", R"(<size x="5" y="6"/>)", orientationBar.size, Ogre::Vector2(5, 6)),
+        KV_GROUP_FIELD("orientationBar", R"(<position x="7" y="8"/>)", orientationBar.position, Ogre::Vector2(7, 8)),
+        KV_GROUP_FIELD("targetBox", R"(<friendlyMaterialName attr1="Hud/Friend"/>)", targetBox.friendlyMaterialName,
+                       "Hud/Friend"),
+        KV_GROUP_FIELD("targetBox", R"(<enemyMaterialName attr1="Hud/Enemy"/>)", targetBox.enemyMaterialName,
+                       "Hud/Enemy"),
+        KV_GROUP_FIELD("targetBox", R"(<neutralMaterialName attr1="Hud/Neutral"/>)", targetBox.neutralMaterialName,
+                       "Hud/Neutral"),
+        KV_GROUP_FIELD("targetBox", R"(<size x="9" y="10"/>)", targetBox.size, Ogre::Vector2(9, 10)),
+        KV_GROUP_FIELD("navArrow", R"(<materialName attr1="Hud/Arrow"/>)", navArrow.materialName, "Hud/Arrow"),
+        KV_GROUP_FIELD("navArrow", R"(<meshName attr1="kvArrow.mesh"/>)", navArrow.meshName, "kvArrow.mesh"),
+        KV_GROUP_FIELD("navArrow", R"(<size x="1" y="1" z="2"/>)", navArrow.size, Ogre::Vector3(1, 1, 2)),
+        KV_GROUP_FIELD("navArrow", R"(<position x="0" y="-1" z="-6"/>)", navArrow.position, Ogre::Vector3(0, -1, -6)),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return HudDefinition(top); });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "common/StringId.h"
 #include "data/FactionDefinition.h"
 #include "DataTestSupport.h"
+#include "FieldTable.h"
 
 using kvtest::Document;
 using kvtest::LogCapture;
@@ -66,6 +67,28 @@ TEST(FactionDefinition, UnknownTypeWordIsNonPlayerAndLogged)
     EXPECT_NE(log.text().find("\"pirate\""), std::string::npos);
     EXPECT_NE(log.text().find("\"hostile\""), std::string::npos);
     EXPECT_NE(log.text().find("Data/Factions/bad.xml"), std::string::npos);
+}
+
+TEST(FactionDefinition, EveryElementReachesItsField)
+{
+    using kvtest::FieldRow;
+    const std::vector<FieldRow<FactionDefinition>> rows = {
+        KV_FIELD(R"(<factionID attr1="pirates"/>)", factionID, "pirates"),
+        KV_FIELD("", id, hashString("pirates")),
+        KV_FIELD(R"(<factionType attr1="player"/>)", factionType, 1),
+        KV_FIELD(R"(<factionAlignment attr1="enemy"/>)", factionAlignment, 2),
+        KV_FIELD(R"(<factionName attr1="Pirate"/>)", factionName, "Pirate"),
+        KV_FIELD(R"(<factionPluralName attr1="Pirates"/>)", factionPluralName, "Pirates"),
+        KV_FIELD(R"(<wireframeColor r="1" g="0" b="0" a="1"/>)", wireframeColor, Ogre::ColourValue(1, 0, 0, 1)),
+        KV_FIELD(R"(<textColor r="0" g="1" b="0" a="0.5"/>)", textColour, CEGUI::Colour(0, 1, 0, 0.5f)),
+        KV_FIELD(R"(<tacticalMaterial attr1="Tactical/Red"/>)", tacticalMaterial, "Tactical/Red"),
+        KV_FIELD(R"(<selectedTacticalMaterial attr1="Tactical/RedSelected"/>)", selectedTacticalMaterial,
+                 "Tactical/RedSelected"),
+        KV_FIELD(R"(<buildTacticalMaterial attr1="Tactical/RedBuild"/>)", buildTacticalMaterial, "Tactical/RedBuild"),
+        KV_FIELD(R"(<bareBonesMaterialName attr1="Kv/Red"/>)", bareBonesMaterialName, "Kv/Red"),
+        KV_FIELD(R"(<bNoShow attr1="1"/>)", bNoShow, true),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return FactionDefinition(top); });
 }
 
 // Every pair of faction types, each faction friendly by default so that the answers that come from

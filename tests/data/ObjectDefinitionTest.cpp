@@ -3,6 +3,7 @@
 #include "common/StringId.h"
 #include "data/ObjectDefinition.h"
 #include "DataTestSupport.h"
+#include "FieldTable.h"
 
 using kvtest::Document;
 using kvtest::LogCapture;
@@ -259,6 +260,185 @@ TEST(MoverDefinition, TurnRatesAndCruise)
     EXPECT_FLOAT_EQ(r.cruiseSpeed, 80.0f);
     EXPECT_FLOAT_EQ(r.timeTillCruise, 3.0f);
     EXPECT_EQ(r.turnRates, Ogre::Vector3(45, 10, 90));
+}
+
+} // namespace
+
+// ---- Every element reaches its field ----
+
+namespace {
+
+using kvtest::FieldRow;
+
+TEST(ObjectDefinition, EveryElementReachesItsField)
+{
+    const std::vector<FieldRow<ObjectDefinition>> rows = {
+        KV_FIELD(R"(<name attr1="Inner"/>)", name, "Inner"),
+        KV_FIELD(R"(<displayName attr1="Shown"/>)", displayName, "Shown"),
+        KV_FIELD(R"(<objectID attr1="kvThing"/>)", objectID, "kvThing"),
+        KV_FIELD("", id, hashString("kvThing")),
+        KV_FIELD(R"(<faction attr1="pirates"/>)", faction, hashString("pirates")),
+        KV_FIELD(R"(<meshName attr1="kvThing.mesh"/>)", meshName, "kvThing.mesh"),
+        KV_FIELD(R"(<materialName attr1="Kv/Hull"/>)", materialName, "Kv/Hull"),
+        KV_FIELD(R"(<wireframeMaterial attr1="Kv/Wire"/>)", wireframeMaterial, "Kv/Wire"),
+        KV_FIELD(R"(<tacticalMaterial attr1="Kv/Tactical"/>)", tacticalMaterial, "Kv/Tactical"),
+        KV_FIELD(R"(<descriptionText attr1="A thing"/>)", descriptionText, "A thing"),
+        KV_FIELD(R"(<bGravityHop attr1="1"/>)", bGravityHop, true),
+        KV_FIELD(R"(<bNoShow attr1="1"/>)", bNoShow, true),
+        KV_FIELD(R"(<health attr1="200"/>)", health, 200.0f),
+        KV_FIELD(R"(<autoRepairTime attr1="400"/>)", autoRepairRate, 0.5f),
+        KV_FIELD(R"(<bMustSurvive attr1="1"/>)", bMustSurvive, true),
+        KV_FIELD(R"(<collisionShape attr1="sphere"/>)", collisionShape, 4),
+        KV_FIELD(R"(<collisionShapeScale attr1="2.5"/>)", collisionShapeScale, 2.5f),
+        KV_FIELD(R"(<isMassInfinite attr1="1"/>)", isMassInfinite, true),
+        KV_FIELD(R"(<deathTimer attr1="2.5"/>)", deathTimer, 2.5f),
+        KV_FIELD(R"(<deathSpin x="1" y="2" z="3"/>)", deathSpin, Ogre::Vector3(1, 2, 3)),
+        KV_FIELD(R"(<explosionID attr1="boom"/>)", explosionID, hashString("boom")),
+        KV_FIELD(R"(<preExplosionID attr1="fizz"/>)", preExplosionID, hashString("fizz")),
+        KV_FIELD(R"(<tacticalExplosionID attr1="tacBoom"/>)", tacticalExplosionID, hashString("tacBoom")),
+        KV_FIELD(R"(<tacticalHitID attr1="tacHit"/>)", tacticalHitID, hashString("tacHit")),
+        KV_FIELD(R"(<tacHitTimer attr1="0.25"/>)", tacHitTimer, 0.25f),
+        KV_GROUP_FIELD("debrisInfo/debris", R"(<debrisID attr1="shard"/>)", debris.at(0).debrisID, hashString("shard")),
+        KV_GROUP_FIELD("debrisInfo/debris", R"(<debrisMomentum attr1="0.75"/>)", debris.at(0).debrisMomentum, 0.75f),
+        KV_GROUP_FIELD("debrisInfo/debris", R"(<debrisAngular attr1="1.5"/>)", debris.at(0).debrisAngular, 1.5f),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) {
+        ObjectDefinition record(kShip);
+        record.parseCommon(top);
+        record.parsePhysical(top);
+        record.parseDeath(top);
+        return record;
+    });
+}
+
+TEST(MoverDefinition, EveryElementReachesItsField)
+{
+    const std::vector<FieldRow<MoverDefinition>> rows = {
+        KV_FIELD(R"(<cruiseSpeed attr1="80"/>)", cruiseSpeed, 80.0f),
+        KV_FIELD(R"(<timeTillCruise attr1="6"/>)", timeTillCruise, 6.0f),
+        KV_FIELD(R"(<yaw attr1="45"/>)", turnRates.x, 45.0f),
+        KV_FIELD(R"(<pitch attr1="30"/>)", turnRates.y, 30.0f),
+        KV_FIELD(R"(<roll attr1="90"/>)", turnRates.z, 90.0f),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) {
+        MoverDefinition record(7);
+        record.parseMover(top);
+        return record;
+    });
+}
+
+// The entries and groups the kinds list; each table reads the first entry its reader builds.
+TEST(DefinitionEntries, EveryElementReachesItsField)
+{
+    ObjectDefinition reader(kShip);
+    {
+        SCOPED_TRACE("damage");
+        const std::vector<FieldRow<std::vector<DamagePoint>>> rows = {
+            KV_GROUP_FIELD("damage", R"(<position x="1" y="2" z="3"/>)", at(0).position, Ogre::Vector3(1, 2, 3)),
+            KV_GROUP_FIELD("damage", R"(<yaw attr1="10"/>)", at(0).yaw, 10.0f),
+            KV_GROUP_FIELD("damage", R"(<pitch attr1="20"/>)", at(0).pitch, 20.0f),
+            KV_GROUP_FIELD("damage", R"(<roll attr1="30"/>)", at(0).roll, 30.0f),
+            KV_GROUP_FIELD("damage", R"(<systemName attr1="Kv/Smoke"/>)", at(0).systemName, "Kv/Smoke"),
+            KV_GROUP_FIELD("damage", R"(<distance attr1="250"/>)", at(0).distance, 250.0f),
+            KV_GROUP_FIELD("damage", R"(<healthPoint attr1="0.5"/>)", at(0).healthPoint, 0.5f),
+        };
+        kvtest::expectEveryField(rows, [&](XmlNode* top) { return reader.parseDamagePoints(top); });
+    }
+    {
+        SCOPED_TRACE("propulsion");
+        const std::vector<FieldRow<std::vector<PropulsionPoint>>> rows = {
+            KV_GROUP_FIELD("propulsion", R"(<position x="0" y="1" z="6"/>)", at(0).position, Ogre::Vector3(0, 1, 6)),
+            KV_GROUP_FIELD("propulsion", R"(<sysName attr1="Kv/Exhaust"/>)", at(0).sysName, "Kv/Exhaust"),
+            KV_GROUP_FIELD("propulsion", R"(<direction attr1="port"/>)", at(0).direction, 11),
+            KV_GROUP_FIELD("propulsion", R"(<pitch attr1="5"/>)", at(0).pitch, 5.0f),
+            KV_GROUP_FIELD("propulsion", R"(<yaw attr1="15"/>)", at(0).yaw, 15.0f),
+            KV_GROUP_FIELD("propulsion", R"(<roll attr1="25"/>)", at(0).roll, 25.0f),
+        };
+        kvtest::expectEveryField(rows, [&](XmlNode* top) { return reader.parsePropulsion(top); });
+    }
+    {
+        SCOPED_TRACE("weapon");
+        const std::vector<FieldRow<std::vector<WeaponMount>>> rows = {
+            KV_GROUP_FIELD("weapon", R"(<weaponType attr1="beam"/>)", at(0).weaponType, 3),
+            KV_GROUP_FIELD("weapon", R"(<hardpointID attr1="kvLaser"/>)", at(0).hardpointID, hashString("kvLaser")),
+            KV_GROUP_FIELD("weapon", "", at(0).hardpointText, "kvLaser"),
+            KV_GROUP_FIELD("weapon", R"(<weaponPosition x="1" y="0" z="0"/><weaponPosition x="-1" y="0" z="0"/>)",
+                           at(0).barrelPositions,
+                           (std::vector<Ogre::Vector3>{Ogre::Vector3(1, 0, 0), Ogre::Vector3(-1, 0, 0)})),
+            KV_GROUP_FIELD("weapon", R"(<barrelDelay attr1="0.125"/>)", at(0).barrelDelay, 0.125f),
+            KV_GROUP_FIELD("weapon", R"(<pitch attr1="5"/>)", at(0).pitch, 5.0f),
+            KV_GROUP_FIELD("weapon", R"(<yaw attr1="15"/>)", at(0).yaw, 15.0f),
+            KV_GROUP_FIELD("weapon", R"(<roll attr1="25"/>)", at(0).roll, 25.0f),
+            KV_GROUP_FIELD("weapon", R"(<weaponFire attr1="secondary"/>)", at(0).weaponFire, 2),
+        };
+        kvtest::expectEveryField(rows, [&](XmlNode* top) { return reader.parseWeaponMounts(top); });
+    }
+    {
+        SCOPED_TRACE("turret");
+        const std::vector<FieldRow<std::vector<TurretMount>>> rows = {
+            KV_GROUP_FIELD("turret", R"(<turretOrientation attr1="bottom"/>)", at(0).turretOrientation, 1),
+            KV_GROUP_FIELD("turret", R"(<turretID attr1="kvTurret"/>)", at(0).turretID, hashString("kvTurret")),
+            KV_GROUP_FIELD("turret", "", at(0).turretText, "kvTurret"),
+            KV_GROUP_FIELD("turret", R"(<position x="0" y="5" z="0"/>)", at(0).position, Ogre::Vector3(0, 5, 0)),
+            KV_GROUP_FIELD("turret", R"(<pitchLower attr1="-10"/>)", at(0).pitchLower, -10.0f),
+            KV_GROUP_FIELD("turret", R"(<turretRole attr1="offense"/>)", at(0).turretRole, 3),
+            KV_GROUP_FIELD("turret", R"(<weaponFire attr1="secondary"/>)", at(0).weaponFire, 2),
+        };
+        kvtest::expectEveryField(rows, [&](XmlNode* top) { return reader.parseTurretMounts(top); });
+    }
+    {
+        SCOPED_TRACE("shield");
+        const std::vector<FieldRow<std::vector<ShieldMount>>> rows = {
+            KV_GROUP_FIELD("shield", R"(<shieldID attr1="kvShield"/>)", at(0).shieldID, hashString("kvShield")),
+            KV_GROUP_FIELD("shield", "", at(0).shieldText, "kvShield"),
+            KV_GROUP_FIELD("shield", R"(<shieldOrientation attr1="fore"/>)", at(0).shieldOrientation, 9),
+            KV_GROUP_FIELD("shield", R"(<shieldPosition x="0" y="0" z="-4"/>)", at(0).shieldPosition,
+                           Ogre::Vector3(0, 0, -4)),
+        };
+        kvtest::expectEveryField(rows, [&](XmlNode* top) { return reader.parseShieldMounts(top); });
+    }
+    {
+        SCOPED_TRACE("cargoBay");
+        const std::vector<FieldRow<std::vector<CargoBayEntry>>> rows = {
+            KV_GROUP_FIELD("cargoBay", R"(<cargoBayType attr1="crew"/>)", at(0).cargoBayType, 3),
+            KV_GROUP_FIELD("cargoBay", R"(<maxAmount attr1="500"/>)", at(0).maxAmount, 500),
+        };
+        kvtest::expectEveryField(rows, [&](XmlNode* top) { return reader.parseCargoBays(top); });
+    }
+    {
+        SCOPED_TRACE("dock");
+        const std::vector<FieldRow<std::vector<DockEntry>>> rows = {
+            KV_GROUP_FIELD("dock", R"(<dockType attr1="ship_dock"/>)", at(0).dockType, 2),
+            KV_GROUP_FIELD("dock", R"(<position x="0" y="-3" z="0"/>)", at(0).position, Ogre::Vector3(0, -3, 0)),
+            KV_GROUP_FIELD("dock", R"(<orientation attr1="aft"/>)", at(0).orientation, 10),
+            KV_GROUP_FIELD("dock", R"(<ejectOrientation attr1="up"/>)", at(0).ejectOrientation, 4),
+            KV_GROUP_FIELD("dock", R"(<objectID attr1="orePod"/><objectID attr1="foodPod"/>)", at(0).objectIDs,
+                           (std::vector<int>{hashString("orePod"), hashString("foodPod")})),
+            KV_GROUP_FIELD("dock", R"(<attachedID attr1="kvDrone"/>)", at(0).attachedID, hashString("kvDrone")),
+        };
+        kvtest::expectEveryField(rows, [&](XmlNode* top) { return reader.parseDocks(top); });
+    }
+    {
+        SCOPED_TRACE("build cost");
+        const std::vector<FieldRow<BuildCost>> rows = {
+            KV_FIELD(R"(<buildTime attr1="45.5"/>)", buildTime, 45.5f),
+            KV_FIELD(R"(<crew attr1="12"/>)", crew, 12),
+            KV_FIELD(R"(<energy attr1="300"/>)", energy, 300),
+            KV_FIELD(R"(<food attr1="40"/>)", food, 40),
+            KV_FIELD(R"(<ore attr1="700"/>)", ore, 700),
+        };
+        kvtest::expectEveryField(rows, [&](XmlNode* top) { return reader.parseBuildCost(top); });
+    }
+    {
+        SCOPED_TRACE("ship building");
+        const std::vector<FieldRow<ShipBuildInfo>> rows = {
+            KV_GROUP_FIELD("shipBuildList", R"(<shipID attr1="kvFighter"/><shipID attr1="kvFrigate"/>)", shipBuildList,
+                           (std::vector<int>{hashString("kvFighter"), hashString("kvFrigate")})),
+            KV_FIELD(R"(<dockingArms x="1" y="2" z="3"/>)", dockingArms, Ogre::Vector3(1, 2, 3)),
+            KV_FIELD(R"(<dockingArmsEnd x="4" y="5" z="6"/>)", dockingArmsEnd, Ogre::Vector3(4, 5, 6)),
+        };
+        kvtest::expectEveryField(rows, [&](XmlNode* top) { return reader.parseShipBuildInfo(top); });
+    }
 }
 
 } // namespace

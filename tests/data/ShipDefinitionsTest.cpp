@@ -9,6 +9,7 @@
 #include "common/StringId.h"
 #include "common/XmlValues.h"
 #include "data/DataTestSupport.h"
+#include "data/FieldTable.h"
 #include "data/AsteroidBaseDefinition.h"
 #include "data/ShipDefinition.h"
 #include "data/StationDefinition.h"
@@ -294,4 +295,132 @@ TEST(AsteroidBaseDefinition, ReadsItsEconomyAndDock)
     EXPECT_TRUE(given.hasDockSize);
     EXPECT_EQ(given.dockSize, Ogre::Vector3(30, 20, 30));
     EXPECT_EQ(given.buildInfo.shipBuildList, std::vector<int>{hashString("kvCarrier")});
+}
+
+// ---- Every element reaches its field ----
+
+namespace
+{
+using kvtest::FieldRow;
+} // namespace
+
+TEST(ShipDefinition, EveryElementReachesItsField)
+{
+    const std::vector<FieldRow<ShipDefinition>> rows = {
+        // One element of each shared reader the ship calls.
+        KV_FIELD(R"(<name attr1="Frigate"/>)", name, "Frigate"),
+        KV_FIELD(R"(<health attr1="1440"/>)", health, 1440.0f),
+        KV_FIELD(R"(<deathTimer attr1="3"/>)", deathTimer, 3.0f),
+        KV_FIELD(R"(<damage><systemName attr1="Kv/Smoke"/></damage>)", damagePoints.at(0).systemName, "Kv/Smoke"),
+        KV_FIELD(R"(<cruiseSpeed attr1="50"/>)", cruiseSpeed, 50.0f),
+        KV_FIELD(R"(<propulsion><sysName attr1="Kv/Exhaust"/></propulsion>)", propulsion.at(0).sysName, "Kv/Exhaust"),
+        KV_FIELD(R"(<weapon><hardpointID attr1="kvLaser"/></weapon>)", weapons.at(0).hardpointID, hashString("kvLaser")),
+        KV_FIELD(R"(<turret><turretID attr1="kvTurret"/></turret>)", turrets.at(0).turretID, hashString("kvTurret")),
+        KV_FIELD(R"(<shield><shieldID attr1="kvShield"/></shield>)", shields.at(0).shieldID, hashString("kvShield")),
+        KV_FIELD(R"(<cargoBay><maxAmount attr1="300"/></cargoBay>)", cargoBays.at(0).maxAmount, 300),
+        KV_FIELD(R"(<dock><dockType attr1="ore_dock"/></dock>)", docks.at(0).dockType, 1),
+        KV_FIELD(R"(<dockSound attr1="clamp"/>)", dockSound, hashString("clamp")),
+        KV_FIELD(R"(<buildTime attr1="60"/>)", cost.buildTime, 60.0f),
+        KV_FIELD(R"(<crew attr1="20"/>)", cost.crew, 20),
+        KV_FIELD(R"(<energy attr1="150"/>)", cost.energy, 150),
+        KV_FIELD(R"(<food attr1="90"/>)", cost.food, 90),
+        KV_FIELD(R"(<ore attr1="800"/>)", cost.ore, 800),
+        // The ship's own elements.
+        KV_FIELD(R"(<shipClass attr1="frigate"/>)", shipClass, 3),
+        KV_FIELD("", autoRepairRate, 4.0f), // 1440 health over the frigate's 360 seconds
+        KV_FIELD(R"(<bBaseShipyardOk attr1="0"/>)", bBaseShipyardOk, false),
+        KV_FIELD(R"(<cockpitInitPos x="0" y="2" z="-5"/>)", cockpitInitPos, Ogre::Vector3(0, 2, -5)),
+        KV_FIELD(R"(<cockpitTransLimit x="1" y="2" z="3"/>)", cockpitTransLimit, Ogre::Vector3(1, 2, 3)),
+        KV_FIELD(R"(<chaseInitPos x="0" y="8" z="30"/>)", chaseInitPos, Ogre::Vector3(0, 8, 30)),
+        KV_FIELD(R"(<chaseTransLimit x="4" y="5" z="6"/>)", chaseTransLimit, Ogre::Vector3(4, 5, 6)),
+        KV_FIELD(R"(<engineSoundID attr1="engine"/>)", engineSoundID, hashString("engine")),
+        KV_GROUP_FIELD("targetPriorityList", R"(<targetClass attr1="frigate"/><targetClass attr1="cruiser"/>)",
+                       targetPriorityList, (std::vector<int>{3, 7})),
+        KV_FIELD(R"(<aggressiveRange attr1="1500"/>)", aggressiveRange, 1500.0f),
+        KV_FIELD(R"(<defensiveRange attr1="800"/>)", defensiveRange, 800.0f),
+        KV_FIELD(R"(<hangarID attr1="frigateBay"/>)", hangarID, hashString("frigateBay")),
+        KV_FIELD("", hangarText, "frigateBay"),
+        KV_GROUP_FIELD("afterburner", "", hasAfterburner, true),
+        KV_GROUP_FIELD("afterburner", R"(<soundID attr1="burn"/>)", afterburnerSoundID, hashString("burn")),
+        KV_GROUP_FIELD("afterburner", R"(<multiplier attr1="2"/>)", afterburnerMultiplier, 2.0f),
+        KV_GROUP_FIELD("afterburner", R"(<capacity attr1="3"/>)", afterburnerCapacity, 3.0f),
+        KV_GROUP_FIELD("afterburner", R"(<recharge attr1="9"/>)", afterburnerRecharge, 9.0f),
+        KV_FIELD(R"(<gateCost attr1="250"/>)", gateCost, 250.0f),
+        KV_FIELD(R"(<bGravityDrive attr1="0"/>)", bGravityDrive, false),
+        KV_FIELD(R"(<gravityDriveRecharge attr1="25"/>)", gravityDriveRecharge, 25.0f),
+        KV_FIELD(R"(<gravityDriveEnterSoundID attr1="warpIn"/>)", gravityDriveEnterSoundID, hashString("warpIn")),
+        KV_FIELD(R"(<gravityDriveExitSoundID attr1="warpOut"/>)", gravityDriveExitSoundID, hashString("warpOut")),
+        KV_FIELD(R"(<gravityDriveParticleSystem attr1="Kv/GravityDrive"/>)", gravityDriveParticleSystem,
+                 "Kv/GravityDrive"),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return ShipDefinition(top); });
+}
+
+TEST(StationDefinition, EveryElementReachesItsField)
+{
+    const std::vector<FieldRow<StationDefinition>> rows = {
+        KV_FIELD(R"(<name attr1="Yard"/>)", name, "Yard"),
+        KV_FIELD(R"(<health attr1="5000"/>)", health, 5000.0f),
+        KV_FIELD(R"(<deathTimer attr1="3"/>)", deathTimer, 3.0f),
+        KV_FIELD(R"(<damage><systemName attr1="Kv/Smoke"/></damage>)", damagePoints.at(0).systemName, "Kv/Smoke"),
+        KV_FIELD(R"(<stationClass attr1="shipyard_station"/>)", stationClass, 2),
+        KV_FIELD(R"(<turret><turretID attr1="kvTurret"/></turret>)", turrets.at(0).turretID, hashString("kvTurret")),
+        KV_FIELD(R"(<hangarID attr1="yardBay"/>)", hangarID, hashString("yardBay")),
+        KV_FIELD(R"(<droneHangarID attr1="droneBay"/>)", droneHangarID, hashString("droneBay")),
+        KV_FIELD("", hangarText, "yardBay"),
+        KV_FIELD("", droneHangarText, "droneBay"),
+        KV_GROUP_FIELD("shipBuildList", R"(<shipID attr1="kvFighter"/>)", buildInfo.shipBuildList,
+                       std::vector<int>{hashString("kvFighter")}),
+        KV_FIELD(R"(<dockingArms x="0" y="10" z="0"/>)", buildInfo.dockingArms, Ogre::Vector3(0, 10, 0)),
+        KV_FIELD(R"(<dockingArmsEnd x="0" y="10" z="40"/>)", buildInfo.dockingArmsEnd, Ogre::Vector3(0, 10, 40)),
+        KV_FIELD(R"(<inPosition x="0" y="0" z="-80"/>)", inPosition, Ogre::Vector3(0, 0, -80)),
+        KV_FIELD(R"(<outPosition x="0" y="0" z="80"/>)", outPosition, Ogre::Vector3(0, 0, 80)),
+        KV_FIELD(R"(<energyPodID attr1="bigEnergy"/>)", energyPodID, hashString("bigEnergy")),
+        KV_FIELD(R"(<foodPodID attr1="bigFood"/>)", foodPodID, hashString("bigFood")),
+        KV_FIELD(R"(<orePodID attr1="bigOre"/>)", orePodID, hashString("bigOre")),
+        KV_FIELD(R"(<crewPodID attr1="bigCrew"/>)", crewPodID, hashString("bigCrew")),
+        KV_FIELD(R"(<buildTime attr1="120"/>)", cost.buildTime, 120.0f),
+        KV_FIELD(R"(<crew attr1="20"/>)", cost.crew, 20),
+        KV_FIELD(R"(<energy attr1="400"/>)", cost.energy, 400),
+        KV_FIELD(R"(<food attr1="90"/>)", cost.food, 90),
+        KV_FIELD(R"(<ore attr1="800"/>)", cost.ore, 800),
+        KV_FIELD(R"(<energyUpKeep attr1="7"/>)", energyUpKeep, 7),
+        KV_FIELD(R"(<oreUpKeep attr1="12"/>)", oreUpKeep, 12),
+        KV_FIELD(R"(<crewHoused attr1="50"/>)", crewHoused, 50),
+        KV_FIELD(R"(<crewBonus attr1="1.5"/>)", crewBonus, 1.5f),
+        KV_FIELD(R"(<foodBonus attr1="0.5"/>)", foodBonus, 0.5f),
+        KV_GROUP_FIELD("repairArea", "", repairArea, true),
+        KV_GROUP_FIELD("repairArea", R"(<repairPosition x="0" y="-20" z="0"/>)", repairPosition,
+                       Ogre::Vector3(0, -20, 0)),
+        KV_GROUP_FIELD("repairArea", R"(<repairSize x="40" y="10" z="40"/>)", repairSize, Ogre::Vector3(40, 10, 40)),
+        KV_FIELD(R"(<bMiningPlatform attr1="1"/>)", bMiningPlatform, true),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return StationDefinition(top); });
+}
+
+TEST(AsteroidBaseDefinition, EveryElementReachesItsField)
+{
+    const std::vector<FieldRow<AsteroidBaseDefinition>> rows = {
+        KV_FIELD(R"(<name attr1="Colony"/>)", name, "Colony"),
+        KV_FIELD(R"(<health attr1="9000"/>)", health, 9000.0f),
+        KV_FIELD(R"(<bGravityHop attr1="0"/>)", bGravityHop, false),
+        KV_FIELD(R"(<maxCrew attr1="900"/>)", maxCrew, 900),
+        KV_FIELD(R"(<energyModifier attr1="2.5"/>)", energyModifier, 2.5f),
+        KV_FIELD(R"(<foodModifier attr1="3.5"/>)", foodModifier, 3.5f),
+        KV_FIELD(R"(<oreModifier attr1="6"/>)", oreModifier, 6.0f),
+        KV_FIELD(R"(<hangarID attr1="baseBay"/>)", hangarID, hashString("baseBay")),
+        KV_GROUP_FIELD("shipBuildList", R"(<shipID attr1="kvCarrier"/>)", buildInfo.shipBuildList,
+                       std::vector<int>{hashString("kvCarrier")}),
+        KV_FIELD(R"(<dockingArms x="0" y="10" z="0"/>)", buildInfo.dockingArms, Ogre::Vector3(0, 10, 0)),
+        KV_FIELD(R"(<dockingArmsEnd x="0" y="10" z="40"/>)", buildInfo.dockingArmsEnd, Ogre::Vector3(0, 10, 40)),
+        KV_FIELD(R"(<dockPosition x="0" y="-40" z="0"/>)", dockPosition, Ogre::Vector3(0, -40, 0)),
+        KV_FIELD(R"(<dockSize x="30" y="20" z="30"/>)", dockSize, Ogre::Vector3(30, 20, 30)),
+        KV_FIELD("", hasDockSize, true),
+        KV_FIELD(R"(<maxAttackShips attr1="9"/>)", maxAttackShips, 9),
+        KV_FIELD(R"(<minCorvettes attr1="6"/>)", minCorvettes, 6),
+        KV_FIELD(R"(<maxFrigates attr1="3"/>)", maxFrigates, 3),
+        KV_FIELD(R"(<maxCarriers attr1="2"/>)", maxCarriers, 2),
+        KV_FIELD(R"(<maxDefenseStations attr1="4"/>)", maxDefenseStations, 4),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return AsteroidBaseDefinition(top); });
 }

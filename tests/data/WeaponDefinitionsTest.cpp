@@ -11,6 +11,7 @@
 #include "common/StringId.h"
 #include "common/XmlValues.h"
 #include "data/DataTestSupport.h"
+#include "data/FieldTable.h"
 #include "data/HangarDefinition.h"
 #include "data/MissileDefinition.h"
 #include "data/ProjectileDefinition.h"
@@ -388,4 +389,219 @@ TEST(WeaponDefinition, DataThatWouldBreakTheGameIsRefusedAndLogged)
     const std::string& text = log.text();
     for (const char* word : {"scatter.xml", "scatterPitch", "loop.xml", "kvLoop", "hydra.xml", "kvHydra"})
         EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
+}
+
+// ---- Every element reaches its field ----
+
+namespace
+{
+using kvtest::FieldRow;
+
+// The identity every weapon and turret reads.
+template <class Record>
+std::vector<FieldRow<Record>> identityRows()
+{
+    return {
+        KV_FIELD(R"(<name attr1="Lancer"/>)", name, "Lancer"),
+        KV_FIELD(R"(<meshName attr1="kvGun.mesh"/>)", meshName, "kvGun.mesh"),
+        KV_FIELD(R"(<materialName attr1="Kv/Gun"/>)", materialName, "Kv/Gun"),
+        KV_FIELD(R"(<weaponID attr1="kvLancer"/>)", weaponID, "kvLancer"),
+        KV_FIELD("", id, hashString("kvLancer")),
+        KV_FIELD(R"(<ammunitionID attr1="kvRound"/>)", ammunitionText, "kvRound"),
+        KV_FIELD("", ammunitionID, hashString("kvRound")),
+    };
+}
+
+// The firing fields the four weapon kinds share.
+template <class Record>
+std::vector<FieldRow<Record>> firingRows()
+{
+    return {
+        KV_FIELD(R"(<fireSoundID attr1="zap"/>)", fireSoundID, hashString("zap")),
+        KV_FIELD(R"(<muzzleFlash attr1="Kv/Flash"/>)", muzzleFlash, "Kv/Flash"),
+        KV_FIELD(R"(<reFireRate attr1="0.8"/>)", reFireRate, 0.8f),
+        KV_FIELD(R"(<capacity attr1="5"/>)", capacity, 5.0f),
+        KV_FIELD(R"(<reloadTime attr1="4.5"/>)", reloadTime, 4.5f),
+        KV_FIELD(R"(<parentPush attr1="3"/>)", parentPush, 3.0f),
+        KV_GROUP_FIELD("recoil", "", bRecoil, true),
+        KV_GROUP_FIELD("recoil", R"(<recoilZ attr1="0.6"/>)", recoilZ, 0.6f),
+        KV_GROUP_FIELD("recoil", R"(<recoilBone attr1="Barrel1"/>)", recoilBone, "Barrel1"),
+        KV_GROUP_FIELD("recoil", R"(<recoilParentType attr1="turret_recoil"/>)", recoilParentType, 1),
+        KV_GROUP_FIELD("recoil", R"(<muzzleBoneName attr1="Muzzle"/>)", muzzleBoneName, "Muzzle"),
+        KV_GROUP_FIELD("recoil", R"(<recoilTime attr1="0.25"/>)", recoilTime, 0.25f),
+    };
+}
+
+template <class Record>
+std::vector<FieldRow<Record>> weaponRows(std::vector<FieldRow<Record>> own)
+{
+    std::vector<FieldRow<Record>> rows = identityRows<Record>();
+    for (const FieldRow<Record>& row : firingRows<Record>())
+        rows.push_back(row);
+    rows.insert(rows.end(), own.begin(), own.end());
+    return rows;
+}
+} // namespace
+
+TEST(ProjectileWeaponDefinition, EveryElementReachesItsField)
+{
+    const auto rows = weaponRows<ProjectileWeaponDefinition>({
+        KV_FIELD(R"(<bAddRandom attr1="0"/>)", bAddRandom, false),
+        KV_FIELD(R"(<projectileWeaponType attr1="scatter_gun"/>)", projectileWeaponType, 1),
+        KV_FIELD(R"(<roundsPerShot attr1="8"/>)", roundsPerShot, 8),
+        KV_FIELD(R"(<scatterYaw attr1="4"/>)", scatterYaw, 4),
+        KV_FIELD(R"(<scatterPitch attr1="3"/>)", scatterPitch, 3),
+    });
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return ProjectileWeaponDefinition(top); });
+}
+
+TEST(MissileLauncherDefinition, EveryElementReachesItsField)
+{
+    const auto rows = weaponRows<MissileLauncherDefinition>({});
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return MissileLauncherDefinition(top); });
+}
+
+TEST(InstantWeaponDefinition, EveryElementReachesItsField)
+{
+    const auto rows = weaponRows<InstantWeaponDefinition>({
+        KV_FIELD(R"(<explosionID attr1="hitSmall"/>)", explosionID, hashString("hitSmall")),
+        KV_FIELD(R"(<chargeParticleName attr1="Kv/Charge"/>)", chargeParticleName, "Kv/Charge"),
+        KV_FIELD(R"(<damage attr1="40"/>)", damage, 40.0f),
+        KV_FIELD(R"(<range attr1="900"/>)", range, 900.0f),
+        // Shorter than the 0.8 s re-fire interval, so the magazine rule leaves it.
+        KV_FIELD(R"(<visualTimer attr1="0.3"/>)", visualTimer, 0.3f),
+        KV_FIELD(R"(<baseScale attr1="0.5"/>)", baseScale, 0.5f),
+        KV_FIELD(R"(<instantType attr1="particle_instant"/>)", instantType, 2),
+        KV_FIELD(R"(<bChargeGun attr1="1"/>)", bChargeGun, true),
+        KV_FIELD(R"(<weaponPush attr1="5"/>)", weaponPush, 5.0f),
+    });
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return InstantWeaponDefinition(top); });
+}
+
+TEST(BeamWeaponDefinition, EveryElementReachesItsField)
+{
+    const auto rows = weaponRows<BeamWeaponDefinition>({
+        KV_FIELD(R"(<fireParticleName attr1="Kv/BeamGlow"/>)", fireParticleName, "Kv/BeamGlow"),
+        KV_FIELD(R"(<hitParticleName attr1="Kv/Sparks"/>)", hitParticleName, "Kv/Sparks"),
+        KV_FIELD(R"(<hitSoundID attr1="hullHit"/>)", hitSoundID, hashString("hullHit")),
+        KV_FIELD(R"(<damage attr1="60"/>)", damage, 60.0f),
+        KV_FIELD(R"(<weaponPush attr1="2"/>)", weaponPush, 2.0f),
+        KV_FIELD(R"(<range attr1="300"/>)", range, 300.0f),
+        KV_FIELD(R"(<baseScale attr1="0.5"/>)", baseScale, 0.5f),
+        KV_FIELD(R"(<oscilateRange attr1="0.125"/>)", oscilateRange, 0.125f),
+        KV_FIELD(R"(<oscilateAmount attr1="0.0625"/>)", oscilateAmount, 0.0625f),
+        KV_FIELD(R"(<beamType attr1="multi_beam"/>)", beamType, 2),
+    });
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return BeamWeaponDefinition(top); });
+}
+
+TEST(TurretDefinition, EveryElementReachesItsField)
+{
+    std::vector<FieldRow<TurretDefinition>> rows = identityRows<TurretDefinition>();
+    const std::vector<FieldRow<TurretDefinition>> own = {
+        KV_FIELD(R"(<turretWeapon attr1="beam"/>)", turretWeapon, 3),
+        KV_FIELD(R"(<hardpointID attr1="kvBeamSingle"/>)", hardpointID, hashString("kvBeamSingle")),
+        KV_FIELD(R"(<dMoveSpeed attr1="40"/>)", dMoveSpeed, 40.0f),
+        KV_GROUP_FIELD("turretBarrel", R"(<weaponPosition x="0.5" y="1" z="-2"/>)", barrels.at(0).weaponPosition,
+                       Ogre::Vector3(0.5f, 1, -2)),
+        KV_GROUP_FIELD("turretBarrel", R"(<boneName attr1="Barrel1"/>)", barrels.at(0).boneName, "Barrel1"),
+        KV_FIELD(R"(<barrelDelay attr1="0.125"/>)", barrelDelay, 0.125f),
+        KV_FIELD(R"(<bCanPivot attr1="1"/>)", bCanPivot, true),
+        KV_FIELD(R"(<pitchMax attr1="80"/>)", pitchMax, 80.0f),
+        KV_FIELD(R"(<turretViewPos x="0" y="3" z="0"/>)", turretViewPos, Ogre::Vector3(0, 3, 0)),
+        KV_GROUP_FIELD("targetPriorityList", R"(<targetClass attr1="corvette"/><targetClass attr1="carrier"/>)",
+                       targetPriorityList, (std::vector<int>{2, 8})),
+        KV_GROUP_FIELD("weaponDirection", R"(<mainDirection attr1="up"/>)", mainDirection, 4),
+        KV_GROUP_FIELD("weaponDirection", R"(<pitch attr1="15"/>)", pitch, 15.0f),
+        KV_GROUP_FIELD("weaponDirection", R"(<yaw attr1="25"/>)", yaw, 25.0f),
+        KV_GROUP_FIELD("weaponDirection", R"(<roll attr1="35"/>)", roll, 35.0f),
+        KV_FIELD(R"(<turnSoundID attr1="turn"/>)", turnSoundID, hashString("turn")),
+    };
+    rows.insert(rows.end(), own.begin(), own.end());
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return TurretDefinition(top); });
+}
+
+TEST(ProjectileDefinition, EveryElementReachesItsField)
+{
+    const std::vector<FieldRow<ProjectileDefinition>> rows = {
+        KV_FIELD(R"(<projectileID attr1="kvFlak"/>)", projectileID, "kvFlak"),
+        KV_FIELD("", id, hashString("kvFlak")),
+        KV_FIELD(R"(<projectileType attr1="particle_projectile"/>)", projectileType, 3),
+        KV_FIELD(R"(<damage attr1="30"/>)", damage, 30.0f),
+        KV_FIELD(R"(<projectileVelocity attr1="400"/>)", projectileVelocity, 400.0f),
+        KV_FIELD(R"(<initialLife attr1="2.5"/>)", initialLife, 2.5f),
+        KV_FIELD(R"(<weaponPush attr1="6"/>)", weaponPush, 6.0f),
+        KV_FIELD(R"(<projectileSize x="1" y="2" z="3"/>)", projectileSize, Ogre::Vector3(1, 2, 3)),
+        KV_FIELD(R"(<ribbonID attr1="trail"/>)", ribbonID, hashString("trail")),
+        KV_FIELD(R"(<projectileParticleName attr1="Kv/Shot"/>)", projectileParticleName, "Kv/Shot"),
+        KV_FIELD(R"(<trailParticleName attr1="Kv/Trail"/>)", trailParticleName, "Kv/Trail"),
+        KV_FIELD(R"(<materialNameHead attr1="Kv/Head"/>)", materialNameHead, "Kv/Head"),
+        KV_FIELD(R"(<materialNameTail attr1="Kv/Tail"/>)", materialNameTail, "Kv/Tail"),
+        KV_FIELD(R"(<projectileHeadSize x="1" y="2"/>)", projectileHeadSize, Ogre::Vector2(1, 2)),
+        KV_FIELD(R"(<projectileTailSize x="3" y="9"/>)", projectileTailSize, Ogre::Vector2(3, 9)),
+        KV_FIELD(R"(<meshName attr1="kvShell.mesh"/>)", meshName, "kvShell.mesh"),
+        KV_FIELD(R"(<materialName attr1="Kv/Shell"/>)", materialName, "Kv/Shell"),
+        KV_FIELD(R"(<explosionID attr1="flakBurst"/>)", explosionID, hashString("flakBurst")),
+        KV_GROUP_FIELD("canister", R"(<canisterCount attr1="8"/>)", canisterCount, 8),
+        KV_GROUP_FIELD("canister", R"(<projectileID attr1="kvShard"/>)", canisterProjectileID, hashString("kvShard")),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return ProjectileDefinition(top); });
+}
+
+TEST(MissileDefinition, EveryElementReachesItsField)
+{
+    const std::vector<FieldRow<MissileDefinition>> rows = {
+        KV_FIELD(R"(<objectID attr1="kvTorpedo"/>)", id, hashString("kvTorpedo")),
+        KV_FIELD(R"(<health attr1="5"/>)", health, 5.0f),
+        KV_FIELD(R"(<deathTimer attr1="0.5"/>)", deathTimer, 0.5f),
+        KV_FIELD(R"(<cruiseSpeed attr1="120"/>)", cruiseSpeed, 120.0f),
+        KV_FIELD(R"(<missileType attr1="torpedo"/>)", missileType, 2),
+        KV_FIELD(R"(<damage attr1="900"/>)", damage, 900.0f),
+        KV_FIELD(R"(<weaponPush attr1="12"/>)", weaponPush, 12.0f),
+        KV_FIELD(R"(<initialVelocity attr1="60"/>)", initialVelocity, 60.0f),
+        KV_FIELD(R"(<initialLife attr1="12"/>)", initialLife, 12.0f),
+        KV_FIELD(R"(<timeTillActive attr1="0.5"/>)", timeTillActive, 0.5f),
+        KV_FIELD(R"(<missileSize x="1" y="1" z="4"/>)", missileSize, Ogre::Vector3(1, 1, 4)),
+        KV_FIELD(R"(<missileParticleName attr1="Kv/Missile"/>)", missileParticleName, "Kv/Missile"),
+        KV_FIELD(R"(<ribbonID attr1="smoke"/>)", ribbonID, hashString("smoke")),
+        KV_FIELD(R"(<trailParticleName attr1="Kv/Trail"/>)", trailParticleName, "Kv/Trail"),
+        KV_GROUP_FIELD("mirv", R"(<mirvCount attr1="4"/>)", mirvCount, 4),
+        KV_GROUP_FIELD("mirv", R"(<missileID attr1="kvWarhead"/>)", mirvMissileID, hashString("kvWarhead")),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return MissileDefinition(top); });
+}
+
+TEST(HangarDefinition, EveryElementReachesItsField)
+{
+    const std::vector<FieldRow<HangarDefinition>> rows = {
+        KV_FIELD(R"(<hangarID attr1="kvCarrierBay"/>)", hangarID, "kvCarrierBay"),
+        KV_FIELD("", id, hashString("kvCarrierBay")),
+        KV_GROUP_FIELD("launchTube", R"(<launchDeckBeg x="5" y="0" z="-10"/>)", launchTubes.at(0).launchDeckBeg,
+                       Ogre::Vector3(5, 0, -10)),
+        KV_GROUP_FIELD("launchTube", R"(<launchDeckEnd x="5" y="0" z="-40"/>)", launchTubes.at(0).launchDeckEnd,
+                       Ogre::Vector3(5, 0, -40)),
+        KV_GROUP_FIELD("launchTube", R"(<dockPosition x="5" y="0" z="20"/>)", launchTubes.at(0).dockPosition,
+                       Ogre::Vector3(5, 0, 20)),
+        KV_GROUP_FIELD("launchTube", R"(<dockSize x="4" y="4" z="6"/>)", launchTubes.at(0).dockSize,
+                       Ogre::Vector3(4, 4, 6)),
+        KV_GROUP_FIELD("launchTube", R"(<direction attr1="aft"/>)", launchTubes.at(0).direction, 10),
+        KV_FIELD(R"(<maxFighters attr1="8"/>)", maxFighters, 8),
+        KV_FIELD(R"(<fighterShipID attr1="kvFighter"/>)", fighterShipID, hashString("kvFighter")),
+        KV_FIELD(R"(<fighterBuildTime attr1="30"/>)", fighterBuildTime, 30.0f),
+        KV_FIELD(R"(<launchSpeedMultiplier attr1="2"/>)", launchSpeedMultiplier, 2.0f),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return HangarDefinition(top); });
+}
+
+TEST(ShieldDefinition, EveryElementReachesItsField)
+{
+    const std::vector<FieldRow<ShieldDefinition>> rows = {
+        KV_FIELD(R"(<shieldID attr1="kvShield"/>)", shieldID, "kvShield"),
+        KV_FIELD("", id, hashString("kvShield")),
+        KV_FIELD(R"(<name attr1="Deflector"/>)", name, "Deflector"),
+        KV_FIELD(R"(<collisionMeshName attr1="kvShield.mesh"/>)", collisionMeshName, "kvShield.mesh"),
+        KV_FIELD(R"(<emitterMeshName attr1="emitter.mesh"/>)", emitterMeshName, "emitter.mesh"),
+        KV_FIELD(R"(<materialName attr1="Kv/Shield"/>)", materialName, "Kv/Shield"),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return ShieldDefinition(top); });
 }

@@ -8,6 +8,7 @@
 #include "data/PlanetDefinition.h"
 #include "data/SunDefinition.h"
 #include "DataTestSupport.h"
+#include "FieldTable.h"
 
 using kvtest::Document;
 using kvtest::LogCapture;
@@ -183,6 +184,118 @@ TEST(CargoPodDefinition, CargoMoverAndAlwaysMovable)
     const CargoPodDefinition none(empty.top());
     EXPECT_EQ(none.cargo.cargoBayType, 1); // a food load of nothing
     EXPECT_EQ(none.cargo.maxAmount, 0);
+}
+
+} // namespace
+
+// ---- Every element reaches its field ----
+
+namespace {
+
+using kvtest::FieldRow;
+
+TEST(SunDefinition, EveryElementReachesItsField)
+{
+    const std::vector<FieldRow<SunDefinition>> rows = {
+        KV_FIELD(R"(<name attr1="Helios"/>)", name, "Helios"),
+        KV_FIELD(R"(<health attr1="5000"/>)", health, 5000.0f),
+        KV_FIELD(R"(<sunType attr1="flare_sun"/>)", sunType, 1),
+        KV_FIELD(R"(<scale attr1="200"/>)", scale, 200.0f),
+        KV_FIELD(R"(<rotateSpeed attr1="7"/>)", rotateSpeed, 7.0f),
+        KV_FIELD(R"(<billboardFlareMaterial attr1="Kv/Flare"/>)", billboardFlareMaterial, "Kv/Flare"),
+        KV_FIELD(R"(<flareSize attr1="50"/>)", flareSize, 50.0f),
+        KV_FIELD(R"(<billboardFlareColor r="0.5" g="0.25" b="1" a="0.75"/>)", billboardFlareColor,
+                 Ogre::ColourValue(0.5f, 0.25f, 1, 0.75f)),
+        KV_FIELD(R"(<diffuseColor r="0.25" g="0.5" b="0.75" a="1"/>)", diffuseColor,
+                 Ogre::ColourValue(0.25f, 0.5f, 0.75f, 1)),
+        KV_FIELD(R"(<specularColor r="0.75" g="0.5" b="0.25" a="0.5"/>)", specularColor,
+                 Ogre::ColourValue(0.75f, 0.5f, 0.25f, 0.5f)),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return SunDefinition(top); });
+}
+
+TEST(PlanetDefinition, EveryElementReachesItsField)
+{
+    const std::vector<FieldRow<PlanetDefinition>> rows = {
+        KV_FIELD(R"(<name attr1="Terra"/>)", name, "Terra"),
+        KV_FIELD(R"(<health attr1="9000"/>)", health, 9000.0f),
+        KV_FIELD(R"(<scale attr1="500"/>)", scale, 500.0f),
+        KV_FIELD(R"(<rotateSpeed attr1="4"/>)", rotateSpeed, 5.0f), // one more than the file says
+        KV_FIELD(R"(<atmosphereMeshName attr1="kvAtmosphere.mesh"/>)", atmosphereMeshName, "kvAtmosphere.mesh"),
+        KV_FIELD(R"(<atmosphereMaterial attr1="Kv/Air"/>)", atmosphereMaterial, "Kv/Air"),
+        KV_FIELD(R"(<atmosphereScale attr1="520"/>)", atmosphereScale, 520.0f),
+        KV_FIELD(R"(<atmosphereRotateSpeed attr1="1.5"/>)", atmosphereRotateSpeed, 1.5f),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return PlanetDefinition(top); });
+}
+
+TEST(GateDefinition, EveryElementReachesItsField)
+{
+    const std::vector<FieldRow<GateDefinition>> rows = {
+        KV_FIELD(R"(<name attr1="Gate One"/>)", name, "Gate One"),
+        KV_FIELD(R"(<health attr1="800"/>)", health, 800.0f),
+        KV_FIELD(R"(<spawnTimer attr1="120"/>)", spawnTimer, 120.0f),
+        KV_FIELD(R"(<gateInParticleSystem attr1="Kv/GateIn"/>)", gateInParticleSystem, "Kv/GateIn"),
+        KV_FIELD(R"(<gateOutParticleSystem attr1="Kv/GateOut"/>)", gateOutParticleSystem, "Kv/GateOut"),
+        KV_GROUP_FIELD("gateCollision", R"(<gateCollisionSize x="10" y="20" z="5"/>)", gateCollisionSize,
+                       Ogre::Vector3(10, 20, 5)),
+        KV_FIELD(R"(<startShipPosition attr1="900"/>)", startShipPosition, 900.0f),
+        KV_FIELD(R"(<gateActiveSound attr1="hum"/>)", gateActiveSound, hashString("hum")),
+        KV_FIELD(R"(<gateEnterSound attr1="whoosh"/>)", gateEnterSound, hashString("whoosh")),
+        KV_FIELD(R"(<gateExitSound attr1="pop"/>)", gateExitSound, hashString("pop")),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return GateDefinition(top); });
+}
+
+TEST(AsteroidDefinition, EveryElementReachesItsField)
+{
+    const std::vector<FieldRow<AsteroidDefinition>> rows = {
+        KV_FIELD(R"(<name attr1="Rock"/>)", name, "Rock"),
+        KV_FIELD(R"(<health attr1="300"/>)", health, 300.0f),
+        KV_FIELD(R"(<deathTimer attr1="1.5"/>)", deathTimer, 1.5f),
+        KV_FIELD(R"(<bShowInTactical attr1="1"/>)", bShowInTactical, true),
+        KV_FIELD(R"(<babySpawnDamage attr1="70"/>)", babySpawnDamage, 70.0f),
+        KV_GROUP_FIELD("baby", R"(<asteroidID attr1="pebble"/>)", babies.at(0).asteroidID, hashString("pebble")),
+        KV_GROUP_FIELD("baby", R"(<lifeTimer attr1="30"/>)", babies.at(0).lifeTimer, 30),
+        KV_GROUP_FIELD("baby", R"(<linearVelocity x="1" y="2" z="4"/>)", babies.at(0).linearVelocity,
+                       Ogre::Vector3(1, 2, 4)),
+        KV_FIELD(R"(<babyExplosionID attr1="crumble"/>)", babyExplosionID, hashString("crumble")),
+        KV_GROUP_FIELD("deathSpawn", R"(<asteroidID attr1="a"/><asteroidID attr1="b"/>)", deathSpawn,
+                       (std::vector<int>{hashString("a"), hashString("b")})),
+        KV_FIELD(R"(<deathLinearVelocity x="2" y="3" z="4"/>)", deathLinearVelocity, Ogre::Vector3(2, 3, 4)),
+        KV_FIELD(R"(<asteroidType attr1="ore"/>)", asteroidType, 1),
+        KV_FIELD(R"(<oreValue attr1="120"/>)", oreValue, 120),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return AsteroidDefinition(top); });
+}
+
+TEST(DebrisDefinition, EveryElementReachesItsField)
+{
+    const std::vector<FieldRow<DebrisDefinition>> rows = {
+        KV_FIELD(R"(<name attr1="Scrap"/>)", name, "Scrap"),
+        KV_FIELD(R"(<health attr1="30"/>)", health, 30.0f),
+        KV_FIELD(R"(<deathTimer attr1="1.5"/>)", deathTimer, 1.5f),
+        KV_FIELD(R"(<damage><systemName attr1="Kv/Smoke"/></damage>)", damagePoints.at(0).systemName, "Kv/Smoke"),
+        KV_FIELD(R"(<bShowInTactical attr1="1"/>)", bShowInTactical, true),
+        KV_FIELD(R"(<timeToLive attr1="30"/>)", timeToLive, 30.0f),
+        KV_FIELD(R"(<minimumMomentum attr1="4"/>)", minimumMomentum, 4),
+        KV_FIELD(R"(<minimumRotation attr1="3"/>)", minimumRotation, 3),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return DebrisDefinition(top); });
+}
+
+TEST(CargoPodDefinition, EveryElementReachesItsField)
+{
+    const std::vector<FieldRow<CargoPodDefinition>> rows = {
+        KV_FIELD(R"(<name attr1="Pod"/>)", name, "Pod"),
+        KV_FIELD(R"(<health attr1="40"/>)", health, 40.0f),
+        KV_FIELD(R"(<deathTimer attr1="1.5"/>)", deathTimer, 1.5f),
+        KV_FIELD(R"(<damage><systemName attr1="Kv/Smoke"/></damage>)", damagePoints.at(0).systemName, "Kv/Smoke"),
+        KV_FIELD(R"(<cruiseSpeed attr1="20"/>)", cruiseSpeed, 20.0f),
+        KV_GROUP_FIELD("cargoBay", R"(<cargoBayType attr1="crew"/>)", cargo.cargoBayType, 3),
+        KV_GROUP_FIELD("cargoBay", R"(<maxAmount attr1="25"/>)", cargo.maxAmount, 25),
+    };
+    kvtest::expectEveryField(rows, [](XmlNode* top) { return CargoPodDefinition(top); });
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -288,21 +289,29 @@ TEST_F(SoundLayerTest, SoundsFollowTheirNodeAndTheListenerFollowsTheCamera)
 // ---- Scenarios run in a child process: OpenAL reads its driver settings once per process ----------
 
 // Runs this test program again for one disabled scenario test, with extra environment, and answers
-// whether it passed.
+// whether it passed. A filter that matches no test passes as well, so the child's report must also
+// show that exactly that one test ran.
 bool runScenario(const std::string& test, const std::vector<std::pair<std::string, std::string>>& env)
 {
+    const std::string report = SoundFiles::get().dir + "/" + test + ".report.xml";
+    std::remove(report.c_str());
     const pid_t child = fork();
     if (child == 0)
     {
         for (const auto& entry : env)
             setenv(entry.first.c_str(), entry.second.c_str(), 1);
         const std::string filter = "--gtest_filter=SoundScenario.DISABLED_" + test;
-        execl("/proc/self/exe", "test_platform", filter.c_str(), "--gtest_also_run_disabled_tests", nullptr);
+        const std::string output = "--gtest_output=xml:" + report;
+        execl("/proc/self/exe", "test_platform", filter.c_str(), "--gtest_also_run_disabled_tests", output.c_str(),
+              nullptr);
         _exit(127);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::ifstream in(report);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+           text.find("<testsuites tests=\"1\" failures=\"0\"") != std::string::npos;
 }
 
 // 16-bit stereo PCM of a WAV file written by OpenAL's wave driver: the sum of squares per side.
@@ -379,6 +388,11 @@ TEST_F(SoundHeard, ChannelVolumeAndSwitchReachTheOutput)
 TEST(SoundWithoutDevice, EverythingWorksSilently)
 {
     EXPECT_TRUE(runScenario("NoDevice", {{"ALSOFT_DRIVERS", "kv-no-such-driver"}}));
+}
+
+TEST(SoundScenarioRunner, AScenarioThatDoesNotExistFails)
+{
+    EXPECT_FALSE(runScenario("NoSuchScenario", {{"ALSOFT_DRIVERS", "kv-no-such-driver"}}));
 }
 
 // A scene with the listener at the origin facing -Z.

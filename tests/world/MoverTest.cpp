@@ -115,6 +115,45 @@ TEST_F(MoverTest, TurningStepsAndTheDeadBand)
     EXPECT_FLOAT_EQ(clamp->getTurnRequest().y, Ogre::Degree(30).valueRadians() / 60.0f);
 }
 
+// From rest the clamp cannot show: a full step is taken whether the rate asked is 60 or 500 deg/s. A
+// mover already turning at 70 deg/s (faster than its 60 maximum) tells them apart: clamped to 60 the
+// step corrects the rate down by 10 deg/s; unclamped it would speed up by a full step.
+TEST_F(MoverTest, DegreeTurnsClampToTheAxisMaximumFromATurningStart)
+{
+    struct Case
+    {
+        const char* name;
+        void (Mover::*turn)(float);
+        int axis;          // 0 pitch (x), 1 yaw (y), 2 roll (z)
+        float startDeg;    // the axis rate before the command, degrees per second
+        float askedDeg;    // the value given to the command
+        float stepDeg;     // the request of the frame, degrees per second
+    };
+    const Case cases[] = {
+        {"yaw left, clamped", &Mover::yawLeftDegrees, 1, 70, 500, -10},
+        {"yaw right, clamped", &Mover::yawRightDegrees, 1, -70, -500, 10},
+        {"pitch up, clamped", &Mover::pitchUpDegrees, 0, 70, 500, -10},
+        {"pitch down, clamped", &Mover::pitchDownDegrees, 0, -70, -500, 10},
+        {"roll left, clamped", &Mover::rollLeftDegrees, 2, 70, 500, -10},
+        {"roll right, clamped", &Mover::rollRightDegrees, 2, -70, -500, 10},
+        {"within the maximum: the value is the rate", &Mover::yawLeftDegrees, 1, 50, 40, -10},
+        {"below the asked rate: a full step", &Mover::pitchUpDegrees, 0, 20, 500, 60},
+        {"wrong sign: unclamped, toward the value", &Mover::rollRightDegrees, 2, 70, 90, 20},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlaceholderShip* ship = mover();
+        Ogre::Vector3 start = Ogre::Vector3::ZERO;
+        start[c.axis] = Ogre::Degree(c.startDeg).valueRadians();
+        ship->setAngularVelocity(start.x, start.y, start.z);
+        (ship->*c.turn)(c.askedDeg);
+        Ogre::Vector3 expected = Ogre::Vector3::ZERO;
+        expected[c.axis] = Ogre::Degree(c.stepDeg).valueRadians() / 60.0f;
+        EXPECT_NEAR(ship->getTurnRequest().distance(expected), 0.0f, 1e-6f) << ship->getTurnRequest();
+    }
+}
+
 TEST_F(MoverTest, KinematicMoveCarriesTheNodeInItsOwnAxes)
 {
     PlaceholderShip* ship = mover();

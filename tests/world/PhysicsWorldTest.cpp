@@ -116,6 +116,47 @@ TEST_F(PhysicsWorldTest, ShapesFollowTheirCodes)
     }
 }
 
+// The shape a real object's body gets: extents from its mesh's bounding box (a cube of edge 10 here),
+// multiplied by the record's collision-shape scale when it gives one.
+TEST_F(PhysicsWorldTest, BodiesTakeTheirExtentsFromTheMeshAndTheRecordsScale)
+{
+    struct Case
+    {
+        const char* name;
+        int code;
+        float scale;
+        Ogre::Vector3 halfExtents;
+    };
+    const Case cases[] = {
+        {"box", SHAPE_BOX, -1, Ogre::Vector3(5, 5, 5)},
+        {"box at twice the size", SHAPE_BOX, 2, Ogre::Vector3(10, 10, 10)},
+        {"simple hull, scaled", SHAPE_SIMPLE_CONVEX, 1.5f, Ogre::Vector3(7.5f, 7.5f, 7.5f)},
+        {"hull, scaled", SHAPE_CONVEX, 3, Ogre::Vector3(15, 15, 15)},
+        {"triangle mesh, scaled", SHAPE_TRIMESH, 2, Ogre::Vector3(10, 10, 10)},
+        {"sphere: half the largest side", SHAPE_SPHERE, -1, Ogre::Vector3(5, 5, 5)},
+        {"sphere, scaled", SHAPE_SPHERE, 0.5f, Ogre::Vector3(2.5f, 2.5f, 2.5f)},
+        {"planet sphere: half as large again", SHAPE_PLANET_SPHERE, -1, Ogre::Vector3(7.5f, 7.5f, 7.5f)},
+        {"capsule: radius half the width, height half the height", SHAPE_CAPSULE, -1, Ogre::Vector3(5, 7.5f, 5)},
+    };
+    float x = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ObjectDefinition* record = definition(OBJECT_ASTEROID, 10.0f, 100.0f, c.code);
+        record->collisionShapeScale = c.scale;
+        record->isMassInfinite = true;
+        auto* object = new PlaceholderObject(world, uniqueName("shaped"), "", record, OBJECT_ASTEROID, 0);
+        objects.emplace_back(object);
+        object->build(Ogre::Vector3(x += 100, 0, 0), Ogre::Quaternion::IDENTITY);
+        btVector3 low, high;
+        object->getRigidBody()->getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
+        const btVector3 half = (high - low) * 0.5f;
+        // OGRE pads bounding boxes by 1 % and Bullet adds a small margin round hulls and meshes.
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(half[axis], c.halfExtents[axis], c.halfExtents[axis] * 0.03f) << "axis " << axis;
+    }
+}
+
 TEST_F(PhysicsWorldTest, BodiesAndVolumesLeaveTheWorldWithTheirOwners)
 {
     const size_t cached = physics()->shapeCacheSize();
