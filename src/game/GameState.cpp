@@ -16,6 +16,7 @@
 #include "data/PlanetDefinition.h"
 #include "data/SunDefinition.h"
 #include "platform/Sound.h"
+#include "ships/CommandShip.h"
 #include "world/PhysicalObject.h"
 #include "world/Placeholders.h"
 #include "world/WorldManager.h"
@@ -113,6 +114,14 @@ void GameState::destroyWorldManager()
 {
     delete worldManager;
     worldManager = nullptr;
+    // Its ship went with the world.
+    destroyCommandShipController();
+}
+
+void GameState::destroyCommandShipController()
+{
+    delete commandShip;
+    commandShip = nullptr;
 }
 
 void GameState::startGame()
@@ -334,8 +343,22 @@ bool GameState::keyReleased(const OIS::KeyEvent& event)
 // --- World events -----------------------------------------------------------------------------------
 
 void GameState::onObjectAdded(PhysicalObject*) {}
-void GameState::onObjectRemoved(PhysicalObject*, bool) {}
+
+void GameState::onObjectRemoved(PhysicalObject* object, bool)
+{
+    if (commandShip)
+        commandShip->onObjectRemoved(object);
+}
+
 void GameState::onObjectFactionChanged(PhysicalObject*) {}
 void GameState::refreshTacticalObject(PhysicalObject*) {}
 void GameState::onStationBuilt(PhysicalObject*) {}
 void GameState::onMissileLaunched(PhysicalObject*) {}
+void GameState::notifyBuild(int, int, int, int) {}
+
+void GameState::createCommandShipController(PhysicalObject* ship)
+{
+    destroyCommandShipController();
+    commandShip = new CommandShip();
+    commandShip->init(ship);
+}

@@ -19,13 +19,6 @@ using namespace worldtest;
 
 namespace {
 
-// The shipped definitions, loaded once for the test program.
-DefinitionManager& gameDefinitions()
-{
-    static DefinitionManager definitions;
-    return definitions;
-}
-
 // A parsed map: the document and the buffer it lives in.
 struct MapDocument
 {
@@ -42,20 +35,6 @@ struct MapDocument
         parseXmlDocument(document, buffer, "test map");
     }
 };
-
-// The generated meshes only: the game's material scripts need a texture manager, which a
-// render-system-less engine lacks; entities fall back to the default material.
-void addGeneratedMeshes()
-{
-    static bool added = false;
-    if (added)
-        return;
-    added = true;
-    kvtest::HeadlessEngine::get();
-    auto& groups = Ogre::ResourceGroupManager::getSingleton();
-    groups.addResourceLocation(kvtest::gameDir() + "/Generated/Meshes", "FileSystem", "WorldMeshes");
-    groups.initialiseResourceGroup("WorldMeshes");
-}
 
 PlaceholderShip* shipNamed(WorldManager* world, const std::string& name)
 {
