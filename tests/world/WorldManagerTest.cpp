@@ -4,6 +4,7 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreRibbonTrail.h>
 #include <OgreSceneManager.h>
+#include <btBulletDynamicsCommon.h>
 #include <rapidxml/rapidxml.hpp>
 
 #include "WorldFixture.h"
@@ -208,6 +209,11 @@ TEST_F(WorldManagerTest, DefaultSunLightComesAndGoesWithSunlessMaps)
     EXPECT_EQ(world->getTacticalBackground(), "Tactical/Background");
 
     // A second map into the same world keeps its light and sun keep instead of clashing on their names.
+    // The keep is a plain object record: a body that moves, since nothing says its mass is infinite.
+    ASSERT_NE(world->getSunKeep(), nullptr);
+    ASSERT_NE(world->getSunKeep()->getRigidBody(), nullptr);
+    EXPECT_GT(world->getSunKeep()->getRigidBody()->getInvMass(), 0.0f);
+    EXPECT_EQ(events.added, std::vector<std::string>{"sunGate"});
     EXPECT_NO_THROW(load("<bHasSunKeep attr1=\"1\"/><shipModeBackground attr1=\"no/SuchMaterial\"/>"));
     EXPECT_TRUE(scene->hasLight("SunLight"));
     EXPECT_NE(world->getSunKeep(), nullptr);
