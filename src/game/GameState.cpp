@@ -17,6 +17,7 @@
 #include "data/SunDefinition.h"
 #include "platform/Sound.h"
 #include "tactical/ResearchManager.h"
+#include "ships/CommandShip.h"
 #include "world/PhysicalObject.h"
 #include "world/Placeholders.h"
 #include "world/WorldManager.h"
@@ -123,6 +124,14 @@ void GameState::destroyWorldManager()
 {
     delete worldManager;
     worldManager = nullptr;
+    // Its ship went with the world.
+    destroyCommandShipController();
+}
+
+void GameState::destroyCommandShipController()
+{
+    delete commandShip;
+    commandShip = nullptr;
 }
 
 void GameState::startGame()
@@ -344,8 +353,22 @@ bool GameState::keyReleased(const OIS::KeyEvent& event)
 // --- World events -----------------------------------------------------------------------------------
 
 void GameState::onObjectAdded(PhysicalObject*) {}
-void GameState::onObjectRemoved(PhysicalObject*, bool) {}
+
+void GameState::onObjectRemoved(PhysicalObject* object, bool)
+{
+    if (commandShip)
+        commandShip->onObjectRemoved(object);
+}
+
 void GameState::onObjectFactionChanged(PhysicalObject*) {}
 void GameState::refreshTacticalObject(PhysicalObject*) {}
 void GameState::onStationBuilt(PhysicalObject*) {}
 void GameState::onMissileLaunched(PhysicalObject*) {}
+void GameState::notifyBuild(int, int, int, int) {}
+
+void GameState::createCommandShipController(PhysicalObject* ship)
+{
+    destroyCommandShipController();
+    commandShip = new CommandShip();
+    commandShip->init(ship);
+}

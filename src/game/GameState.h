@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/AppState.h"
+#include "world/WorldEvents.h"
 
 class CommandShip;
 class PhysicalObject;
@@ -13,7 +14,7 @@ class ResearchManager;
 class WorldManager;
 namespace Ogre { class SceneNode; }
 
-class GameState : public AppState
+class GameState : public AppState, public WorldEvents
 {
 public:
     GameState() = default;
@@ -48,24 +49,27 @@ public:
     // While paused the world stands still (only the flag for now: sounds and screens come later).
     void pauseGame() { paused = true; }
     void unpauseGame() { paused = false; }
-    bool isPaused() const { return paused; }
-    ResearchManager* getResearchManager() const { return researchManager; }
+    bool isPaused() const override { return paused; }
+    ResearchManager* getResearchManager() const override { return researchManager; }
+    CommandShip* getCommandShip() const override { return commandShip; }
     // The game owns its research; a map with research gives one (a previous one is deleted).
     void setResearchManager(ResearchManager* manager);
-    CommandShip* getCommandShip() const { return commandShip; }
-    bool isShipChangeAllowed() const { return !bNoShipChange; }
+    bool isShipChangeAllowed() const override { return !bNoShipChange; }
     bool isTacticalAllowed() const { return !bNoTactical; }
     // Files the last map named for its research tree and its missions ("" when none).
     const std::string& getResearchFile() const { return researchFile; }
     const std::string& getObjectiveFile() const { return objectiveFile; }
 
-    // World events. Empty until the tactical map, HUD, missions and command ship exist.
-    void onObjectAdded(PhysicalObject* object);
-    void onObjectRemoved(PhysicalObject* object, bool bQuiet);
-    void onObjectFactionChanged(PhysicalObject* object);
-    void refreshTacticalObject(PhysicalObject* object);
-    void onStationBuilt(PhysicalObject* station);
-    void onMissileLaunched(PhysicalObject* missile);
+    // World events. Mostly empty until the tactical map, HUD and missions exist.
+    void onObjectAdded(PhysicalObject* object) override;
+    void onObjectRemoved(PhysicalObject* object, bool bQuiet) override;
+    void onObjectFactionChanged(PhysicalObject* object) override;
+    void refreshTacticalObject(PhysicalObject* object) override;
+    void onStationBuilt(PhysicalObject* station) override;
+    void onMissileLaunched(PhysicalObject* missile) override;
+    void notifyBuild(int kind, int objectType, int objectID, int factionID) override;
+    // The game owns the controller from here until the game ends.
+    void createCommandShipController(PhysicalObject* ship) override;
 
 private:
     void resetGameFlags();
@@ -77,6 +81,7 @@ private:
     void dressSceneryStandIns();
     void placeCamera();
     PhysicalObject* findViewedShip() const;
+    void destroyCommandShipController();
     void destroyScene();
 
     Ogre::SceneManager* tacticalSceneManager = nullptr;

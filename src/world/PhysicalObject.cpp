@@ -178,6 +178,7 @@ void PhysicalObject::createEntity(const std::string& meshName)
         // A modder's typo should cost the object its looks, not the game.
         logDataWarning(definition ? definition->sourceFile : name, "mesh \"" + meshName + "\" not found for \"" +
                                                                        name + "\"; the object has no mesh");
+        meshMissing = true;
         return;
     }
     entity = sceneManager->createEntity(name, meshName, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
@@ -215,7 +216,11 @@ void PhysicalObject::applyMaterial()
 
 void PhysicalObject::createBody(int shapeType, bool infiniteMass, float scale, bool noResponse)
 {
-    rigidBody = physicsWorld->addBody(this, shapeType, infiniteMass, scale, noResponse);
+    if (entity || meshMissing)
+        rigidBody = physicsWorld->addBody(this, shapeType, infiniteMass, scale, noResponse);
+    else
+        // No mesh asked for: a body of no size and no mass, as the bounding box of nothing gives.
+        rigidBody = physicsWorld->addMissileBody(this, 0.0f, 0.0f, 0.0f, noResponse);
 }
 
 void PhysicalObject::removeBody()

@@ -221,4 +221,6 @@ protected:
     rapidxml::xml_node<char>* keptElement = nullptr;
     bool active = true;
     bool gravityHop = false;
+    // A mesh was named but not found: the body stands in for the mesh the data meant to give.
+    bool meshMissing = false;
 };

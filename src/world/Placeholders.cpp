@@ -8,6 +8,13 @@
 #include "data/ObjectDefinition.h"
 #include "data/ShipDefinition.h"
 #include "data/StationDefinition.h"
+#include <OgreSceneNode.h>
+
+#include "data/MissileDefinition.h"
+#include "data/ObjectDefinition.h"
+#include "data/ProjectileDefinition.h"
+#include "world/MissilePool.h"
+#include "world/ProjectilePool.h"
 #include "world/WorldManager.h"
 
 namespace {
@@ -95,9 +102,9 @@ bool PlaceholderObject::update(float dt)
 
 PlaceholderStation::PlaceholderStation(WorldManager* worldManager, const std::string& name,
                                        const std::string& displayName, const ObjectDefinition* definition,
-                                       int stationClass, int factionID)
+                                       int stationClass, int factionID, bool built)
     : PlaceholderObject(worldManager, name, displayName, definition, OBJECT_STATION, factionID),
-      stationClass(stationClass)
+      stationClass(stationClass), built(built)
 {
     constexpr int HANGAR_STATION = 3;
     if (stationClass == HANGAR_STATION)
@@ -222,6 +229,105 @@ void PlaceholderMissile::onMissileCollision(PlaceholderMissile* other)
         shotDown = true;
         onDestroyed();
     }
+}
+
+void PlaceholderMissile::launch(const MissileFiring& firing)
+{
+    launcher = firing.launcher;
+    target = firing.target;
+    hasTargetFlag = target != nullptr;
+    Ogre::Vector3 start = firing.offset;
+    if (firing.node)
+    {
+        const Ogre::Quaternion launcherFacing = launcher ? launcher->getOrientation() : Ogre::Quaternion::IDENTITY;
+        start = firing.node->_getDerivedPosition() + launcherFacing * firing.offset;
+    }
+    const auto* missile = dynamic_cast<const MissileDefinition*>(definition);
+    const float life = missile ? missile->initialLife : 0.0f;
+    enterFlight(launcher ? launcher->getFactionID() : 0, start, firing.orientation, firing.velocity, life);
+}
+
+void PlaceholderMissile::restore(const MissileSavedState& state)
+{
+    launcher = nullptr;
+    clearTarget();
+    enterFlight(state.factionID, state.position, state.orientation, state.linearVelocity, state.remainingLife);
+}
+
+void PlaceholderMissile::enterFlight(int factionID, const Ogre::Vector3& position,
+                                     const Ogre::Quaternion& orientation, const Ogre::Vector3& velocity, float life)
+{
+    if (!sceneNode)
+        build(position, orientation);
+    else
+        reattachToWorld();
+    setPosition(position);
+    setOrientation(orientation);
+    setFactionById(factionID);
+    health = maxHealth;
+    dead = false;
+    removeNow = false;
+    shotDown = false;
+    remainingLife = life;
+    setLinearVelocity(velocity.x, velocity.y, velocity.z);
+    ++launches;
+}
+
+bool PlaceholderMissile::update(float dt)
+{
+    if (remainingLife >= 0.0f)
+    {
+        remainingLife -= dt;
+        if (remainingLife < 0.0f)
+            onDestroyed();
+    }
+    const bool finished = PlaceholderMover::update(dt);
+    // A spent missile waits in its pool out of sight and out of every contact.
+    if (finished)
+        detachFromWorld();
+    return finished;
+}
+
+void PlaceholderMissile::clearTarget()
+{
+    target = nullptr;
+    hasTargetFlag = false;
+}
+
+PlaceholderProjectile::PlaceholderProjectile(WorldManager* worldManager, const std::string& name,
+                                             const ProjectileDefinition* definition)
+    : worldManager(worldManager), name(name), definition(definition)
+{
+}
+
+void PlaceholderProjectile::launch(const ProjectileFiring& firing)
+{
+    parent = firing.shooter;
+    target = firing.target;
+    orientation = firing.mountOrientation * firing.barrelOrientation;
+    position = firing.mountPosition + firing.mountOrientation * firing.barrelOffset;
+    const float speed = definition ? definition->projectileVelocity : 0.0f;
+    velocity = orientation * Ogre::Vector3(0, 0, -speed) + firing.shooterVelocity;
+    remainingLife = definition ? definition->initialLife : 0.0f;
+    ++launches;
+}
+
+void PlaceholderProjectile::setOrientationVelocity(const ProjectileSavedState& state)
+{
+    parent = nullptr;
+    target = nullptr;
+    position = state.position;
+    orientation = state.orientation;
+    velocity = state.momentum;
+    remainingLife = state.remainingLife;
+    ++launches;
+}
+
+bool PlaceholderProjectile::update(float dt)
+{
+    position += velocity * dt;
+    remainingLife -= dt;
+    return remainingLife < 0.0f;
 }
 
 bool updatePlaceholder(PhysicalObject* object, float dt)

@@ -1,5 +1,6 @@
 // PLACEHOLDER kinds: stand-ins for the world object classes whose own code is not written yet (sun,
-// planet, gate, asteroid base, asteroid, debris, sun keep, station, ship, cargo pod, missile). Each is
+// planet, gate, asteroid base, asteroid, debris, sun keep, station, ship, cargo pod, missile,
+// projectile). Each is
 // a plain PhysicalObject or Mover of the right ObjectType carrying only what the world core itself
 // reads: the contact rules, the map loader and the frame update. Replace each by its real class and
 // update the few casts in PhysicsWorld.cpp and WorldManager.cpp that name it.
@@ -40,6 +41,11 @@ public:
 private:
     PhysicalObject* owner;
 };
+class ProjectileDefinition;
+struct MissileFiring;
+struct MissileSavedState;
+struct ProjectileFiring;
+struct ProjectileSavedState;
 
 // Suns, planets, gates, asteroid bases, asteroids, debris and the sun keep.
 class PlaceholderObject : public PhysicalObject
@@ -92,7 +98,7 @@ class PlaceholderStation : public PlaceholderObject
 {
 public:
     PlaceholderStation(WorldManager* worldManager, const std::string& name, const std::string& displayName,
-                       const ObjectDefinition* definition, int stationClass, int factionID);
+                       const ObjectDefinition* definition, int stationClass, int factionID, bool built = true);
     int getStationClass() const { return stationClass; }
     // False while the station is under construction.
     bool isBuilt() const { return built; }
@@ -133,6 +139,8 @@ public:
     void setAIActive(bool on) { aiActive = on; }
     bool isAIActive() const { return aiActive; }
     bool isPlayerShip() const { return playerShip; }
+    bool isCommandShip() const { return commandShip; }
+    void setCommandShip(bool value) { commandShip = value; }
     void setPendingTargetName(const std::string& targetName) { pendingTarget = targetName; }
     // Second pass of a map load: turns the pending target name into the object.
     void resolveReferences();
@@ -153,6 +161,7 @@ public:
 
 private:
     bool playerShip;
+    bool commandShip = false;
     bool enteringGate = false;
     PhysicalObject* homeObject = nullptr;
     std::unique_ptr<Hangar> hangar;
@@ -170,13 +179,22 @@ public:
     int cargoAmount = 1;
 };
 
+// A pooled missile: launched and restored by the world's missile pools, flies straight on until it
+// hits or its life runs out, then leaves the scene until it is launched again.
 class PlaceholderMissile : public PlaceholderMover
 {
 public:
     PlaceholderMissile(WorldManager* worldManager, const std::string& name, const ObjectDefinition* definition,
                        int missileType, int factionID);
+    virtual void launch(const MissileFiring& firing);
+    virtual void restore(const MissileSavedState& state);
+    bool update(float dt) override;
     void onMissileCollision(PlaceholderMissile* other);
     PhysicalObject* getTarget() const override { return target; }
+    void setLauncher(PhysicalObject* object) { launcher = object; }
+    // Target none and the has-target flag off.
+    void clearTarget();
+    int getLaunchCount() const { return launches; }
 
     int missileType;
     float damage = 10.0f;
@@ -184,6 +202,51 @@ public:
     PhysicalObject* launcher = nullptr;
     PhysicalObject* target = nullptr;
     bool shotDown = false;
+
+private:
+    // Back into the scene and the physics world at the start point, alive again.
+    void enterFlight(int factionID, const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
+                     const Ogre::Vector3& velocity, float life);
+
+    float remainingLife = -1.0f; // negative: not in flight, no life to count
+    int launches = 0;
+};
+
+// A pooled projectile: not a body; flies straight on at its launch velocity until its life runs out.
+class PlaceholderProjectile
+{
+public:
+    PlaceholderProjectile(WorldManager* worldManager, const std::string& name, const ProjectileDefinition* definition);
+    virtual ~PlaceholderProjectile() = default;
+    PlaceholderProjectile(const PlaceholderProjectile&) = delete;
+    PlaceholderProjectile& operator=(const PlaceholderProjectile&) = delete;
+
+    virtual void launch(const ProjectileFiring& firing);
+    virtual void setOrientationVelocity(const ProjectileSavedState& state);
+    // True once the shot is finished.
+    bool update(float dt);
+
+    const std::string& getName() const { return name; }
+    const ProjectileDefinition* getDefinition() const { return definition; }
+    PhysicalObject* getParent() const { return parent; }
+    void setParent(PhysicalObject* object) { parent = object; }
+    PhysicalObject* getTarget() const { return target; }
+    void setTarget(PhysicalObject* object) { target = object; }
+    Ogre::Vector3 getPosition() const { return position; }
+    float getRemainingLife() const { return remainingLife; }
+    int getLaunchCount() const { return launches; }
+
+private:
+    WorldManager* worldManager;
+    std::string name;
+    const ProjectileDefinition* definition;
+    PhysicalObject* parent = nullptr;
+    PhysicalObject* target = nullptr;
+    Ogre::Vector3 position = Ogre::Vector3::ZERO;
+    Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
+    Ogre::Vector3 velocity = Ogre::Vector3::ZERO;
+    float remainingLife = 0.0f;
+    int launches = 0;
 };
 
 // The frame update of whichever placeholder the object is; true when it is finished.

@@ -25,11 +25,11 @@
 #include "data/ShipDefinition.h"
 #include "data/StationDefinition.h"
 #include "data/SunDefinition.h"
-#include "game/GameState.h"
 #include "platform/Particles.h"
 #include "world/ExplosionManager.h"
 #include "world/PhysicsWorld.h"
 #include "world/Placeholders.h"
+#include "world/WorldEvents.h"
 
 namespace {
 
@@ -61,17 +61,10 @@ bool tracksNode(Ogre::RibbonTrail* trail, Ogre::SceneNode* node)
     return false;
 }
 
-template <typename Object>
-Object* placed(Object* object, const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
-{
-    object->build(position, orientation);
-    return object;
-}
-
 } // namespace
 
 WorldManager::WorldManager(Ogre::SceneManager* sceneManager, Ogre::SceneManager* tacticalSceneManager,
-                           GameState* gameState)
+                           WorldEvents* gameState)
     : gameState(gameState), sceneManager(sceneManager), tacticalSceneManager(tacticalSceneManager)
 {
     physicsWorld = new PhysicsWorld(this, sceneManager);
@@ -84,7 +77,7 @@ WorldManager::WorldManager(Ogre::SceneManager* sceneManager, Ogre::SceneManager*
     clock = 0.0f;
     asteroidCounter = 0;
     debrisCounter = 0;
-    explosionManager = new ExplosionManager(this, sceneManager);
+    explosionManager = new ExplosionManager(this, sceneManager, false);
 }
 
 WorldManager::~WorldManager()
@@ -158,7 +151,7 @@ void WorldManager::clear(bool bKeepShips, bool bKeepStations)
 {
     delete sunKeep;
     sunKeep = nullptr;
-    // Projectile pools join here once weapons exist.
+    deleteProjectilePools();
     deleteMissilePools();
     if (!bKeepShips)
     {
@@ -512,11 +505,16 @@ void WorldManager::loadShipObject(XmlNode* element)
     const bool playerShip = readBoolChild(element, "bPlayerShip");
     const bool commandShip = readBoolChild(element, "bCommandShip");
     ObjectPlacement p = readPlacement(element);
-    // Until the in-game state with its command-ship controller exists, a command ship already in the
-    // world stands for it (a second one would also clash on its scene names).
-    // Its scene node outlives a gate transit, so it also marks a command ship waiting for the next map.
-    const bool gameHasCommandShip = findObjectByName("Vorever") || sceneManager->hasSceneNode("Vorever");
-    const bool asCommandShip = commandShip && !gameHasCommandShip;
+    // A command ship element makes the game's command ship only while the game has none; after that it
+    // is an ordinary ship of its own id, name and faction.
+    bool asCommandShip = commandShip && !(gameState && gameState->getCommandShip());
+    if (asCommandShip && (sceneManager->hasSceneNode(COMMAND_SHIP_NAME) || findObjectByName(COMMAND_SHIP_NAME)))
+    {
+        // Without a game to hold its controller a world can still meet a second one: its name is taken.
+        logDataWarning(mapSource, std::string("the command ship \"") + COMMAND_SHIP_NAME +
+                                      "\" already exists; the element is loaded as an ordinary ship");
+        asCommandShip = false;
+    }
     if (!asCommandShip && !claimName(p, element))
         return;
     PhysicalObject* object = asCommandShip
@@ -620,7 +618,6 @@ void WorldManager::createSunKeep()
         sunKeepDefinition = new ObjectDefinition(OBJECT_SUN_KEEP);
         sunKeepDefinition->meshName = "sunGate.mesh";
         sunKeepDefinition->faction = 0;
-        sunKeepDefinition->isMassInfinite = true;
     }
     auto* keep = new PlaceholderObject(this, "sunGate", "Sun Gate", sunKeepDefinition, OBJECT_SUN_KEEP, 0);
     keep->build(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
@@ -646,230 +643,7 @@ void WorldManager::createDefaultSunLight()
     }
 }
 
-// --- Spawning (placeholders) ------------------------------------------------------------------------
-
-void WorldManager::announceObject(PhysicalObject* object)
-{
-    if (gameState)
-        gameState->onObjectAdded(object);
-}
-
-void WorldManager::announceRemoval(PhysicalObject* object, bool bQuiet)
-{
-    if (gameState)
-        gameState->onObjectRemoved(object, bQuiet);
-}
-
-PhysicalObject* WorldManager::spawnSun(const std::string& name, const std::string& displayName, int sunID,
-                                       const Ogre::Vector3& position)
-{
-    const SunDefinition* definition = definitions() ? definitions()->getSun(sunID) : nullptr;
-    if (!definition)
-        return nullptr;
-    auto* sun = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_SUN, 0), position,
-                       Ogre::Quaternion::IDENTITY);
-    suns.push_back(sun);
-    if (definition->sunType == 2)
-        announceObject(sun);
-    return sun;
-}
-
-PhysicalObject* WorldManager::spawnPlanet(const std::string& name, const std::string& displayName, int planetID,
-                                          const Ogre::Quaternion& orientation, const Ogre::Vector3& position,
-                                          int factionID)
-{
-    const PlanetDefinition* definition = definitions() ? definitions()->getPlanet(planetID) : nullptr;
-    if (!definition)
-        return nullptr;
-    auto* planet = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_PLANET, factionID),
-                          position, orientation);
-    planets.push_back(planet);
-    announceObject(planet);
-    return planet;
-}
-
-PhysicalObject* WorldManager::spawnAsteroidBase(const std::string& name, const std::string& displayName, int baseID,
-                                                const Ogre::Quaternion& orientation, const Ogre::Vector3& position,
-                                                bool bHasFaction, int factionID)
-{
-    const AsteroidBaseDefinition* definition = definitions() ? definitions()->getAsteroidBase(baseID) : nullptr;
-    if (!definition)
-        return nullptr;
-    const int faction = bHasFaction ? factionID : definition->faction;
-    auto* base = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_ASTEROID_BASE, faction),
-                        position, orientation);
-    asteroidBases.push_back(base);
-    announceObject(base);
-    return base;
-}
-
-PhysicalObject* WorldManager::spawnStation(const std::string& parentBaseName, const std::string& name,
-                                           const std::string& displayName, bool, int stationID,
-                                           const Ogre::Quaternion& orientation, const Ogre::Vector3& position,
-                                           int factionID, bool)
-{
-    const StationDefinition* definition = definitions() ? definitions()->getStation(stationID) : nullptr;
-    if (!definition || definition->stationClass < 0 || definition->stationClass > 4)
-        return nullptr;
-    auto* station = placed(
-        new PlaceholderStation(this, name, displayName, definition, definition->stationClass, factionID), position,
-        orientation);
-    station->parentBaseName = parentBaseName;
-    stations.push_back(station);
-    announceObject(station);
-    return station;
-}
-
-PhysicalObject* WorldManager::spawnGate(const std::string& name, const std::string& displayName, int factionID,
-                                        const Ogre::Vector3& position, const Ogre::Quaternion& orientation, int gateID)
-{
-    const GateDefinition* definition = definitions() ? definitions()->getGate(gateID) : nullptr;
-    if (!definition)
-        return nullptr;
-    auto* gate = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_GATE, factionID), position,
-                        orientation);
-    gates.push_back(gate);
-    announceObject(gate);
-    return gate;
-}
-
-PhysicalObject* WorldManager::spawnShip(const std::string& name, const std::string& displayName, int shipID,
-                                        bool bPlayerShip, const Ogre::Quaternion& orientation,
-                                        const Ogre::Vector3& position, int factionID, bool)
-{
-    const ShipDefinition* definition = definitions() ? definitions()->getShip(shipID) : nullptr;
-    if (!definition)
-        return nullptr;
-    auto* ship = placed(new PlaceholderShip(this, name, displayName, definition, bPlayerShip, factionID), position,
-                        orientation);
-    ships.push_back(ship);
-    announceObject(ship);
-    return ship;
-}
-
-PhysicalObject* WorldManager::spawnCommandShip(const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
-{
-    PhysicalObject* object = spawnShip("Vorever", "Vorever", hashString("vorever"), true, orientation, position,
-                                       hashString("player"), false);
-    auto* ship = static_cast<PlaceholderShip*>(object);
-    if (!ship)
-        return nullptr;
-    ship->setAIActive(false);
-    ship->setCritical(true);
-    // The command ship starts the game at half its health.
-    ship->setHealth(ship->getHealth() / 2.0f);
-    return ship;
-}
-
-PhysicalObject* WorldManager::spawnAsteroid(const std::string& name, const std::string& displayName, int asteroidID,
-                                            const Ogre::Quaternion& orientation, const Ogre::Vector3& position)
-{
-    const AsteroidDefinition* definition = definitions() ? definitions()->getAsteroid(asteroidID) : nullptr;
-    if (!definition)
-        return nullptr;
-    auto* asteroid = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_ASTEROID, 0), position,
-                            orientation);
-    asteroids.push_back(asteroid);
-    if (definition->bShowInTactical)
-        announceObject(asteroid);
-    return asteroid;
-}
-
-PhysicalObject* WorldManager::spawnDebris(const std::string& name, int debrisID, const Ogre::Quaternion& orientation,
-                                          const Ogre::Vector3& position)
-{
-    const DebrisDefinition* definition = definitions() ? definitions()->getDebris(debrisID) : nullptr;
-    if (!definition)
-        return nullptr;
-    auto* piece = placed(new PlaceholderObject(this, name, std::string(), definition, OBJECT_DEBRIS, 0), position,
-                         orientation);
-    debris.push_back(piece);
-    if (definition->bShowInTactical)
-        announceObject(piece);
-    return piece;
-}
-
-PhysicalObject* WorldManager::spawnCargoPod(const std::string& name, const std::string& displayName, int podID,
-                                            const Ogre::Quaternion& orientation, const Ogre::Vector3& position,
-                                            int factionID)
-{
-    const CargoPodDefinition* definition = definitions() ? definitions()->getCargoPod(podID) : nullptr;
-    if (!definition)
-        return nullptr;
-    auto* pod = placed(
-        new PlaceholderCargoPod(this, name, displayName, definition, OBJECT_CARGO_POD, factionID), position,
-        orientation);
-    cargoPods.push_back(pod);
-    announceObject(pod);
-    return pod;
-}
-
-// --- Frame update and removal -----------------------------------------------------------------------
-
-bool WorldManager::updateList(ObjectList& list, float dt)
-{
-    for (size_t i = 0; i < list.size();)
-    {
-        PhysicalObject* object = list[i];
-        if (updatePlaceholder(object, dt))
-        {
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-            announceRemoval(object, false);
-            forgetObject(object);
-            delete object;
-        }
-        else
-            ++i;
-    }
-    return true;
-}
-
-void WorldManager::update(float dt)
-{
-    clock += dt;
-    for (ObjectList* list : {&suns, &planets, &asteroidBases, &stations, &gates, &ships, &cargoPods, &asteroids,
-                             &debris})
-        updateList(*list, dt);
-    physicsWorld->step(dt);
-    for (MessageLine& line : messageLines)
-        if (line.secondsLeft > 0.0f)
-        {
-            line.secondsLeft -= dt;
-            if (line.secondsLeft <= 0.0f)
-                line.text = " ";
-        }
-}
-
-void WorldManager::removeFromWorld(PhysicalObject* object)
-{
-    for (ObjectList* list : {&suns, &planets, &gates, &stations, &asteroidBases, &ships, &shipsInGateTransit,
-                             &cargoPods, &asteroids, &debris})
-    {
-        auto found = std::find(list->begin(), list->end(), object);
-        if (found != list->end())
-        {
-            list->erase(found);
-            announceRemoval(object, false);
-            forgetObject(object);
-            delete object;
-            return;
-        }
-    }
-}
-
-void WorldManager::forgetObject(PhysicalObject* object)
-{
-    for (const ObjectList* list : {&ships, &shipsInGateTransit})
-        for (PhysicalObject* ship : *list)
-            if (auto* placeholder = dynamic_cast<PlaceholderShip*>(ship))
-                placeholder->forgetObject(object);
-    for (PhysicalObject* station : stations)
-    {
-        auto* placeholder = dynamic_cast<PlaceholderStation*>(station);
-        if (placeholder && object->getType() == OBJECT_ASTEROID_BASE && placeholder->parentBaseName == object->getName())
-            placeholder->parentBaseName.clear();
-    }
-}
+// --- Finders -----------------------------------------------------------------------------------------
 
 void WorldManager::clearMessages()
 {

@@ -5,6 +5,8 @@
 // the lists keep the PhysicalObject base type until those classes exist.
 #pragma once
 #include <array>
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 
 #include "world/MissilePool.h"
 #include "world/ObjectPlacement.h"
+#include "world/ProjectilePool.h"
 
 class Base;
 class ExplosionManager;
@@ -23,7 +26,7 @@ struct Research;
 class ResearchManager;
 class SoundObject;
 class Faction;
-class GameState;
+class Hardpoint;
 class ParticleEffect;
 class ParticleEffectManager;
 class PhysicalObject;
@@ -32,6 +35,10 @@ class PlaceholderMover;
 class PlaceholderObject;
 class PlaceholderShip;
 class PlaceholderStation;
+class ProjectileDefinition;
+class Turret;
+class WorldEvents;
+struct TurretMount;
 namespace Ogre { class RibbonTrail; class SceneManager; class SceneNode; }
 
 struct RibbonTrailSlot
@@ -40,6 +47,18 @@ struct RibbonTrailSlot
     int ribbonID;
     int chainCount;
     int nodesAttached;
+};
+
+// Name and display name of the game's command ship.
+inline constexpr const char* COMMAND_SHIP_NAME = "Vorever";
+
+// Where the frame stands in the list it is walking, so that a removal during the walk keeps it on the
+// element that moved into the freed place, and objects appended meanwhile wait for the next frame.
+struct ListPass
+{
+    const void* list = nullptr;
+    std::ptrdiff_t index = 0;
+    std::ptrdiff_t count = 0;
 };
 
 struct MessageLine
@@ -54,7 +73,8 @@ public:
     using XmlNode = rapidxml::xml_node<char>;
     using ObjectList = std::vector<PhysicalObject*>;
 
-    WorldManager(Ogre::SceneManager* sceneManager, Ogre::SceneManager* tacticalSceneManager, GameState* gameState);
+    // gameState may be null: a world without a running game tells nobody and is never paused.
+    WorldManager(Ogre::SceneManager* sceneManager, Ogre::SceneManager* tacticalSceneManager, WorldEvents* gameState);
     ~WorldManager();
     WorldManager(const WorldManager&) = delete;
     WorldManager& operator=(const WorldManager&) = delete;
@@ -101,27 +121,85 @@ public:
     PhysicalObject* spawnAsteroidBase(const std::string& name, const std::string& displayName, int baseID,
                                       const Ogre::Quaternion& orientation, const Ogre::Vector3& position,
                                       bool bHasFaction, int factionID);
+    // parentBaseName stands for the owning base's colony economy until that exists ("" for none).
     PhysicalObject* spawnStation(const std::string& parentBaseName, const std::string& name,
                                  const std::string& displayName, bool bBuilt, int stationID,
                                  const Ogre::Quaternion& orientation, const Ogre::Vector3& position, int factionID,
                                  bool bCheckPlacement);
+    void onStationBuilt(PhysicalObject* station);
     PhysicalObject* spawnGate(const std::string& name, const std::string& displayName, int factionID,
                               const Ogre::Vector3& position, const Ogre::Quaternion& orientation, int gateID);
     PhysicalObject* spawnShip(const std::string& name, const std::string& displayName, int shipID, bool bPlayerShip,
                               const Ogre::Quaternion& orientation, const Ogre::Vector3& position, int factionID,
                               bool bCheckPlacement);
     PhysicalObject* spawnCommandShip(const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
-    PhysicalObject* spawnAsteroid(const std::string& name, const std::string& displayName, int asteroidID,
-                                  const Ogre::Quaternion& orientation, const Ogre::Vector3& position);
-    PhysicalObject* spawnDebris(const std::string& name, int debrisID, const Ogre::Quaternion& orientation,
-                                const Ogre::Vector3& position);
+    void createCommandShip(PhysicalObject* ship);
     PhysicalObject* spawnCargoPod(const std::string& name, const std::string& displayName, int podID,
                                   const Ogre::Quaternion& orientation, const Ogre::Vector3& position, int factionID);
+    PhysicalObject* spawnAsteroid(const std::string& name, const std::string& displayName, int asteroidID,
+                                  const Ogre::Quaternion& orientation, const Ogre::Vector3& position);
+    // lifeTimer is the caller's to apply to the child.
+    PhysicalObject* spawnChildAsteroid(const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
+                                       int asteroidID, float lifeTimer, float spreadX, float spreadY, float spreadZ,
+                                       int explosionID);
+    PhysicalObject* spawnDebris(const std::string& name, int debrisID, const Ogre::Quaternion& orientation,
+                                const Ogre::Vector3& position);
+    void spawnDeathDebris(PhysicalObject* object);
+    int nextAsteroidNumber();
+    int nextDebrisNumber();
+    void refreshTacticalObject(PhysicalObject* object);
+    // One step: moves the object clear of its nearest neighbour; false when there was nothing to clear.
+    bool nudgeUntilClear(PhysicalObject* object);
 
-    // Frame update: every list in the world's order, finished objects removed at once, then the step.
+    // Weapon and turret factories by their definition's type code; the owner keeps what they make.
+    // Null for an id without definition or a code without class (every code until the weapon
+    // classes exist).
+    Turret* createTurret(PhysicalObject* owner, const std::string& name, TurretMount mount);
+    Hardpoint* createProjectileWeapon(const std::string& name, PhysicalObject* owner, Ogre::SceneNode* ownerNode,
+                                      std::vector<Ogre::Vector3> points, int weaponID, bool flag);
+    Hardpoint* createInstantWeapon(const std::string& name, PhysicalObject* owner, Ogre::SceneNode* ownerNode,
+                                   std::vector<Ogre::Vector3> points, int weaponID, bool flag);
+    Hardpoint* createBeamWeapon(const std::string& name, PhysicalObject* owner, Ogre::SceneNode* ownerNode,
+                                std::vector<Ogre::Vector3> points, int weaponID, bool flag);
+    Hardpoint* createMissileWeapon(const std::string& name, PhysicalObject* owner, Ogre::SceneNode* ownerNode,
+                                   std::vector<Ogre::Vector3> points, int weaponID, Ogre::Vector3 mountVector,
+                                   bool flag);
+
+    // Projectile and missile pools: finished shots wait in their pool and are reused first in, first out.
+    PlaceholderProjectile* fireProjectile(int projectileID, const ProjectileFiring& firing);
+    PlaceholderProjectile* restoreProjectile(int projectileID, const ProjectileSavedState& state);
+    PlaceholderMissile* launchMissile(int missileID, const MissileFiring& firing);
+    PlaceholderMissile* restoreMissile(int missileID, const MissileSavedState& state);
+    PlaceholderProjectile* acquireProjectile(int projectileID, int& poolIndex);
+    bool findProjectilePool(int projectileID, int& poolIndex) const;
+    int createProjectilePool(int projectileID);
+    void createProjectileBillboardSets(ProjectilePool& pool, const ProjectileDefinition& definition);
+    PlaceholderProjectile* createPooledProjectile(int projectileID, int poolIndex);
+    PlaceholderProjectile* createProjectile(const ProjectileDefinition& definition, const std::string& name);
+    PlaceholderMissile* acquireMissile(int missileID, int& poolIndex);
+    bool findMissilePool(int missileID, int& poolIndex) const;
+    int createMissilePool(int missileID);
+    PlaceholderMissile* createPooledMissile(int missileID, int poolIndex);
+    // Deques: a shot fired during the pass over its pool's shots may add a pool without moving the others.
+    const std::deque<ProjectilePool>& getProjectilePools() const { return projectilePools; }
+    const std::deque<MissilePool>& getMissilePools() const { return missilePools; }
+
+    // Frame update: every list in the world's order, finished objects removed at once, then the step,
+    // the explosions and the message lines.
     void update(float dt);
-    void removeFromWorld(PhysicalObject* object);
+    // Tells everyone that the object leaves; neither takes it out of its list nor deletes it.
+    void removeFromWorld(PhysicalObject* object, bool bNoDebris, bool bQuiet);
     void forgetObject(PhysicalObject* object);
+    // Announces, takes out and deletes an object of the world on request, all exactly once.
+    void destroyObject(PhysicalObject* object, bool bNoDebris, bool bQuiet);
+
+    // Message lines: 1 general notices, 2 losses, 3 the player's faction only.
+    void showMessage(const std::string& text, float seconds);
+    void showMessage2(const std::string& text, float seconds);
+    void showFactionMessage(const std::string& text, float seconds, int factionID);
+    std::string getMessage(int lineNumber) const;
+
+    ExplosionManager* getExplosionManager() const { return explosionManager; }
 
     Faction* findFaction(int factionID, bool bOrDefault) const;
     Faction* getPlayerFaction() const { return findFaction(playerFactionID, true); }
@@ -206,12 +284,6 @@ public:
     void togglePhysicsDebug();
     void toggleObjectsVisible();
 
-    // Stand-ins until the frame-update and pool work lands (StandInWorldOperations.cpp).
-    void showFactionMessage(const std::string& text, float seconds, int factionID);
-    PhysicalObject* restoreMissile(int missileID, int factionID, const Ogre::Vector3& position,
-                                   const Ogre::Quaternion& orientation, const Ogre::Vector3& linearVelocity,
-                                   float remainingLife);
-    const std::vector<MissilePool>& getMissilePools() const { return missilePools; }
     // ---- end of queries, factions, finders, unlocks and services ---------------------------------
 
     // Particle systems of the world's scene (null when the particle layer is not running).
@@ -221,7 +293,7 @@ public:
     Ogre::SceneManager* getSceneManager() const { return sceneManager; }
     Ogre::SceneManager* getTacticalSceneManager() const { return tacticalSceneManager; }
     PhysicsWorld* getPhysicsWorld() const { return physicsWorld; }
-    GameState* getGameState() const { return gameState; }
+    WorldEvents* getGameState() const { return gameState; }
     float getClock() const { return clock; }
     void setClock(float seconds) { clock = seconds; }
     bool hasSunKeep() const { return bHasSunKeep; }
@@ -235,6 +307,7 @@ public:
     const ObjectList& getAsteroidBases() const { return asteroidBases; }
     PhysicalObject* getSunKeep() const { return sunKeep; }
     const ObjectList& getShips() const { return ships; }
+    const ObjectList& getShipsInGateTransit() const { return shipsInGateTransit; }
     const ObjectList& getCargoPods() const { return cargoPods; }
     const ObjectList& getAsteroids() const { return asteroids; }
     const ObjectList& getDebris() const { return debris; }
@@ -263,12 +336,29 @@ private:
     // Gives an unnamed element a generated name; false (and a warning) when the name is taken.
     bool claimName(ObjectPlacement& placement, XmlNode* element);
     bool isNameFree(const std::string& name) const;
-    bool updateList(ObjectList& list, float dt);
-    // Tell the game (when there is one) of an object that joins or leaves the world.
+    // Tell the game (when there is one) of an object that joins the world.
     void announceObject(PhysicalObject* object);
-    void announceRemoval(PhysicalObject* object, bool bQuiet);
+    void notifyBuild(int objectType, int objectID, int factionID);
+    // Repeats the nudge step until the object is clear (or gives up in a crowd that never clears).
+    void placeClear(PhysicalObject* object);
+    void deleteProjectilePools();
 
-    GameState* gameState;
+    // The frame's passes (WorldFrame.cpp).
+    void updateStill(const ObjectList& list, float dt);
+    void updateAndRemove(ObjectList& list, float dt);
+    void updateProjectiles(float dt);
+    void updateMissiles(float dt);
+    void ageMessageLines(float dt);
+    // Takes the object out of whichever list holds it (the pass under way keeps its place); false
+    // when no list holds it.
+    bool takeOutOfWorld(PhysicalObject* object);
+    // Whether a list of the world (or the sun keep) holds the object.
+    bool holdsObject(PhysicalObject* object) const;
+    void returnMissileToPool(MissilePool& pool, PlaceholderMissile* missile);
+
+    ListPass pass;
+
+    WorldEvents* gameState;
     float clock = 0.0f;
     Ogre::SceneManager* sceneManager;
     Ogre::SceneManager* tacticalSceneManager;
@@ -291,7 +381,8 @@ private:
     std::vector<Faction*> factions;
     int playerFactionID = 0;
     std::vector<RibbonTrailSlot> ribbonTrails;
-    std::vector<MissilePool> missilePools;
+    std::deque<ProjectilePool> projectilePools;
+    std::deque<MissilePool> missilePools;
     ParticleEffectManager* particleSystemManager = nullptr;
     ExplosionManager* explosionManager = nullptr;
     std::array<MessageLine, 3> messageLines;

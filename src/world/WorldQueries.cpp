@@ -6,6 +6,7 @@
 #include "game/GameState.h"
 #include "world/PhysicalObject.h"
 #include "world/PlaceholderKinds.h"
+#include "world/Placeholders.h"
 #include "world/WorldManager.h"
 
 namespace {
@@ -111,7 +112,7 @@ WorldManager::ObjectList WorldManager::activeMissiles() const
 {
     ObjectList missiles;
     for (const MissilePool& pool : missilePools)
-        append(missiles, pool.active);
+        missiles.insert(missiles.end(), pool.active.begin(), pool.active.end());
     return missiles;
 }
 

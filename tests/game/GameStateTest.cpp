@@ -13,6 +13,7 @@
 
 #include "data/DefinitionManager.h"
 #include "game/GameState.h"
+#include "ships/CommandShip.h"
 #include "support/HeadlessEngine.h"
 #include "world/PhysicalObject.h"
 #include "world/WorldManager.h"
@@ -120,6 +121,21 @@ TEST_F(GameStateTest, ShippedMapsLoadAndRunFrameByFrameUntilPaused)
         state.update(20.0);
         EXPECT_NEAR(world()->getClock(), 6.02f, 1e-3f);
     }
+}
+
+TEST_F(GameStateTest, MapCommandShipGetsTheGamesControllerOnce)
+{
+    state.loadMap("Data/MainGame", "00-palmWorld");
+    ASSERT_NE(state.getCommandShip(), nullptr);
+    PhysicalObject* commandShip = state.getCommandShip()->getShip();
+    ASSERT_NE(commandShip, nullptr);
+    EXPECT_EQ(commandShip->getName(), "Vorever");
+
+    // The ship leaves: the controller lets go of it; the world ends: the controller goes too.
+    world()->destroyObject(commandShip, true, true);
+    EXPECT_EQ(state.getCommandShip()->getShip(), nullptr);
+    state.destroyWorldManager();
+    EXPECT_EQ(state.getCommandShip(), nullptr);
 }
 
 TEST_F(GameStateTest, MapKeysAreReadAndResetForEachMap)

@@ -25,12 +25,6 @@ constexpr float FRAME = 1.0f / 60.0f;
 // Quaternion comparisons go through an arc cosine, which float rounding alone moves by a few 1e-4 rad.
 const Ogre::Degree TURN_TOLERANCE(0.5f);
 
-// The shipped definitions (their factions and relations), loaded once for the test program.
-DefinitionManager& gameDefinitions()
-{
-    static DefinitionManager definitions;
-    return definitions;
-}
 
 void expectNear(const Ogre::Vector3& actual, const Ogre::Vector3& expected, float tolerance = 1e-3f)
 {

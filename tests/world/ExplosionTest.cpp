@@ -24,12 +24,6 @@ namespace {
 
 constexpr float FRAME = 1.0f / 60.0f;
 
-// The shipped definitions, loaded once for the test program.
-DefinitionManager& gameDefinitions()
-{
-    static DefinitionManager definitions;
-    return definitions;
-}
 
 // The game's particle templates, parsed once (templates are process-wide in OGRE).
 void loadParticleTemplates()

@@ -3,8 +3,10 @@
 #include <OgreManualObject.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
+#include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
 
+#include "data/DefinitionManager.h"
 #include "support/HeadlessEngine.h"
 #include "world/WorldManager.h"
 
@@ -31,12 +33,30 @@ std::string boxMesh(float edge)
     return name;
 }
 
+DefinitionManager& gameDefinitions()
+{
+    static DefinitionManager definitions;
+    return definitions;
+}
+
+void addGeneratedMeshes()
+{
+    static bool added = false;
+    if (added)
+        return;
+    added = true;
+    kvtest::HeadlessEngine::get();
+    auto& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.addResourceLocation(kvtest::gameDir() + "/Generated/Meshes", "FileSystem", "WorldMeshes");
+    groups.initialiseResourceGroup("WorldMeshes");
+}
+
 void WorldFixture::SetUp()
 {
     auto& engine = kvtest::HeadlessEngine::get();
     scene = engine.createScene("worldScene");
     tacticalScene = engine.createScene("tacticalScene");
-    world = new WorldManager(scene, tacticalScene, nullptr);
+    world = new WorldManager(scene, tacticalScene, &events);
 }
 
 void WorldFixture::TearDown()

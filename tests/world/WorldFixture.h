@@ -8,9 +8,11 @@
 #include <OgreVector.h>
 #include <gtest/gtest.h>
 
+#include "EventRecorder.h"
 #include "data/ObjectDefinition.h"
 #include "world/Placeholders.h"
 
+class DefinitionManager;
 namespace Ogre { class SceneManager; }
 class WorldManager;
 
@@ -18,6 +20,11 @@ namespace worldtest {
 
 // "kvTestBox.mesh": a cube of the given edge centred on its origin (made once per edge).
 std::string boxMesh(float edge);
+// The shipped definitions, loaded once for the test program.
+DefinitionManager& gameDefinitions();
+// The generated meshes only: the game's material scripts need a texture manager, which a
+// render-system-less engine lacks; entities fall back to the default material.
+void addGeneratedMeshes();
 
 class WorldFixture : public ::testing::Test
 {
@@ -35,6 +42,8 @@ protected:
     PlaceholderMissile* makeMissile(int missileType, const Ogre::Vector3& position);
     std::string uniqueName(const std::string& stem);
 
+    // What the world tells the game.
+    EventRecorder events;
     Ogre::SceneManager* scene = nullptr;
     Ogre::SceneManager* tacticalScene = nullptr;
     WorldManager* world = nullptr;

@@ -4,6 +4,7 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreRibbonTrail.h>
 #include <OgreSceneManager.h>
+#include <btBulletDynamicsCommon.h>
 #include <rapidxml/rapidxml.hpp>
 
 #include "WorldFixture.h"
@@ -18,13 +19,6 @@
 using namespace worldtest;
 
 namespace {
-
-// The shipped definitions, loaded once for the test program.
-DefinitionManager& gameDefinitions()
-{
-    static DefinitionManager definitions;
-    return definitions;
-}
 
 // A parsed map: the document and the buffer it lives in.
 struct MapDocument
@@ -42,20 +36,6 @@ struct MapDocument
         parseXmlDocument(document, buffer, "test map");
     }
 };
-
-// The generated meshes only: the game's material scripts need a texture manager, which a
-// render-system-less engine lacks; entities fall back to the default material.
-void addGeneratedMeshes()
-{
-    static bool added = false;
-    if (added)
-        return;
-    added = true;
-    kvtest::HeadlessEngine::get();
-    auto& groups = Ogre::ResourceGroupManager::getSingleton();
-    groups.addResourceLocation(kvtest::gameDir() + "/Generated/Meshes", "FileSystem", "WorldMeshes");
-    groups.initialiseResourceGroup("WorldMeshes");
-}
 
 PlaceholderShip* shipNamed(WorldManager* world, const std::string& name)
 {
@@ -229,6 +209,11 @@ TEST_F(WorldManagerTest, DefaultSunLightComesAndGoesWithSunlessMaps)
     EXPECT_EQ(world->getTacticalBackground(), "Tactical/Background");
 
     // A second map into the same world keeps its light and sun keep instead of clashing on their names.
+    // The keep is a plain object record: a body that moves, since nothing says its mass is infinite.
+    ASSERT_NE(world->getSunKeep(), nullptr);
+    ASSERT_NE(world->getSunKeep()->getRigidBody(), nullptr);
+    EXPECT_GT(world->getSunKeep()->getRigidBody()->getInvMass(), 0.0f);
+    EXPECT_EQ(events.added, std::vector<std::string>{"sunGate"});
     EXPECT_NO_THROW(load("<bHasSunKeep attr1=\"1\"/><shipModeBackground attr1=\"no/SuchMaterial\"/>"));
     EXPECT_TRUE(scene->hasLight("SunLight"));
     EXPECT_NE(world->getSunKeep(), nullptr);

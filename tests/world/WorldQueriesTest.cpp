@@ -92,8 +92,11 @@ protected:
     }
     PhysicalObject* missile(const char* faction, const Vector3& at)
     {
-        return world->restoreMissile(hashString("kvMissile"), hashString(faction), at, Ogre::Quaternion::IDENTITY,
-                                     Vector3::ZERO, 10.0f);
+        MissileSavedState state;
+        state.factionID = hashString(faction);
+        state.position = at;
+        state.remainingLife = 10.0f;
+        return world->restoreMissile(hashString("kvMissile"), state);
     }
     PlaceholderShip* placeholder(PhysicalObject* object) { return dynamic_cast<PlaceholderShip*>(object); }
     const PlaceholderObject* holder(PhysicalObject* object) { return dynamic_cast<PlaceholderObject*>(object); }
@@ -275,7 +278,7 @@ TEST_F(WorldQueriesTest, FindersAnswerNullForNamesThatAreGone)
         EXPECT_EQ(world->findHangarByName(gone), nullptr) << gone;
     }
     EXPECT_EQ(world->findParentBase("Fighter"), nullptr) << "not a base's node";
-    world->removeFromWorld(fighter);
+    world->destroyObject(fighter, true, false);
     EXPECT_EQ(world->findObjectByNodeName("Fighter"), nullptr) << "removed from the world";
 
     // Hangars: a carrier's, a hangar station's and a base's; a shipyard has none and stays a shipyard.

@@ -1,0 +1,32 @@
+// What the world tells the running game, and the little it asks of it. The in-game state implements
+// it; the simulation's tests implement it with a recorder, so the world needs no window to run.
+#pragma once
+
+class CommandShip;
+class PhysicalObject;
+class ResearchManager;
+
+class WorldEvents
+{
+public:
+    virtual ~WorldEvents() = default;
+
+    // State the world reads.
+    virtual bool isPaused() const = 0;
+    // Null while the game has no command ship.
+    virtual CommandShip* getCommandShip() const = 0;
+    // Null when the map has no research.
+    virtual ResearchManager* getResearchManager() const = 0;
+    virtual bool isShipChangeAllowed() const = 0;
+
+    // Objects joining, changing and leaving the world.
+    virtual void onObjectAdded(PhysicalObject* object) = 0;
+    virtual void onObjectRemoved(PhysicalObject* object, bool bQuiet) = 0;
+    virtual void onObjectFactionChanged(PhysicalObject* object) = 0;
+    virtual void refreshTacticalObject(PhysicalObject* object) = 0;
+    virtual void onStationBuilt(PhysicalObject* station) = 0;
+    virtual void onMissileLaunched(PhysicalObject* missile) = 0;
+    // kind 4 is a build; objectType 2 a station, 5 a ship.
+    virtual void notifyBuild(int kind, int objectType, int objectID, int factionID) = 0;
+    virtual void createCommandShipController(PhysicalObject* ship) = 0;
+};

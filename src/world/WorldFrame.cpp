@@ -1,0 +1,260 @@
+// The world's frame: every list updated in a fixed order, finished objects taken out during the walk,
+// then the physics step, the explosions and the message lines. Also the one way out of the world.
+#include "world/WorldManager.h"
+
+#include <algorithm>
+
+#include "common/Log.h"
+#include "world/ExplosionManager.h"
+#include "world/PhysicsWorld.h"
+#include "world/Placeholders.h"
+#include "world/WorldEvents.h"
+
+namespace {
+
+// Walks the list by index over the elements it held when the walk began. update returns true for a
+// finished element; finish then takes it out (through takeOut, which keeps the walk in step).
+template <typename T, typename Update, typename Finish>
+void walkList(std::vector<T*>& list, ListPass& pass, Update update, Finish finish)
+{
+    pass = {&list, 0, static_cast<std::ptrdiff_t>(list.size())};
+    for (; pass.index < pass.count; ++pass.index)
+    {
+        T* element = list[static_cast<size_t>(pass.index)];
+        if (update(element))
+            finish(element);
+    }
+    pass = ListPass();
+}
+
+// Erases the element from the list; when the list is being walked, the walk's place and end move up
+// with the elements behind the freed place. False when the list does not hold the element.
+template <typename T>
+bool takeOut(std::vector<T*>& list, T* element, ListPass& pass)
+{
+    auto found = std::find(list.begin(), list.end(), element);
+    if (found == list.end())
+        return false;
+    const std::ptrdiff_t place = found - list.begin();
+    list.erase(found);
+    if (pass.list == &list)
+    {
+        if (place < pass.count)
+            --pass.count;
+        if (place <= pass.index)
+            --pass.index;
+    }
+    return true;
+}
+
+} // namespace
+
+// --- Frame update -----------------------------------------------------------------------------------
+
+void WorldManager::update(float dt)
+{
+    if (gameState && gameState->isPaused())
+        return;
+    clock += dt;
+    updateStill(suns, dt);
+    updateStill(planets, dt);
+    updateStill(asteroidBases, dt);
+    updateAndRemove(stations, dt);
+    updateAndRemove(gates, dt);
+    updateAndRemove(ships, dt);
+    // Ships in gate transit join here with gate travel.
+    updateProjectiles(dt);
+    updateMissiles(dt);
+    updateAndRemove(cargoPods, dt);
+    updateAndRemove(asteroids, dt);
+    updateAndRemove(debris, dt);
+    physicsWorld->step(dt);
+    if (explosionManager)
+        explosionManager->update(dt);
+    ageMessageLines(dt);
+}
+
+void WorldManager::updateStill(const ObjectList& list, float dt)
+{
+    // Suns, planets and bases leave the world only through clearing, whatever their update says.
+    for (size_t i = 0; i < list.size(); ++i)
+        updatePlaceholder(list[i], dt);
+}
+
+void WorldManager::updateAndRemove(ObjectList& list, float dt)
+{
+    walkList(
+        list, pass, [dt](PhysicalObject* object) { return updatePlaceholder(object, dt); },
+        [this, &list](PhysicalObject* object) {
+            removeFromWorld(object, false, false);
+            takeOut(list, object, pass);
+            delete object;
+        });
+}
+
+void WorldManager::updateProjectiles(float dt)
+{
+    for (size_t p = 0; p < projectilePools.size(); ++p)
+    {
+        walkList(
+            projectilePools[p].active, pass, [dt](PlaceholderProjectile* shot) { return shot->update(dt); },
+            [this, p](PlaceholderProjectile* shot) {
+                // A spent shot is no loss to anyone: back to its pool without a word.
+                ProjectilePool& pool = projectilePools[p];
+                takeOut(pool.active, shot, pass);
+                shot->setParent(nullptr);
+                shot->setTarget(nullptr);
+                pool.free.push_back(shot);
+            });
+    }
+}
+
+void WorldManager::updateMissiles(float dt)
+{
+    for (size_t p = 0; p < missilePools.size(); ++p)
+    {
+        walkList(
+            missilePools[p].active, pass, [dt](PlaceholderMissile* missile) { return missile->update(dt); },
+            [this, p](PlaceholderMissile* missile) {
+                removeFromWorld(missile, false, false);
+                returnMissileToPool(missilePools[p], missile);
+            });
+    }
+}
+
+void WorldManager::returnMissileToPool(MissilePool& pool, PlaceholderMissile* missile)
+{
+    takeOut(pool.active, missile, pass);
+    // A waiting missile must not keep pointers to objects that may be deleted before its next launch.
+    missile->setLauncher(nullptr);
+    missile->clearTarget();
+    pool.free.push_back(missile);
+}
+
+void WorldManager::ageMessageLines(float dt)
+{
+    for (MessageLine& line : messageLines)
+    {
+        if (line.secondsLeft > 0.0f)
+            line.secondsLeft -= dt;
+        else
+            line = MessageLine();
+    }
+}
+
+// --- Leaving the world ------------------------------------------------------------------------------
+
+void WorldManager::removeFromWorld(PhysicalObject* object, bool bNoDebris, bool bQuiet)
+{
+    if (gameState)
+        gameState->onObjectRemoved(object, bQuiet);
+    forgetObject(object);
+    if (!bNoDebris)
+        spawnDeathDebris(object);
+}
+
+void WorldManager::forgetObject(PhysicalObject* object)
+{
+    // Ships in gate transit still hold their targets: they let go like the others.
+    for (const ObjectList* list : {&ships, &shipsInGateTransit})
+        for (PhysicalObject* ship : *list)
+            if (auto* placeholder = dynamic_cast<PlaceholderShip*>(ship))
+                placeholder->forgetObject(object);
+    for (PhysicalObject* station : stations)
+    {
+        auto* placeholder = dynamic_cast<PlaceholderStation*>(station);
+        if (placeholder && object->getType() == OBJECT_ASTEROID_BASE && placeholder->parentBaseName == object->getName())
+            placeholder->parentBaseName.clear();
+    }
+    for (ProjectilePool& pool : projectilePools)
+        for (PlaceholderProjectile* shot : pool.active)
+        {
+            if (shot->getParent() == object)
+                shot->setParent(nullptr);
+            if (shot->getTarget() == object)
+                shot->setTarget(nullptr);
+        }
+    for (MissilePool& pool : missilePools)
+        for (PlaceholderMissile* missile : pool.active)
+        {
+            if (missile->launcher == object)
+                missile->setLauncher(nullptr);
+            if (missile->getTarget() == object)
+                missile->clearTarget();
+        }
+}
+
+bool WorldManager::holdsObject(PhysicalObject* object) const
+{
+    if (object == sunKeep)
+        return true;
+    for (const ObjectList* list : {&suns, &planets, &stations, &gates, &asteroidBases, &ships, &shipsInGateTransit,
+                                   &cargoPods, &asteroids, &debris})
+        if (std::find(list->begin(), list->end(), object) != list->end())
+            return true;
+    return false;
+}
+
+bool WorldManager::takeOutOfWorld(PhysicalObject* object)
+{
+    if (object == sunKeep)
+    {
+        sunKeep = nullptr;
+        return true;
+    }
+    for (ObjectList* list : {&suns, &planets, &stations, &gates, &asteroidBases, &ships, &shipsInGateTransit,
+                             &cargoPods, &asteroids, &debris})
+        if (takeOut(*list, object, pass))
+            return true;
+    return false;
+}
+
+void WorldManager::destroyObject(PhysicalObject* object, bool bNoDebris, bool bQuiet)
+{
+    if (!object)
+        return;
+    // Missiles belong to their pool: announced like a finished missile and kept for the next launch.
+    for (MissilePool& pool : missilePools)
+        if (std::find(pool.active.begin(), pool.active.end(), object) != pool.active.end())
+        {
+            auto* missile = static_cast<PlaceholderMissile*>(object);
+            missile->detachFromWorld();
+            removeFromWorld(missile, bNoDebris, bQuiet);
+            returnMissileToPool(pool, missile);
+            return;
+        }
+    // Every kind leaves in one go, debris and cargo pods too: announced once, out of its list, deleted.
+    if (!holdsObject(object))
+    {
+        logMessage("WorldManager: an object to destroy is not in the world; nothing done");
+        return;
+    }
+    removeFromWorld(object, bNoDebris, bQuiet);
+    if (takeOutOfWorld(object))
+        delete object;
+}
+
+// --- Message lines ----------------------------------------------------------------------------------
+
+void WorldManager::showMessage(const std::string& text, float seconds)
+{
+    messageLines[0] = {text, seconds};
+}
+
+void WorldManager::showMessage2(const std::string& text, float seconds)
+{
+    messageLines[1] = {text, seconds};
+}
+
+void WorldManager::showFactionMessage(const std::string& text, float seconds, int factionID)
+{
+    if (factionID == playerFactionID)
+        messageLines[2] = {text, seconds};
+}
+
+std::string WorldManager::getMessage(int lineNumber) const
+{
+    if (lineNumber < 1 || lineNumber > static_cast<int>(messageLines.size()))
+        return std::string();
+    return messageLines[static_cast<size_t>(lineNumber - 1)].text;
+}

@@ -1,0 +1,430 @@
+// Everything of a map is made here from a definition id: world objects (placeholders until each kind's
+// class exists), the command ship, child asteroids and death debris, the placement nudge, and the
+// turret and weapon factories.
+#include "world/WorldManager.h"
+
+#include <algorithm>
+
+#include "common/Log.h"
+#include "common/MathFunctions.h"
+#include "common/StringId.h"
+#include "data/AsteroidBaseDefinition.h"
+#include "data/AsteroidDefinition.h"
+#include "data/CargoPodDefinition.h"
+#include "data/DebrisDefinition.h"
+#include "data/DefinitionManager.h"
+#include "data/GateDefinition.h"
+#include "data/PlanetDefinition.h"
+#include "data/ShipDefinition.h"
+#include "data/StationDefinition.h"
+#include "data/SunDefinition.h"
+#include "data/TurretDefinition.h"
+#include "data/WeaponDefinition.h"
+#include "world/Placeholders.h"
+#include "world/WorldEvents.h"
+
+namespace {
+
+constexpr int BUILD_EVENT = 4;
+constexpr int PHYSICAL_SUN = 2;
+constexpr int STATION_CLASS_COUNT = 5;
+// A crowd where every step lands on another neighbour would never clear: give up after this many.
+constexpr int MAX_NUDGES = 100;
+// Two objects of no size at one point still have to part: a step is never shorter than this.
+constexpr float MIN_NUDGE = 1.0f;
+
+DefinitionManager* definitions() { return DefinitionManager::getSingletonPtr(); }
+
+template <typename Object>
+Object* placed(Object* object, const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
+{
+    object->build(position, orientation);
+    return object;
+}
+
+} // namespace
+
+// --- Telling the game -------------------------------------------------------------------------------
+
+void WorldManager::announceObject(PhysicalObject* object)
+{
+    if (gameState)
+        gameState->onObjectAdded(object);
+}
+
+void WorldManager::notifyBuild(int objectType, int objectID, int factionID)
+{
+    if (gameState)
+        gameState->notifyBuild(BUILD_EVENT, objectType, objectID, factionID);
+}
+
+void WorldManager::refreshTacticalObject(PhysicalObject* object)
+{
+    if (gameState)
+        gameState->refreshTacticalObject(object);
+}
+
+int WorldManager::nextAsteroidNumber()
+{
+    return ++asteroidCounter;
+}
+
+int WorldManager::nextDebrisNumber()
+{
+    return ++debrisCounter;
+}
+
+// --- World objects ----------------------------------------------------------------------------------
+
+PhysicalObject* WorldManager::spawnSun(const std::string& name, const std::string& displayName, int sunID,
+                                       const Ogre::Vector3& position)
+{
+    const SunDefinition* definition = definitions() ? definitions()->getSun(sunID) : nullptr;
+    if (!definition)
+        return nullptr;
+    auto* sun = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_SUN, 0), position,
+                       Ogre::Quaternion::IDENTITY);
+    suns.push_back(sun);
+    if (definition->sunType == PHYSICAL_SUN)
+        announceObject(sun);
+    return sun;
+}
+
+PhysicalObject* WorldManager::spawnPlanet(const std::string& name, const std::string& displayName, int planetID,
+                                          const Ogre::Quaternion& orientation, const Ogre::Vector3& position,
+                                          int factionID)
+{
+    const PlanetDefinition* definition = definitions() ? definitions()->getPlanet(planetID) : nullptr;
+    if (!definition)
+        return nullptr;
+    auto* planet = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_PLANET, factionID),
+                          position, orientation);
+    planets.push_back(planet);
+    announceObject(planet);
+    return planet;
+}
+
+PhysicalObject* WorldManager::spawnAsteroidBase(const std::string& name, const std::string& displayName, int baseID,
+                                                const Ogre::Quaternion& orientation, const Ogre::Vector3& position,
+                                                bool bHasFaction, int factionID)
+{
+    const AsteroidBaseDefinition* definition = definitions() ? definitions()->getAsteroidBase(baseID) : nullptr;
+    if (!definition)
+        return nullptr;
+    // The placeholder stands in for the base's own choice of faction.
+    const int faction = bHasFaction ? factionID : definition->faction;
+    auto* base = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_ASTEROID_BASE, faction),
+                        position, orientation);
+    asteroidBases.push_back(base);
+    announceObject(base);
+    return base;
+}
+
+PhysicalObject* WorldManager::spawnStation(const std::string& parentBaseName, const std::string& name,
+                                           const std::string& displayName, bool bBuilt, int stationID,
+                                           const Ogre::Quaternion& orientation, const Ogre::Vector3& position,
+                                           int factionID, bool bCheckPlacement)
+{
+    const StationDefinition* definition = definitions() ? definitions()->getStation(stationID) : nullptr;
+    if (!definition || definition->stationClass < 0 || definition->stationClass >= STATION_CLASS_COUNT)
+        return nullptr;
+    auto* station = placed(new PlaceholderStation(this, name, displayName, definition, definition->stationClass,
+                                                  factionID, bBuilt),
+                           position, orientation);
+    station->parentBaseName = parentBaseName;
+    if (bCheckPlacement)
+        placeClear(station);
+    stations.push_back(station);
+    notifyBuild(OBJECT_STATION, stationID, factionID);
+    announceObject(station);
+    return station;
+}
+
+void WorldManager::onStationBuilt(PhysicalObject* station)
+{
+    const ObjectDefinition* definition = station->getDefinition();
+    notifyBuild(OBJECT_STATION, definition ? definition->id : 0, station->getFactionID());
+    if (gameState)
+        gameState->onStationBuilt(station);
+}
+
+PhysicalObject* WorldManager::spawnGate(const std::string& name, const std::string& displayName, int factionID,
+                                        const Ogre::Vector3& position, const Ogre::Quaternion& orientation, int gateID)
+{
+    const GateDefinition* definition = definitions() ? definitions()->getGate(gateID) : nullptr;
+    if (!definition)
+        return nullptr;
+    auto* gate = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_GATE, factionID), position,
+                        orientation);
+    gates.push_back(gate);
+    announceObject(gate);
+    return gate;
+}
+
+PhysicalObject* WorldManager::spawnShip(const std::string& name, const std::string& displayName, int shipID,
+                                        bool bPlayerShip, const Ogre::Quaternion& orientation,
+                                        const Ogre::Vector3& position, int factionID, bool bCheckPlacement)
+{
+    const ShipDefinition* definition = definitions() ? definitions()->getShip(shipID) : nullptr;
+    if (!definition)
+        return nullptr;
+    auto* ship = placed(new PlaceholderShip(this, name, displayName, definition, bPlayerShip, factionID), position,
+                        orientation);
+    if (bCheckPlacement)
+        placeClear(ship);
+    ships.push_back(ship);
+    notifyBuild(OBJECT_SHIP, shipID, factionID);
+    announceObject(ship);
+    return ship;
+}
+
+PhysicalObject* WorldManager::spawnCommandShip(const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
+{
+    PhysicalObject* object = spawnShip(COMMAND_SHIP_NAME, COMMAND_SHIP_NAME, hashString("vorever"), true, orientation,
+                                       position, hashString("player"), false);
+    auto* ship = static_cast<PlaceholderShip*>(object);
+    if (!ship)
+        return nullptr;
+    ship->setAIActive(false);
+    ship->setCritical(true);
+    ship->setCommandShip(true);
+    // The command ship starts the game at half its health.
+    ship->setHealth(ship->getHealth() / 2.0f);
+    createCommandShip(ship);
+    return ship;
+}
+
+void WorldManager::createCommandShip(PhysicalObject* ship)
+{
+    if (gameState)
+        gameState->createCommandShipController(ship);
+}
+
+PhysicalObject* WorldManager::spawnCargoPod(const std::string& name, const std::string& displayName, int podID,
+                                            const Ogre::Quaternion& orientation, const Ogre::Vector3& position,
+                                            int factionID)
+{
+    const CargoPodDefinition* definition = definitions() ? definitions()->getCargoPod(podID) : nullptr;
+    if (!definition)
+        return nullptr;
+    auto* pod = placed(new PlaceholderCargoPod(this, name, displayName, definition, OBJECT_CARGO_POD, factionID),
+                       position, orientation);
+    cargoPods.push_back(pod);
+    announceObject(pod);
+    return pod;
+}
+
+PhysicalObject* WorldManager::spawnAsteroid(const std::string& name, const std::string& displayName, int asteroidID,
+                                            const Ogre::Quaternion& orientation, const Ogre::Vector3& position)
+{
+    const AsteroidDefinition* definition = definitions() ? definitions()->getAsteroid(asteroidID) : nullptr;
+    if (!definition)
+        return nullptr;
+    auto* asteroid = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_ASTEROID, 0), position,
+                            orientation);
+    asteroids.push_back(asteroid);
+    if (definition->bShowInTactical)
+        announceObject(asteroid);
+    return asteroid;
+}
+
+PhysicalObject* WorldManager::spawnDebris(const std::string& name, int debrisID, const Ogre::Quaternion& orientation,
+                                          const Ogre::Vector3& position)
+{
+    const DebrisDefinition* definition = definitions() ? definitions()->getDebris(debrisID) : nullptr;
+    if (!definition)
+        return nullptr;
+    auto* piece = placed(new PlaceholderObject(this, name, std::string(), definition, OBJECT_DEBRIS, 0), position,
+                         orientation);
+    debris.push_back(piece);
+    if (definition->bShowInTactical)
+        announceObject(piece);
+    return piece;
+}
+
+// --- Child asteroids and death debris ---------------------------------------------------------------
+
+namespace {
+
+// A random whole number below the spread, on either side of zero.
+float signedSpread(float spread)
+{
+    float value = static_cast<float>(randomInt(static_cast<int>(spread)));
+    if (randomInt(10) > 5)
+        value = -value;
+    return value;
+}
+
+} // namespace
+
+PhysicalObject* WorldManager::spawnChildAsteroid(const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
+                                                 int asteroidID, float, float spreadX, float spreadY, float spreadZ,
+                                                 int explosionID)
+{
+    const AsteroidDefinition* definition = definitions() ? definitions()->getAsteroid(asteroidID) : nullptr;
+    if (!definition)
+        return nullptr;
+    const Ogre::Quaternion childOrientation = Ogre::Quaternion(Ogre::Degree(180), Ogre::Vector3::UNIT_X) * orientation;
+    PhysicalObject* child =
+        spawnAsteroid(definition->name + " " + std::to_string(nextAsteroidNumber()), definition->displayName,
+                      definition->id, childOrientation, position);
+    if (!child)
+        return nullptr;
+    child->setPosition(child->getPosition() + orientation * Ogre::Vector3(0, 0, 2.0f * child->getRadius()));
+    // Separate statements: the draws go x, y, then z.
+    const float x = signedSpread(spreadX);
+    const float y = signedSpread(spreadY);
+    const float z = -static_cast<float>(randomInt(static_cast<int>(spreadZ)));
+    const Ogre::Vector3 velocity = childOrientation * Ogre::Vector3(x, y, z);
+    child->setLinearVelocity(velocity.x, velocity.y, velocity.z);
+    const float spinX = static_cast<float>(randomInt(10));
+    const float spinY = static_cast<float>(randomInt(10));
+    const float spinZ = static_cast<float>(randomInt(10));
+    child->setAngularVelocity(spinX * 0.035f, spinY * 0.035f, spinZ * 0.035f);
+    spawnExplosion(position, explosionID, Ogre::Vector3::ZERO, orientation, true);
+    return child;
+}
+
+void WorldManager::spawnDeathDebris(PhysicalObject* object)
+{
+    const ObjectDefinition* definition = object ? object->getDefinition() : nullptr;
+    if (!definition || !object->isDead() || definition->debris.empty())
+        return;
+    const Ogre::Quaternion orientation = object->getOrientation();
+    Ogre::Vector3 position = object->getPosition();
+    const Ogre::Vector3 localVelocity = object->getLocalLinearVelocity();
+    const Ogre::Vector3 spin = object->getAngularVelocity();
+    float sign = 1.0f;
+    for (const DebrisEntry& entry : definition->debris)
+    {
+        const std::string name = object->getName() + "debris" + std::to_string(nextDebrisNumber());
+        PhysicalObject* piece = spawnDebris(name, entry.debrisID, orientation, position);
+        if (!piece)
+            continue;
+        const auto* pieceDefinition = static_cast<const DebrisDefinition*>(piece->getDefinition());
+        const Ogre::Vector3 push =
+            randomVectorInRange(pieceDefinition->minimumMomentum * 100, static_cast<int>(entry.debrisMomentum * 100)) *
+                0.001f * sign +
+            localVelocity;
+        piece->addLocalLinearVelocity(push.x, push.y, push.z);
+        const Ogre::Vector3 turn =
+            randomVectorInRange(pieceDefinition->minimumRotation * 100, static_cast<int>(entry.debrisAngular * 100)) *
+                0.001f * sign +
+            spin;
+        piece->addAngularVelocity(turn.x, turn.y, turn.z);
+        // The pieces line up along the dead object's z axis, pushed to alternate sides.
+        position += orientation * Ogre::Vector3(0, 0, 1.1f * piece->getRadius());
+        sign = -sign;
+    }
+}
+
+// --- Placement --------------------------------------------------------------------------------------
+
+bool WorldManager::nudgeUntilClear(PhysicalObject* object)
+{
+    ObjectList others = collectObjects(object, false);
+    PhysicalObject* nearest = nearestInList(others, object->getPosition(), false);
+    if (!nearest)
+        return false;
+    const float distance = object->getPosition().distance(nearest->getPosition());
+    const float reach = object->getRadius() + nearest->getRadius();
+    if (reach < distance)
+        return false;
+    // Objects of no size at one point are not clear either; a step of their reach alone would not
+    // part them, so each step moves at least a little.
+    const float step = std::max(reach, MIN_NUDGE);
+    static const Ogre::Vector3 axes[3] = {Ogre::Vector3::UNIT_X, Ogre::Vector3::UNIT_Y, Ogre::Vector3::UNIT_Z};
+    object->setPosition(object->getPosition() + axes[randomInt(3)] * step);
+    return true;
+}
+
+void WorldManager::placeClear(PhysicalObject* object)
+{
+    for (int step = 0; step < MAX_NUDGES; ++step)
+        if (!nudgeUntilClear(object))
+            return;
+    logMessage("WorldManager: \"" + object->getName() + "\" found no clear place after " +
+               std::to_string(MAX_NUDGES) + " steps; it stays where the last step put it");
+}
+
+// --- Turrets and weapons ----------------------------------------------------------------------------
+// The classes of each code join the switches below as they are written; until then every code makes
+// nothing, as an unknown code does.
+
+Turret* WorldManager::createTurret(PhysicalObject* owner, const std::string& name, TurretMount mount)
+{
+    const TurretDefinition* definition = definitions() ? definitions()->getTurret(mount.turretID) : nullptr;
+    if (!definition)
+        return nullptr;
+    switch (definition->turretWeapon)
+    {
+    case 0: // ProjectileTurret
+    case 1: // InstantTurret
+    case 2: // MissileTurret
+    case 3: // BeamTurret
+    default:
+        return nullptr;
+    }
+}
+
+Hardpoint* WorldManager::createProjectileWeapon(const std::string& name, PhysicalObject* owner,
+                                                Ogre::SceneNode* ownerNode, std::vector<Ogre::Vector3> points,
+                                                int weaponID, bool flag)
+{
+    const ProjectileWeaponDefinition* definition =
+        definitions() ? definitions()->getProjectileWeapon(weaponID) : nullptr;
+    if (!definition)
+        return nullptr;
+    switch (definition->projectileWeaponType)
+    {
+    case 0: // ProjectileWeapon
+    case 1: // ScatterProjectileWeapon
+    default:
+        return nullptr;
+    }
+}
+
+Hardpoint* WorldManager::createInstantWeapon(const std::string& name, PhysicalObject* owner,
+                                             Ogre::SceneNode* ownerNode, std::vector<Ogre::Vector3> points,
+                                             int weaponID, bool flag)
+{
+    const InstantWeaponDefinition* definition = definitions() ? definitions()->getInstantWeapon(weaponID) : nullptr;
+    if (!definition)
+        return nullptr;
+    switch (definition->instantType)
+    {
+    case 0: // InstantWeapon
+    case 1: // ChainInstantWeapon
+    default:
+        return nullptr;
+    }
+}
+
+Hardpoint* WorldManager::createBeamWeapon(const std::string& name, PhysicalObject* owner, Ogre::SceneNode* ownerNode,
+                                          std::vector<Ogre::Vector3> points, int weaponID, bool flag)
+{
+    const BeamWeaponDefinition* definition = definitions() ? definitions()->getBeamWeapon(weaponID) : nullptr;
+    if (!definition)
+        return nullptr;
+    switch (definition->beamType)
+    {
+    case 1: // ChainBeamWeapon
+    case 2: // MultiChainBeamWeapon
+    case 3: // FlameBeamWeapon
+    case 4: // ParticleBeamWeapon
+    default:
+        return nullptr;
+    }
+}
+
+Hardpoint* WorldManager::createMissileWeapon(const std::string& name, PhysicalObject* owner,
+                                             Ogre::SceneNode* ownerNode, std::vector<Ogre::Vector3> points,
+                                             int weaponID, Ogre::Vector3 mountVector, bool)
+{
+    const MissileLauncherDefinition* definition =
+        definitions() ? definitions()->getMissileLauncher(weaponID) : nullptr;
+    if (!definition)
+        return nullptr;
+    // MissileWeapon, made with the mount vector and a false flag whatever the caller passed.
+    return nullptr;
+}

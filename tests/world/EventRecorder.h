@@ -1,0 +1,68 @@
+// Stands in for the running game: records what the world tells it and answers its questions.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "ships/CommandShip.h"
+#include "world/PhysicalObject.h"
+#include "world/WorldEvents.h"
+
+namespace worldtest {
+
+struct BuildNotice
+{
+    int kind, objectType, objectID, factionID;
+    bool operator==(const BuildNotice& o) const
+    {
+        return kind == o.kind && objectType == o.objectType && objectID == o.objectID && factionID == o.factionID;
+    }
+};
+
+class EventRecorder : public WorldEvents
+{
+public:
+    bool isPaused() const override { return paused; }
+    CommandShip* getCommandShip() const override { return hasController ? &controller : nullptr; }
+    ResearchManager* getResearchManager() const override { return nullptr; }
+    bool isShipChangeAllowed() const override { return true; }
+
+    void onObjectAdded(PhysicalObject* object) override
+    {
+        added.push_back(object->getName());
+        log.push_back("added " + object->getName());
+    }
+    void onObjectRemoved(PhysicalObject* object, bool bQuiet) override
+    {
+        removed.push_back(object->getName());
+        quiet.push_back(bQuiet);
+    }
+    void onObjectFactionChanged(PhysicalObject*) override {}
+    void refreshTacticalObject(PhysicalObject* object) override { refreshed.push_back(object->getName()); }
+    void onStationBuilt(PhysicalObject* station) override { built.push_back(station->getName()); }
+    void onMissileLaunched(PhysicalObject* missile) override { launched.push_back(missile->getName()); }
+    void notifyBuild(int kind, int objectType, int objectID, int factionID) override
+    {
+        builds.push_back({kind, objectType, objectID, factionID});
+        log.push_back("build " + std::to_string(objectType));
+    }
+    void createCommandShipController(PhysicalObject* ship) override
+    {
+        controller.init(ship);
+        hasController = true;
+    }
+
+    bool paused = false;
+    std::vector<std::string> added;
+    std::vector<std::string> removed;
+    std::vector<bool> quiet;
+    std::vector<std::string> refreshed;
+    std::vector<std::string> built;
+    std::vector<std::string> launched;
+    std::vector<BuildNotice> builds;
+    // Additions and builds in the order they were told.
+    std::vector<std::string> log;
+    mutable CommandShip controller;
+    bool hasController = false;
+};
+
+} // namespace worldtest
