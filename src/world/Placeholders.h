@@ -3,7 +3,7 @@
 // projectile). Each is
 // a plain PhysicalObject or Mover of the right ObjectType carrying only what the world core itself
 // reads: the contact rules, the map loader and the frame update. Replace each by its real class and
-// update the few casts in PhysicsWorld.cpp and WorldManager.cpp that name it.
+// update the few casts in PhysicsWorld.cpp, WorldManager.cpp and PlaceholderKinds.cpp that name it.
 #pragma once
 #include <memory>
 #include <string>

@@ -50,7 +50,7 @@ PhysicalObject* WorldManager::findObjectByName(const std::string& name) const
 PhysicalObject* WorldManager::getObjectOfSceneObject(const std::string& entityName) const
 {
     // Look first: a saved or scripted name may belong to an object that has since left the world.
-    if (!sceneManager || !sceneManager->hasEntity(entityName))
+    if (!sceneManager || entityName.empty() || !sceneManager->hasEntity(entityName))
         return nullptr;
     const Ogre::Any& value = sceneManager->getEntity(entityName)->getUserObjectBindings().getUserAny();
     return value.type() == typeid(PhysicalObject*) ? Ogre::any_cast<PhysicalObject*>(value) : nullptr;
@@ -64,7 +64,8 @@ PhysicalObject* WorldManager::findObjectByNodeName(const std::string& nodeName) 
 
 Base* WorldManager::findParentBase(const std::string& nodeName) const
 {
-    if (nodeName == NO_NAME || getNodeTypeCode(sceneManager, nodeName) != OBJECT_ASTEROID_BASE)
+    // The scene refuses an empty name outright.
+    if (nodeName.empty() || nodeName == NO_NAME || getNodeTypeCode(sceneManager, nodeName) != OBJECT_ASTEROID_BASE)
         return nullptr;
     for (PhysicalObject* base : asteroidBases)
         if (base->getSceneNode() && base->getSceneNode()->getName() == nodeName)

@@ -661,6 +661,9 @@ ParticleEffect* WorldManager::createParticleSystem(const std::string& name, cons
 
 void WorldManager::destroyParticleSystem(ParticleEffect* system)
 {
-    if (particleSystemManager && system)
-        particleSystemManager->destroyParticleSystem(system, sceneManager);
+    if (!particleSystemManager || !system)
+        return;
+    if (system->isRunning())
+        system->stop();
+    particleSystemManager->destroyParticleSystem(system, sceneManager);
 }
