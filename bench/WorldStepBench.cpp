@@ -3,19 +3,20 @@
 // toward it, so contacts grow with N like in a battle.
 //
 // - WorldStepAgainstBareBullet: the movers are bodies of our physics world; each frame runs
-//   PhysicsWorld::step alone (body-to-node syncing, Bullet's step, the second collision pass, the
-//   contact dispatch, the keeps-spin passes). The bare world runs stepSimulation.
+//   PhysicsWorld::step alone (Bullet's step, the nodes following their bodies, the closing collision
+//   pass, the contact dispatch). The bare world runs stepSimulation.
 // - WorldUpdateAgainstBareBullet: the movers are ships spawned into the world; each frame runs the whole
 //   WorldManager::update (every ship's flight assist holding its speed and killing drift and spin, its
 //   thrust and turning, then the step). The bare world flies its bodies by the same assist law written
 //   straight against Bullet, then runs stepSimulation.
 //
-// Counters: milliseconds per frame of each world (only the frame call is timed), penetrating contacts
-// per frame of each world (close counts mean both did the same work), and the time ratio. Run with
-// repetitions and read the medians.
-#include <chrono>
+// Both worlds live side by side and take turns frame by frame. Counters: milliseconds of thread CPU time
+// per frame of each world (only the frame call is timed), penetrating contacts per frame of each world
+// (close counts mean both did the same work), and the time ratio. Each case runs with repetitions; read
+// the medians.
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -56,7 +57,7 @@ constexpr float CRUISE_SPEED = 40.0f;
 constexpr float TIME_TILL_CRUISE = 2.0f;
 constexpr float TURN_RATE = 90.0f;
 constexpr float STOP_SPIN_BELOW = 0.015f;
-constexpr int REPETITIONS = 5;
+constexpr int REPETITIONS = 3;
 
 // OGRE without a render system, once for the program.
 Ogre::Root* headlessRoot()
@@ -133,25 +134,13 @@ int penetratingContacts(btDispatcher* dispatcher)
     return count;
 }
 
-struct Run
+// CPU time of this thread: on a machine shared with other builds, time spent preempted would land on
+// whichever world happened to be running and swamp the ratio.
+double threadSeconds()
 {
-    double seconds = 0;
-    double contacts = 0;
-};
-
-// Times `frame` FRAMES times and counts the contacts after each, outside the timing.
-template <typename Frame>
-Run timeFrames(btDispatcher* dispatcher, Frame frame)
-{
-    Run run;
-    for (int i = 0; i < FRAMES; ++i)
-    {
-        const auto begin = std::chrono::steady_clock::now();
-        frame();
-        run.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        run.contacts += penetratingContacts(dispatcher);
-    }
-    return run;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // --- Bare Bullet -----------------------------------------------------------------------------------
@@ -163,7 +152,7 @@ void flyBare(btRigidBody& body, float targetZ, float thrustStep, float turnStep)
 {
     const btQuaternion rotation = body.getWorldTransform().getRotation();
     const btQuaternion inverse = rotation.inverse();
-    btVector3 local = quatRotate(inverse, body.getLinearVelocity());
+    const btVector3 local = quatRotate(inverse, body.getLinearVelocity());
     const btVector3 target(0, 0, targetZ);
     btVector3 thrust(0, 0, 0);
     for (int axis = 0; axis < 3; ++axis)
@@ -183,71 +172,59 @@ void flyBare(btRigidBody& body, float targetZ, float thrustStep, float turnStep)
     body.setAngularVelocity(body.getAngularVelocity() + quatRotate(rotation, turn));
 }
 
-Run runBare(const std::vector<Start>& spread, bool flown)
+class BareWorld
 {
-    btDbvtBroadphase broadphase;
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher(&configuration);
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
-    world.setGravity(btVector3(0, 0, 0));
-    // The same box our world makes from the mesh's (padded) bounding box.
-    const float size = EDGE * 1.02f;
-    btBoxShape shape(btVector3(size, size, size) / 2);
-    const float mass = size * size * size;
-    btVector3 inertia;
-    shape.calculateLocalInertia(mass, inertia);
-    std::vector<std::unique_ptr<btDefaultMotionState>> states;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    for (const Start& start : spread)
+public:
+    BareWorld(const std::vector<Start>& spread, bool flown)
+        : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration),
+          shape(btVector3(SIZE, SIZE, SIZE) / 2), flown(flown)
     {
-        states.push_back(std::make_unique<btDefaultMotionState>(btTransform(bt(start.orientation), bt(start.position))));
-        bodies.push_back(std::make_unique<btRigidBody>(mass, states.back().get(), &shape, inertia));
-        bodies.back()->setActivationState(DISABLE_DEACTIVATION);
-        bodies.back()->setLinearVelocity(bt(start.velocity));
-        world.addRigidBody(bodies.back().get());
-    }
-    const float thrustStep = CRUISE_SPEED / TIME_TILL_CRUISE * FRAME_TIME;
-    const float turnStep = Ogre::Degree(TURN_RATE).valueRadians() * FRAME_TIME;
-    const Run run = timeFrames(&dispatcher, [&] {
-        if (flown)
-            for (auto& body : bodies)
-                flyBare(*body, -SPEED, thrustStep, turnStep);
-        world.stepSimulation(FRAME_TIME, 7, 1.0f / 60.0f);
-    });
-    for (auto& body : bodies)
-        world.removeRigidBody(body.get());
-    return run;
-}
-
-// --- Ours ------------------------------------------------------------------------------------------
-
-// Movers that are bodies of the physics world but not objects of the world manager's lists.
-Run runStep(const std::vector<Start>& spread)
-{
-    Ogre::SceneManager* scene = headlessRoot()->createSceneManager();
-    std::vector<std::unique_ptr<PhysicalObject>> movers;
-    Run run;
-    {
-        WorldManager world(scene, nullptr, nullptr);
-        MoverDefinition record(OBJECT_SHIP);
-        record.meshName = boxMesh(scene);
-        record.collisionShape = 0;
-        int index = 0;
+        world.setGravity(btVector3(0, 0, 0));
+        const float mass = SIZE * SIZE * SIZE;
+        btVector3 inertia;
+        shape.calculateLocalInertia(mass, inertia);
         for (const Start& start : spread)
         {
-            auto* ship = new PlaceholderShip(&world, "mover" + std::to_string(index++), "", &record, false, 0);
-            ship->build(start.position, start.orientation);
-            ship->setLinearVelocity(start.velocity.x, start.velocity.y, start.velocity.z);
-            movers.emplace_back(ship);
+            states.push_back(
+                std::make_unique<btDefaultMotionState>(btTransform(bt(start.orientation), bt(start.position))));
+            bodies.push_back(std::make_unique<btRigidBody>(mass, states.back().get(), &shape, inertia));
+            bodies.back()->setActivationState(DISABLE_DEACTIVATION);
+            bodies.back()->setLinearVelocity(bt(start.velocity));
+            world.addRigidBody(bodies.back().get());
         }
-        PhysicsWorld* physics = world.getPhysicsWorld();
-        run = timeFrames(physics->getDynamicsWorld()->getDispatcher(), [physics] { physics->step(FRAME_TIME); });
-        movers.clear();
     }
-    headlessRoot()->destroySceneManager(scene);
-    return run;
-}
+    ~BareWorld()
+    {
+        for (auto& body : bodies)
+            world.removeRigidBody(body.get());
+    }
+
+    void frame()
+    {
+        if (flown)
+            for (auto& body : bodies)
+                flyBare(*body, -SPEED, THRUST_STEP, TURN_STEP);
+        world.stepSimulation(FRAME_TIME, 7, 1.0f / 60.0f);
+    }
+    btDispatcher* getDispatcher() { return &dispatcher; }
+
+private:
+    // The same box our world makes from the mesh's (padded) bounding box.
+    static constexpr float SIZE = EDGE * 1.02f;
+    const float THRUST_STEP = CRUISE_SPEED / TIME_TILL_CRUISE * FRAME_TIME;
+    const float TURN_STEP = Ogre::Degree(TURN_RATE).valueRadians() * FRAME_TIME;
+    btDbvtBroadphase broadphase;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    btBoxShape shape;
+    bool flown;
+    std::vector<std::unique_ptr<btDefaultMotionState>> states;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+};
+
+// --- Ours ------------------------------------------------------------------------------------------
 
 // A data folder with the one ship record of the update case, made once and removed at exit.
 struct BenchData
@@ -274,41 +251,117 @@ const std::string& benchDataFolder()
     return path;
 }
 
-// Ships spawned into the world by the world manager, flown by their own updates with flight assist.
-Run runUpdate(const std::vector<Start>& spread)
+// Our world over a scene of its own. With `spawned`, the movers are ships the world manager spawned
+// and each frame is the whole WorldManager::update; otherwise they are bodies of the physics world
+// outside the manager's lists and each frame is PhysicsWorld::step alone.
+class OurWorld
 {
-    Ogre::SceneManager* scene = headlessRoot()->createSceneManager();
-    boxMesh(scene);
-    // Made per run: other benchmarks of the program make and drop definition managers of their own.
-    DefinitionManager definitions(benchDataFolder());
-    Run run;
+public:
+    OurWorld(const std::vector<Start>& spread, bool spawned)
+        : scene(headlessRoot()->createSceneManager()), spawned(spawned)
     {
-        WorldManager world(scene, nullptr, nullptr);
-        const int shipID = hashString("benchShip");
+        boxMesh(scene);
+        // Made per run: other benchmarks of the program make and drop definition managers of their own.
+        if (spawned)
+            definitions = std::make_unique<DefinitionManager>(benchDataFolder());
+        world = std::make_unique<WorldManager>(scene, nullptr, nullptr);
+        record.meshName = boxMesh(scene);
+        record.collisionShape = 0;
         int index = 0;
         for (const Start& start : spread)
         {
-            PhysicalObject* object = world.spawnShip("mover" + std::to_string(index++), "", shipID, false,
-                                                     start.orientation, start.position, 0, false);
-            auto* ship = dynamic_cast<Mover*>(object);
-            if (!ship)
-                throw std::runtime_error("the bench ship record made no mover");
-            ship->setFlightAssist(true);
-            ship->setTargetSpeed(SPEED);
-            ship->setLinearVelocity(start.velocity.x, start.velocity.y, start.velocity.z);
+            const std::string name = "mover" + std::to_string(index++);
+            Mover* mover = spawned ? spawnShip(name, start) : makeBody(name, start);
+            mover->setLinearVelocity(start.velocity.x, start.velocity.y, start.velocity.z);
         }
-        run = timeFrames(world.getPhysicsWorld()->getDynamicsWorld()->getDispatcher(),
-                         [&world] { world.update(FRAME_TIME); });
-        world.clear(false, false);
     }
-    headlessRoot()->destroySceneManager(scene);
-    return run;
+    ~OurWorld()
+    {
+        world->clear(false, false);
+        bodies.clear();
+        world.reset();
+        definitions.reset();
+        headlessRoot()->destroySceneManager(scene);
+    }
+
+    void frame()
+    {
+        if (spawned)
+            world->update(FRAME_TIME);
+        else
+            world->getPhysicsWorld()->step(FRAME_TIME);
+    }
+    btDispatcher* getDispatcher() { return world->getPhysicsWorld()->getDynamicsWorld()->getDispatcher(); }
+
+private:
+    Mover* spawnShip(const std::string& name, const Start& start)
+    {
+        PhysicalObject* object =
+            world->spawnShip(name, "", hashString("benchShip"), false, start.orientation, start.position, 0, false);
+        auto* ship = dynamic_cast<Mover*>(object);
+        if (!ship)
+            throw std::runtime_error("the bench ship record made no mover");
+        ship->setFlightAssist(true);
+        ship->setTargetSpeed(SPEED);
+        return ship;
+    }
+    Mover* makeBody(const std::string& name, const Start& start)
+    {
+        auto* ship = new PlaceholderShip(world.get(), name, "", &record, false, 0);
+        ship->build(start.position, start.orientation);
+        bodies.emplace_back(ship);
+        return ship;
+    }
+
+    Ogre::SceneManager* scene;
+    bool spawned;
+    std::unique_ptr<DefinitionManager> definitions;
+    std::unique_ptr<WorldManager> world;
+    MoverDefinition record{OBJECT_SHIP};
+    std::vector<std::unique_ptr<PhysicalObject>> bodies;
+};
+
+// --- Runs and reports ---------------------------------------------------------------------------------
+
+struct Tally
+{
+    double seconds = 0;
+    double contacts = 0;
+};
+
+template <typename World>
+void timeFrame(World& world, Tally& tally)
+{
+    const double begin = threadSeconds();
+    world.frame();
+    tally.seconds += threadSeconds() - begin;
+    tally.contacts += penetratingContacts(world.getDispatcher());
 }
 
-// --- Reports -------------------------------------------------------------------------------------------
-
-void report(benchmark::State& state, const Run& ours, const Run& bare)
+// Both worlds live side by side and take turns frame by frame (each going first every other frame), so a
+// busy spell of the machine falls on both alike.
+void compare(benchmark::State& state, bool spawned)
 {
+    const std::vector<Start> spread = starts(static_cast<int>(state.range(0)));
+    Tally ours, bare;
+    for (auto _ : state)
+    {
+        OurWorld our(spread, spawned);
+        BareWorld plain(spread, spawned);
+        for (int frame = 0; frame < FRAMES; ++frame)
+        {
+            if (frame % 2 == 0)
+            {
+                timeFrame(our, ours);
+                timeFrame(plain, bare);
+            }
+            else
+            {
+                timeFrame(plain, bare);
+                timeFrame(our, ours);
+            }
+        }
+    }
     const double frames = static_cast<double>(FRAMES) * static_cast<double>(state.iterations());
     state.counters["ours_ms"] = ours.seconds * 1000.0 / frames;
     state.counters["bare_ms"] = bare.seconds * 1000.0 / frames;
@@ -317,35 +370,8 @@ void report(benchmark::State& state, const Run& ours, const Run& bare)
     state.counters["ratio"] = ours.seconds / bare.seconds;
 }
 
-void add(Run& total, const Run& one)
-{
-    total.seconds += one.seconds;
-    total.contacts += one.contacts;
-}
-
-void WorldStepAgainstBareBullet(benchmark::State& state)
-{
-    const std::vector<Start> spread = starts(static_cast<int>(state.range(0)));
-    Run ours, bare;
-    for (auto _ : state)
-    {
-        add(ours, runStep(spread));
-        add(bare, runBare(spread, false));
-    }
-    report(state, ours, bare);
-}
-
-void WorldUpdateAgainstBareBullet(benchmark::State& state)
-{
-    const std::vector<Start> spread = starts(static_cast<int>(state.range(0)));
-    Run ours, bare;
-    for (auto _ : state)
-    {
-        add(ours, runUpdate(spread));
-        add(bare, runBare(spread, true));
-    }
-    report(state, ours, bare);
-}
+void WorldStepAgainstBareBullet(benchmark::State& state) { compare(state, false); }
+void WorldUpdateAgainstBareBullet(benchmark::State& state) { compare(state, true); }
 
 } // namespace
 
