@@ -50,13 +50,13 @@ struct WeaponMount
 {
     int weaponType = 0;  // "projectile"
     int hardpointID = 1; // names no weapon
-    std::string hardpointText; // as written, for reporting an id that names no weapon
     std::vector<Ogre::Vector3> barrelPositions;
     float barrelDelay = 0.0f;
     float pitch = 0.0f;
     float yaw = 0.0f;
     float roll = 0.0f;
     int weaponFire = 1; // "primary"
+    std::string hardpointText; // as written, for reporting an id that names no weapon
 };
 
 // Also built in code by the command-ship upgrades.
@@ -64,19 +64,19 @@ struct TurretMount
 {
     int turretOrientation = 0; // "top"
     int turretID = 0;
-    std::string turretText; // as written, for reporting an id that names no turret
     Ogre::Vector3 position = Ogre::Vector3::ZERO;
     float pitchLower = 0.0f;
     int turretRole = 2; // "parents_target"
     int weaponFire = 0; // "auto"
+    std::string turretText; // as written, for reporting an id that names no turret
 };
 
 struct ShieldMount
 {
     int shieldID = 0;
-    std::string shieldText; // as written, for reporting an id that names no shield
     int shieldOrientation = 0; // "top"
     Ogre::Vector3 shieldPosition = Ogre::Vector3::ZERO;
+    std::string shieldText; // as written, for reporting an id that names no shield
 };
 
 struct CargoBayEntry

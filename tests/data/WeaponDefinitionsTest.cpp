@@ -126,6 +126,12 @@ TEST(InstantWeaponDefinition, ShotVisibilityFollowsTheFireRate)
         {R"(<reFireRate attr1="0.4"/><visualTimer attr1="1"/><capacity attr1="1"/>)", 1.0f},
         {R"(<reFireRate attr1="0.4"/><visualTimer attr1="1"/><capacity attr1="5"/><bChargeGun attr1="1"/>)", 1.0f},
         {R"(<reFireRate attr1="2"/><visualTimer attr1="1"/><capacity attr1="5"/>)", 1.0f},
+        // The rule's edges: a shot exactly as long as the interval stays; a magazine just over one shot
+        // already counts; a shot just longer than the interval is cut.
+        {R"(<reFireRate attr1="0.4"/><visualTimer attr1="0.4"/><capacity attr1="5"/>)", 0.4f},
+        {R"(<reFireRate attr1="0.4"/><visualTimer attr1="0.41"/><capacity attr1="5"/>)", 0.2f},
+        {R"(<reFireRate attr1="0.4"/><visualTimer attr1="1"/><capacity attr1="1.5"/>)", 0.2f},
+        {R"(<reFireRate attr1="0.4"/><visualTimer attr1="1"/><capacity attr1="0.5"/>)", 1.0f},
     };
     for (const Case& c : cases)
     {
