@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -64,7 +65,9 @@ public:
             return;
         if (mSettings.clock() - mStartTime >= mSettings.timeoutSeconds)
         {
-            finish(false, "no complete reply within " + std::to_string(mSettings.timeoutSeconds) + " s");
+            char seconds[32];
+            std::snprintf(seconds, sizeof(seconds), "%g", mSettings.timeoutSeconds);
+            finish(false, std::string("no complete reply within ") + seconds + " s");
             return;
         }
         const TcpClient::State state = mClient.poll();

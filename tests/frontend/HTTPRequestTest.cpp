@@ -81,6 +81,18 @@ TEST(HTTPRequest, SendsTheRequestToThePortWithTheHostNameAlone)
     EXPECT_EQ(readAll(*request, 7), reply);
 }
 
+// A host name is looked up off the caller's thread; the Host header still names it without the port.
+TEST(HTTPRequest, NamedHostIsLookedUp)
+{
+    const std::string body = "<Kelvarion>";
+    Server server({Server::send(headers("Content-Length: " + std::to_string(body.size())) + body)});
+    HTTPRequestPtr request =
+        createHTTPRequest("http://localhost:" + std::to_string(server.port()) + "/webInfo.xml");
+    ASSERT_TRUE(pumpUntilFinished(*request));
+    EXPECT_TRUE(request->succeeded());
+    EXPECT_NE(server.request().find("\r\nHost: localhost\r\n"), std::string::npos);
+}
+
 // The length arrives with the headers and the body later: only body bytes count, the request ends on
 // the last announced byte (the server keeps the connection open), and bytes past it are not the reply.
 TEST(HTTPRequest, LengthFirstBodyLaterFinishesOnTheLastBodyByte)
