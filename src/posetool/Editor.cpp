@@ -10,6 +10,8 @@
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
 
+#include <algorithm>
+
 namespace posetool {
 
 namespace {
@@ -103,11 +105,16 @@ void Editor::fillLists()
 {
     Ogre::FileInfoListPtr meshes =
         Ogre::ResourceGroupManager::getSingleton().findResourceFileInfo("General", "*.mesh", false);
+    // A folder lists its files in no particular order here: the designer gets them by name.
+    std::vector<std::string> meshNames;
     for (const Ogre::FileInfo& file : *meshes)
-        addComboItem("Model_Position/AddMesh/comMeshNames", file.filename);
-    if (!meshes->empty())
+        meshNames.push_back(file.filename);
+    std::sort(meshNames.begin(), meshNames.end());
+    for (const std::string& name : meshNames)
+        addComboItem("Model_Position/AddMesh/comMeshNames", name);
+    if (!meshNames.empty())
     {
-        panelWindow("Model_Position/AddMesh/comMeshNames")->setText(meshes->front().filename);
+        panelWindow("Model_Position/AddMesh/comMeshNames")->setText(meshNames.front());
     }
     else
     {

@@ -116,9 +116,13 @@ TEST(PoseRules, FreeLookNeverPitchesPastStraightUpOrDown)
     const Ogre::Quaternion up(Ogre::Degree(100), Ogre::Vector3::UNIT_X);
     const Ogre::Quaternion down(Ogre::Degree(-100), Ogre::Vector3::UNIT_X);
     const Ogre::Quaternion slight(Ogre::Degree(45), Ogre::Vector3::UNIT_X);
-    EXPECT_TRUE(limitLookPitch(up).equals(Ogre::Quaternion(half, half, 0, 0), Ogre::Degree(0.01f)));
-    EXPECT_TRUE(limitLookPitch(down).equals(Ogre::Quaternion(half, -half, 0, 0), Ogre::Degree(0.01f)));
-    EXPECT_TRUE(limitLookPitch(slight).equals(slight, Ogre::Degree(0.01f)));
+    auto expectQuaternion = [](const Ogre::Quaternion& actual, const Ogre::Quaternion& expected) {
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(actual[i], expected[i], 1e-6f) << "component " << i;
+    };
+    expectQuaternion(limitLookPitch(up), Ogre::Quaternion(half, half, 0, 0));
+    expectQuaternion(limitLookPitch(down), Ogre::Quaternion(half, -half, 0, 0));
+    expectQuaternion(limitLookPitch(slight), slight);
 }
 
 TEST(PoseRules, FieldOfViewStaysBetweenZeroAndHalfATurn)
