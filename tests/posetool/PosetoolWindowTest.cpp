@@ -1,6 +1,6 @@
 // Runs posetool on the display in $DISPLAY and drives it as a designer would with xdotool: accept the
-// engine's configuration dialog, add a shipped mesh as the main model, back the camera away with the
-// keys, record a hardpoint, save from the menu, take a screenshot and leave.
+// engine's configuration dialog, add a shipped mesh as the main model, orbit a locator cube and delete it,
+// back the camera away with the keys, record a hardpoint, save from the menu, take a screenshot and leave.
 #include "support/HeadlessEngine.h"
 
 #include <gtest/gtest.h>
@@ -220,7 +220,18 @@ TEST(PosetoolWindow, RecordsAHardpointOfAShippedMeshAndSavesIt)
     ASSERT_TRUE(clickAt(window, size.width - 195, 99));
     EXPECT_TRUE(waitFor([&] { return readFile(log).find("Mesh: Loading") != std::string::npos; }, 20s));
 
-    // Ten times the speed, then back away from the model along +Z.
+    // Keys and buttons that act on a selection do nothing while there is none.
+    for (const char* key : {"Delete", "f", "y", "u", "t"})
+        ASSERT_TRUE(pressKey(key));
+    // A locator cube starts straight ahead at (0, 0, -50): a click selects it, F orbits it (the camera
+    // hangs from it, 11 units out toward the origin), and deleting it brings the camera back under the
+    // scene where it was, facing the origin.
+    ASSERT_TRUE(clickAt(window, size.width - 195, 131));
+    ASSERT_TRUE(clickAt(window, size.width / 2, size.height / 2));
+    ASSERT_TRUE(pressKey("f"));
+    ASSERT_TRUE(pressKey("Delete"));
+
+    // Ten times the speed, then back away from the origin, along -Z.
     for (int i = 0; i < 9; ++i)
         ASSERT_TRUE(pressKey("equal"));
     ASSERT_TRUE(run("xdotool keydown s && sleep 2 && xdotool keyup s"));
@@ -239,7 +250,7 @@ TEST(PosetoolWindow, RecordsAHardpointOfAShippedMeshAndSavesIt)
         << output << readFile(log);
     EXPECT_EQ(match[1].str(), "0");
     EXPECT_EQ(match[2].str(), "0");
-    EXPECT_GT(std::stof(match[3].str()), 5.0f) << "the S key should have backed the camera away";
+    EXPECT_LT(std::stof(match[3].str()), -45.0f) << "the S key should have backed the camera away";
 
     ASSERT_TRUE(pressKey("Print"));
     EXPECT_TRUE(waitFor([&] { return screenshotsIn(dir).size() > screenshotsBefore.size(); }, 10s));
