@@ -92,6 +92,8 @@ private:
     void setSelectedMaterial(const std::string& material);
     void setSelectedScale(float scale);
     std::string meshChoice() const;
+    // True when the mesh can be loaded; otherwise tells the designer why nothing was added.
+    bool meshAvailable(const std::string& mesh);
 
     // Panel handlers.
     bool onFocusChanged(const CEGUI::EventArgs&);

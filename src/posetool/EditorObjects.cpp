@@ -47,11 +47,8 @@ std::string Editor::meshChoice() const
 bool Editor::onAddMain(const CEGUI::EventArgs&)
 {
     const std::string name = meshChoice();
-    if (name.empty() || !Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(name))
-    {
-        showStatus("No mesh to add: choose one from the list.");
+    if (!meshAvailable(name))
         return true;
-    }
     if (mainNode)
     {
         if (mainNode->getName() == selected)
@@ -78,11 +75,8 @@ bool Editor::onAddMain(const CEGUI::EventArgs&)
 bool Editor::onAdd(const CEGUI::EventArgs&)
 {
     const std::string mesh = meshChoice();
-    if (mesh.empty() || !Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(mesh))
-    {
-        showStatus("No mesh to add: choose one from the list.");
+    if (!meshAvailable(mesh))
         return true;
-    }
     Ogre::Entity* entity = sceneManager->createEntity(mesh);
     Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode(
         entity->getName(), Ogre::Vector3(0, 0, kNewObjectDepth));
@@ -93,14 +87,31 @@ bool Editor::onAdd(const CEGUI::EventArgs&)
     return true;
 }
 
+bool Editor::meshAvailable(const std::string& mesh)
+{
+    if (!mesh.empty() && Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(mesh))
+        return true;
+    if (mesh.empty())
+        showStatus(static_cast<CEGUI::Combobox*>(panelWindow("Model_Position/AddMesh/comMeshNames"))->getItemCount() == 0
+                       ? "No meshes found in the resource group General: check posetool_resources.cfg."
+                       : "No mesh to add: choose one from the list.");
+    else
+        showStatus("No mesh named " + mesh + " in the resources.");
+    return false;
+}
+
 bool Editor::onAddCube(const CEGUI::EventArgs&)
 {
+    if (!meshAvailable(kLocatorMesh))
+        return true;
     locators.push_back(new LocatorCube(KIND_LOCATOR_CUBE, sceneManager));
     return true;
 }
 
 bool Editor::onAddLight(const CEGUI::EventArgs&)
 {
+    if (!meshAvailable(kLocatorMesh))
+        return true;
     locators.push_back(new LocatorLight(sceneManager));
     return true;
 }

@@ -10,6 +10,7 @@ const char* const kParticleKey = "hasParticleSystem";
 } // namespace
 
 const float kNewObjectDepth = -50.0f;
+const char* const kLocatorMesh = "unitCube.mesh";
 
 void setObjectKind(Ogre::SceneNode* node, ObjectKind kind)
 {
@@ -35,7 +36,7 @@ bool getHasParticleSystem(const Ogre::SceneNode* node)
 
 LocatorCube::LocatorCube(ObjectKind kind, Ogre::SceneManager* sceneManager) : sceneManager(sceneManager), kind(kind)
 {
-    entity = sceneManager->createEntity("unitCube.mesh");
+    entity = sceneManager->createEntity(kLocatorMesh);
     node = sceneManager->getRootSceneNode()->createChildSceneNode(entity->getName(),
                                                                   Ogre::Vector3(0, 0, kNewObjectDepth));
     entity->setMaterialName("Model_Position/Wireframe", Ogre::RGN_AUTODETECT);

@@ -25,6 +25,8 @@ bool getHasParticleSystem(const Ogre::SceneNode* node);
 
 // Where every new cube, extra mesh and light starts: in front of the camera's start.
 extern const float kNewObjectDepth;
+// The mesh of locator cubes and lights.
+extern const char* const kLocatorMesh;
 
 class LocatorCube
 {
