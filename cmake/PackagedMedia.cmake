@@ -31,14 +31,15 @@ if(NOT KV_COMFORTAA_FONT)
   message(FATAL_ERROR "Comfortaa-Regular.ttf not found under ${kv_font_dirs}: install fonts-comfortaa")
 endif()
 list(APPEND KV_PACKAGED_GUI "${KV_COMFORTAA_FONT}")
+get_filename_component(KV_COMFORTAA_DIR "${KV_COMFORTAA_FONT}" DIRECTORY)
 message(STATUS "GUI font: ${KV_COMFORTAA_FONT}")
 string(REPLACE ";" "," KV_PACKAGED_GUI_ARG "${KV_PACKAGED_GUI}")
 
-# Writes plugins.cfg and resources.cfg into the game folder from their templates. A build folder made before
+# Writes the game's and posetool's plugins and resources files into the game folder from their templates. A build folder made before
 # these were generated may still hold links to the source tree's old copies: those links go first, so the
 # write never lands in the source tree.
 function(kv_write_engine_config game_dir)
-  foreach(cfg plugins.cfg resources.cfg)
+  foreach(cfg plugins.cfg resources.cfg posetool_plugins.cfg posetool_resources.cfg)
     if(IS_SYMLINK "${game_dir}/${cfg}")
       file(REMOVE "${game_dir}/${cfg}")
     endif()

@@ -1,0 +1,101 @@
+#include "posetool/PoseRules.h"
+
+#include "common/Files.h"
+
+#include <OgreMath.h>
+#include <OgreStringConverter.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+
+namespace posetool {
+
+float roundUpToHundredth(float value)
+{
+    const float hundredths = value * 100.0f;
+    const float result = std::ceil(hundredths) * 0.01f;
+    // ceil of anything in (-1, 0) is -0; the file and the read-out want 0.
+    return result == 0.0f ? 0.0f : result;
+}
+
+std::string numberText(float value)
+{
+    return Ogre::StringConverter::toString(value, 6, 0, ' ');
+}
+
+std::vector<std::string> hardpointRecord(const std::string& name, const Ogre::Vector3& worldPosition)
+{
+    const std::string x = numberText(roundUpToHundredth(worldPosition.x));
+    const std::string y = numberText(roundUpToHundredth(worldPosition.y));
+    const std::string z = numberText(roundUpToHundredth(worldPosition.z));
+    return {name, " x=\"" + x + "\" y=\"" + y + "\" z=\"" + z + "\"/>"};
+}
+
+bool saveLines(const std::string& fileName, const std::vector<std::string>& lines)
+{
+    std::unique_ptr<std::ofstream> out = openOutputFile(fileName, "");
+    if (!out || !*out)
+        return false;
+    for (const std::string& line : lines)
+        writeLine(*out, line);
+    return closeOutputFile(*out);
+}
+
+Ogre::Vector3 clampToMovementBox(const Ogre::Vector3& oldPosition, const Ogre::Vector3& newPosition)
+{
+    Ogre::Vector3 result = newPosition;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (newPosition[axis] > kMoveLimit || newPosition[axis] < -kMoveLimit)
+        {
+            result = oldPosition;
+            result[axis] = newPosition[axis] > kMoveLimit ? kMoveLimit : -kMoveLimit;
+        }
+    }
+    return result;
+}
+
+float orbitStartDistance(const Ogre::Vector3& boundingBoxSize)
+{
+    return std::max(boundingBoxSize.x, std::max(boundingBoxSize.y, boundingBoxSize.z)) + 10.0f;
+}
+
+float wrapOrbitYawDegrees(float degrees)
+{
+    float wrapped = std::fmod(degrees, 360.0f);
+    if (wrapped < 0.0f)
+        wrapped += 360.0f;
+    return wrapped >= 360.0f ? 0.0f : wrapped;
+}
+
+float clampOrbitPitchDegrees(float degrees)
+{
+    return std::max(-75.0f, std::min(75.0f, degrees));
+}
+
+Ogre::Quaternion limitLookPitch(const Ogre::Quaternion& pitch)
+{
+    const float w = std::max(-1.0f, std::min(1.0f, static_cast<float>(pitch.w)));
+    const float angle = Ogre::Radian(2.0f * std::acos(w)).valueDegrees();
+    if (angle <= 90.0f || pitch.x == 0.0f)
+        return pitch;
+    const float half = std::sqrt(0.5f);
+    return Ogre::Quaternion(half, pitch.x > 0.0f ? half : -half, 0.0f, 0.0f);
+}
+
+float stepFieldOfView(float degrees, float step)
+{
+    return std::max(kMinFieldOfView, std::min(kMaxFieldOfView, degrees + step));
+}
+
+std::string nextScreenshotName(int& counter, const std::function<bool(const std::string&)>& exists)
+{
+    std::string name;
+    do
+        name = "screenshot_" + std::to_string(++counter) + ".png";
+    while (exists(name));
+    return name;
+}
+
+} // namespace posetool
