@@ -3,11 +3,14 @@
 // research and the real camera rigs are not part of it yet; their event hooks are here, empty, so
 // the world can already report to the game.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "app/AppState.h"
 
 class CommandShip;
+class InterfaceSounds;
+class MusicPlayer;
 class PhysicalObject;
 class ResearchManager;
 class WorldManager;
@@ -16,7 +19,7 @@ namespace Ogre { class SceneNode; }
 class GameState : public AppState
 {
 public:
-    GameState() = default;
+    GameState();
     ~GameState() override;
     GameState(const GameState&) = delete;
     GameState& operator=(const GameState&) = delete;
@@ -78,6 +81,7 @@ private:
     void placeCamera();
     PhysicalObject* findViewedShip() const;
     void destroyScene();
+    void startSounds();
 
     Ogre::SceneManager* tacticalSceneManager = nullptr;
     Ogre::SceneNode* cameraNode = nullptr;
@@ -91,4 +95,6 @@ private:
     bool bNoTactical = false;
     bool bNoShipChange = false;
     bool quitRequested = false;
+    std::unique_ptr<MusicPlayer> mMusic;
+    std::unique_ptr<InterfaceSounds> mInterfaceSounds;
 };
