@@ -76,6 +76,14 @@ public:
     MusicPlayer* getMusicPlayer() const { return musicPlayer; }
     void setInterfaceSounds(InterfaceSounds* sounds) { interfaceSounds = sounds; }
     InterfaceSounds* getInterfaceSounds() const { return interfaceSounds; }
+    // A state's pair going away: the framework lets go of whichever of the two it still holds.
+    void forgetSounds(const MusicPlayer* player, const InterfaceSounds* sounds)
+    {
+        if (musicPlayer == player)
+            musicPlayer = nullptr;
+        if (interfaceSounds == sounds)
+            interfaceSounds = nullptr;
+    }
 
     float getAspectRatio() const;
     void setFov(float degrees) { fieldOfView = degrees; }

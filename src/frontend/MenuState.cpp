@@ -3,6 +3,10 @@
 #include "app/OgreFramework.h"
 #include "common/GuiFunctions.h"
 #include "common/Log.h"
+#include "common/StringId.h"
+#include "platform/Sound.h"
+#include "sound/InterfaceSounds.h"
+#include "sound/MusicPlayer.h"
 
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
@@ -16,6 +20,8 @@ MenuState::MenuState() : mSubscriptions(std::make_unique<Subscriptions>()) {}
 
 MenuState::~MenuState()
 {
+    if (OgreFramework* framework = OgreFramework::getSingletonPtr())
+        framework->forgetSounds(mMusic.get(), mInterfaceSounds.get());
     for (auto& connection : mSubscriptions->connections)
         connection->disconnect();
 }
@@ -36,11 +42,34 @@ void MenuState::enter()
     // On a node of its own: the sound listener rides on the active camera's node.
     sceneManager->getRootSceneNode()->createChildSceneNode("MenuCamNode")->attachObject(camera);
     framework.viewport->setCamera(camera);
+    startSounds();
 
     framework.keyboard->setEventCallback(this);
     framework.mouse->setEventCallback(this);
     setupGui();
     quitRequested = false;
+}
+
+namespace
+{
+const char* const MenuMusic = "musicMenu";
+} // namespace
+
+// A new pair for this visit replaces the last one; made before the old goes, so the process's music
+// player is the new one.
+void MenuState::startSounds()
+{
+    OgreFramework& framework = OgreFramework::getSingleton();
+    if (SoundManager* sounds = SoundManager::getSingletonPtr())
+        sounds->setSceneManager(sceneManager);
+    auto music = std::make_unique<MusicPlayer>(sceneManager);
+    auto interfaceSounds = std::make_unique<InterfaceSounds>(sceneManager);
+    framework.forgetSounds(mMusic.get(), mInterfaceSounds.get());
+    mMusic = std::move(music);
+    mInterfaceSounds = std::move(interfaceSounds);
+    framework.setMusicPlayer(mMusic.get());
+    framework.setInterfaceSounds(mInterfaceSounds.get());
+    mMusic->playMusic(hashString(MenuMusic));
 }
 
 void MenuState::setupGui()
@@ -79,12 +108,20 @@ void MenuState::moveGuiCursorToMouse()
 void MenuState::exit()
 {
     logMessage("Leaving MenuState...");
+    if (mMusic)
+        mMusic->stopMusic();
+    SoundManager* sounds = SoundManager::getSingletonPtr();
+    if (sounds && sounds->getSceneManager() == sceneManager)
+        sounds->setSceneManager(nullptr);
     releaseSceneAndGui();
 }
 
 bool MenuState::pause()
 {
     logMessage("Pausing MenuState...");
+    // The state on top plays its own track.
+    if (mMusic)
+        mMusic->fadeOutMusic();
     OgreFramework::getSingleton().guiSystem->getDefaultGUIContext().setRootWindow(nullptr);
     return true;
 }
@@ -94,14 +131,23 @@ void MenuState::resume()
     logMessage("Resuming MenuState...");
     OgreFramework& framework = OgreFramework::getSingleton();
     framework.viewport->setCamera(camera);
+    if (SoundManager* sounds = SoundManager::getSingletonPtr())
+        sounds->setSceneManager(sceneManager);
+    framework.setMusicPlayer(mMusic.get());
+    framework.setInterfaceSounds(mInterfaceSounds.get());
+    if (mMusic)
+        mMusic->playMusic(hashString(MenuMusic));
     framework.guiSystem->getDefaultGUIContext().setRootWindow(framework.mainMenuRoot);
     showHudCursor();
     moveGuiCursorToMouse();
     quitRequested = false;
 }
 
-void MenuState::update(double)
+void MenuState::update(double milliseconds)
 {
+    // Streams the music and runs its fades.
+    if (SoundManager* sounds = SoundManager::getSingletonPtr())
+        sounds->update(static_cast<float>(milliseconds / 1000.0));
     if (quitRequested)
         parent->popAppState();
 }

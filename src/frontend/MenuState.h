@@ -7,6 +7,8 @@
 #include <memory>
 
 namespace CEGUI { class EventArgs; class Window; }
+class InterfaceSounds;
+class MusicPlayer;
 
 class MenuState : public AppState
 {
@@ -38,9 +40,12 @@ private:
     void moveGuiCursorToMouse();
     bool onNewGame(const CEGUI::EventArgs&);
     bool onExit(const CEGUI::EventArgs&);
+    void startSounds();
 
     bool quitRequested = false;
     bool mGuiSubscribed = false;
     struct Subscriptions;
     std::unique_ptr<Subscriptions> mSubscriptions;
+    std::unique_ptr<MusicPlayer> mMusic;
+    std::unique_ptr<InterfaceSounds> mInterfaceSounds;
 };

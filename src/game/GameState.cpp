@@ -12,10 +12,13 @@
 #include "common/Files.h"
 #include "common/KeywordTables.h"
 #include "common/Log.h"
+#include "common/StringId.h"
 #include "common/XmlValues.h"
 #include "data/PlanetDefinition.h"
 #include "data/SunDefinition.h"
 #include "platform/Sound.h"
+#include "sound/InterfaceSounds.h"
+#include "sound/MusicPlayer.h"
 #include "tactical/ResearchManager.h"
 #include "ships/CommandShip.h"
 #include "world/PhysicalObject.h"
@@ -34,8 +37,12 @@ void setLoadingProgress(float progress)
 
 } // namespace
 
+GameState::GameState() = default;
+
 GameState::~GameState()
 {
+    if (OgreFramework* framework = OgreFramework::getSingletonPtr())
+        framework->forgetSounds(mMusic.get(), mInterfaceSounds.get());
     destroyWorldManager();
     delete researchManager;
 }
@@ -60,6 +67,7 @@ void GameState::enter()
     createSceneManagers();
     if (SoundManager* sounds = SoundManager::getSingletonPtr())
         sounds->setSceneManager(sceneManager);
+    startSounds();
     createCamera();
     setLoadingProgress(0.1f);
     createWorldManager(sceneManager, tacticalSceneManager);
@@ -278,9 +286,26 @@ void GameState::exit()
     OgreFramework* framework = OgreFramework::getSingletonPtr();
     if (framework && framework->guiSystem)
         framework->guiSystem->getDefaultGUIContext().setRootWindow(nullptr);
+    if (mMusic)
+        mMusic->stopMusic();
     // The world's objects live in the scenes: they go first.
     destroyWorldManager();
     destroyScene();
+}
+
+// A new pair for this game replaces the last game's; made before the old goes, so the process's music
+// player (the one missions start tracks with) is the new one.
+void GameState::startSounds()
+{
+    OgreFramework& framework = OgreFramework::getSingleton();
+    auto music = std::make_unique<MusicPlayer>(sceneManager);
+    auto interfaceSounds = std::make_unique<InterfaceSounds>(sceneManager);
+    framework.forgetSounds(mMusic.get(), mInterfaceSounds.get());
+    mMusic = std::move(music);
+    mInterfaceSounds = std::move(interfaceSounds);
+    framework.setMusicPlayer(mMusic.get());
+    framework.setInterfaceSounds(mInterfaceSounds.get());
+    mMusic->playMusic(hashString("musicAmbient"));
 }
 
 void GameState::destroyScene()

@@ -3,12 +3,15 @@
 // research and the real camera rigs are not part of it yet; their event hooks are here, empty, so
 // the world can already report to the game.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "app/AppState.h"
 #include "world/WorldEvents.h"
 
 class CommandShip;
+class InterfaceSounds;
+class MusicPlayer;
 class PhysicalObject;
 class ResearchManager;
 class WorldManager;
@@ -17,7 +20,7 @@ namespace Ogre { class SceneNode; }
 class GameState : public AppState, public WorldEvents
 {
 public:
-    GameState() = default;
+    GameState();
     ~GameState() override;
     GameState(const GameState&) = delete;
     GameState& operator=(const GameState&) = delete;
@@ -83,6 +86,7 @@ private:
     PhysicalObject* findViewedShip() const;
     void destroyCommandShipController();
     void destroyScene();
+    void startSounds();
 
     Ogre::SceneManager* tacticalSceneManager = nullptr;
     Ogre::SceneNode* cameraNode = nullptr;
@@ -96,4 +100,6 @@ private:
     bool bNoTactical = false;
     bool bNoShipChange = false;
     bool quitRequested = false;
+    std::unique_ptr<MusicPlayer> mMusic;
+    std::unique_ptr<InterfaceSounds> mInterfaceSounds;
 };
