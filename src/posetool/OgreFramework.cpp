@@ -3,6 +3,7 @@
 #include "app/EngineConfig.h"
 #include "common/Log.h"
 #include "platform/Particles.h"
+#include "platform/WindowInput.h"
 #include "posetool/PoseRules.h"
 
 #include <CEGUI/CEGUI.h>
@@ -133,21 +134,10 @@ void OgreFramework::createViewport()
 
 void OgreFramework::createInput(OIS::KeyListener* keyListener, OIS::MouseListener* mouseListener)
 {
-    size_t windowHandle = 0;
-    renderWindow->getCustomAttribute("WINDOW", &windowHandle);
-    OIS::ParamList params;
-    params.insert({"WINDOW", std::to_string(windowHandle)});
-    // Never take the pointer or keyboard away from the desktop; the GUI draws its own cursor.
-    params.insert({"x11_mouse_grab", "false"});
-    params.insert({"x11_mouse_hide", "true"});
-    params.insert({"x11_keyboard_grab", "false"});
-    params.insert({"XAutoRepeatOn", "true"});
-    inputManager = OIS::InputManager::createInputSystem(params);
-    keyboard = static_cast<OIS::Keyboard*>(inputManager->createInputObject(OIS::OISKeyboard, true, ""));
-    mouse = static_cast<OIS::Mouse*>(inputManager->createInputObject(OIS::OISMouse, true, ""));
-    const OIS::MouseState& mouseState = mouse->getMouseState();
-    mouseState.width = static_cast<int>(renderWindow->getWidth());
-    mouseState.height = static_cast<int>(renderWindow->getHeight());
+    const WindowInput input = createWindowInput(renderWindow);
+    inputManager = input.manager;
+    keyboard = input.keyboard;
+    mouse = input.mouse;
     keyboard->setEventCallback(keyListener ? keyListener : this);
     mouse->setEventCallback(mouseListener ? mouseListener : this);
 }

@@ -1,33 +1,25 @@
 #include "sound/InterfaceSounds.h"
 
 #include "common/StringId.h"
+#include "sound/NameSlots.h"
 #include "sound/SoundObject.h"
 
-#include <set>
 
 namespace
 {
 const char* const CueWords[InterfaceSounds::CUE_COUNT] = {"commsOn00", "commsOff00", "textSound00",
                                                           "textSound01", "textSound02"};
 
-// Slots of the cue sets alive now; a new set takes the lowest free one.
-std::set<int>& liveSlots()
+// The cue sets alive now (see NameSlots).
+NameSlots& liveSlots()
 {
-    static std::set<int> slots;
+    static NameSlots slots;
     return slots;
-}
-
-int takeSlot()
-{
-    int slot = 0;
-    while (liveSlots().count(slot))
-        ++slot;
-    liveSlots().insert(slot);
-    return slot;
 }
 } // namespace
 
-InterfaceSounds::InterfaceSounds(Ogre::SceneManager* sceneManager) : mSceneManager(sceneManager), mSlot(takeSlot())
+InterfaceSounds::InterfaceSounds(Ogre::SceneManager* sceneManager)
+    : mSceneManager(sceneManager), mSlot(liveSlots().take())
 {
 }
 
@@ -35,7 +27,7 @@ InterfaceSounds::~InterfaceSounds()
 {
     for (auto& cue : mCues)
         cue.reset();
-    liveSlots().erase(mSlot);
+    liveSlots().release(mSlot);
 }
 
 const char* InterfaceSounds::getCueWord(Cue cue)

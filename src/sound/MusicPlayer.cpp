@@ -5,8 +5,7 @@
 #include "data/DefinitionManager.h"
 #include "data/MusicDefinition.h"
 #include "platform/Sound.h"
-
-#include <set>
+#include "sound/NameSlots.h"
 
 namespace
 {
@@ -15,26 +14,16 @@ constexpr float FadeOutSeconds = 1.0f;
 
 MusicPlayer* gCurrentPlayer = nullptr;
 
-// Slots of the players alive now; a new player takes the lowest free one, so the usual single player
-// always names its track "GameMusic".
-std::set<int>& liveSlots()
+// The players alive now (see NameSlots).
+NameSlots& liveSlots()
 {
-    static std::set<int> slots;
+    static NameSlots slots;
     return slots;
-}
-
-int takeSlot()
-{
-    int slot = 0;
-    while (liveSlots().count(slot))
-        ++slot;
-    liveSlots().insert(slot);
-    return slot;
 }
 } // namespace
 
 MusicPlayer::MusicPlayer(Ogre::SceneManager* sceneManager)
-    : mSceneManager(sceneManager), mSoundManager(SoundManager::getSingletonPtr()), mSlot(takeSlot())
+    : mSceneManager(sceneManager), mSoundManager(SoundManager::getSingletonPtr()), mSlot(liveSlots().take())
 {
     if (mSoundManager)
         mSoundsToken = mSoundManager->getSoundsToken();
@@ -45,7 +34,7 @@ MusicPlayer::MusicPlayer(Ogre::SceneManager* sceneManager)
 MusicPlayer::~MusicPlayer()
 {
     stopMusic();
-    liveSlots().erase(mSlot);
+    liveSlots().release(mSlot);
     if (gCurrentPlayer == this)
         gCurrentPlayer = nullptr;
 }
