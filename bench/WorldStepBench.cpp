@@ -63,6 +63,9 @@ constexpr int REPETITIONS = 3;
 Ogre::Root* headlessRoot()
 {
     static Ogre::Root* root = [] {
+        // Another benchmark of the program may have started it already.
+        if (Ogre::Root* existing = Ogre::Root::getSingletonPtr())
+            return existing;
         if (!Ogre::LogManager::getSingletonPtr())
             (new Ogre::LogManager())->createLog("bench.log", true, false, true);
         auto* created = new Ogre::Root("", "", "");

@@ -236,6 +236,9 @@ PhysicalObject* WorldManager::spawnDebris(const std::string& name, int debrisID,
         return nullptr;
     auto* piece = placed(new PlaceholderObject(this, name, std::string(), definition, OBJECT_DEBRIS, 0), position,
                          orientation);
+    // Wreckage burns out after its time to live; without it a long battle fills up with bodies.
+    if (definition->timeToLive > 0.0f)
+        piece->lifeTimer = definition->timeToLive;
     debris.push_back(piece);
     if (definition->bShowInTactical)
         announceObject(piece);

@@ -143,6 +143,19 @@ TEST_F(WorldSpawningTest, DeathDebrisLinesUpAlongTheDeadAndAlternatesItsPush)
     EXPECT_NEAR(pieces[2]->getPosition().z, 1.1f * (pieces[0]->getRadius() + pieces[1]->getRadius()), 1e-3f);
 }
 
+TEST_F(WorldSpawningTest, DebrisBurnsOutAfterItsTimeToLive)
+{
+    // debrisB lives 30 seconds.
+    PhysicalObject* piece = world->spawnDebris("wreck", hashString("debrisB"), FACING, Ogre::Vector3(0, 0, 0));
+    ASSERT_NE(piece, nullptr);
+    for (int frame = 0; frame < 29 * 60; ++frame)
+        world->update(1.0f / 60.0f);
+    EXPECT_EQ(world->getDebris().size(), 1u);
+    for (int frame = 0; frame < 2 * 60; ++frame)
+        world->update(1.0f / 60.0f);
+    EXPECT_TRUE(world->getDebris().empty());
+}
+
 TEST_F(WorldSpawningTest, ChildAsteroidIsNamedTurnedAndSentBackwards)
 {
     const AsteroidDefinition* small = gameDefinitions().getAsteroid(hashString("asteroidSmall"));
