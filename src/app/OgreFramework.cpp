@@ -28,7 +28,6 @@
 #include <stdexcept>
 #include <thread>
 
-template <> OgreFramework* Ogre::Singleton<OgreFramework>::msSingleton = nullptr;
 
 namespace {
 
@@ -89,7 +88,10 @@ void clearRenderQueue(Ogre::SceneManager* sceneManager)
 
 } // namespace
 
-OgreFramework::OgreFramework() = default;
+OgreFramework::OgreFramework()
+{
+    becomeCurrent(this);
+}
 
 OgreFramework::~OgreFramework()
 {
@@ -120,6 +122,7 @@ OgreFramework::~OgreFramework()
     delete timer;
     delete definitionManager;
     delete mLogManager;
+    stopBeingCurrent(this);
 }
 
 bool OgreFramework::initOgre(const std::string& windowTitle, OIS::KeyListener* keyListener,

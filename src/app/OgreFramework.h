@@ -3,12 +3,13 @@
 // the main menu hands to the game. Everything reaches it through getSingletonPtr().
 #pragma once
 #include <OgreConfigOptionMap.h>
-#include <OgreSingleton.h>
 #include <OISJoyStick.h>
 #include <OISKeyboard.h>
 #include <OISMouse.h>
 
 #include <string>
+
+#include "common/ProcessWide.h"
 
 namespace Ogre
 {
@@ -45,7 +46,7 @@ enum LaunchMode
     LAUNCH_BATTLE_EDITOR = 6
 };
 
-class OgreFramework : public Ogre::Singleton<OgreFramework>,
+class OgreFramework : public ProcessWide<OgreFramework>,
                       public OIS::KeyListener,
                       public OIS::MouseListener,
                       public OIS::JoyStickListener

@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-template <> posetool::OgreFramework* Ogre::Singleton<posetool::OgreFramework>::msSingleton = nullptr;
 
 namespace posetool {
 
@@ -30,7 +29,10 @@ const char* const kPluginsFile = "posetool_plugins.cfg";
 const char* const kConfigFile = "posetool_ogre.cfg";
 const char* const kResourcesFile = "posetool_resources.cfg";
 
-OgreFramework::OgreFramework() = default;
+OgreFramework::OgreFramework()
+{
+    becomeCurrent(this);
+}
 
 OgreFramework::~OgreFramework()
 {
@@ -57,6 +59,7 @@ OgreFramework::~OgreFramework()
     timer = nullptr;
     delete mLogManager;
     mLogManager = nullptr;
+    stopBeingCurrent(this);
 }
 
 bool OgreFramework::initOgre(const std::string& windowTitle, OIS::KeyListener* keyListener,

@@ -4,9 +4,10 @@
 #pragma once
 #include <OISKeyboard.h>
 #include <OISMouse.h>
-#include <OgreSingleton.h>
 
 #include <string>
+
+#include "common/ProcessWide.h"
 
 namespace Ogre
 {
@@ -31,7 +32,7 @@ extern const char* const kPluginsFile;
 extern const char* const kConfigFile;
 extern const char* const kResourcesFile;
 
-class OgreFramework : public Ogre::Singleton<OgreFramework>, public OIS::KeyListener, public OIS::MouseListener
+class OgreFramework : public ProcessWide<OgreFramework>, public OIS::KeyListener, public OIS::MouseListener
 {
 public:
     OgreFramework();
