@@ -17,6 +17,11 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS="alloc_dealloc_mismatch=0:detect_leaks=1:fast_unwind_on_malloc=0"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitizer-suppressions.txt:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  # Mesa's llvmpipe registers its JIT code's unwind tables under a lock that ASan's unwinder (taken on every
+  # malloc here) also wants: the game deadlocks at its first shader. softpipe renders the same without a JIT.
+  export GALLIUM_DRIVER=softpipe
+  # Sanitized code still runs several times slower: the window tests stretch their waits to match.
+  export KV_TEST_TIME_SCALE=3
 fi
 bash scripts/install-deps.sh test
 bash scripts/build.sh -DKV_TESTS=ON "${options[@]}"

@@ -1,6 +1,7 @@
 // Runs posetool on the display in $DISPLAY and drives it as a designer would with xdotool: accept the
 // engine's configuration dialog, add a shipped mesh as the main model, orbit a locator cube and delete it,
 // back the camera away with the keys, record a hardpoint, save from the menu, take a screenshot and leave.
+#include "support/TestTime.h"
 #include "support/HeadlessEngine.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ bool run(const std::string& command)
 
 template <class Condition> bool waitFor(Condition condition, std::chrono::seconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + scaledTimeout(timeout);
     while (std::chrono::steady_clock::now() < deadline)
     {
         if (condition())

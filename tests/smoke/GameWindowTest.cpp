@@ -2,6 +2,7 @@
 // start to the menu, a screenshot through the screenshot key, games pushed (showing their world) and
 // popped, Escape to leave.
 #include "XWindowMessages.h"
+#include "support/TestTime.h"
 #include "support/HeadlessEngine.h"
 
 #include <OgreDataStream.h>
@@ -96,7 +97,7 @@ public:
     // The exit status, or -1 when the program is still running after the timeout (it is then killed).
     int waitForExit(std::chrono::seconds timeout)
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        const auto deadline = std::chrono::steady_clock::now() + scaledTimeout(timeout);
         int status = 0;
         while (std::chrono::steady_clock::now() < deadline)
         {
@@ -117,7 +118,7 @@ private:
 
 template <class Condition> bool waitFor(Condition condition, std::chrono::seconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + scaledTimeout(timeout);
     while (std::chrono::steady_clock::now() < deadline)
     {
         if (condition())
@@ -255,7 +256,7 @@ protected:
     {
         process = std::make_unique<GameProcess>(game, output, true, asPlayer);
         const std::string window =
-            commandOutput("timeout 60 xdotool search --sync --name '^Kelvarion$' | head -1");
+            commandOutput("timeout " + std::to_string(scaledTimeout(60s).count()) + " xdotool search --sync --name '^Kelvarion$' | head -1");
         if (window.empty() || !logged("Entering MenuState...", 60s))
             return {};
         std::this_thread::sleep_for(1s); // a few frames of the menu
