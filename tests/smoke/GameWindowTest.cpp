@@ -200,7 +200,7 @@ bool pressKeys(const std::string& window, const std::vector<std::string>& keys)
     {
         if (std::system(("xdotool key " + key).c_str()) != 0)
             return false;
-        std::this_thread::sleep_for(500ms);
+        std::this_thread::sleep_for(500ms * testTimeScale()); // a frame or two to take the key in
     }
     return true;
 }
@@ -259,7 +259,7 @@ protected:
             commandOutput("timeout " + std::to_string(scaledTimeout(60s).count()) + " xdotool search --sync --name '^Kelvarion$' | head -1");
         if (window.empty() || !logged("Entering MenuState...", 60s))
             return {};
-        std::this_thread::sleep_for(1s); // a few frames of the menu
+        std::this_thread::sleep_for(1s * testTimeScale()); // a few frames of the menu
         return window;
     }
 
@@ -318,7 +318,7 @@ TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
     // The game pushed over the menu shows the campaign's first map; Escape pops it again.
     ASSERT_TRUE(clickNewGame(window));
     ASSERT_TRUE(logged("Game started: Data/MainGame/00-palmWorld.xml", 60s)) << readFile(output);
-    std::this_thread::sleep_for(1s); // a few frames of the world
+    std::this_thread::sleep_for(1s * testTimeScale()); // a few frames of the world
     const fs::path worldShot = screenshotAfter(window, {"Print"}, game);
     ASSERT_FALSE(worldShot.empty()) << "no screenshot of the world";
     EXPECT_GT(distinctColours(worldShot), 50u) << worldShot << " looks blank";
