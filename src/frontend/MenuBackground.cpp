@@ -229,8 +229,11 @@ Ogre::SceneNode* MenuBackground::addBackgroundObject(const ObjectDefinition& def
                    "\" cannot be shown: " + error.getDescription());
         return nullptr;
     }
-    Ogre::SceneNode* node = mSceneManager->getRootSceneNode()->createChildSceneNode(
-        placement.name, placement.position, placement.orientation);
+    // An object without a name is still shown; only a name can be taken twice.
+    Ogre::SceneNode* root = mSceneManager->getRootSceneNode();
+    Ogre::SceneNode* node = placement.name.empty()
+                                ? root->createChildSceneNode(placement.position, placement.orientation)
+                                : root->createChildSceneNode(placement.name, placement.position, placement.orientation);
     node->attachObject(entity);
     entity->setCastShadows(false);
     if (mBareBones)

@@ -163,6 +163,9 @@ TEST_F(MenuBackgroundTest, ObjectsOfTheFiveKindsAreBuiltAndTheRestSkipped)
                "<position x=\"5\" y=\"6\" z=\"7\"/></ship_Object>"
                "<asteroid_Object><objectID attr1=\"asteroidSmall\"/><name attr1=\"Rock\"/></asteroid_Object>"
                "<ship_Object><objectID attr1=\"kvCorvette\"/><name attr1=\"Ship\"/></ship_Object>"
+               "<ship_Object><objectID attr1=\"kvCorvette\"/><name attr1=\"CamNode\"/></ship_Object>"
+               "<asteroid_Object><objectID attr1=\"asteroidSmall\"/></asteroid_Object>"
+               "<asteroid_Object><objectID attr1=\"asteroidSmall\"/></asteroid_Object>"
                "<ship_Object><objectID attr1=\"noSuchShip\"/><name attr1=\"Ghost\"/></ship_Object>"
                "<ship_Object><objectID attr1=\"kvTransferPlatform\"/><name attr1=\"Wrong Kind\"/></ship_Object>"
                "<sun_Object><objectID attr1=\"sunEmber\"/><name attr1=\"Sun\"/></sun_Object>"
@@ -180,6 +183,9 @@ TEST_F(MenuBackgroundTest, ObjectsOfTheFiveKindsAreBuiltAndTheRestSkipped)
     EXPECT_EQ(entity->getSubEntity(0)->getMaterialName(), definitions().getShip(hashString("kvFighter"))->materialName);
     EXPECT_TRUE(log.has("a second object is called \"Ship\"")) << log.text();
     EXPECT_TRUE(log.has("Ghost")) << log.text();
+    EXPECT_TRUE(log.has("a second object is called \"CamNode\"")) << "the camera's node keeps its name";
+    // Besides the five, the camera's and the light's nodes: unnamed objects are shown too.
+    EXPECT_EQ(scene->getRootSceneNode()->numChildren(), 2u + 5u + 2u + 1u) << "MenuCamNode, CamNode, light";
 }
 
 TEST_F(MenuBackgroundTest, OnlyObjectsThatTurnOrDriftMoveAndTheyMoveByTheirRates)
