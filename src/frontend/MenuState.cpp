@@ -4,6 +4,9 @@
 #include "common/GuiFunctions.h"
 #include "common/Log.h"
 #include "common/StringId.h"
+#include "frontend/MenuBackground.h"
+#include "frontend/MenuOptions.h"
+#include "frontend/SettingsFile.h"
 #include "platform/Sound.h"
 #include "sound/InterfaceSounds.h"
 #include "sound/MusicPlayer.h"
@@ -11,12 +14,17 @@
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
 
+#include <chrono>
+
 struct MenuState::Subscriptions
 {
     std::vector<CEGUI::Event::Connection> connections;
 };
 
-MenuState::MenuState() : mSubscriptions(std::make_unique<Subscriptions>()) {}
+MenuState::MenuState()
+    : mSubscriptions(std::make_unique<Subscriptions>()), mOptions(std::make_unique<MenuOptions>(gameConfigFolder()))
+{
+}
 
 MenuState::~MenuState()
 {
@@ -38,11 +46,13 @@ void MenuState::enter()
     camera->setNearClipDistance(1);
     framework.viewport->setBackgroundColour(Ogre::ColourValue(0, 0, 0, 0));
     camera->setAspectRatio(framework.getAspectRatio());
-    camera->setFOVy(Ogre::Degree(framework.getFovY()));
     // On a node of its own: the sound listener rides on the active camera's node.
     sceneManager->getRootSceneNode()->createChildSceneNode("MenuCamNode")->attachObject(camera);
     framework.viewport->setCamera(camera);
+    readGraphicsOptions();
+    loadRandomBackground();
     startSounds();
+    readSoundOptions();
 
     framework.keyboard->setEventCallback(this);
     framework.mouse->setEventCallback(this);
@@ -53,7 +63,31 @@ void MenuState::enter()
 namespace
 {
 const char* const MenuMusic = "musicMenu";
+const char* const BackgroundFolder = "Data/MainMenu";
 } // namespace
+
+void MenuState::readGraphicsOptions()
+{
+    mOptions->readGraphicsOptions(OgreFramework::getSingleton(), camera);
+}
+
+void MenuState::readSoundOptions()
+{
+    mOptions->readSoundOptions(SoundManager::getSingletonPtr());
+}
+
+// Seeded from the clock, so the first background of a run is not the same every time.
+void MenuState::loadRandomBackground()
+{
+    OgreFramework& framework = OgreFramework::getSingleton();
+    mBackground.reset();
+    if (!framework.definitionManager)
+        return;
+    mBackground = std::make_unique<MenuBackground>(sceneManager, camera, *framework.definitionManager,
+                                                   framework.bareBones, BackgroundFolder, gameConfigFolder());
+    const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+    mBackground->loadRandomBackground(static_cast<unsigned>(now ^ (now >> 32)));
+}
 
 // A new pair for this visit replaces the last one; made before the old goes, so the process's music
 // player is the new one.
@@ -113,6 +147,8 @@ void MenuState::exit()
     SoundManager* sounds = SoundManager::getSingletonPtr();
     if (sounds && sounds->getSceneManager() == sceneManager)
         sounds->setSceneManager(nullptr);
+    // Its nodes go with the scene manager.
+    mBackground.reset();
     releaseSceneAndGui();
 }
 
@@ -145,6 +181,8 @@ void MenuState::resume()
 
 void MenuState::update(double milliseconds)
 {
+    if (mBackground)
+        mBackground->update(static_cast<float>(milliseconds / 1000.0));
     // Streams the music and runs its fades.
     if (SoundManager* sounds = SoundManager::getSingletonPtr())
         sounds->update(static_cast<float>(milliseconds / 1000.0));

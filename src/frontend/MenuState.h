@@ -1,6 +1,6 @@
-// The main menu: the first state the main loop enters. For now it shows the main-menu sheet and
-// handles leaving the game and starting a new one; the panels, background scene and news feed
-// come with the rest of the front end.
+// The main menu: the first state the main loop enters. It shows the main-menu sheet over a background
+// scene, applies the player's options on entering, and handles leaving the game and starting a new one;
+// the panels and news feed come with the rest of the front end.
 #pragma once
 #include "app/AppState.h"
 
@@ -8,6 +8,8 @@
 
 namespace CEGUI { class EventArgs; class Window; }
 class InterfaceSounds;
+class MenuBackground;
+class MenuOptions;
 class MusicPlayer;
 
 class MenuState : public AppState
@@ -33,6 +35,10 @@ public:
     bool axisMoved(const OIS::JoyStickEvent&, int) override { return true; }
 
     bool isQuitRequested() const { return quitRequested; }
+    // The options as the Options panel reads, applies and stores them.
+    MenuOptions& options() { return *mOptions; }
+    // The scene behind the menu; null until entered.
+    MenuBackground* background() const { return mBackground.get(); }
 
 private:
     void setupGui();
@@ -41,6 +47,9 @@ private:
     bool onNewGame(const CEGUI::EventArgs&);
     bool onExit(const CEGUI::EventArgs&);
     void startSounds();
+    void readGraphicsOptions();
+    void readSoundOptions();
+    void loadRandomBackground();
 
     bool quitRequested = false;
     bool mGuiSubscribed = false;
@@ -48,4 +57,6 @@ private:
     std::unique_ptr<Subscriptions> mSubscriptions;
     std::unique_ptr<MusicPlayer> mMusic;
     std::unique_ptr<InterfaceSounds> mInterfaceSounds;
+    std::unique_ptr<MenuOptions> mOptions;
+    std::unique_ptr<MenuBackground> mBackground;
 };

@@ -1,4 +1,5 @@
-// One placed object of a map or menu-background file, as the loaders read it.
+// One placed object of a map or menu-background file, as the loaders read it. Each reader (the world's map
+// loader, the menu background, the battle editor) reads its own subset and keeps these defaults for the rest.
 #pragma once
 #include <string>
 
@@ -17,6 +18,12 @@ struct ObjectPlacement
     Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
     Ogre::Vector3 position = Ogre::Vector3::ZERO;
     int faction = 0;
+    // In a menu background: turn rates in degrees per second about the local Y, X and Z axes, and a drift
+    // in units per second in world space.
+    float yaw = 0.0f;
+    float pitch = 0.0f;
+    float roll = 0.0f;
+    Ogre::Vector3 momentumVector = Ogre::Vector3::ZERO;
     float healthAsPercent = 1.1f; // 1.0 or more: not given
     bool bMustSurvive = false;
 };

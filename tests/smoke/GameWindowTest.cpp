@@ -263,6 +263,17 @@ protected:
         return window;
     }
 
+    // The menu over a black screen, for tests that look at what the framework draws over it.
+    void withoutMenuBackgrounds()
+    {
+        const fs::path data = fs::path(kvtest::gameDir()) / "Data";
+        fs::remove(game / "Data");
+        fs::create_directories(game / "Data");
+        for (const auto& entry : fs::directory_iterator(data))
+            if (entry.path().filename() != "MainMenu")
+                fs::create_symlink(entry.path(), game / "Data" / entry.path().filename());
+    }
+
     // True once the log holds the line at least `times` times.
     bool logged(const std::string& line, std::chrono::seconds timeout = 20s, size_t times = 1)
     {
@@ -289,6 +300,7 @@ private:
 
 TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
 {
+    withoutMenuBackgrounds();
     {
         // A saved configuration that turned vertical sync off: the game turns it back on.
         std::ofstream config(game / "ogre.cfg");
@@ -344,6 +356,34 @@ TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
     const std::string config = readFile(game / "ogre.cfg");
     EXPECT_NE(config.find("VSync=Yes"), std::string::npos) << config;
     EXPECT_EQ(config.find("VSync=No"), std::string::npos) << config;
+}
+
+// The menu stands in front of a scene, and the next start shows another one.
+TEST_F(GameWindowTest, TheMenuShowsABackgroundSceneAndADifferentOneNextTime)
+{
+    const std::regex shown("Menu background: (Data/MainMenu/[^\\n]+\\.xml)");
+    std::vector<std::string> backgrounds;
+    for (int start = 0; start < 2; ++start)
+    {
+        const fs::path output = game / "output.txt";
+        std::unique_ptr<GameProcess> process;
+        const std::string window = startToMenu(process, output);
+        ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
+        std::smatch match;
+        const std::string log = readFile(game / "OgreLogfile.log");
+        ASSERT_TRUE(std::regex_search(log, match, shown)) << log;
+        backgrounds.push_back(match[1]);
+        if (start == 0)
+        {
+            const fs::path shot = screenshotAfter(window, {"Print"}, game);
+            ASSERT_FALSE(shot.empty());
+            // Right of the buttons, where the scene is: far more than the black of an empty viewport.
+            EXPECT_GT(distinctColours(shot, 600, 700), 100u) << shot << " shows no scene";
+        }
+        ASSERT_TRUE(pressKeys(window, {"Escape"}));
+        EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
+    }
+    EXPECT_NE(backgrounds[0], backgrounds[1]);
 }
 
 TEST_F(GameWindowTest, ClosingTheWindowEndsTheLoopThenLeavesTheStackedStatesTopFirst)

@@ -1,0 +1,104 @@
+#include "frontend/OptionsFiles.h"
+
+#include <cmath>
+#include <ostream>
+
+#include "common/Files.h"
+#include "common/Log.h"
+#include "common/XmlValues.h"
+#include "frontend/SettingsFile.h"
+
+namespace
+{
+const char* const SoundFile = "sound.xml";
+const char* const GraphicsFile = "graphics.xml";
+
+void readSwitch(bool& value, XmlNode* top, const char* name)
+{
+    if (top->first_node(name))
+        value = readBoolChild(top, name);
+}
+
+// A volume is a slider position: 0 to 1.
+void readVolume(float& value, XmlNode* top, const char* name, const std::string& file)
+{
+    if (!top->first_node(name))
+        return;
+    const float read = readRealChild(top, name);
+    if (std::isfinite(read) && read >= 0.0f && read <= 1.0f)
+        value = read;
+    else
+        logDataWarning(file, std::string("\"") + name + "\" " + formatReal(read) + " is not between 0 and 1; using " +
+                                 formatReal(value));
+}
+
+// Wide enough for any taste, narrow enough that the camera still has a view.
+bool isUsableFov(float degrees)
+{
+    return std::isfinite(degrees) && degrees > 0.0f && degrees < 360.0f;
+}
+} // namespace
+
+OptionsFiles::OptionsFiles(std::string folder) : mFolder(std::move(folder)) {}
+
+void OptionsFiles::createWhenMissing(const std::string& name) const
+{
+    if (!fileExists(name, mFolder))
+        writeSettingsFile(mFolder, name, [](std::ostream&) {});
+}
+
+SoundOptions OptionsFiles::readSoundOptions() const
+{
+    createWhenMissing(SoundFile);
+    SettingsDocument document(mFolder, SoundFile);
+    XmlNode* top = document.top();
+    SoundOptions options;
+    readSwitch(options.masterOn, top, "masterSoundOn");
+    readSwitch(options.effectsOn, top, "soundFXOn");
+    readVolume(options.effectsVolume, top, "soundFXVolume", document.path());
+    readSwitch(options.musicOn, top, "soundMusicOn");
+    readVolume(options.musicVolume, top, "soundMusicVolume", document.path());
+    readSwitch(options.voiceOn, top, "soundVoiceOn");
+    readVolume(options.voiceVolume, top, "soundVoiceVolume", document.path());
+    return options;
+}
+
+GraphicsOptions OptionsFiles::readGraphicsOptions() const
+{
+    createWhenMissing(GraphicsFile);
+    SettingsDocument document(mFolder, GraphicsFile);
+    XmlNode* top = document.top();
+    GraphicsOptions options;
+    readSwitch(options.bareBones, top, "bareBones");
+    if (top->first_node("fov"))
+    {
+        const float fov = readRealChild(top, "fov");
+        if (isUsableFov(fov))
+            options.fov = fov;
+        else
+            logDataWarning(document.path(), "\"fov\" " + formatReal(fov) + " gives no view; using " +
+                                                formatReal(options.fov));
+    }
+    return options;
+}
+
+bool OptionsFiles::writeSoundOptions(const SoundOptions& options) const
+{
+    return writeSettingsFile(mFolder, SoundFile, [&](std::ostream& out) {
+        writeBoolElement(out, "masterSoundOn", options.masterOn, 0);
+        writeBoolElement(out, "soundFXOn", options.effectsOn, 0);
+        writeRealElement(out, "soundFXVolume", options.effectsVolume, 0);
+        writeBoolElement(out, "soundMusicOn", options.musicOn, 0);
+        writeRealElement(out, "soundMusicVolume", options.musicVolume, 0);
+        writeBoolElement(out, "soundVoiceOn", options.voiceOn, 0);
+        writeRealElement(out, "soundVoiceVolume", options.voiceVolume, 0);
+    });
+}
+
+bool OptionsFiles::writeGraphicsOptions(const GraphicsOptions& options) const
+{
+    return writeSettingsFile(mFolder, GraphicsFile, [&](std::ostream& out) {
+        writeBoolElement(out, "bareBones", options.bareBones, 0);
+        writeDegreeElement(out, "fov", Ogre::Degree(options.fov), 0);
+    });
+}

@@ -1,0 +1,44 @@
+// The player's options kept in the game folder's "Config": "sound.xml" (the master switch and the three
+// channels) and "graphics.xml" (the bare-bones look and the field of view). Each element a file lacks
+// keeps its own default; a value out of its range falls back to that default with a warning.
+#pragma once
+#include <string>
+
+struct SoundOptions
+{
+    bool masterOn = true;
+    bool effectsOn = true;
+    float effectsVolume = 0.5f;
+    bool musicOn = true;
+    float musicVolume = 0.35f;
+    bool voiceOn = true;
+    float voiceVolume = 0.5f;
+};
+
+struct GraphicsOptions
+{
+    bool bareBones = false;
+    float fov = 120.0f; // degrees, across the screen
+};
+
+class OptionsFiles
+{
+public:
+    // The folder both files are read from and written to.
+    explicit OptionsFiles(std::string folder);
+
+    const std::string& folder() const { return mFolder; }
+
+    // A missing file is created empty (so the player finds where the options live) and reads as defaults.
+    SoundOptions readSoundOptions() const;
+    GraphicsOptions readGraphicsOptions() const;
+
+    // False when the file could not be written; the options then last only for this run.
+    bool writeSoundOptions(const SoundOptions& options) const;
+    bool writeGraphicsOptions(const GraphicsOptions& options) const;
+
+private:
+    void createWhenMissing(const std::string& name) const;
+
+    std::string mFolder;
+};

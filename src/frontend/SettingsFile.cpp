@@ -1,0 +1,68 @@
+#include "frontend/SettingsFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include <rapidxml/rapidxml.hpp>
+
+#include "common/Files.h"
+#include "common/Log.h"
+#include "platform/Os.h"
+
+namespace
+{
+const char* const XmlHeader = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+}
+
+std::string gameConfigFolder()
+{
+    return joinPath(executableDirectory(), "Config");
+}
+
+SettingsDocument::SettingsDocument(const std::string& folder, const std::string& name)
+    : mPath(joinPath(folder, name)), mText(readTextFile(folder, name)), mDocument(new XmlDocument())
+{
+    try
+    {
+        parseXmlDocument(*mDocument, mText, mPath);
+    }
+    catch (const std::exception& error)
+    {
+        // Settings the player may have edited by hand: better the defaults than no game.
+        logDataWarning(mPath, std::string("cannot be read, its values are left at their defaults: ") + error.what());
+        mDocument->clear();
+    }
+}
+
+SettingsDocument::~SettingsDocument()
+{
+    delete mDocument;
+}
+
+XmlNode* SettingsDocument::top()
+{
+    return mDocument;
+}
+
+bool writeSettingsFile(const std::string& folder, const std::string& name,
+                       const std::function<void(std::ostream&)>& body)
+{
+    const std::string path = joinPath(folder, name);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::ofstream file(path, std::ios::out | std::ios::trunc);
+    if (file.is_open())
+    {
+        writeLine(file, XmlHeader);
+        body(file);
+        file.flush();
+        const bool written = !file.fail();
+        file.close();
+        if (written && !file.fail())
+            return true;
+    }
+    logMessage("Could not write " + path + (error ? " (" + error.message() + ")" : std::string()));
+    return false;
+}
