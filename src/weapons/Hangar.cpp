@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <ostream>
 
+#include <OgreSceneManager.h>
 #include <rapidxml/rapidxml.hpp>
 
+#include "common/Log.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
 #include "data/DefinitionManager.h"
@@ -120,6 +122,16 @@ bool Hangar::launchOne(bool fromQueue)
         shipName = shipDisplayName = triggerFighterQueue.front();
         triggerFighterQueue.erase(triggerFighterQueue.begin());
     }
+    // A scene name can be used once only; a second object of the name would end the game.
+    while (nameInUse(shipName))
+    {
+        if (fromQueue)
+        {
+            logMessage("Hangar: \"" + shipName + "\" is already in the world; the mission's fighter is not launched");
+            return false;
+        }
+        shipName = owner->getName() + " " + name + " Fighter " + std::to_string(++fighterCount);
+    }
     const int factionID = triggerFaction.empty() || !fromQueue ? owner->getFactionID() : hashString(triggerFaction);
     const Ogre::Quaternion orientation = owner->getOrientation() * launchTurn(tube.direction);
     const Ogre::Vector3 position = owner->getPosition() + owner->getOrientation() * tube.dockPosition;
@@ -141,6 +153,12 @@ bool Hangar::launchOne(bool fromQueue)
     world->showMessage2(owner->getDisplayName() + " is launching ships!", 5.0f);
     currentTube = (currentTube + 1) % static_cast<int>(tubes.size());
     return true;
+}
+
+bool Hangar::nameInUse(const std::string& shipName) const
+{
+    Ogre::SceneManager* scene = world->getSceneManager();
+    return world->findObjectByName(shipName) || (scene && scene->hasSceneNode(shipName));
 }
 
 Ogre::Quaternion Hangar::launchTurn(int code)

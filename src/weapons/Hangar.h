@@ -76,6 +76,7 @@ private:
     };
 
     bool launchOne(bool fromQueue);
+    bool nameInUse(const std::string& shipName) const;
     void buildStep();
     void releaseTube(PhysicalObject* ship);
     void freeIdleVolumes();
