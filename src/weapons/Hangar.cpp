@@ -7,12 +7,14 @@
 #include <OgreSceneManager.h>
 #include <rapidxml/rapidxml.hpp>
 
+#include "ai/ShipAIManager.h"
 #include "common/Log.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
 #include "data/DefinitionManager.h"
 #include "data/HangarDefinition.h"
 #include "data/ShipDefinition.h"
+#include "ships/Ship.h"
 #include "world/DockingCollisionObject.h"
 #include "world/PhysicalObject.h"
 #include "world/WorldManager.h"
@@ -146,6 +148,7 @@ bool Hangar::launchOne(bool fromQueue)
         ++fighterCount;
         launchedFighters.push_back(fighter);
     }
+    giveOrders(fighter, !fromQueue);
     Ogre::Vector3 push(0, 0, -fighterDefinition->cruiseSpeed * launchSpeedMultiplier);
     if (owner->getType() == OBJECT_SHIP)
         push += owner->getLocalLinearVelocity();
@@ -153,6 +156,25 @@ bool Hangar::launchOne(bool fromQueue)
     world->showMessage2(owner->getDisplayName() + " is launching ships!", 5.0f);
     currentTube = (currentTube + 1) % static_cast<int>(tubes.size());
     return true;
+}
+
+void Hangar::giveOrders(PhysicalObject* fighter, bool regular) const
+{
+    auto* ship = dynamic_cast<Ship*>(fighter);
+    if (!ship)
+        return;
+    // Only the bay's own fighters answer to it; a mission's fighters are on their own.
+    if (regular)
+        ship->setParentHangar(owner);
+    ship->setAIActive(true);
+    int posture = AI_POSTURE_ENGAGE;
+    if (auto* carrier = dynamic_cast<Ship*>(owner))
+    {
+        PhysicalObject* target = carrier->getTarget() ? carrier->getTarget() : owner;
+        ship->orderOnObject(target, false, false);
+        posture = carrier->getAIPosture();
+    }
+    ship->setAIPosture(posture);
 }
 
 bool Hangar::nameInUse(const std::string& shipName) const

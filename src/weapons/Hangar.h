@@ -77,6 +77,8 @@ private:
 
     bool launchOne(bool fromQueue);
     bool nameInUse(const std::string& shipName) const;
+    // The new fighter's parent, AI, order and posture.
+    void giveOrders(PhysicalObject* fighter, bool regular) const;
     void buildStep();
     void releaseTube(PhysicalObject* ship);
     void freeIdleVolumes();

@@ -7,6 +7,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "WorldFixture.h"
+#include "ai/ShipAIManager.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
 #include "data/DefinitionManager.h"
@@ -16,6 +17,7 @@
 #include "data/ShipDefinition.h"
 #include "data/TurretDefinition.h"
 #include "data/WeaponDefinition.h"
+#include "ships/Ship.h"
 #include "weapons/Hangar.h"
 #include "weapons/Hardpoint.h"
 #include "weapons/Turret.h"
@@ -423,12 +425,31 @@ TEST_F(StandInWeaponsTest, HangarBuildsOnItsTimerAndLaunchesOneAtATime)
     EXPECT_EQ(hangar.getFighters()[1]->getName(), owner->getName() + " ship Fighter 1");
     EXPECT_TRUE(hangar.isLaunchAllRequested());
 
+    // A carrier's fighter belongs to it, flies by its AI, follows the carrier without a target and
+    // takes the carrier's posture.
+    auto* fighter = dynamic_cast<Ship*>(hangar.getFighters()[0]);
+    ASSERT_NE(fighter, nullptr);
+    EXPECT_EQ(fighter->getParentHangar(), owner);
+    EXPECT_TRUE(fighter->isAIActive());
+    EXPECT_TRUE(fighter->getAIManager()->hasOrderOnObject(owner));
+    auto* carrier = dynamic_cast<Ship*>(owner);
+    ASSERT_NE(carrier, nullptr);
+    PhysicalObject* enemy = spawn("Raider", "pirates", Ogre::Vector3(0, 0, -4000));
+    carrier->setTarget(enemy);
+    carrier->setAIPosture(AI_POSTURE_PURSUE);
+    hangar.update(0.1f);
+    auto* second = dynamic_cast<Ship*>(hangar.getFighters()[2]);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->getAIManager()->hasOrderOnObject(enemy)) << "the carrier's target";
+    EXPECT_EQ(second->getAIPosture(), AI_POSTURE_PURSUE);
+    EXPECT_EQ(world->getMessage(2), owner->getDisplayName() + " is launching ships!");
+
     // A name already in the world is never given twice (a second object of the name would end the game).
     Hangar twin(world, "ship", owner, definition);
     twin.launch();
     twin.update(0.1f);
     ASSERT_EQ(twin.getLaunchedCount(), 1);
-    EXPECT_EQ(twin.getFighters()[0]->getName(), owner->getName() + " ship Fighter 2");
+    EXPECT_EQ(twin.getFighters()[0]->getName(), owner->getName() + " ship Fighter 3");
 
     // A mission's fighters take their names and faction, leave the bay's count alone and are not listed.
     twin.queueTriggerFighter("Red One");
@@ -441,6 +462,7 @@ TEST_F(StandInWeaponsTest, HangarBuildsOnItsTimerAndLaunchesOneAtATime)
     ASSERT_NE(red, nullptr);
     EXPECT_EQ(red->getDisplayName(), "Red Two");
     EXPECT_EQ(red->getFactionID(), hashString("pirates"));
+    EXPECT_EQ(static_cast<Ship*>(red)->getParentHangar(), nullptr) << "a mission's fighter has no home bay";
     EXPECT_EQ(twin.getDockedCount(), aboard);
     EXPECT_EQ(twin.getLaunchedCount(), 1);
     twin.queueTriggerFighter("Red One");
