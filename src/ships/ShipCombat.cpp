@@ -431,9 +431,9 @@ void Ship::forgetObject(PhysicalObject* object)
     if (!object || object == this)
         return;
     aiManager->onObjectRemoved(object);
-    // The world's lookup of this ship's hangar by name would find this very bay: ask it directly.
+    // A fighter this bay launched leaves its list (the bay ignores ships it does not list).
     if (hangar && object->getType() == OBJECT_SHIP)
-        worldManager->releaseFighterFromHangar(object, hangar);
+        hangar->forgetFighter(object);
     for (Turret* turret : getAllTurrets())
         turret->forgetObject(object);
     for (const WeaponGroup* group : {&primaryGroup, &secondaryGroup})
