@@ -52,7 +52,9 @@ TEST_F(ShipOrdersTest, OrdersReachTheManagerAndSwitchTheAIOnOnlyWhereTheyShould)
         c.order(ship, other);
         EXPECT_EQ(ship->isAIActive(), c.switchesOn);
         if (c.orderType >= 0)
+        {
             EXPECT_TRUE(holdsOrder(ship, c.orderType));
+        }
     }
 }
 
