@@ -8,6 +8,7 @@
 #include "data/ObjectDefinition.h"
 #include "data/ShipDefinition.h"
 #include "data/StationDefinition.h"
+#include "ships/Ship.h"
 #include <OgreSceneNode.h>
 
 #include "data/MissileDefinition.h"
@@ -24,6 +25,12 @@ bool namesHangar(int hangarID)
 {
     const DefinitionManager* definitions = DefinitionManager::getSingletonPtr();
     return hangarID != 0 && definitions && definitions->getHangar(hangarID);
+}
+
+std::unique_ptr<Hangar> makeHangar(WorldManager* world, const char* kind, PhysicalObject* owner, int hangarID)
+{
+    const DefinitionManager* definitions = DefinitionManager::getSingletonPtr();
+    return std::make_unique<Hangar>(world, kind, owner, definitions ? definitions->getHangar(hangarID) : nullptr);
 }
 
 template <typename Record>
@@ -64,7 +71,7 @@ PlaceholderObject::PlaceholderObject(WorldManager* worldManager, const std::stri
     economy = std::make_unique<Base>(this);
     if (const auto* base = dynamic_cast<const AsteroidBaseDefinition*>(definition))
         if (namesHangar(base->hangarID))
-            hangar = std::make_unique<Hangar>(this);
+            hangar = makeHangar(worldManager, "base", this, base->hangarID);
 }
 
 void PlaceholderObject::addBuildableShip(const ShipDefinition* ship)
@@ -75,11 +82,6 @@ void PlaceholderObject::addBuildableShip(const ShipDefinition* ship)
 void PlaceholderObject::addBuildableStation(const StationDefinition* station)
 {
     addOnce(buildableStations, station);
-}
-
-void Hangar::forgetFighter(PhysicalObject* ship)
-{
-    fighters.erase(std::remove(fighters.begin(), fighters.end(), ship), fighters.end());
 }
 
 void PlaceholderObject::build(const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
@@ -108,7 +110,8 @@ PlaceholderStation::PlaceholderStation(WorldManager* worldManager, const std::st
 {
     constexpr int HANGAR_STATION = 3;
     if (stationClass == HANGAR_STATION)
-        hangar = std::make_unique<Hangar>(this);
+        hangar = makeHangar(worldManager, "platform", this,
+                            definition ? static_cast<const StationDefinition*>(definition)->hangarID : 0);
 }
 
 PlaceholderMover::PlaceholderMover(WorldManager* worldManager, const std::string& name,
@@ -139,72 +142,6 @@ bool PlaceholderMover::update(float dt)
     applyTurning();
     updateDeath();
     return removeNow;
-}
-
-PlaceholderShip::PlaceholderShip(WorldManager* worldManager, const std::string& name, const std::string& displayName,
-                                 const ObjectDefinition* definition, bool playerShip, int factionID)
-    : PlaceholderMover(worldManager, name, displayName, definition, OBJECT_SHIP, factionID), playerShip(playerShip)
-{
-    if (const auto* ship = dynamic_cast<const ShipDefinition*>(definition))
-        if (namesHangar(ship->hangarID))
-            hangar = std::make_unique<Hangar>(this);
-}
-
-int PlaceholderShip::getShipClass() const
-{
-    constexpr int FIGHTER = 1, FRIGATE = 3, CAPTURE = 4;
-    const auto* ship = dynamic_cast<const ShipDefinition*>(definition);
-    if (!ship)
-        return FIGHTER;
-    return ship->shipClass == CAPTURE ? FRIGATE : ship->shipClass;
-}
-
-bool PlaceholderShip::isSelectableByPlayer() const
-{
-    return getFactionKind() == FACTION_PLAYER && !dead && !enteringGate;
-}
-
-bool PlaceholderShip::update(float dt)
-{
-    frameTime = dt;
-    // Without its AI a map ship still flies: toward its target when it has one, else straight on.
-    if (aiActive && target)
-    {
-        turnTowardPoint(target->getPosition());
-        setFullSpeed();
-    }
-    return PlaceholderMover::update(dt);
-}
-
-void PlaceholderShip::onCollision(PhysicalObject* other)
-{
-    ++bumps;
-    lastBumped = other;
-}
-
-void PlaceholderShip::resolveReferences()
-{
-    if (pendingTarget.empty())
-        return;
-    target = worldManager->findObjectByName(pendingTarget);
-    hasTargetFlag = target != nullptr;
-    pendingTarget.clear();
-}
-
-std::string PlaceholderShip::getTargetName() const
-{
-    return target ? target->getName() : "NONE";
-}
-
-void PlaceholderShip::forgetObject(PhysicalObject* object)
-{
-    if (target == object)
-    {
-        target = nullptr;
-        hasTargetFlag = false;
-    }
-    if (lastBumped == object)
-        lastBumped = nullptr;
 }
 
 PlaceholderMissile::PlaceholderMissile(WorldManager* worldManager, const std::string& name,
@@ -332,6 +269,8 @@ bool PlaceholderProjectile::update(float dt)
 
 bool updatePlaceholder(PhysicalObject* object, float dt)
 {
+    if (auto* ship = dynamic_cast<Ship*>(object))
+        return ship->update(dt);
     if (auto* mover = dynamic_cast<PlaceholderMover*>(object))
         return mover->update(dt);
     if (auto* still = dynamic_cast<PlaceholderObject*>(object))

@@ -33,7 +33,6 @@ class PhysicalObject;
 class PhysicsWorld;
 class PlaceholderMover;
 class PlaceholderObject;
-class PlaceholderShip;
 class PlaceholderStation;
 class ProjectileDefinition;
 class Turret;
@@ -152,8 +151,7 @@ public:
     bool nudgeUntilClear(PhysicalObject* object);
 
     // Weapon and turret factories by their definition's type code; the owner keeps what they make.
-    // Null for an id without definition or a code without class (every code until the weapon
-    // classes exist).
+    // Null for an id without definition or a code without class.
     Turret* createTurret(PhysicalObject* owner, const std::string& name, TurretMount mount);
     Hardpoint* createProjectileWeapon(const std::string& name, PhysicalObject* owner, Ogre::SceneNode* ownerNode,
                                       std::vector<Ogre::Vector3> points, int weaponID, bool flag);
@@ -190,6 +188,8 @@ public:
     // Tells everyone that the object leaves; neither takes it out of its list nor deletes it.
     void removeFromWorld(PhysicalObject* object, bool bNoDebris, bool bQuiet);
     void forgetObject(PhysicalObject* object);
+    // The same for an object that leaves the world for good (bLeavesWorld): its launched fighters die.
+    void forgetObject(PhysicalObject* object, bool bLeavesWorld);
     // Announces, takes out and deletes an object of the world on request, all exactly once.
     void destroyObject(PhysicalObject* object, bool bNoDebris, bool bQuiet);
 
