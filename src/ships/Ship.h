@@ -265,7 +265,6 @@ private:
     void updateWeapons(float dt);
     void updateTurrets(float dt);
     void repairHull(float dt);
-    void claimLaunchedFighters();
 
     // Weapon and turret naming, grouping and refreshing.
     std::string hardpointName(int weaponType, bool secondary) const;
