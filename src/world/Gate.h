@@ -75,7 +75,8 @@ public:
 
     // Arrivals: takes every ship of the list (which is left empty) into the arrival queue.
     void receiveArrivingShips(std::vector<PhysicalObject*>& arriving);
-    void updateArrival();
+    // One step of bringing the arriving ships out through the gate.
+    void updateArrival(float dt);
 
     void forgetObject(PhysicalObject* object);
 
@@ -126,6 +127,7 @@ private:
     void moveShipOut();
     // bOrder false: the ship is leaving the world, so it is let go without orders.
     void releaseShip(bool bOrder = true);
+    void releaseArrivalsOnDestruction();
     void finishWave();
 
     void updateActive(float dt);

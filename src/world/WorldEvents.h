@@ -1,6 +1,7 @@
 // What the world tells the running game, and the little it asks of it. The in-game state implements
 // it; the simulation's tests implement it with a recorder, so the world needs no window to run.
 #pragma once
+#include <string>
 
 class CommandShip;
 class PhysicalObject;
@@ -29,4 +30,15 @@ public:
     // kind 4 is a build; objectType 2 a station, 5 a ship.
     virtual void notifyBuild(int kind, int objectType, int objectID, int factionID) = 0;
     virtual void createCommandShipController(PhysicalObject* ship) = 0;
+
+    // Gate travel and map changes. Each only records or reacts: a map change runs in the game's next
+    // frame. Empty here so that a world without a running game travels nowhere.
+    // The player's ship passed a gate.
+    virtual void onPlayerShipGone(PhysicalObject* ship) {}
+    // The fleet left through a gate: load mapName and bring the departed ships out at gateName.
+    virtual void requestGateTravel(const std::string& mapName, const std::string& gateName) {}
+    // The player's ship came out of a gate: the player flies it again.
+    virtual void restorePlayerShipControl() {}
+    virtual void requestMapChange(const std::string& mapName, bool bPreserveShips, bool bPreserveStations) {}
+    virtual void setPreserveShips(bool flag) {}
 };

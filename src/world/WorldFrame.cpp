@@ -6,6 +6,7 @@
 
 #include "common/Log.h"
 #include "world/ExplosionManager.h"
+#include "world/Gate.h"
 #include "world/PhysicsWorld.h"
 #include "world/Placeholders.h"
 #include "world/WorldEvents.h"
@@ -60,9 +61,9 @@ void WorldManager::update(float dt)
     updateStill(planets, dt);
     updateStill(asteroidBases, dt);
     updateAndRemove(stations, dt);
-    updateAndRemove(gates, dt);
+    updateGates(dt);
     updateAndRemove(ships, dt);
-    // Ships in gate transit join here with gate travel.
+    updateGateTransits(dt);
     updateProjectiles(dt);
     updateMissiles(dt);
     updateAndRemove(cargoPods, dt);
@@ -89,6 +90,17 @@ void WorldManager::updateAndRemove(ObjectList& list, float dt)
             removeFromWorld(object, false, false);
             takeOut(list, object, pass);
             delete object;
+        });
+}
+
+void WorldManager::updateGates(float dt)
+{
+    walkList(
+        gates, pass, [dt](PhysicalObject* gate) { return static_cast<Gate*>(gate)->update(dt); },
+        [this](PhysicalObject* gate) {
+            removeFromWorld(gate, false, false);
+            takeOut(gates, gate, pass);
+            delete gate;
         });
 }
 
@@ -160,6 +172,8 @@ void WorldManager::forgetObject(PhysicalObject* object)
         for (PhysicalObject* ship : *list)
             if (auto* placeholder = dynamic_cast<PlaceholderShip*>(ship))
                 placeholder->forgetObject(object);
+    for (PhysicalObject* gate : gates)
+        static_cast<Gate*>(gate)->forgetObject(object);
     for (PhysicalObject* station : stations)
     {
         auto* placeholder = dynamic_cast<PlaceholderStation*>(station);
