@@ -206,6 +206,8 @@ Ship* WorldManager::restoreArrivingShip(XmlNode* element)
     }
     ship->keepSaveElement(element);
     ship->loadXml();
+    // The element lives in the save document, which goes once loading is done.
+    ship->keepSaveElement(nullptr);
     // Still inside its gate: out of the map's lists and scene until the gate lets it out.
     ships.erase(std::remove(ships.begin(), ships.end(), object), ships.end());
     removeFromWorld(ship, true, true);

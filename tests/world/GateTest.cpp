@@ -163,7 +163,8 @@ TEST_F(GateTest, AWaveQueuesFightersThenCorvettesThenFrigatesWithinTheBudget)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Gate* g = gate("Wave" + std::to_string(++n), Vector3(0, 0, 20000.0f * n));
+        ++n;
+        Gate* g = gate("Wave" + std::to_string(n), Vector3(0, 0, 20000.0f * n));
         for (int i = 0; i < c.emptyWavesFirst; ++i)
             runEmptyWave(g);
         g->setSpawnList(c.list);
