@@ -683,7 +683,9 @@ void Gate::save(std::ostream& file) const
     writeStringElement(file, "linkedMap", linkedMap, 1);
     writeStringElement(file, "linkedGate", linkedGate, 1);
     writeRealElement(file, "gateStatus", gateStatus, 1);
-    if (gateStatus == GATE_SPAWNING)
+    // A ship coming out of an arrival gate is in the middle of the same exit as a wave ship: without
+    // its stage a loaded game would leave it braking forever with its AI off.
+    if (gateStatus == GATE_SPAWNING || (gateStatus == GATE_ARRIVING && currentShip))
         saveSpawning(file);
     writeTag(file, "possibleShipsToSpawn", 1);
     for (const ShipDefinition* definition : possibleShipsToSpawn)
