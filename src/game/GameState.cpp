@@ -255,7 +255,7 @@ PhysicalObject* GameState::findViewedShip() const
 {
     const auto& ships = worldManager->getShips();
     for (PhysicalObject* ship : ships)
-        if (auto* placeholder = dynamic_cast<PlaceholderShip*>(ship); placeholder && placeholder->isPlayerShip())
+        if (auto* flown = dynamic_cast<Ship*>(ship); flown && flown->isPlayerShip())
             return ship;
     for (PhysicalObject* ship : ships)
         if (ship->getFactionID() == worldManager->getPlayerFactionID())

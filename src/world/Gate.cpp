@@ -654,15 +654,16 @@ void Gate::updateArrival(float dt)
 
 // --- Objects leaving --------------------------------------------------------------------------------
 
-void Gate::forgetObject(PhysicalObject* object)
+void Gate::forgetObject(PhysicalObject* object, bool bLeavesWorld)
 {
     if (!object || object == this)
         return;
     if (gateCollision)
         gateCollision->forgetShip(object);
-    // The ship is leaving the world (or changing hands): it is let go, but given no order.
+    // A ship leaving the world (deleted next, or crossing a gate) is let go without orders; one that
+    // merely changed sides is released as usual.
     if (object == currentShip)
-        releaseShip(false);
+        releaseShip(!bLeavesWorld && !currentShip->isEnteringGate());
     auto spawned = std::find(spawnedShips.begin(), spawnedShips.end(), object);
     if (spawned != spawnedShips.end())
         spawnedShips.erase(spawned);

@@ -78,7 +78,8 @@ public:
     // One step of bringing the arriving ships out through the gate.
     void updateArrival(float dt);
 
-    void forgetObject(PhysicalObject* object);
+    // bLeavesWorld: the object is leaving (or being cleared), so a ship coming out gets no orders.
+    void forgetObject(PhysicalObject* object, bool bLeavesWorld = true);
 
     // The "gate" element; its queues of named ships and arriving ships included.
     void save(std::ostream& file) const;

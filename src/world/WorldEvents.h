@@ -30,6 +30,8 @@ public:
     // kind 4 is a build; objectType 2 a station, 5 a ship.
     virtual void notifyBuild(int kind, int objectType, int objectID, int factionID) = 0;
     virtual void createCommandShipController(PhysicalObject* ship) = 0;
+    // A ship docked an object it picked up (type 7); the missions' pick-up goals hear of it.
+    virtual void notifyPickUp(int type, PhysicalObject* object, PhysicalObject* picker) {}
 
     // Gate travel and map changes. Each only records or reacts: a map change runs in the game's next
     // frame. Empty here so that a world without a running game travels nowhere.
