@@ -2,6 +2,8 @@
 // repair, its destruction, and the map target resolved after the whole map is loaded.
 #include "ships/Ship.h"
 
+#include <algorithm>
+
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 

@@ -284,8 +284,9 @@ std::vector<Turret*> Ship::getTurretsWithMesh() const
 
 bool Ship::hasTurretWithMesh() const
 {
-    const std::vector<Turret*> all = getAllTurrets();
-    return std::any_of(all.begin(), all.end(), [](const Turret* turret) { return turret->hasEntity(); });
+    bool found = false;
+    forEachTurret([&found](const Turret* turret) { found = found || turret->hasEntity(); });
+    return found;
 }
 
 float Ship::getEngageRangeOrDefault() const
@@ -431,11 +432,10 @@ void Ship::forgetObject(PhysicalObject* object)
     if (!object || object == this)
         return;
     aiManager->onObjectRemoved(object);
-    // The world's lookup of this ship's hangar by name would find this very bay: ask it directly.
+    // A fighter this bay launched leaves its list (the bay ignores ships it does not list).
     if (hangar && object->getType() == OBJECT_SHIP)
-        worldManager->releaseFighterFromHangar(object, hangar);
-    for (Turret* turret : getAllTurrets())
-        turret->forgetObject(object);
+        hangar->forgetFighter(object);
+    forEachTurret([object](Turret* turret) { turret->forgetObject(object); });
     for (const WeaponGroup* group : {&primaryGroup, &secondaryGroup})
         for (Hardpoint* hardpoint : group->hardpoints)
             hardpoint->forgetObject(object);

@@ -302,3 +302,18 @@ TEST_F(ShipCombatTest, ThePlayersAimLeadsAMovingTargetByTheShotsFlightTime)
         << fighter->getAimPoint() << " vs " << expected;
     EXPECT_GT(fighter->getAimPoint().x, 1.0f) << "ahead of a target moving right";
 }
+
+TEST_F(ShipCombatTest, FightersTheCarrierLaunchesAreItsAndDieWithIt)
+{
+    Ship* carrier = spawn("kvCarrier", "Mother");
+    carrier->launchAllFighters();
+    for (int frame = 0; frame < 600 && carrier->getHangar()->getFighters().empty(); ++frame)
+        world->update(FRAME);
+    const std::vector<PhysicalObject*> fighters = carrier->getHangar()->getFighters();
+    ASSERT_FALSE(fighters.empty());
+    for (PhysicalObject* fighter : fighters)
+        EXPECT_EQ(static_cast<Ship*>(fighter)->getParentHangar(), carrier);
+    world->destroyObject(carrier, true, true);
+    for (PhysicalObject* fighter : fighters)
+        EXPECT_TRUE(fighter->isDead()) << fighter->getName();
+}
