@@ -350,6 +350,8 @@ public:
 
 private:
     // Save-game steps (WorldSaving.cpp).
+    // A saved object's name must be new to the world and its scene, or its element is skipped.
+    bool isSavedNameFree(XmlNode* element) const;
     PhysicalObject* loadSavedShip(XmlNode* element);
     void loadShipGroup(XmlNode* document, const char* groupName, ObjectList& list);
 

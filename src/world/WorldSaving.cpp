@@ -44,20 +44,28 @@ std::string factionTextOf(const PhysicalObject* object)
 
 // Each element of the name is taken off the document in turn. The element of an object that could not
 // be created is taken off too, with a warning naming its id, so the search always moves on.
-template <typename Create>
-void takeEach(XmlNode* document, const char* name, const char* idKey, Create create)
+template <typename Accept, typename Create>
+void takeEach(XmlNode* document, const char* name, const char* idKey, Accept accept, Create create)
 {
     if (!document)
         return;
     while (XmlNode* element = document->first_node(name))
     {
-        if (PhysicalObject* object = create(element))
+        if (!accept(element))
+            ; // the check said why
+        else if (PhysicalObject* object = create(element))
             object->keepSaveElement(element);
         else
             logDataWarning(SAVE_SOURCE, std::string("a \"") + name + "\" element names no " + idKey + " \"" +
                                             readStringChild(element, idKey) + "\"; it is skipped");
         document->remove_node(element);
     }
+}
+
+template <typename Create>
+void takeEach(XmlNode* document, const char* name, const char* idKey, Create create)
+{
+    takeEach(document, name, idKey, [](XmlNode*) { return true; }, create);
 }
 
 Ogre::Vector3 vectorChild(const XmlNode* element, const char* name)
@@ -175,6 +183,19 @@ void writeShipGroup(std::ostream& file, const char* group, const WorldManager::O
 
 } // namespace
 
+bool WorldManager::isSavedNameFree(XmlNode* element) const
+{
+    // Names key every lookup and name the scene objects, which the scene will not have twice.
+    const std::string name = readStringChild(element, "name");
+    if (name.empty())
+        logDataWarning(SAVE_SOURCE, std::string("a \"") + element->name() + "\" element has no name; it is skipped");
+    else if (findObjectByName(name) || sceneManager->hasSceneNode(name) || sceneManager->hasEntity(name))
+        logDataWarning(SAVE_SOURCE, "the name \"" + name + "\" is taken twice; the second element is skipped");
+    else
+        return true;
+    return false;
+}
+
 // --- Writers ----------------------------------------------------------------------------------------
 
 void WorldManager::saveBackground(std::ostream& file) const
@@ -287,7 +308,8 @@ void WorldManager::loadFactions(XmlNode* document)
 
 void WorldManager::loadSuns(XmlNode* document)
 {
-    takeEach(document, "sun", "sunID", [this](XmlNode* e) {
+    takeEach(document, "sun", "sunID", [this](XmlNode* e) { return isSavedNameFree(e); },
+             [this](XmlNode* e) {
         return spawnSun(readStringChild(e, "name"), readStringChild(e, "displayName"), idChild(e, "sunID"),
                         vectorChild(e, "position"));
     });
@@ -295,7 +317,8 @@ void WorldManager::loadSuns(XmlNode* document)
 
 void WorldManager::loadPlanets(XmlNode* document)
 {
-    takeEach(document, "planet", "planetID", [this](XmlNode* e) {
+    takeEach(document, "planet", "planetID", [this](XmlNode* e) { return isSavedNameFree(e); },
+             [this](XmlNode* e) {
         return spawnPlanet(readStringChild(e, "name"), readStringChild(e, "displayName"), idChild(e, "planetID"),
                            quaternionChild(e, "orientation"), vectorChild(e, "position"), idChild(e, "factionID"));
     });
@@ -303,7 +326,8 @@ void WorldManager::loadPlanets(XmlNode* document)
 
 void WorldManager::loadAsteroidBases(XmlNode* document)
 {
-    takeEach(document, "asteroidBase", "asteroidBaseID", [this](XmlNode* e) {
+    takeEach(document, "asteroidBase", "asteroidBaseID", [this](XmlNode* e) { return isSavedNameFree(e); },
+             [this](XmlNode* e) {
         return spawnAsteroidBase(readStringChild(e, "name"), readStringChild(e, "displayName"),
                                  idChild(e, "asteroidBaseID"), quaternionChild(e, "orientation"),
                                  vectorChild(e, "position"), e->first_node("faction") != nullptr,
@@ -313,7 +337,8 @@ void WorldManager::loadAsteroidBases(XmlNode* document)
 
 void WorldManager::loadStations(XmlNode* document)
 {
-    takeEach(document, "station", "stationID", [this](XmlNode* e) {
+    takeEach(document, "station", "stationID", [this](XmlNode* e) { return isSavedNameFree(e); },
+             [this](XmlNode* e) {
         // Only an asteroid base can own a station; a parent of any other kind leaves it without one.
         std::string parent = readStringChild(e, "parent");
         if (!findParentBase(parent))
@@ -330,7 +355,8 @@ void WorldManager::loadStations(XmlNode* document)
 
 void WorldManager::loadCargoPods(XmlNode* document)
 {
-    takeEach(document, "cargoPod", "cargoPodID", [this](XmlNode* e) {
+    takeEach(document, "cargoPod", "cargoPodID", [this](XmlNode* e) { return isSavedNameFree(e); },
+             [this](XmlNode* e) {
         return spawnCargoPod(readStringChild(e, "name"), readStringChild(e, "displayName"), idChild(e, "cargoPodID"),
                              quaternionChild(e, "orientation"), vectorChild(e, "position"), idChild(e, "faction"));
     });
@@ -338,7 +364,8 @@ void WorldManager::loadCargoPods(XmlNode* document)
 
 void WorldManager::loadGates(XmlNode* document)
 {
-    takeEach(document, "gate", "gateID", [this](XmlNode* e) {
+    takeEach(document, "gate", "gateID", [this](XmlNode* e) { return isSavedNameFree(e); },
+             [this](XmlNode* e) {
         PhysicalObject* gate = spawnGate(readStringChild(e, "name"), readStringChild(e, "displayName"),
                                          idChild(e, "faction"), vectorChild(e, "position"),
                                          quaternionChild(e, "orientation"), idChild(e, "gateID"));
@@ -384,7 +411,8 @@ void WorldManager::loadAsteroids(XmlNode* document)
 {
     if (document && document->first_node("asteroidCount"))
         asteroidCounter = readIntChild(document, "asteroidCount");
-    takeEach(document, "asteroid", "asteroidID", [this](XmlNode* e) {
+    takeEach(document, "asteroid", "asteroidID", [this](XmlNode* e) { return isSavedNameFree(e); },
+             [this](XmlNode* e) {
         PhysicalObject* asteroid = spawnAsteroid(readStringChild(e, "name"), readStringChild(e, "displayName"),
                                                  idChild(e, "asteroidID"), quaternionChild(e, "orientation"),
                                                  vectorChild(e, "position"));
@@ -398,7 +426,8 @@ void WorldManager::loadDebris(XmlNode* document)
 {
     if (document && document->first_node("debrisCount"))
         debrisCounter = readIntChild(document, "debrisCount");
-    takeEach(document, "debris", "debrisID", [this](XmlNode* e) {
+    takeEach(document, "debris", "debrisID", [this](XmlNode* e) { return isSavedNameFree(e); },
+             [this](XmlNode* e) {
         PhysicalObject* piece = spawnDebris(readStringChild(e, "name"), idChild(e, "debrisID"),
                                             quaternionChild(e, "orientation"), vectorChild(e, "position"));
         if (piece)
@@ -476,7 +505,8 @@ void WorldManager::loadShipGroup(XmlNode* document, const char* groupName, Objec
     XmlNode* group = document ? document->first_node(groupName) : nullptr;
     if (!group)
         return;
-    takeEach(group, "ship", "shipID", [this, &list](XmlNode* e) {
+    takeEach(group, "ship", "shipID", [this](XmlNode* e) { return isSavedNameFree(e); },
+             [this, &list](XmlNode* e) {
         PhysicalObject* ship = loadSavedShip(e);
         if (!ship)
             return ship;
@@ -496,7 +526,8 @@ void WorldManager::loadShipGroup(XmlNode* document, const char* groupName, Objec
 
 void WorldManager::loadShips(XmlNode* document)
 {
-    takeEach(document, "ship", "shipID", [this](XmlNode* e) { return loadSavedShip(e); });
+    takeEach(document, "ship", "shipID", [this](XmlNode* e) { return isSavedNameFree(e); },
+             [this](XmlNode* e) { return loadSavedShip(e); });
     loadShipGroup(document, TRANSIT_GROUP, shipsInGateTransit);
     loadShipGroup(document, DEPARTED_GROUP, departedShips);
 }

@@ -175,6 +175,19 @@ TEST_F(WorldSaveTest, ElementsNamingNoDefinitionAreSkippedWithAWarning)
     }
 }
 
+TEST_F(WorldSaveTest, NamesTakenTwiceOrMissingAreSkipped)
+{
+    loadAndSave("<sun><name attr1=\"Twin\"/><sunID attr1=\"sunKelvar\"/></sun>"
+                "<asteroid><name attr1=\"Twin\"/><asteroidID attr1=\"asteroidLarge\"/></asteroid>"
+                "<asteroid><asteroidID attr1=\"asteroidLarge\"/></asteroid>"
+                "<debris><name attr1=\"Wreck\"/><debrisID attr1=\"debrisA\"/></debris>");
+    EXPECT_EQ(world->getSuns().size(), 1u);
+    EXPECT_TRUE(world->getAsteroids().empty());
+    EXPECT_EQ(world->getDebris().size(), 1u);
+    EXPECT_NE(log.text.find("\"Twin\" is taken twice"), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("\"asteroid\" element has no name"), std::string::npos) << log.text;
+}
+
 TEST_F(WorldSaveTest, FactionElementNamingNoFactionIsSkipped)
 {
     const std::string save = "<faction><factionID attr1=\"nobody\"/><reletiveFaction><factionID attr1=\"pirates\"/>"
