@@ -26,6 +26,12 @@ bool namesHangar(int hangarID)
     return hangarID != 0 && definitions && definitions->getHangar(hangarID);
 }
 
+std::unique_ptr<Hangar> makeHangar(WorldManager* world, const char* kind, PhysicalObject* owner, int hangarID)
+{
+    const DefinitionManager* definitions = DefinitionManager::getSingletonPtr();
+    return std::make_unique<Hangar>(world, kind, owner, definitions ? definitions->getHangar(hangarID) : nullptr);
+}
+
 template <typename Record>
 void addOnce(std::vector<const Record*>& list, const Record* record)
 {
@@ -64,7 +70,7 @@ PlaceholderObject::PlaceholderObject(WorldManager* worldManager, const std::stri
     economy = std::make_unique<Base>(this);
     if (const auto* base = dynamic_cast<const AsteroidBaseDefinition*>(definition))
         if (namesHangar(base->hangarID))
-            hangar = std::make_unique<Hangar>(this);
+            hangar = makeHangar(worldManager, "base", this, base->hangarID);
 }
 
 void PlaceholderObject::addBuildableShip(const ShipDefinition* ship)
@@ -75,11 +81,6 @@ void PlaceholderObject::addBuildableShip(const ShipDefinition* ship)
 void PlaceholderObject::addBuildableStation(const StationDefinition* station)
 {
     addOnce(buildableStations, station);
-}
-
-void Hangar::forgetFighter(PhysicalObject* ship)
-{
-    fighters.erase(std::remove(fighters.begin(), fighters.end(), ship), fighters.end());
 }
 
 void PlaceholderObject::build(const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
@@ -108,7 +109,8 @@ PlaceholderStation::PlaceholderStation(WorldManager* worldManager, const std::st
 {
     constexpr int HANGAR_STATION = 3;
     if (stationClass == HANGAR_STATION)
-        hangar = std::make_unique<Hangar>(this);
+        hangar = makeHangar(worldManager, "platform", this,
+                            definition ? static_cast<const StationDefinition*>(definition)->hangarID : 0);
 }
 
 PlaceholderMover::PlaceholderMover(WorldManager* worldManager, const std::string& name,
@@ -147,7 +149,7 @@ PlaceholderShip::PlaceholderShip(WorldManager* worldManager, const std::string& 
 {
     if (const auto* ship = dynamic_cast<const ShipDefinition*>(definition))
         if (namesHangar(ship->hangarID))
-            hangar = std::make_unique<Hangar>(this);
+            hangar = makeHangar(worldManager, "ship", this, ship->hangarID);
 }
 
 int PlaceholderShip::getShipClass() const

@@ -9,27 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "weapons/Hangar.h"
 #include "world/Mover.h"
 
 class ShipDefinition;
 class StationDefinition;
-
-// Stand-in for the fighter bay of a carrier, hangar station or asteroid base: only the owner and the
-// launched fighters, which is what the world's hangar release reads.
-class Hangar
-{
-public:
-    explicit Hangar(PhysicalObject* owner) : owner(owner) {}
-    PhysicalObject* getOwner() const { return owner; }
-    void addFighter(PhysicalObject* ship) { fighters.push_back(ship); }
-    // Frees the fighter's launch tube; a ship the bay does not list changes nothing.
-    void forgetFighter(PhysicalObject* ship);
-    const std::vector<PhysicalObject*>& getFighters() const { return fighters; }
-
-private:
-    PhysicalObject* owner;
-    std::vector<PhysicalObject*> fighters;
-};
 
 // Stand-in for the colony economy an asteroid base carries; stations find it by the base's node name.
 class Base

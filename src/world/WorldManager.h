@@ -184,8 +184,7 @@ public:
     bool nudgeUntilClear(PhysicalObject* object);
 
     // Weapon and turret factories by their definition's type code; the owner keeps what they make.
-    // Null for an id without definition or a code without class (every code until the weapon
-    // classes exist).
+    // Null for an id without definition or a code without class.
     Turret* createTurret(PhysicalObject* owner, const std::string& name, TurretMount mount);
     Hardpoint* createProjectileWeapon(const std::string& name, PhysicalObject* owner, Ogre::SceneNode* ownerNode,
                                       std::vector<Ogre::Vector3> points, int weaponID, bool flag);

@@ -20,6 +20,8 @@
 #include "data/SunDefinition.h"
 #include "data/TurretDefinition.h"
 #include "data/WeaponDefinition.h"
+#include "weapons/Hardpoint.h"
+#include "weapons/Turret.h"
 #include "world/Placeholders.h"
 #include "world/WorldEvents.h"
 
@@ -351,8 +353,7 @@ void WorldManager::placeClear(PhysicalObject* object)
 }
 
 // --- Turrets and weapons ----------------------------------------------------------------------------
-// The classes of each code join the switches below as they are written; until then every code makes
-// nothing, as an unknown code does.
+// Each code makes its class (the weapon families are stand-ins for now); an unknown code makes nothing.
 
 Turret* WorldManager::createTurret(PhysicalObject* owner, const std::string& name, TurretMount mount)
 {
@@ -361,10 +362,14 @@ Turret* WorldManager::createTurret(PhysicalObject* owner, const std::string& nam
         return nullptr;
     switch (definition->turretWeapon)
     {
-    case 0: // ProjectileTurret
-    case 1: // InstantTurret
-    case 2: // MissileTurret
-    case 3: // BeamTurret
+    case 0:
+        return new ProjectileTurret(this, owner, name, mount);
+    case 1:
+        return new InstantTurret(this, owner, name, mount);
+    case 2:
+        return new MissileTurret(this, owner, name, mount);
+    case 3:
+        return new BeamTurret(this, owner, name, mount);
     default:
         return nullptr;
     }
@@ -381,7 +386,8 @@ Hardpoint* WorldManager::createProjectileWeapon(const std::string& name, Physica
     switch (definition->projectileWeaponType)
     {
     case 0: // ProjectileWeapon
-    case 1: // ScatterProjectileWeapon
+    case 1: // ScatterProjectileWeapon (the stand-in family class serves both)
+        return new ProjectileWeapon(this, name, owner, ownerNode, points, definition, flag);
     default:
         return nullptr;
     }
@@ -397,7 +403,8 @@ Hardpoint* WorldManager::createInstantWeapon(const std::string& name, PhysicalOb
     switch (definition->instantType)
     {
     case 0: // InstantWeapon
-    case 1: // ChainInstantWeapon
+    case 1: // ChainInstantWeapon (the stand-in family class serves both)
+        return new InstantWeapon(this, name, owner, ownerNode, points, definition, flag);
     default:
         return nullptr;
     }
@@ -414,7 +421,8 @@ Hardpoint* WorldManager::createBeamWeapon(const std::string& name, PhysicalObjec
     case 1: // ChainBeamWeapon
     case 2: // MultiChainBeamWeapon
     case 3: // FlameBeamWeapon
-    case 4: // ParticleBeamWeapon
+    case 4: // ParticleBeamWeapon (the stand-in family class serves all four)
+        return new BeamWeapon(this, name, owner, ownerNode, points, definition, flag);
     default:
         return nullptr;
     }
@@ -429,5 +437,5 @@ Hardpoint* WorldManager::createMissileWeapon(const std::string& name, PhysicalOb
     if (!definition)
         return nullptr;
     // MissileWeapon, made with the mount vector and a false flag whatever the caller passed.
-    return nullptr;
+    return new MissileWeapon(this, name, owner, ownerNode, points, definition, mountVector, false);
 }
