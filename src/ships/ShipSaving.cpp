@@ -4,12 +4,12 @@
 //
 // Beyond the element's old shape the ship writes everything its reader takes: its AI switch
 // ("bAutoPilot"), the primary hardpoints and auto turrets of every ship (the command ship's too), the
-// secondary hardpoints in a group of their own and the direct-command flag beside the target. Older
-// saves lack them and read as before.
+// secondary hardpoints in a group of their own and the direct-command flag beside the target; and its
+// gate crossing ("bEnteringGate"), so a ship saved in gate transit goes on with it. Older saves lack
+// them and read as before.
 #include "ships/Ship.h"
 
 #include <ostream>
-#include <sstream>
 
 #include "ai/ShipAIManager.h"
 #include "common/XmlValues.h"
@@ -59,6 +59,9 @@ void Ship::saveXml(std::ostream& file) const
     writeBoolElement(file, "bAutoPilot", isAIActive(), 1);
     if (isManeuveringDisabled())
         writeBoolElement(file, "bDisableManeuvering", true, 1);
+    // A ship crossing a gate or in transit must not pass the gate a second time once loaded.
+    if (enteringGate)
+        writeBoolElement(file, "bEnteringGate", true, 1);
     writeRealElement(file, "crew", crew, 1);
     for (const PodDock* dock : podDocks)
         dock->saveXml(file);
@@ -116,6 +119,7 @@ void Ship::loadXml()
     // Only a first guess: the AI manager's own element sets its real state last.
     setAIActive(readBoolChild(element, "bAutoPilot"));
     setManeuveringDisabled(readBoolChild(element, "bDisableManeuvering"));
+    enteringGate = readBoolChild(element, "bEnteringGate");
     crew = readIntChild(element, "crew");
 
     readInTurn(element, "podDock", podDocks, [](PodDock* dock, XmlNode* child) { dock->loadXml(child); });
