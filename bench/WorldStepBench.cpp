@@ -39,6 +39,8 @@
 #include "common/StringId.h"
 #include "data/DefinitionManager.h"
 #include "data/ObjectDefinition.h"
+#include "data/ShipDefinition.h"
+#include "ships/Ship.h"
 #include "world/Mover.h"
 #include "world/PhysicsWorld.h"
 #include "world/Placeholders.h"
@@ -270,6 +272,7 @@ public:
         world = std::make_unique<WorldManager>(scene, nullptr, nullptr);
         record.meshName = boxMesh(scene);
         record.collisionShape = 0;
+        record.bGravityDrive = false;
         int index = 0;
         for (const Start& start : spread)
         {
@@ -310,8 +313,7 @@ private:
     }
     Mover* makeBody(const std::string& name, const Start& start)
     {
-        auto* ship = new PlaceholderShip(world.get(), name, "", &record, false, 0);
-        ship->build(start.position, start.orientation);
+        auto* ship = new Ship(world.get(), name, "", &record, false, start.orientation, start.position, 0);
         bodies.emplace_back(ship);
         return ship;
     }
@@ -320,7 +322,8 @@ private:
     bool spawned;
     std::unique_ptr<DefinitionManager> definitions;
     std::unique_ptr<WorldManager> world;
-    MoverDefinition record{OBJECT_SHIP};
+    rapidxml::xml_document<char> noFile;
+    ShipDefinition record{&noFile};
     std::vector<std::unique_ptr<PhysicalObject>> bodies;
 };
 

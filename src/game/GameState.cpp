@@ -21,6 +21,7 @@
 #include "sound/MusicPlayer.h"
 #include "tactical/ResearchManager.h"
 #include "ships/CommandShip.h"
+#include "ships/Ship.h"
 #include "world/PhysicalObject.h"
 #include "world/Placeholders.h"
 #include "world/WorldManager.h"
@@ -246,7 +247,7 @@ PhysicalObject* GameState::findViewedShip() const
 {
     const auto& ships = worldManager->getShips();
     for (PhysicalObject* ship : ships)
-        if (auto* placeholder = dynamic_cast<PlaceholderShip*>(ship); placeholder && placeholder->isPlayerShip())
+        if (auto* flown = dynamic_cast<Ship*>(ship); flown && flown->isPlayerShip())
             return ship;
     for (PhysicalObject* ship : ships)
         if (ship->getFactionID() == worldManager->getPlayerFactionID())

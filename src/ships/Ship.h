@@ -235,6 +235,11 @@ public:
     void onCollision(PhysicalObject* object);
     void onBump(PhysicalObject* object);
 
+    // ---- What a dying ship lets go of (ShipCombat.cpp) ----------------------------------------
+    void launchLoadedPods();
+    void releaseAsteroids();
+    void releaseDockedShips();
+
     // ---- Save and load (ShipSaving.cpp; resolveReferences in Ship.cpp) ---------------------------
     void saveXml(std::ostream& file) const;
     void loadXml();
@@ -276,6 +281,8 @@ private:
     void reportDocking(PhysicalObject* object);
     // What a dying ship lets go of: pods, asteroids and carried ships.
     void releaseCargoOnDeath();
+    // The name a released object comes back with: its own, unless the scene has it by now.
+    std::string releasedName(const std::string& objectName, const char* kind, size_t index) const;
 
     PhysicalObject* parentHangar = nullptr;
     int shipClass = 1;

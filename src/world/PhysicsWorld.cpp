@@ -12,6 +12,7 @@
 
 #include "common/SceneQueries.h"
 #include "platform/MeshToPhysics.h"
+#include "ships/Ship.h"
 #include "world/CollisionObject.h"
 #include "world/PhysicalObject.h"
 #include "world/Placeholders.h"
@@ -555,9 +556,9 @@ void PhysicsWorld::dispatchMissile(PhysicalObject* missile, PhysicalObject* othe
 
 void PhysicsWorld::bump(PhysicalObject* ship, PhysicalObject* other)
 {
-    auto* placeholder = dynamic_cast<PlaceholderShip*>(ship);
-    if (other && placeholder)
-        placeholder->onCollision(other);
+    auto* touching = dynamic_cast<Ship*>(ship);
+    if (other && touching)
+        touching->onCollision(other);
 }
 
 void PhysicsWorld::missileImpact(PhysicalObject* missileObject, PhysicalObject* target)

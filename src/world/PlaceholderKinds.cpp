@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "data/AsteroidDefinition.h"
+#include "ships/Ship.h"
 #include "world/Placeholders.h"
 
 namespace kinds {
@@ -19,7 +20,7 @@ auto as(Object* object, int objectType)
     return object && object->getType() == objectType ? dynamic_cast<Result>(object) : nullptr;
 }
 
-const PlaceholderShip* asShip(const PhysicalObject* object) { return as<PlaceholderShip>(object, OBJECT_SHIP); }
+const Ship* asShip(const PhysicalObject* object) { return as<Ship>(object, OBJECT_SHIP); }
 const PlaceholderStation* asStation(const PhysicalObject* object)
 {
     return as<PlaceholderStation>(object, OBJECT_STATION);
@@ -29,7 +30,7 @@ const PlaceholderStation* asStation(const PhysicalObject* object)
 
 int shipClassOf(const PhysicalObject* object)
 {
-    const PlaceholderShip* ship = asShip(object);
+    const Ship* ship = asShip(object);
     return ship ? ship->getShipClass() : -1;
 }
 
@@ -55,14 +56,14 @@ int asteroidTypeOf(const PhysicalObject* object)
 
 bool isSelectableByPlayer(const PhysicalObject* object)
 {
-    const PlaceholderShip* ship = asShip(object);
+    const Ship* ship = asShip(object);
     return ship && ship->isSelectableByPlayer();
 }
 
 PhysicalObject* homeOf(const PhysicalObject* object)
 {
-    const PlaceholderShip* ship = asShip(object);
-    return ship ? ship->getHomeObject() : nullptr;
+    const Ship* ship = asShip(object);
+    return ship ? ship->getParentHangar() : nullptr;
 }
 
 Hangar* hangarOf(const PhysicalObject* object)
@@ -74,7 +75,7 @@ Hangar* hangarOf(const PhysicalObject* object)
 
 Hangar* hangarOwnedBy(const PhysicalObject* object)
 {
-    if (const PlaceholderShip* ship = asShip(object))
+    if (const Ship* ship = asShip(object))
         return ship->getHangar();
     if (!object || (object->getType() != OBJECT_ASTEROID_BASE && object->getType() != OBJECT_STATION))
         return nullptr;

@@ -8,6 +8,7 @@
 #include "data/ObjectDefinition.h"
 #include "data/ShipDefinition.h"
 #include "data/StationDefinition.h"
+#include "ships/Ship.h"
 #include <OgreSceneNode.h>
 
 #include "data/MissileDefinition.h"
@@ -143,72 +144,6 @@ bool PlaceholderMover::update(float dt)
     return removeNow;
 }
 
-PlaceholderShip::PlaceholderShip(WorldManager* worldManager, const std::string& name, const std::string& displayName,
-                                 const ObjectDefinition* definition, bool playerShip, int factionID)
-    : PlaceholderMover(worldManager, name, displayName, definition, OBJECT_SHIP, factionID), playerShip(playerShip)
-{
-    if (const auto* ship = dynamic_cast<const ShipDefinition*>(definition))
-        if (namesHangar(ship->hangarID))
-            hangar = makeHangar(worldManager, "ship", this, ship->hangarID);
-}
-
-int PlaceholderShip::getShipClass() const
-{
-    constexpr int FIGHTER = 1, FRIGATE = 3, CAPTURE = 4;
-    const auto* ship = dynamic_cast<const ShipDefinition*>(definition);
-    if (!ship)
-        return FIGHTER;
-    return ship->shipClass == CAPTURE ? FRIGATE : ship->shipClass;
-}
-
-bool PlaceholderShip::isSelectableByPlayer() const
-{
-    return getFactionKind() == FACTION_PLAYER && !dead && !enteringGate;
-}
-
-bool PlaceholderShip::update(float dt)
-{
-    frameTime = dt;
-    // Without its AI a map ship still flies: toward its target when it has one, else straight on.
-    if (aiActive && target)
-    {
-        turnTowardPoint(target->getPosition());
-        setFullSpeed();
-    }
-    return PlaceholderMover::update(dt);
-}
-
-void PlaceholderShip::onCollision(PhysicalObject* other)
-{
-    ++bumps;
-    lastBumped = other;
-}
-
-void PlaceholderShip::resolveReferences()
-{
-    if (pendingTarget.empty())
-        return;
-    target = worldManager->findObjectByName(pendingTarget);
-    hasTargetFlag = target != nullptr;
-    pendingTarget.clear();
-}
-
-std::string PlaceholderShip::getTargetName() const
-{
-    return target ? target->getName() : "NONE";
-}
-
-void PlaceholderShip::forgetObject(PhysicalObject* object)
-{
-    if (target == object)
-    {
-        target = nullptr;
-        hasTargetFlag = false;
-    }
-    if (lastBumped == object)
-        lastBumped = nullptr;
-}
-
 PlaceholderMissile::PlaceholderMissile(WorldManager* worldManager, const std::string& name,
                                        const ObjectDefinition* definition, int missileType, int factionID)
     : PlaceholderMover(worldManager, name, std::string(), definition, OBJECT_MISSILE, factionID),
@@ -334,6 +269,8 @@ bool PlaceholderProjectile::update(float dt)
 
 bool updatePlaceholder(PhysicalObject* object, float dt)
 {
+    if (auto* ship = dynamic_cast<Ship*>(object))
+        return ship->update(dt);
     if (auto* mover = dynamic_cast<PlaceholderMover*>(object))
         return mover->update(dt);
     if (auto* still = dynamic_cast<PlaceholderObject*>(object))

@@ -1,5 +1,5 @@
 // PLACEHOLDER kinds: stand-ins for the world object classes whose own code is not written yet (sun,
-// planet, gate, asteroid base, asteroid, debris, sun keep, station, ship, cargo pod, missile,
+// planet, gate, asteroid base, asteroid, debris, sun keep, station, cargo pod, missile,
 // projectile). Each is
 // a plain PhysicalObject or Mover of the right ObjectType carrying only what the world core itself
 // reads: the contact rules, the map loader and the frame update. Replace each by its real class and
@@ -100,7 +100,7 @@ private:
     int deliveries = 0;
 };
 
-// Ships, cargo pods and missiles share this frame update: assist, thrust, turning.
+// Cargo pods and missiles share this frame update: assist, thrust, turning.
 class PlaceholderMover : public Mover
 {
 public:
@@ -108,52 +108,6 @@ public:
                      const ObjectDefinition* definition, int objectType, int factionID);
     void build(const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
     virtual bool update(float dt);
-};
-
-class PlaceholderShip : public PlaceholderMover
-{
-public:
-    PlaceholderShip(WorldManager* worldManager, const std::string& name, const std::string& displayName,
-                    const ObjectDefinition* definition, bool playerShip, int factionID);
-    bool update(float dt) override;
-    // A contact with another object (the AI and docks would hear of it).
-    void onCollision(PhysicalObject* other);
-    int getBumpCount() const { return bumps; }
-    PhysicalObject* getLastBumped() const { return lastBumped; }
-    void setAIActive(bool on) { aiActive = on; }
-    bool isAIActive() const { return aiActive; }
-    bool isPlayerShip() const { return playerShip; }
-    bool isCommandShip() const { return commandShip; }
-    void setCommandShip(bool value) { commandShip = value; }
-    void setPendingTargetName(const std::string& targetName) { pendingTarget = targetName; }
-    // Second pass of a map load: turns the pending target name into the object.
-    void resolveReferences();
-    PhysicalObject* getTarget() const override { return target; }
-    std::string getTargetName() const override;
-    void forgetObject(PhysicalObject* object);
-
-    // The ship's own class (a capture ship counts as a frigate).
-    int getShipClass() const;
-    // The player may take over ships of the player's side that are alive and not entering a gate.
-    bool isSelectableByPlayer() const;
-    bool isEnteringGate() const { return enteringGate; }
-    void setEnteringGate(bool value) { enteringGate = value; }
-    // The carrier, hangar station or asteroid base a fighter belongs to; null for none.
-    PhysicalObject* getHomeObject() const { return homeObject; }
-    void setHomeObject(PhysicalObject* home) { homeObject = home; }
-    Hangar* getHangar() const { return hangar.get(); }
-
-private:
-    bool playerShip;
-    bool commandShip = false;
-    bool enteringGate = false;
-    PhysicalObject* homeObject = nullptr;
-    std::unique_ptr<Hangar> hangar;
-    bool aiActive = false;
-    int bumps = 0;
-    PhysicalObject* lastBumped = nullptr;
-    std::string pendingTarget;
-    PhysicalObject* target = nullptr;
 };
 
 class PlaceholderCargoPod : public PlaceholderMover

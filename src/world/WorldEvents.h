@@ -29,4 +29,6 @@ public:
     // kind 4 is a build; objectType 2 a station, 5 a ship.
     virtual void notifyBuild(int kind, int objectType, int objectID, int factionID) = 0;
     virtual void createCommandShipController(PhysicalObject* ship) = 0;
+    // A ship docked an object it picked up (type 7); the missions' pick-up goals hear of it.
+    virtual void notifyPickUp(int type, PhysicalObject* object, PhysicalObject* picker) {}
 };

@@ -6,6 +6,7 @@
 
 #include "common/Log.h"
 #include "world/ExplosionManager.h"
+#include "ships/Ship.h"
 #include "world/PhysicsWorld.h"
 #include "world/Placeholders.h"
 #include "world/WorldEvents.h"
@@ -148,18 +149,30 @@ void WorldManager::removeFromWorld(PhysicalObject* object, bool bNoDebris, bool 
 {
     if (gameState)
         gameState->onObjectRemoved(object, bQuiet);
-    forgetObject(object);
+    forgetObject(object, true);
     if (!bNoDebris)
         spawnDeathDebris(object);
 }
 
 void WorldManager::forgetObject(PhysicalObject* object)
 {
-    // Ships in gate transit still hold their targets: they let go like the others.
-    for (const ObjectList* list : {&ships, &shipsInGateTransit})
-        for (PhysicalObject* ship : *list)
-            if (auto* placeholder = dynamic_cast<PlaceholderShip*>(ship))
-                placeholder->forgetObject(object);
+    forgetObject(object, false);
+}
+
+void WorldManager::forgetObject(PhysicalObject* object, bool bLeavesWorld)
+{
+    // Ships in gate transit still hold their targets: they let go like the others. Only an object that
+    // really leaves takes its launched fighters with it; one that changes sides or enters a gate does
+    // not. Index by index: a dying ship may release the ships it carried into the list.
+    for (ObjectList* list : {&ships, &shipsInGateTransit})
+        for (size_t i = 0; i < list->size(); ++i)
+        {
+            auto* ship = static_cast<Ship*>((*list)[i]);
+            if (bLeavesWorld)
+                ship->onObjectRemoved(object);
+            else
+                ship->forgetObject(object);
+        }
     for (PhysicalObject* station : stations)
     {
         auto* placeholder = dynamic_cast<PlaceholderStation*>(station);

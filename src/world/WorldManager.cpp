@@ -26,6 +26,7 @@
 #include "data/StationDefinition.h"
 #include "data/SunDefinition.h"
 #include "platform/Particles.h"
+#include "ships/Ship.h"
 #include "world/ExplosionManager.h"
 #include "world/PhysicsWorld.h"
 #include "world/Placeholders.h"
@@ -524,7 +525,7 @@ void WorldManager::loadShipObject(XmlNode* element)
     if (!object)
         return;
     applyPlacement(object, p);
-    auto* ship = static_cast<PlaceholderShip*>(object); // spawnShip makes placeholders only
+    auto* ship = static_cast<Ship*>(object);
     ship->setAIActive(!playerShip);
     if (element->first_node("target"))
     {
@@ -572,9 +573,9 @@ void WorldManager::loadDebrisObject(XmlNode* element)
 
 void WorldManager::resolveLinks()
 {
-    for (PhysicalObject* ship : ships)
-        if (auto* placeholder = dynamic_cast<PlaceholderShip*>(ship))
-            placeholder->resolveReferences();
+    // Index by index: an order given here may bring new ships into the list.
+    for (size_t i = 0; i < ships.size(); ++i)
+        static_cast<Ship*>(ships[i])->resolveReferences();
 }
 
 // --- Background -------------------------------------------------------------------------------------

@@ -34,7 +34,6 @@ class PhysicalObject;
 class PhysicsWorld;
 class PlaceholderMover;
 class PlaceholderObject;
-class PlaceholderShip;
 class PlaceholderStation;
 class ProjectileDefinition;
 class Turret;
@@ -221,6 +220,8 @@ public:
     // Tells everyone that the object leaves; neither takes it out of its list nor deletes it.
     void removeFromWorld(PhysicalObject* object, bool bNoDebris, bool bQuiet);
     void forgetObject(PhysicalObject* object);
+    // The same for an object that leaves the world for good (bLeavesWorld): its launched fighters die.
+    void forgetObject(PhysicalObject* object, bool bLeavesWorld);
     // Announces, takes out and deletes an object of the world on request, all exactly once.
     void destroyObject(PhysicalObject* object, bool bNoDebris, bool bQuiet);
 

@@ -20,6 +20,7 @@
 #include "data/SunDefinition.h"
 #include "data/TurretDefinition.h"
 #include "data/WeaponDefinition.h"
+#include "ships/Ship.h"
 #include "weapons/Hardpoint.h"
 #include "weapons/Turret.h"
 #include "world/Placeholders.h"
@@ -170,8 +171,7 @@ PhysicalObject* WorldManager::spawnShip(const std::string& name, const std::stri
     const ShipDefinition* definition = definitions() ? definitions()->getShip(shipID) : nullptr;
     if (!definition)
         return nullptr;
-    auto* ship = placed(new PlaceholderShip(this, name, displayName, definition, bPlayerShip, factionID), position,
-                        orientation);
+    auto* ship = new Ship(this, name, displayName, definition, bPlayerShip, orientation, position, factionID);
     if (bCheckPlacement)
         placeClear(ship);
     ships.push_back(ship);
@@ -184,7 +184,7 @@ PhysicalObject* WorldManager::spawnCommandShip(const Ogre::Vector3& position, co
 {
     PhysicalObject* object = spawnShip(COMMAND_SHIP_NAME, COMMAND_SHIP_NAME, hashString("vorever"), true, orientation,
                                        position, hashString("player"), false);
-    auto* ship = static_cast<PlaceholderShip*>(object);
+    auto* ship = static_cast<Ship*>(object);
     if (!ship)
         return nullptr;
     ship->setAIActive(false);

@@ -34,10 +34,10 @@ void expectNear(const Ogre::Vector3& actual, const Ogre::Vector3& expected, floa
 }
 
 // A ship that records the owners of the docking volumes it touches.
-class DockingShip : public PlaceholderShip
+class DockingShip : public Ship
 {
 public:
-    using PlaceholderShip::PlaceholderShip;
+    using Ship::Ship;
     void onDockingVolumeContact(PhysicalObject* volumeOwner) override
     {
         ++contacts;
@@ -92,8 +92,8 @@ TEST_F(CollisionVolumeTest, DockingAndRepairVolumesStandBesideTheirTurnedOwnerAn
 TEST_F(CollisionVolumeTest, DockingVolumeTellsWhatTouchesItOfTheDockOwner)
 {
     PlaceholderStation* hangar = makeStation(3, Ogre::Vector3(0, 0, 0));
-    auto* ship = new DockingShip(world, uniqueName("docker"), "", definition(OBJECT_SHIP), false, 0);
-    ship->build(Ogre::Vector3(0, 0, -40), Ogre::Quaternion::IDENTITY);
+    auto* ship = new DockingShip(world, uniqueName("docker"), "", shipDefinition(), false, Ogre::Quaternion::IDENTITY,
+                                 Ogre::Vector3(0, 0, -40), 0);
     objects.emplace_back(ship);
 
     DockingCollisionObject dock(world, Ogre::Vector3(0, 0, -40), 20, 20, 20, hangar);
@@ -156,7 +156,7 @@ TEST_F(CollisionVolumeTest, RepairVolumeHealsShipsThatAreNotHostileAndNeverPastT
 TEST_F(CollisionVolumeTest, RepairRateFollowsTheStationsFrameTime)
 {
     PlaceholderStation* station = makeStation(1, Ogre::Vector3::ZERO);
-    PlaceholderShip* ship = makeShip(Ogre::Vector3(0, 0, -40));
+    Ship* ship = makeShip(Ogre::Vector3(0, 0, -40));
     ship->setHealth(50.0f);
     RepairCollisionObject repair(world, Ogre::Vector3(0, 0, -40), 30, 30, 30, station);
     station->setFrameTime(0.5f);
@@ -167,9 +167,9 @@ TEST_F(CollisionVolumeTest, RepairRateFollowsTheStationsFrameTime)
 TEST_F(CollisionVolumeTest, ImpactVolumeStrikesEachObjectOnceAndPushesItAwayFromTheCentre)
 {
     const Ogre::Vector3 centre(0, 0, 0);
-    PlaceholderShip* east = makeShip(centre + Ogre::Vector3(12, 0, 0));
-    PlaceholderShip* ahead = makeShip(centre + Ogre::Vector3(0, 0, -12));
-    PlaceholderShip* outside = makeShip(centre + Ogre::Vector3(0, 100, 0));
+    Ship* east = makeShip(centre + Ogre::Vector3(12, 0, 0));
+    Ship* ahead = makeShip(centre + Ogre::Vector3(0, 0, -12));
+    Ship* outside = makeShip(centre + Ogre::Vector3(0, 100, 0));
 
     ImpactCollisionObject impact(world, 30, 30, 30, 0, 40);
     impact.setPosition(centre);
@@ -207,7 +207,7 @@ TEST_F(CollisionVolumeTest, HardShieldFollowsItsShipTurnedByItsSideAndStopsShots
     const float shieldEdge = 4.0f;
     ShieldDefinition shieldRecord(nullptr);
     shieldRecord.collisionMeshName = boxMesh(shieldEdge);
-    PlaceholderShip* ship = makeShip(Ogre::Vector3(200, 0, 0));
+    Ship* ship = makeShip(Ogre::Vector3(200, 0, 0));
     const Ogre::Quaternion shipTurn(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
     ship->setOrientation(shipTurn);
     const Ogre::Vector3 offset(0, 0, -20);
@@ -230,10 +230,10 @@ TEST_F(CollisionVolumeTest, HardShieldFollowsItsShipTurnedByItsSideAndStopsShots
                     .equals(shipTurn * Ogre::Quaternion(Ogre::Degree(-90), Ogre::Vector3::UNIT_Z), TURN_TOLERANCE));
 
     // A ship drifting through the shield is neither pushed nor bumped.
-    PlaceholderShip* visitor = makeShip(shieldAt, 2.0f);
+    Ship* visitor = makeListeningShip(shieldAt, 2.0f);
     step(3);
     EXPECT_EQ(visitor->getLinearVelocity(), Ogre::Vector3::ZERO);
-    EXPECT_EQ(visitor->getBumpCount(), 0);
+    EXPECT_EQ(lastContactOf(visitor), nullptr);
     visitor->removeBody();
 
     // Shots and beams from outside end on the shield, with no target.

@@ -29,7 +29,7 @@ class ContactDispatch : public WorldFixture
 public:
     // Public wrappers so the case table can build objects.
     PlaceholderObject* object(int type) { return makeObject(type, far()); }
-    PlaceholderShip* ship() { return makeShip(far()); }
+    Ship* ship() { return makeListeningShip(far()); }
     PlaceholderStation* station(int stationClass) { return makeStation(stationClass, far()); }
     PlaceholderCargoPod* pod() { return makePod(far()); }
     PlaceholderMissile* missile(int type = 1) { return makeMissile(type, far()); }
@@ -42,15 +42,15 @@ private:
 namespace {
 
 ContactDispatch& self(WorldFixture& f) { return static_cast<ContactDispatch&>(f); }
-PlaceholderShip* asShip(PhysicalObject* o) { return static_cast<PlaceholderShip*>(o); }
+Ship* asShip(PhysicalObject* o) { return static_cast<Ship*>(o); }
 
 ContactCase bumpCase(const char* name, int otherType)
 {
     return {name,
             [otherType](WorldFixture& f) -> Pair { return {self(f).ship(), self(f).object(otherType)}; },
             [](const Pair& p) {
-                EXPECT_EQ(asShip(p.a)->getBumpCount(), 1);
-                EXPECT_EQ(asShip(p.a)->getLastBumped(), p.b);
+                EXPECT_EQ(lastContactOf(asShip(p.a)), p.b);
+                EXPECT_EQ(repeatedContactsOf(asShip(p.a)), 0) << "one contact";
                 EXPECT_FLOAT_EQ(p.a->getHealth(), 100.0f);
             }};
 }
@@ -72,7 +72,7 @@ std::vector<ContactCase> contactCases()
          [](WorldFixture& f) -> Pair { return {self(f).ship(), self(f).object(OBJECT_SUN)}; },
          [](const Pair& p) {
              EXPECT_FLOAT_EQ(p.a->getHealth(), 100.0f - 3000.0f);
-             EXPECT_EQ(asShip(p.a)->getBumpCount(), 0);
+             EXPECT_EQ(lastContactOf(asShip(p.a)), nullptr);
          }},
         {"sun burns a cargo pod",
          [](WorldFixture& f) -> Pair { return {self(f).pod(), self(f).object(OBJECT_SUN)}; },
@@ -92,7 +92,7 @@ std::vector<ContactCase> contactCases()
         {"planet and ship: nothing",
          [](WorldFixture& f) -> Pair { return {self(f).ship(), self(f).object(OBJECT_PLANET)}; },
          [](const Pair& p) {
-             EXPECT_EQ(asShip(p.a)->getBumpCount(), 0);
+             EXPECT_EQ(lastContactOf(asShip(p.a)), nullptr);
              EXPECT_FLOAT_EQ(p.a->getHealth(), 100.0f);
          }},
         bumpCase("station bumps a ship", OBJECT_STATION),
@@ -104,14 +104,14 @@ std::vector<ContactCase> contactCases()
         {"two ships bump each other once",
          [](WorldFixture& f) -> Pair { return {self(f).ship(), self(f).ship()}; },
          [](const Pair& p) {
-             EXPECT_EQ(asShip(p.a)->getBumpCount(), 1);
-             EXPECT_EQ(asShip(p.b)->getBumpCount(), 1);
-             EXPECT_EQ(asShip(p.a)->getLastBumped(), p.b);
-             EXPECT_EQ(asShip(p.b)->getLastBumped(), p.a);
+             EXPECT_EQ(lastContactOf(asShip(p.a)), p.b);
+             EXPECT_EQ(lastContactOf(asShip(p.b)), p.a);
+             EXPECT_EQ(repeatedContactsOf(asShip(p.a)), 0) << "one contact each";
+             EXPECT_EQ(repeatedContactsOf(asShip(p.b)), 0);
          }},
         {"ship bumps a cargo pod",
          [](WorldFixture& f) -> Pair { return {self(f).ship(), self(f).pod()}; },
-         [](const Pair& p) { EXPECT_EQ(asShip(p.a)->getLastBumped(), p.b); }},
+         [](const Pair& p) { EXPECT_EQ(lastContactOf(asShip(p.a)), p.b); }},
         {"transfer platform takes a pod's cargo",
          [](WorldFixture& f) -> Pair { return {self(f).station(0), self(f).pod()}; },
          [](const Pair& p) { EXPECT_EQ(static_cast<PlaceholderStation*>(p.a)->getDeliveries(), 1); }},
@@ -172,7 +172,7 @@ TEST_F(ContactDispatch, EveryPairHasTheSameOutcomeInBothBodyOrders)
 TEST_F(ContactDispatch, MissilePushesTheTargetAlongItsFacing)
 {
     PlaceholderMissile* missile = makeMissile(1, Ogre::Vector3(0, 0, 0));
-    PlaceholderShip* target = makeShip(Ogre::Vector3(0, 0, -50));
+    Ship* target = makeShip(Ogre::Vector3(0, 0, -50));
     missile->push = 1000.0f;
     world->getPhysicsWorld()->dispatchContact(target, missile, Ogre::Vector3::ZERO);
     // Facing is -Z: the push carries the target further ahead of the missile.
@@ -197,9 +197,11 @@ TEST_F(ContactDispatch, MissileAgainstMissileFollowsTheFirstBody)
 
 TEST_F(ContactDispatch, OverlappingShipsBumpOncePerStep)
 {
-    PlaceholderShip* a = makeShip(Ogre::Vector3(0, 0, 0));
-    PlaceholderShip* b = makeShip(Ogre::Vector3(8, 0, 0));
+    Ship* a = makeListeningShip(Ogre::Vector3(0, 0, 0));
+    Ship* b = makeListeningShip(Ogre::Vector3(8, 0, 0));
     world->getPhysicsWorld()->step(1.0f / 60.0f);
-    EXPECT_EQ(a->getBumpCount(), 1);
-    EXPECT_EQ(b->getBumpCount(), 1);
+    EXPECT_EQ(lastContactOf(a), b);
+    EXPECT_EQ(lastContactOf(b), a);
+    EXPECT_EQ(repeatedContactsOf(a), 0) << "a second contact in the step would count here";
+    EXPECT_EQ(repeatedContactsOf(b), 0);
 }

@@ -146,7 +146,7 @@ TEST_F(ExplosionTest, ExplosionDriftsForItsLifeAndFinishesOnceItIsBelowZero)
 
 TEST_F(ExplosionTest, ImpactVolumeLastsTwoFramesStrikesOnceAndComesBackOnReuse)
 {
-    PlaceholderShip* ship = makeShip(Ogre::Vector3(12, 0, 0));
+    Ship* ship = makeShip(Ogre::Vector3(12, 0, 0));
     const size_t before = volumes();
 
     spawn(IMPACT);
@@ -168,7 +168,7 @@ TEST_F(ExplosionTest, ImpactVolumeLastsTwoFramesStrikesOnceAndComesBackOnReuse)
     ASSERT_EQ(pool().free.size(), 1u);
 
     // Reused elsewhere it strikes again with a fresh volume.
-    PlaceholderShip* other = makeShip(Ogre::Vector3(500, 0, 12));
+    Ship* other = makeShip(Ogre::Vector3(500, 0, 12));
     spawn(IMPACT, Ogre::Vector3(500, 0, 0));
     EXPECT_EQ(pool().active.at(0), impact);
     EXPECT_EQ(volumes(), before + 1);
@@ -200,7 +200,7 @@ TEST_F(ExplosionTest, ManagerDeletesImpactExplosionsWithTheirVolumes)
 
 TEST_F(ExplosionTest, TacticalImpactExplosionOnlyShows)
 {
-    PlaceholderShip* ship = makeShip(Ogre::Vector3(12, 0, 0));
+    Ship* ship = makeShip(Ogre::Vector3(12, 0, 0));
     ExplosionManager tactical(world, tacticalScene, true);
     EXPECT_TRUE(tactical.isTactical());
     const size_t before = volumes();

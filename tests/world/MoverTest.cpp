@@ -8,9 +8,9 @@ class MoverTest : public WorldFixture
 {
 protected:
     // A ship with a 60 deg/s maximum on every axis and thrust steps of 10 units/s at 1/60 s frames.
-    PlaceholderShip* mover()
+    Ship* mover()
     {
-        PlaceholderShip* ship = makeShip(Ogre::Vector3::ZERO);
+        Ship* ship = makeShip(Ogre::Vector3::ZERO);
         ship->setTurnRates(60, 60, 60);
         ship->setAcceleration(600);
         ship->setMaxSpeed(100);
@@ -22,7 +22,7 @@ protected:
 
 TEST_F(MoverTest, FlightAssistLandsOnTheTargetSpeedAndCancelsDrift)
 {
-    PlaceholderShip* ship = mover();
+    Ship* ship = mover();
     ship->setFlightAssist(true);
     ship->setTargetSpeed(100);
     ship->setLinearVelocity(3, -0.5f, -95);
@@ -37,7 +37,7 @@ TEST_F(MoverTest, FlightAssistLandsOnTheTargetSpeedAndCancelsDrift)
 
 TEST_F(MoverTest, PilotThrustOnAnAxisOverridesTheAssistThere)
 {
-    PlaceholderShip* ship = mover();
+    Ship* ship = mover();
     ship->setFlightAssist(true);
     ship->setLinearVelocity(5, 0, 0);
     ship->thrustRight(true);
@@ -48,7 +48,7 @@ TEST_F(MoverTest, PilotThrustOnAnAxisOverridesTheAssistThere)
 
 TEST_F(MoverTest, ThrustLimitsAndFiredFlags)
 {
-    PlaceholderShip* ship = mover();
+    Ship* ship = mover();
     ship->setLinearVelocity(0, 100, 0);
     ship->thrustUp(true);
     EXPECT_EQ(ship->getThrustRequest().y, 0.0f) << "no request at max speed";
@@ -73,7 +73,7 @@ TEST_F(MoverTest, ThrustLimitsAndFiredFlags)
 
 TEST_F(MoverTest, StabiliserStopsSmallSpinsAndBrakesLargeOnes)
 {
-    PlaceholderShip* ship = mover();
+    Ship* ship = mover();
     ship->setAngularVelocity(0, 0.01f, 0);
     ship->applyTurning();
     EXPECT_EQ(ship->getAngularVelocity().y, 0.0f);
@@ -90,24 +90,24 @@ TEST_F(MoverTest, StabiliserStopsSmallSpinsAndBrakesLargeOnes)
 
 TEST_F(MoverTest, TurningStepsAndTheDeadBand)
 {
-    PlaceholderShip* ship = mover();
+    Ship* ship = mover();
     EXPECT_FALSE(ship->turnByAngles(0.2f, -0.3f, 5.0f));
     EXPECT_EQ(ship->getTurnRequest().y, 0.0f) << "yaw inside the 0.25 degree band";
     EXPECT_FLOAT_EQ(ship->getTurnRequest().x, -fullStep()) << "pitch down";
     EXPECT_FLOAT_EQ(ship->getTurnRequest().z, fullStep()) << "roll left";
     ship->applyTurning();
 
-    PlaceholderShip* other = mover();
+    Ship* other = mover();
     EXPECT_TRUE(other->turnByAngles(0.25f, 0.25f, 90.0f));
     EXPECT_GT(other->getTurnRequest().z, 0.0f) << "roll does not count for alignment but still turns";
 
     // Already turning faster than asked: the step corrects by the difference, scaled by the frame time.
-    PlaceholderShip* fast = mover();
+    Ship* fast = mover();
     fast->setAngularVelocity(0, 1.0f, 0);
     fast->yawLeft(0.5f);
     EXPECT_FLOAT_EQ(fast->getTurnRequest().y, -0.5f / 60.0f);
     // Degrees are clamped to the axis maximum only for the expected sign.
-    PlaceholderShip* clamp = mover();
+    Ship* clamp = mover();
     clamp->yawLeftDegrees(500.0f);
     EXPECT_FLOAT_EQ(clamp->getTurnRequest().y, fullStep());
     clamp->setAngularVelocity(0, 0, 0);
@@ -143,7 +143,7 @@ TEST_F(MoverTest, DegreeTurnsClampToTheAxisMaximumFromATurningStart)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        PlaceholderShip* ship = mover();
+        Ship* ship = mover();
         Ogre::Vector3 start = Ogre::Vector3::ZERO;
         start[c.axis] = Ogre::Degree(c.startDeg).valueRadians();
         ship->setAngularVelocity(start.x, start.y, start.z);
@@ -156,7 +156,7 @@ TEST_F(MoverTest, DegreeTurnsClampToTheAxisMaximumFromATurningStart)
 
 TEST_F(MoverTest, KinematicMoveCarriesTheNodeInItsOwnAxes)
 {
-    PlaceholderShip* ship = mover();
+    Ship* ship = mover();
     ship->getSceneNode()->yaw(Ogre::Degree(90));
     ship->thrustForward(false);
     ship->moveKinematic();
@@ -179,7 +179,7 @@ TEST_F(MoverTest, NodeSteeringTurnsTowardThePointAtMostTheAxisMaximumPerFrame)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        PlaceholderShip* ship = mover();
+        Ship* ship = mover();
         const Ogre::Quaternion aim = Ogre::Quaternion(Ogre::Degree(c.yawToPoint), Ogre::Vector3::UNIT_Y) *
                                      Ogre::Quaternion(Ogre::Degree(c.pitchToPoint), Ogre::Vector3::UNIT_X);
         const Ogre::Vector3 start = ship->getPosition();

@@ -132,7 +132,8 @@ TEST_F(PhysicalObjectTest, LoadReadsTheKeptElementWithItsDefaults)
     sparseDoc.parse<0>(sparse);
     fullDoc.parse<0>(full);
 
-    PlaceholderShip* ship = makeShip(Ogre::Vector3::ZERO);
+    Ship* mover = makeShip(Ogre::Vector3::ZERO);
+    PhysicalObject* ship = mover; // the common part alone
     ship->setGravityHop(true);
     ship->keepSaveElement(sparseDoc.first_node());
     ship->loadXml();
@@ -151,7 +152,7 @@ TEST_F(PhysicalObjectTest, LoadReadsTheKeptElementWithItsDefaults)
     EXPECT_EQ(ship->getObjectiveCode(), 6);
     EXPECT_FALSE(ship->isActive());
     EXPECT_EQ(ship->getLinearVelocity(), Ogre::Vector3(1, 2, 3));
-    EXPECT_EQ(ship->getLocalVelocity(), Ogre::Vector3(1, 2, 3)) << "the mover's own velocity setter ran";
+    EXPECT_EQ(mover->getLocalVelocity(), Ogre::Vector3(1, 2, 3)) << "the mover's own velocity setter ran";
 }
 
 TEST_F(PhysicalObjectTest, MissingMeshLeavesABareObjectInsteadOfFailing)

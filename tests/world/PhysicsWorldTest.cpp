@@ -161,7 +161,7 @@ TEST_F(PhysicsWorldTest, BodiesAndVolumesLeaveTheWorldWithTheirOwners)
 {
     const size_t cached = physics()->shapeCacheSize();
     {
-        PlaceholderShip* ship = makeShip(Ogre::Vector3::ZERO);
+        Ship* ship = makeShip(Ogre::Vector3::ZERO);
         EXPECT_EQ(physics()->bodyCount(), 1u);
         ship->removeBody();
         EXPECT_EQ(physics()->bodyCount(), 0u);
@@ -179,7 +179,7 @@ TEST_F(PhysicsWorldTest, BodiesAndVolumesLeaveTheWorldWithTheirOwners)
 
 TEST_F(PhysicsWorldTest, VolumeHearsOfEveryObjectTouchingIt)
 {
-    PlaceholderShip* ship = makeShip(Ogre::Vector3(0, 0, 0));
+    Ship* ship = makeShip(Ogre::Vector3(0, 0, 0));
     CountingVolume volume(world);
     volume.createVolume(30, 30, 30);
     volume.setPosition(Ogre::Vector3(5, 0, 0));
@@ -191,7 +191,7 @@ TEST_F(PhysicsWorldTest, VolumeHearsOfEveryObjectTouchingIt)
 
 TEST_F(PhysicsWorldTest, BodyWithoutKeepsSpinFollowsItsNodeAndNeverSpins)
 {
-    PlaceholderShip* ship = makeShip(Ogre::Vector3(0, 0, 0));
+    Ship* ship = makeShip(Ogre::Vector3(0, 0, 0));
     ship->setKeepsSpin(false);
     ship->setAngularVelocity(0, 3, 0);
     ship->getSceneNode()->setPosition(50, 0, 0);
@@ -210,8 +210,8 @@ TEST_F(PhysicsWorldTest, BodyWithoutKeepsSpinFollowsItsNodeAndNeverSpins)
 TEST_F(PhysicsWorldTest, RayQueriesWithAShieldInFront)
 {
     // Shooter at the origin looking down -Z; a shield at z = -50 covers a ship at z = -100.
-    PlaceholderShip* shooter = makeShip(Ogre::Vector3(0, 0, 0));
-    PlaceholderShip* target = makeShip(Ogre::Vector3(0, 0, -100));
+    Ship* shooter = makeShip(Ogre::Vector3(0, 0, 0));
+    Ship* target = makeShip(Ogre::Vector3(0, 0, -100));
     TestShield shield(world, shieldEntity(Ogre::Vector3(0, 0, -50)));
     physics()->step(1.0f / 60.0f);
     const Ogre::Vector3 from(0, 0, 0), to(0, 0, -200);
@@ -249,7 +249,7 @@ TEST_F(PhysicsWorldTest, RayQueriesWithAShieldInFront)
 
 TEST_F(PhysicsWorldTest, SweepPassesThroughTriggersAndTheShooter)
 {
-    PlaceholderShip* shooter = makeShip(Ogre::Vector3(0, 0, 0));
+    Ship* shooter = makeShip(Ogre::Vector3(0, 0, 0));
     CountingVolume trigger(world);
     trigger.createVolume(40, 40, 10);
     trigger.setPosition(Ogre::Vector3(0, 0, -50));
@@ -288,8 +288,8 @@ TEST_F(PhysicsWorldTest, DebugDrawingShowsTheShapesUntilSwitchedOff)
 // reach the solver of the very next step, which pushes overlapping bodies apart at once.
 TEST_F(PhysicsWorldTest, ChangesBetweenStepsReachTheNextStepsSolver)
 {
-    PlaceholderShip* still = makeShip(Ogre::Vector3(0, 0, 0));
-    PlaceholderShip* moved = makeShip(Ogre::Vector3(200, 0, 0));
+    Ship* still = makeShip(Ogre::Vector3(0, 0, 0));
+    Ship* moved = makeShip(Ogre::Vector3(200, 0, 0));
     physics()->step(1.0f / 60.0f);
     physics()->step(1.0f / 60.0f);
     ASSERT_EQ(still->getLinearVelocity(), Ogre::Vector3::ZERO);
@@ -297,7 +297,7 @@ TEST_F(PhysicsWorldTest, ChangesBetweenStepsReachTheNextStepsSolver)
     struct Case
     {
         const char* change;
-        std::function<PlaceholderShip*()> apply;
+        std::function<Ship*()> apply;
     };
     const Case cases[] = {
         {"moved into another", [&] { moved->setPosition(Ogre::Vector3(8, 0, 0)); return moved; }},
@@ -321,7 +321,7 @@ TEST_F(PhysicsWorldTest, ChangesBetweenStepsReachTheNextStepsSolver)
         moved->setLinearVelocity(0, 0, 0);
         physics()->step(1.0f / 60.0f);
         physics()->step(1.0f / 60.0f);
-        PlaceholderShip* other = c.apply();
+        Ship* other = c.apply();
         const float before = still->getPosition().distance(other->getPosition());
         physics()->step(1.0f / 60.0f);
         EXPECT_GT(still->getPosition().distance(other->getPosition()), before + 0.01f)

@@ -6,6 +6,7 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
 
+#include "ai/ShipAIManager.h"
 #include "data/DefinitionManager.h"
 #include "support/HeadlessEngine.h"
 #include "world/WorldManager.h"
@@ -93,12 +94,49 @@ PlaceholderObject* WorldFixture::makeObject(int objectType, const Ogre::Vector3&
     return object;
 }
 
-PlaceholderShip* WorldFixture::makeShip(const Ogre::Vector3& position, float edge)
+ShipDefinition* WorldFixture::shipDefinition(float edge, float health)
 {
-    auto* ship = new PlaceholderShip(world, uniqueName("ship"), "", definition(OBJECT_SHIP, edge), false, 0);
-    ship->build(position, Ogre::Quaternion::IDENTITY);
+    rapidxml::xml_document<char> empty;
+    auto record = std::make_unique<ShipDefinition>(&empty);
+    record->meshName = boxMesh(edge);
+    record->collisionShape = 0; // box
+    record->health = health;
+    record->cruiseSpeed = 100.0f;
+    record->timeTillCruise = 10.0f;
+    record->bGravityDrive = false;
+    record->autoRepairRate = 0.0f;
+    ShipDefinition* kept = record.get();
+    records.push_back(std::move(record));
+    return kept;
+}
+
+Ship* WorldFixture::makeShip(const Ogre::Vector3& position, float edge)
+{
+    auto* ship = new Ship(world, uniqueName("ship"), "", shipDefinition(edge), false, Ogre::Quaternion::IDENTITY,
+                          position, 0);
     objects.emplace_back(ship);
     return ship;
+}
+
+Ship* WorldFixture::makeListeningShip(const Ogre::Vector3& position, float edge)
+{
+    Ship* ship = makeShip(position, edge);
+    ship->setAIActive(true);
+    ship->wait(1.0e6f, false);
+    ship->update(0.0f); // the manager starts the wait
+    return ship;
+}
+
+PhysicalObject* lastContactOf(const Ship* ship)
+{
+    const AIOrder* order = ship->getAIManager()->getCurrentOrder();
+    return order ? order->lastBumped : nullptr;
+}
+
+int repeatedContactsOf(const Ship* ship)
+{
+    const AIOrder* order = ship->getAIManager()->getCurrentOrder();
+    return order ? order->bumpCount : 0;
 }
 
 PlaceholderStation* WorldFixture::makeStation(int stationClass, const Ogre::Vector3& position)

@@ -10,6 +10,7 @@
 
 #include "EventRecorder.h"
 #include "data/ObjectDefinition.h"
+#include "ships/Ship.h"
 #include "world/Placeholders.h"
 
 class DefinitionManager;
@@ -26,6 +27,11 @@ DefinitionManager& gameDefinitions();
 // render-system-less engine lacks; entities fall back to the default material.
 void addGeneratedMeshes();
 
+// The object a listening ship (WorldFixture::makeListeningShip) last touched; null when nothing did.
+PhysicalObject* lastContactOf(const Ship* ship);
+// Contacts with that same object since the first one.
+int repeatedContactsOf(const Ship* ship);
+
 class WorldFixture : public ::testing::Test
 {
 protected:
@@ -36,7 +42,12 @@ protected:
     ObjectDefinition* definition(int objectType, float edge = 10.0f, float health = 100.0f,
                                  int shape = 0 /* box */);
     PlaceholderObject* makeObject(int objectType, const Ogre::Vector3& position, float edge = 10.0f);
-    PlaceholderShip* makeShip(const Ogre::Vector3& position, float edge = 10.0f);
+    // A ship record of the same kind: fighter class, no weapons, engines, drives or repair.
+    ShipDefinition* shipDefinition(float edge = 10.0f, float health = 100.0f);
+    Ship* makeShip(const Ogre::Vector3& position, float edge = 10.0f);
+    // A ship whose AI is on and waits: its running order is told of every contact of the ship.
+    Ship* makeListeningShip(const Ogre::Vector3& position, float edge = 10.0f);
+
     PlaceholderStation* makeStation(int stationClass, const Ogre::Vector3& position);
     PlaceholderCargoPod* makePod(const Ogre::Vector3& position);
     PlaceholderMissile* makeMissile(int missileType, const Ogre::Vector3& position);

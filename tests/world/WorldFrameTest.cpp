@@ -55,8 +55,11 @@ TEST_F(WorldFrameTest, NeighboursFinishingInOneFrameLeaveTogetherAndTheNextIsUpd
     PhysicalObject* a = ship("a", 1000);
     PhysicalObject* b = ship("b", 2000);
     PhysicalObject* c = ship("c", 3000);
+    // Killed ships whose death delay is already over.
     a->kill();
     b->kill();
+    a->setDeathDelay(0.0f);
+    b->setDeathDelay(0.0f);
     // A dying ship whose delay outlasts one frame but not two: a second update would finish it.
     c->beginDeath();
     c->setDeathDelay(1.5f * FRAME);

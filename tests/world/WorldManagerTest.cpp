@@ -8,6 +8,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "WorldFixture.h"
+#include "ai/ShipAIManager.h"
 #include "common/Files.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
@@ -37,9 +38,9 @@ struct MapDocument
     }
 };
 
-PlaceholderShip* shipNamed(WorldManager* world, const std::string& name)
+Ship* shipNamed(WorldManager* world, const std::string& name)
 {
-    return dynamic_cast<PlaceholderShip*>(world->findObjectByName(name));
+    return dynamic_cast<Ship*>(world->findObjectByName(name));
 }
 
 } // namespace
@@ -80,18 +81,21 @@ TEST_F(WorldManagerTest, CampaignMapLoadsWithItsLinksResolved)
     // Every object element was consumed by its reader.
     EXPECT_EQ(map.document.first_node("ship_Object"), nullptr);
 
-    // Links by name: station parents at once, ship targets after the last element.
+    // Links by name: station parents at once, ship targets after the last element. A map ship's AI
+    // is on, so its target becomes the order that fits it, which takes the target when it starts.
     auto* exchange = static_cast<PlaceholderStation*>(world->findObjectByName("PalmExchange"));
     ASSERT_NE(exchange, nullptr);
     EXPECT_EQ(exchange->parentBaseName, "PalmBase");
-    PlaceholderShip* fighter = shipNamed(world, "Palm Fighter 1");
+    Ship* fighter = shipNamed(world, "Palm Fighter 1");
     ASSERT_NE(fighter, nullptr);
-    EXPECT_EQ(fighter->getTarget(), world->findObjectByName("Raider 1"));
-    EXPECT_TRUE(fighter->hasTarget());
-    EXPECT_EQ(shipNamed(world, "Palm Drone 1")->getTargetName(), "Palm Ore 1");
+    PhysicalObject* raider = world->findObjectByName("Raider 1");
+    EXPECT_TRUE(fighter->getAIManager()->hasOrderOnObject(raider));
+    EXPECT_FALSE(fighter->hasTarget()) << "no target stands without its object";
+    EXPECT_TRUE(shipNamed(world, "Palm Drone 1")->getAIManager()->hasOrderOnObject(
+        world->findObjectByName("Palm Ore 1")));
 
     // The command ship comes from its own definition; the player's ship starts with its AI off.
-    PlaceholderShip* command = shipNamed(world, "Vorever");
+    Ship* command = shipNamed(world, "Vorever");
     ASSERT_NE(command, nullptr);
     EXPECT_FALSE(command->isAIActive());
     EXPECT_TRUE(command->isMustSurvive());
@@ -115,6 +119,9 @@ TEST_F(WorldManagerTest, CampaignMapLoadsWithItsLinksResolved)
     EXPECT_FALSE(gate->gateSettings.active);
     EXPECT_EQ(gate->gateSettings.linkedGate, "BeltGate");
     EXPECT_FLOAT_EQ(static_cast<PlaceholderObject*>(world->findObjectByName("Old Wreck 1"))->lifeTimer, 600.0f);
+
+    world->update(1.0f / 60.0f);
+    EXPECT_EQ(fighter->getTarget(), raider) << "the attack has started";
 }
 
 TEST_F(WorldManagerTest, CampaignGatesLeadToMapsThatHaveTheirArrivalGate)
@@ -158,7 +165,7 @@ TEST_F(WorldManagerTest, SecondCommandShipIsAnOrdinaryShip)
     EXPECT_EQ(world->getShips()[0]->getFaction(), world->getPlayerFaction());
     EXPECT_EQ(world->getShips()[1]->getName(), "Second");
     EXPECT_EQ(world->getShips()[1]->getFactionID(), hashString("pirates"));
-    EXPECT_TRUE(static_cast<PlaceholderShip*>(world->getShips()[1])->isAIActive());
+    EXPECT_TRUE(static_cast<Ship*>(world->getShips()[1])->isAIActive());
 }
 
 TEST_F(WorldManagerTest, PlacementDefaultsAndBadElements)
@@ -269,15 +276,26 @@ TEST_F(WorldManagerTest, ShippedBattleMapFliesAndCollidesForMinutes)
     EXPECT_EQ(world->getGates().size(), 1u);
     EXPECT_EQ(world->getAsteroids().size(), 3u);
     EXPECT_EQ(world->getDebris().size(), 1u);
-    std::vector<std::pair<PlaceholderShip*, Ogre::Vector3>> starts;
+    std::vector<std::pair<Ship*, Ogre::Vector3>> starts;
     for (PhysicalObject* ship : world->getShips())
-        starts.emplace_back(static_cast<PlaceholderShip*>(ship), ship->getPosition());
+        starts.emplace_back(static_cast<Ship*>(ship), ship->getPosition());
     ASSERT_EQ(starts.size(), 8u);
 
-    int bumps = 0;
+    // Until the AI fights, each AI ship heads for where its nearest enemy started: opposing ships fly
+    // head on into each other.
+    for (auto& [ship, start] : starts)
+        if (ship->isAIActive())
+            if (PhysicalObject* enemy = world->nearestHostileShip(ship, false))
+                ship->goToPosition(enemy->getPosition(), false, false);
+
+    int contactFrames = 0;
     const int frames = 3 * 60 * 60; // three minutes of game time at 60 frames a second
     for (int frame = 0; frame < frames; ++frame)
+    {
         world->update(1.0f / 60.0f);
+        for (auto& [ship, start] : starts)
+            contactFrames += lastContactOf(ship) ? 1 : 0;
+    }
     EXPECT_NEAR(world->getClock(), 180.0f, 0.1f);
 
     for (auto& [ship, start] : starts)
@@ -287,11 +305,10 @@ TEST_F(WorldManagerTest, ShippedBattleMapFliesAndCollidesForMinutes)
         EXPECT_FALSE(now.isNaN());
         if (ship->isAIActive())
         {
-            EXPECT_GT(now.distance(start), 100.0f) << "AI ships fly toward their targets";
+            EXPECT_GT(now.distance(start), 100.0f) << "AI ships fly where they are sent";
         }
-        bumps += ship->getBumpCount();
     }
-    EXPECT_GT(bumps, 0) << "ships that chase each other collide";
+    EXPECT_GT(contactFrames, 0) << "ships flying at each other collide";
 }
 
 TEST_F(WorldManagerTest, RibbonTrailsAreSharedUpToTheirChainCount)

@@ -98,7 +98,7 @@ protected:
         state.remainingLife = 10.0f;
         return world->restoreMissile(hashString("kvMissile"), state);
     }
-    PlaceholderShip* placeholder(PhysicalObject* object) { return dynamic_cast<PlaceholderShip*>(object); }
+    Ship* shipOf(PhysicalObject* object) { return dynamic_cast<Ship*>(object); }
     const PlaceholderObject* holder(PhysicalObject* object) { return dynamic_cast<PlaceholderObject*>(object); }
     Faction* faction(const char* id) { return world->findFaction(hashString(id), false); }
 
@@ -172,8 +172,9 @@ TEST_F(WorldQueriesTest, HostileShipsIncludeStationsAndOnlyEnemiesCount)
     EXPECT_EQ(world->nearestHostileShipInRange(guard, 1001.0f), fort);
     EXPECT_EQ(world->nearestShipHostileTo(guard->getFaction(), Vector3::ZERO), raider) << "ships only";
     EXPECT_EQ(world->nearestHostileShip(guard, true), nullptr) << "nobody targets the guard yet";
-    placeholder(raider)->setPendingTargetName("Guard");
-    placeholder(raider)->resolveReferences();
+    shipOf(raider)->setPendingTargetName("Guard");
+    shipOf(raider)->setHasTarget(true);
+    shipOf(raider)->resolveReferences();
     EXPECT_EQ(world->nearestHostileShip(guard, true), raider);
 }
 
@@ -295,10 +296,10 @@ TEST_F(WorldQueriesTest, FindersAnswerNullForNamesThatAreGone)
     bay->addFighter(launched);
     world->releaseFighterFromHangarByName(launched, "Carrier");
     EXPECT_EQ(bay->getFighters().size(), 1u) << "a fighter without a home is not released";
-    placeholder(launched)->setHomeObject(hangarStation);
+    shipOf(launched)->setParentHangar(hangarStation);
     world->releaseFighterFromHangar(launched, bay);
     EXPECT_EQ(bay->getFighters().size(), 1u) << "another home's fighter";
-    placeholder(launched)->setHomeObject(carrier);
+    shipOf(launched)->setParentHangar(carrier);
     world->releaseFighterFromHangarByName(launched, "Carrier");
     EXPECT_TRUE(bay->getFighters().empty());
 }
@@ -307,8 +308,9 @@ TEST_F(WorldQueriesTest, ChangingFactionMakesAttackersLetGo)
 {
     PhysicalObject* prize = ship("Prize", "kvFrigate", "traders", Vector3::ZERO);
     PhysicalObject* raider = ship("Raider", "kvFighter", "pirates", Vector3(0, 0, 800));
-    placeholder(raider)->setPendingTargetName("Prize");
-    placeholder(raider)->resolveReferences();
+    shipOf(raider)->setPendingTargetName("Prize");
+    shipOf(raider)->setHasTarget(true);
+    shipOf(raider)->resolveReferences();
     ASSERT_EQ(raider->getTarget(), prize);
 
     world->setObjectFactionById(prize, hashString("nobody"));
@@ -318,7 +320,7 @@ TEST_F(WorldQueriesTest, ChangingFactionMakesAttackersLetGo)
     world->setObjectFactionById(prize, hashString("player"));
     EXPECT_EQ(prize->getFaction(), world->getPlayerFaction());
     EXPECT_EQ(raider->getTarget(), nullptr);
-    EXPECT_FALSE(placeholder(raider)->hasTarget());
+    EXPECT_FALSE(shipOf(raider)->hasTarget());
     EXPECT_EQ(world->getPlayerShips(), WorldManager::ObjectList{prize});
 }
 
@@ -406,7 +408,11 @@ TEST_F(WorldQueriesTest, SwitchableShipsFollowTheMapsRuleAndTheShipsState)
     PhysicalObject* flagship = ship("Flagship", "kvCorvette", "player", Vector3::ZERO);
     PhysicalObject* leaving = ship("Leaving", "kvFighter", "player", Vector3(0, 0, 500));
     ship("Trader", "kvTransport", "traders", Vector3(0, 0, 1000));
-    placeholder(leaving)->setEnteringGate(true);
+    // The ship has crossed the plane of a gate ahead of it (behind it, seen from the gate).
+    PhysicalObject* gate = world->spawnGate("Exit", "Exit", hashString("player"), Vector3(0, 0, 1000),
+                                            Ogre::Quaternion::IDENTITY, hashString("gate"));
+    ASSERT_NE(gate, nullptr);
+    EXPECT_FALSE(shipOf(leaving)->passGate(gate));
     EXPECT_EQ(world->getSwitchableShips(), WorldManager::ObjectList{flagship});
 
     const auto maps = std::filesystem::temp_directory_path() / ("kv_queries_" + std::to_string(::getpid()));

@@ -96,7 +96,7 @@ TEST_F(WorldSpawningTest, CommandShipStartsHalfHealthUnderPlayerControlWithItsCo
 {
     PhysicalObject* object = world->spawnCommandShip(Ogre::Vector3(100, 0, 0), FACING);
     ASSERT_NE(object, nullptr);
-    auto* ship = static_cast<PlaceholderShip*>(object);
+    auto* ship = static_cast<Ship*>(object);
     EXPECT_EQ(ship->getName(), "Vorever");
     EXPECT_EQ(ship->getDisplayName(), "Vorever");
     EXPECT_FLOAT_EQ(ship->getHealth(), ship->getMaxHealth() / 2.0f);

@@ -1,0 +1,73 @@
+#include "ShipFixture.h"
+
+#include <OgreParticleSystemManager.h>
+#include <OgreResourceGroupManager.h>
+
+#include "ai/ShipAIManager.h"
+#include "common/StringId.h"
+#include "platform/Particles.h"
+#include "support/HeadlessEngine.h"
+#include "world/WorldManager.h"
+
+namespace shiptest {
+
+namespace {
+
+// The game's particle templates, parsed once (templates are process-wide in OGRE).
+void loadParticleTemplates()
+{
+    kvtest::HeadlessEngine::get();
+    if (Ogre::ParticleSystemManager::getSingleton().getTemplate("Kv/EngineExhaust"))
+        return;
+    auto& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.addResourceLocation(kvtest::gameDir() + "/Media/Particles", "FileSystem", "ShipTestParticles");
+    groups.initialiseResourceGroup("ShipTestParticles");
+}
+
+} // namespace
+
+void ShipFixture::SetUp()
+{
+    worldtest::gameDefinitions();
+    worldtest::addGeneratedMeshes();
+    loadParticleTemplates();
+    // The particle layer exists before the world, as in the game.
+    if (!ParticleEffectManager::getSingletonPtr())
+        particles = std::make_unique<ParticleEffectManager>();
+    WorldFixture::SetUp();
+}
+
+void ShipFixture::TearDown()
+{
+    WorldFixture::TearDown();
+    particles.reset();
+}
+
+Ship* ShipFixture::spawn(const char* shipID, const std::string& name, const char* faction, const Ogre::Vector3& at)
+{
+    PhysicalObject* made = world->spawnShip(name, name, hashString(shipID), false, Ogre::Quaternion::IDENTITY, at,
+                                            hashString(faction), false);
+    EXPECT_NE(made, nullptr) << shipID;
+    return dynamic_cast<Ship*>(made);
+}
+
+bool ShipFixture::run(Ship* ship, float seconds, float dt)
+{
+    bool finished = false;
+    for (float t = 0.0f; t < seconds - dt / 2.0f; t += dt)
+        finished = ship->update(dt);
+    return finished;
+}
+
+bool ShipFixture::holdsOrder(const Ship* ship, int type)
+{
+    const ShipAIManager* manager = ship->getAIManager();
+    if (const AIOrder* current = manager->getCurrentOrder(); current && current->type == type)
+        return true;
+    for (const AIOrder* order : manager->getQueuedOrders())
+        if (order->type == type)
+            return true;
+    return false;
+}
+
+} // namespace shiptest
