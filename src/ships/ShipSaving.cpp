@@ -10,8 +10,10 @@
 #include "ships/Ship.h"
 
 #include <ostream>
+#include <sstream>
 
 #include "ai/ShipAIManager.h"
+#include "common/Files.h"
 #include "common/XmlValues.h"
 #include "data/ObjectDefinition.h"
 #include "ships/Afterburner.h"
@@ -44,6 +46,18 @@ void readInTurn(XmlNode* element, const char* name, const std::vector<Part*>& pa
     }
 }
 
+// A hardpoint writes its element one level deep, as a turret nests it; beside the ship's other values
+// it stands one level higher.
+void saveAtShipLevel(std::ostream& file, const Hardpoint* hardpoint)
+{
+    std::ostringstream element;
+    hardpoint->save(element);
+    const std::string indent = indentText(1);
+    std::istringstream lines(element.str());
+    for (std::string line; std::getline(lines, line);)
+        writeLine(file, line.compare(0, indent.size(), indent) == 0 ? line.substr(indent.size()) : line);
+}
+
 } // namespace
 
 void Ship::saveXml(std::ostream& file) const
@@ -73,7 +87,7 @@ void Ship::saveXml(std::ostream& file) const
         bay->saveXml(file);
     writeRealElement(file, "cargoPodCount", cargoPodCount, 1);
     for (const Hardpoint* hardpoint : primaryGroup.hardpoints)
-        hardpoint->save(file);
+        saveAtShipLevel(file, hardpoint);
     if (!secondaryGroup.hardpoints.empty())
     {
         writeTag(file, SECONDARY_GROUP, 1);
@@ -114,10 +128,12 @@ void Ship::loadXml()
         return;
     commandShip = readBoolChild(element, "bCommandShip");
     autoRepairTimer = readRealChild(element, "autoRepairTimer");
+    // The AI switch goes first: switching the AI off stops the ship and turns flight assist on, which
+    // would undo the saved flight values. It is only a first guess; the AI manager's own element sets
+    // the AI's real state last.
+    setAIActive(readBoolChild(element, "bAutoPilot"));
     setFlightAssist(readBoolChild(element, "bSmartThrust"));
     setTargetForwardSpeed(readRealChild(element, "frSpeed"));
-    // Only a first guess: the AI manager's own element sets its real state last.
-    setAIActive(readBoolChild(element, "bAutoPilot"));
     setManeuveringDisabled(readBoolChild(element, "bDisableManeuvering"));
     enteringGate = readBoolChild(element, "bEnteringGate");
     crew = readIntChild(element, "crew");

@@ -18,6 +18,7 @@
 #include "data/MissileDefinition.h"
 #include "data/ObjectDefinition.h"
 #include "data/ProjectileDefinition.h"
+#include "ships/Ship.h"
 #include "world/Placeholders.h"
 #include "world/WorldEvents.h"
 
@@ -446,7 +447,7 @@ void WorldManager::finishLoad()
     // Stations read their own short list of values in the first pass.
     for (const ObjectList* list : {&ships, &shipsInGateTransit, &departedShips})
         for (PhysicalObject* ship : *list)
-            ship->loadXml();
+            static_cast<Ship*>(ship)->loadXml();
     for (MissilePool& pool : missilePools)
         for (PlaceholderMissile* missile : pool.active)
             missile->loadXml();
@@ -464,16 +465,7 @@ void WorldManager::finishLoad()
 
 namespace {
 
-void writeShip(std::ostream& file, const PhysicalObject* object)
-{
-    const auto* ship = static_cast<const PlaceholderShip*>(object);
-    writeTag(file, "ship", 0);
-    ship->saveXml(file);
-    writeStringElement(file, "shipID", idTextOf(ship), 1);
-    writeBoolElement(file, "bPlayerShip", ship->isPlayerShip(), 1);
-    writeBoolElement(file, "bCommandShip", ship->isCommandShip(), 1);
-    writeTag(file, "/ship", 0);
-}
+void writeShip(std::ostream& file, const PhysicalObject* ship) { static_cast<const Ship*>(ship)->saveXml(file); }
 
 } // namespace
 
@@ -493,7 +485,7 @@ PhysicalObject* WorldManager::loadSavedShip(XmlNode* element)
                                        idChild(element, "faction"), false);
     if (!object)
         return nullptr;
-    auto* ship = static_cast<PlaceholderShip*>(object);
+    auto* ship = static_cast<Ship*>(object);
     ship->setCommandShip(readBoolChild(element, "bCommandShip"));
     if (ship->isCommandShip() && gameState)
         gameState->createCommandShipController(ship);

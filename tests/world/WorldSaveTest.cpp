@@ -14,6 +14,8 @@
 #include "common/StringId.h"
 #include "common/XmlValues.h"
 #include "data/DefinitionManager.h"
+#include "ships/GravityDrive.h"
+#include "ships/Ship.h"
 #include "world/WorldManager.h"
 
 using namespace worldtest;
@@ -93,22 +95,40 @@ TEST_F(WorldSaveTest, ReferenceSaveRoundTripsByteForByte)
     for (const char* tag : {"<bHasSunKeep ", "<shipModeBackground ", "<tacticalBackground ", "<faction>",
                             "<reletiveFaction>", "<sun>", "<planet>", "<asteroidBase>", "<station>", "<parent ",
                             "<cargoPod>", "<gate>", "<projectile>", "<missile>", "<asteroidCount ", "<asteroid>",
-                            "<debrisCount ", "<debris>", "<ship>", "<shipsInGateTransit>", "<departedShips>"})
+                            "<debrisCount ", "<debris>", "<ship>", "<shipsInGateTransit>", "<departedShips>",
+                            // and every part of a ship's element
+                            "<bAutoPilot ", "<bDisableManeuvering ", "<bEnteringGate ", "<podDock>", "<oreDock>",
+                            "<shipDock>", "<isDocked ", "<cargoBay>", "<hardpoint>", "<secondaryHardpoints>",
+                            "<turret>", "<gravityDrive>", "<afterburner>", "<launchedFighter>", "<hangar>",
+                            "<target ", "<bDirectCommand ", "<aiManager>", "<aiNode>"})
         EXPECT_NE(reference.find(tag), std::string::npos) << tag;
 
     EXPECT_EQ(loadAndSave(reference), reference);
 
     // The lists are rebuilt where the save found them.
     ASSERT_EQ(world->getShipsInGateTransit().size(), 1u);
-    EXPECT_EQ(world->getShipsInGateTransit()[0]->getName(), "Trader Hulk");
+    auto* inTransit = static_cast<Ship*>(world->getShipsInGateTransit()[0]);
+    EXPECT_EQ(inTransit->getName(), "Trader Hulk");
+    EXPECT_TRUE(inTransit->isEnteringGate());
+    EXPECT_EQ(inTransit->getTarget(), world->findGateByName("PalmGate")) << "the transit pushes it through its target";
     ASSERT_EQ(world->getDepartedShips().size(), 1u);
     PhysicalObject* departed = world->getDepartedShips()[0];
-    EXPECT_EQ(departed->getName(), "Raider 2");
+    EXPECT_EQ(departed->getName(), "Palm Drone 1");
     EXPECT_EQ(departed->getSceneNode()->getParent(), nullptr) << "a departed ship waits off the scene";
-    for (PhysicalObject* ship : world->getShips())
-        EXPECT_TRUE(ship->getName() != "Trader Hulk" && ship->getName() != "Raider 2") << ship->getName();
-    EXPECT_EQ(world->findObjectByName("Raider 2"), nullptr);
-    EXPECT_EQ(world->getProjectilePools().size(), 1u);
+    EXPECT_EQ(world->findShipByName("Trader Hulk"), nullptr);
+    EXPECT_EQ(world->findShipByName("Palm Drone 1"), nullptr);
+
+    // Links by name resolve in the second pass, whatever the order of the elements.
+    auto* fighter = static_cast<Ship*>(world->findShipByName("Palm Fighter 2"));
+    EXPECT_EQ(fighter->getTarget(), world->findShipByName("Raider 2"));
+    EXPECT_FALSE(fighter->isAIActive());
+    EXPECT_FALSE(fighter->isFlightAssist()) << "switching the AI off must not undo the saved flight values";
+    EXPECT_FLOAT_EQ(fighter->getTargetForwardSpeed(), -55.5f);
+    EXPECT_EQ(static_cast<Ship*>(world->findShipByName("Launched One"))->getParentHangar(),
+              world->findShipByName("Carrier One"));
+    EXPECT_TRUE(static_cast<Ship*>(world->findShipByName("Raider 1"))->getGravityDrive()->isActive());
+
+    EXPECT_EQ(world->getProjectilePools().at(0).active.size(), 1u);
     EXPECT_EQ(world->getMissilePools().at(0).active.size(), 1u);
     EXPECT_EQ(world->findFaction(hashString("traders"), false)->relationTo(*world->getPlayerFaction()), 2);
     EXPECT_EQ(world->nextAsteroidNumber(), 2) << "the counters go on from the saved values";
@@ -241,3 +261,4 @@ TEST_F(WorldSaveTest, MissingValuesKeepTheirDefaults)
     ASSERT_EQ(world->getAsteroids().size(), 1u);
     EXPECT_FLOAT_EQ(world->getAsteroids()[0]->getHealth(), 0.0f) << "a saved value that is missing reads 0";
 }
+
