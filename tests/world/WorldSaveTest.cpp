@@ -14,8 +14,12 @@
 #include "common/StringId.h"
 #include "common/XmlValues.h"
 #include "data/DefinitionManager.h"
+#include "ships/CargoBay.h"
 #include "ships/GravityDrive.h"
 #include "ships/Ship.h"
+#include "ships/ShipDocks.h"
+#include "weapons/Hardpoint.h"
+#include "weapons/Turret.h"
 #include "world/WorldManager.h"
 
 using namespace worldtest;
@@ -262,3 +266,95 @@ TEST_F(WorldSaveTest, MissingValuesKeepTheirDefaults)
     EXPECT_FLOAT_EQ(world->getAsteroids()[0]->getHealth(), 0.0f) << "a saved value that is missing reads 0";
 }
 
+
+TEST_F(WorldSaveTest, ShipReadsEveryValueOfItsElement)
+{
+    const auto podDock = [](int energy) {
+        return "<podDock><isDocked attr1=\"1\"/><podID attr1=\"energyPod\"/><resourceType attr1=\"0\"/>"
+               "<max attr1=\"100\"/><energy attr1=\"" +
+               std::to_string(energy) + "\"/></podDock>";
+    };
+    loadAndSave(
+        "<ship><name attr1=\"Carrier\"/><shipID attr1=\"kvCarrier\"/><faction attr1=\"pirates\"/>"
+        "<position x=\"0\" y=\"0\" z=\"3000\"/></ship>"
+        "<ship><name attr1=\"Wasp\"/><shipID attr1=\"kvFighter\"/><faction attr1=\"pirates\"/>"
+        "<health attr1=\"123\"/><autoRepairTimer attr1=\"7.5\"/><bSmartThrust attr1=\"0\"/>"
+        "<frSpeed attr1=\"-33\"/><bAutoPilot attr1=\"0\"/><bDisableManeuvering attr1=\"1\"/>"
+        "<bEnteringGate attr1=\"1\"/><crew attr1=\"9\"/><cargoPodCount attr1=\"4\"/>"
+        "<hardpoint><capacity attr1=\"17\"/></hardpoint>"
+        "<secondaryHardpoints><hardpoint><capacity attr1=\"3\"/></hardpoint></secondaryHardpoints>"
+        "<launchedFighter><parentHangar attr1=\"Carrier\"/></launchedFighter>"
+        "<target attr1=\"Carrier\"/><bDirectCommand attr1=\"1\"/>"
+        "<aiManager><bIsActive attr1=\"0\"/></aiManager></ship>"
+        // A transport has two pod docks and one auto turret: the third pod group finds no dock.
+        "<ship><name attr1=\"Hauler\"/><shipID attr1=\"kvTransport\"/><position x=\"3000\" y=\"0\" z=\"0\"/>" +
+        podDock(11) + podDock(22) + podDock(33) +
+        "<cargoBay><energy attr1=\"5\"/></cargoBay>"
+        "<turret><hardpoint><capacity attr1=\"21\"/></hardpoint></turret></ship>");
+
+    auto* wasp = static_cast<Ship*>(world->findShipByName("Wasp"));
+    ASSERT_NE(wasp, nullptr);
+    EXPECT_FLOAT_EQ(wasp->getHealth(), 123.0f);
+    EXPECT_FLOAT_EQ(wasp->getAutoRepairTimer(), 7.5f);
+    EXPECT_FALSE(wasp->isFlightAssist());
+    EXPECT_FLOAT_EQ(wasp->getTargetForwardSpeed(), -33.0f);
+    EXPECT_FALSE(wasp->isAIActive());
+    EXPECT_TRUE(wasp->isManeuveringDisabled());
+    EXPECT_TRUE(wasp->isEnteringGate());
+    EXPECT_EQ(wasp->getCrew(), 9);
+    EXPECT_EQ(wasp->getCargoPodCount(), 4);
+    ASSERT_FALSE(wasp->getPrimaryGroup().hardpoints.empty());
+    EXPECT_FLOAT_EQ(wasp->getPrimaryGroup().hardpoints[0]->getAmmunition(), 17.0f);
+    ASSERT_FALSE(wasp->getSecondaryGroup().hardpoints.empty());
+    EXPECT_FLOAT_EQ(wasp->getSecondaryGroup().hardpoints[0]->getAmmunition(), 3.0f);
+    PhysicalObject* carrier = world->findShipByName("Carrier");
+    EXPECT_EQ(wasp->getParentHangar(), carrier);
+    EXPECT_EQ(wasp->getTarget(), carrier);
+
+    auto* hauler = static_cast<Ship*>(world->findShipByName("Hauler"));
+    ASSERT_EQ(hauler->getPodDocks().size(), 2u);
+    EXPECT_EQ(hauler->getPodDocks()[0]->getStorage().getAmount(0), 11);
+    EXPECT_EQ(hauler->getPodDocks()[1]->getStorage().getAmount(0), 22);
+    EXPECT_EQ(hauler->getCargoBays().at(0)->getStorage().getAmount(0), 5);
+    ASSERT_EQ(hauler->getAutoTurrets().size(), 1u);
+    EXPECT_FLOAT_EQ(hauler->getAutoTurrets()[0]->getWeapon()->getAmmunition(), 21.0f);
+}
+
+TEST_F(WorldSaveTest, ShipNamesThatResolveToNothingGiveNoTargetOrParent)
+{
+    loadAndSave("<ship><name attr1=\"Orphan\"/><shipID attr1=\"kvFighter\"/><bAutoPilot attr1=\"0\"/>"
+                "<launchedFighter><parentHangar attr1=\"Long Gone\"/></launchedFighter>"
+                "<target attr1=\"Also Gone\"/></ship>"
+                "<ship><name attr1=\"Blank\"/><shipID attr1=\"kvFighter\"/><position x=\"900\" y=\"0\" z=\"0\"/>"
+                "<launchedFighter/><target attr1=\"\"/></ship>");
+    for (const char* name : {"Orphan", "Blank"})
+    {
+        SCOPED_TRACE(name);
+        auto* ship = static_cast<Ship*>(world->findShipByName(name));
+        ASSERT_NE(ship, nullptr);
+        EXPECT_EQ(ship->getTarget(), nullptr);
+        EXPECT_FALSE(ship->hasTarget());
+        EXPECT_EQ(ship->getParentHangar(), nullptr);
+    }
+}
+
+TEST_F(WorldSaveTest, ShipWritesItsWeaponsWhateverItIs)
+{
+    // The command ship's hardpoints and any ship's auto turrets are read, so both are written.
+    freshWorld();
+    auto* command = static_cast<Ship*>(world->spawnCommandShip(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY));
+    auto* hauler = static_cast<Ship*>(world->spawnShip("Hauler", "", hashString("kvTransport"), false,
+                                                       Ogre::Quaternion::IDENTITY, Ogre::Vector3(3000, 0, 0), 0,
+                                                       false));
+    ASSERT_TRUE(command && hauler);
+    ASSERT_FALSE(command->getPrimaryGroup().hardpoints.empty());
+    ASSERT_FALSE(hauler->getAutoTurrets().empty());
+    const auto elementOf = [](const Ship* ship) {
+        std::ostringstream out;
+        ship->saveXml(out);
+        return out.str();
+    };
+    EXPECT_NE(elementOf(command).find("\n     <hardpoint>"), std::string::npos) << elementOf(command);
+    EXPECT_NE(elementOf(command).find("<secondaryHardpoints>"), std::string::npos);
+    EXPECT_NE(elementOf(hauler).find("\n     <turret>"), std::string::npos) << elementOf(hauler);
+}
