@@ -329,12 +329,23 @@ bool Ship::update(float dt)
         shield->update();
     applyThrust();
     if (hangar)
+    {
         hangar->update(dt);
+        claimLaunchedFighters();
+    }
     checkDeath();
     updateDamageEffects();
     repairHull(dt);
     updateDeath();
     return removeNow;
+}
+
+void Ship::claimLaunchedFighters()
+{
+    // Every fighter the bay lists is this ship's, whoever made it, so that it dies with the carrier.
+    for (PhysicalObject* launched : hangar->getFighters())
+        if (auto* fighter = dynamic_cast<Ship*>(launched); fighter && !fighter->parentHangar)
+            fighter->parentHangar = this;
 }
 
 bool Ship::thrusterLights(int direction) const

@@ -264,6 +264,7 @@ private:
     void updateWeapons(float dt);
     void updateTurrets(float dt);
     void repairHull(float dt);
+    void claimLaunchedFighters();
 
     // Weapon and turret naming, grouping and refreshing.
     std::string hardpointName(int weaponType, bool secondary) const;

@@ -431,8 +431,9 @@ void Ship::forgetObject(PhysicalObject* object)
     if (!object || object == this)
         return;
     aiManager->onObjectRemoved(object);
-    if (object->getType() == OBJECT_SHIP)
-        worldManager->releaseFighterFromHangarByName(object, name);
+    // A fighter this bay launched leaves its list (the bay ignores ships it does not list).
+    if (hangar && object->getType() == OBJECT_SHIP)
+        hangar->forgetFighter(object);
     for (Turret* turret : getAllTurrets())
         turret->forgetObject(object);
     for (const WeaponGroup* group : {&primaryGroup, &secondaryGroup})
@@ -451,6 +452,9 @@ void Ship::onCollision(PhysicalObject* object)
         return;
     if (aiManager->isActive())
         aiManager->onShipCollision(object);
+    // An object already taken aboard (here or elsewhere) in this step is gone: it cannot dock twice.
+    if (object->isRemoveNow() || dead)
+        return;
     bool docked = false;
     switch (object->getType())
     {

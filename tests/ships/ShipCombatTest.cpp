@@ -6,6 +6,7 @@
 #include "ai/ShipAIManager.h"
 #include "common/StringId.h"
 #include "data/DefinitionManager.h"
+#include "ships/ShipDocks.h"
 #include "weapons/Hangar.h"
 #include "weapons/Hardpoint.h"
 #include "weapons/Turret.h"
@@ -252,4 +253,67 @@ TEST_F(ShipCombatTest, RepeatedBumpsBackOffFromStationsAlwaysAndFromShipsUnlessM
         ship->onBump(other);
         EXPECT_EQ(holdsOrder(ship, AI_NODE_MOVE_AWAY_FROM_OBJECT), c.backsOff);
     }
+}
+
+TEST_F(ShipCombatTest, ATargetedShipDocksOnContactAndComesBackOutWhenTheCarrierDies)
+{
+    Ship* grappler = spawn("kvCaptureShip", "Grappler"); // one ship dock: drones, fighters, corvettes
+    Ship* frigate = spawn("kvFrigate", "Stray", "pirates", Vector3(0, 0, -300));
+    Ship* fighter = spawn("kvFighter", "Prize", "pirates", Vector3(0, 0, -150));
+    ASSERT_EQ(grappler->getShipDocks().size(), 1u);
+
+    grappler->onCollision(fighter);
+    EXPECT_FALSE(fighter->isRemoveNow()) << "only the target docks";
+    grappler->setTarget(frigate);
+    grappler->onCollision(frigate);
+    EXPECT_FALSE(frigate->isRemoveNow()) << "a frigate does not fit the dock";
+    grappler->setTarget(fighter);
+    grappler->onCollision(fighter);
+    EXPECT_TRUE(fighter->isRemoveNow());
+    EXPECT_FALSE(grappler->getShipDocks()[0]->isFree());
+    EXPECT_EQ(events.pickUps, std::vector<std::string>{"7 Prize Grappler"});
+
+    world->update(FRAME); // the docked fighter leaves the world
+    ASSERT_EQ(world->findObjectByName("Prize"), nullptr);
+    grappler->kill();
+    Ship* released = dynamic_cast<Ship*>(world->findObjectByName("Prize"));
+    ASSERT_NE(released, nullptr) << "the carried ship comes back under its own name";
+    EXPECT_TRUE(released->getShipDocks().empty());
+    EXPECT_TRUE(grappler->getShipDocks()[0]->isFree());
+    EXPECT_EQ(released->getFaction(), grappler->getFaction());
+    EXPECT_TRUE(released->isAIActive());
+    EXPECT_TRUE(released->getAIManager()->hasOrderOnObject(grappler));
+}
+
+TEST_F(ShipCombatTest, ThePlayersAimLeadsAMovingTargetByTheShotsFlightTime)
+{
+    Ship* fighter = spawn("kvFighter");
+    Ship* target = spawn("kvFrigate", "Target", "pirates", Vector3(0, 0, -800));
+    fighter->setPlayerShip(true);
+    target->setLinearVelocity(30, 0, 0);
+    fighter->setTarget(target);
+    fighter->update(FRAME);
+    const float speed = fighter->getPrimaryWeapon()->getProjectileSpeed();
+    ASSERT_GT(speed, 0.0f);
+    const float lead = fighter->getTargetDistance() / speed + FRAME;
+    const Vector3 expected = target->getPosition() + target->getLinearVelocity() * lead -
+                             fighter->getLinearVelocity() * lead;
+    EXPECT_TRUE(fighter->getAimPoint().positionEquals(expected, 0.01f))
+        << fighter->getAimPoint() << " vs " << expected;
+    EXPECT_GT(fighter->getAimPoint().x, 1.0f) << "ahead of a target moving right";
+}
+
+TEST_F(ShipCombatTest, FightersTheCarrierLaunchesAreItsAndDieWithIt)
+{
+    Ship* carrier = spawn("kvCarrier", "Mother");
+    carrier->launchAllFighters();
+    for (int frame = 0; frame < 600 && carrier->getHangar()->getFighters().empty(); ++frame)
+        world->update(FRAME);
+    const std::vector<PhysicalObject*> fighters = carrier->getHangar()->getFighters();
+    ASSERT_FALSE(fighters.empty());
+    for (PhysicalObject* fighter : fighters)
+        EXPECT_EQ(static_cast<Ship*>(fighter)->getParentHangar(), carrier);
+    world->destroyObject(carrier, true, true);
+    for (PhysicalObject* fighter : fighters)
+        EXPECT_TRUE(fighter->isDead()) << fighter->getName();
 }

@@ -45,6 +45,11 @@ public:
         builds.push_back({kind, objectType, objectID, factionID});
         log.push_back("build " + std::to_string(objectType));
     }
+    // Pick-ups as "type object picker".
+    void notifyPickUp(int type, PhysicalObject* object, PhysicalObject* picker) override
+    {
+        pickUps.push_back(std::to_string(type) + " " + object->getName() + " " + picker->getName());
+    }
     void createCommandShipController(PhysicalObject* ship) override
     {
         controller.init(ship);
@@ -59,6 +64,7 @@ public:
     std::vector<std::string> built;
     std::vector<std::string> launched;
     std::vector<BuildNotice> builds;
+    std::vector<std::string> pickUps;
     // Additions and builds in the order they were told.
     std::vector<std::string> log;
     mutable CommandShip controller;
