@@ -88,6 +88,13 @@ void GameState::enter()
 void GameState::resetGameFlags()
 {
     mapFile.clear();
+    mapDirectory.clear();
+    pendingMap.clear();
+    pendingArrivalGate.clear();
+    bMapChangePending = false;
+    bMapChangeThroughGate = false;
+    bPreserveShips = false;
+    bPreserveStations = false;
     paused = false;
     bNoTactical = false;
     bNoShipChange = false;
@@ -193,6 +200,7 @@ void GameState::startBattleMap()
 void GameState::loadMap(const std::string& directory, const std::string& mapName)
 {
     mapFile = joinPath(directory, mapName + MAP_EXTENSION);
+    mapDirectory = directory;
     std::vector<char> buffer = readTextFile(directory, mapName + MAP_EXTENSION);
     XmlDocument document;
     parseXmlDocument(document, buffer, mapFile);
@@ -355,6 +363,11 @@ void GameState::update(double milliseconds)
     const float seconds = static_cast<float>(milliseconds / 1000.0);
     if (SoundManager* sounds = SoundManager::getSingletonPtr())
         sounds->update(seconds);
+    if (bMapChangePending)
+    {
+        changeMap();
+        return;
+    }
     if (paused)
         return;
     if (worldManager)
@@ -397,4 +410,81 @@ void GameState::createCommandShipController(PhysicalObject* ship)
     destroyCommandShipController();
     commandShip = new CommandShip();
     commandShip->init(ship);
+}
+
+// --- Gate travel and map changes --------------------------------------------------------------------
+
+void GameState::onPlayerShipGone(PhysicalObject* ship)
+{
+    // The ship camera and the HUD that would follow the ship out do not exist yet.
+    logMessage("GameState: the player's ship " + ship->getName() + " passed a gate");
+}
+
+void GameState::stopAllSounds()
+{
+    if (SoundManager* sounds = SoundManager::getSingletonPtr())
+        sounds->stopAllSounds();
+}
+
+void GameState::requestGateTravel(const std::string& mapName, const std::string& gateName)
+{
+    stopAllSounds();
+    pendingMap = mapName;
+    pendingArrivalGate = gateName;
+    bMapChangeThroughGate = true;
+    bPreserveStations = false;
+    bMapChangePending = true;
+}
+
+void GameState::requestMapChange(const std::string& mapName, bool bShips, bool bStations)
+{
+    stopAllSounds();
+    pendingMap = mapName;
+    pendingArrivalGate.clear();
+    bMapChangeThroughGate = false;
+    bPreserveShips = bShips;
+    bPreserveStations = bStations;
+    bMapChangePending = true;
+}
+
+void GameState::setPreserveShips(bool flag)
+{
+    bPreserveShips = flag;
+}
+
+void GameState::restorePlayerShipControl()
+{
+    if (!worldManager)
+        return;
+    if (Ship* ship = worldManager->getPlayerShip(false))
+        ship->setAIActive(false);
+}
+
+void GameState::changeMap()
+{
+    bMapChangePending = false;
+    if (!worldManager)
+        return;
+    const std::string directory = mapDirectory.empty() ? gameModeDataDirectory(LAUNCH_NEW_GAME) : mapDirectory;
+    if (pendingMap.empty() || !fileExists(pendingMap + MAP_EXTENSION, directory))
+    {
+        // A gate or trigger naming no map leaves the player where they are; travellers come back out
+        // of this map's first gate rather than wait for a map that never loads.
+        logMessage("GameState: map \"" + pendingMap + "\" not found in " + directory + "; no map change");
+        if (bMapChangeThroughGate)
+            worldManager->placeArrivingShips(std::string(), false);
+        bMapChangeThroughGate = false;
+        return;
+    }
+    logMessage("GameState: changing map to " + pendingMap);
+    worldManager->clear(bPreserveShips, bPreserveStations);
+    loadMap(directory, pendingMap);
+    if (bMapChangeThroughGate)
+        worldManager->placeArrivingShips(pendingArrivalGate, bPreserveShips);
+    bMapChangeThroughGate = false;
+    if (sceneManager)
+    {
+        dressSceneryStandIns();
+        placeCamera();
+    }
 }

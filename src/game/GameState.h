@@ -74,6 +74,17 @@ public:
     // The game owns the controller from here until the game ends.
     void createCommandShipController(PhysicalObject* ship) override;
 
+    // Gate travel and map changes: requests are recorded, and the change runs at the next frame.
+    void onPlayerShipGone(PhysicalObject* ship) override;
+    void requestGateTravel(const std::string& mapName, const std::string& gateName) override;
+    void restorePlayerShipControl() override;
+    void requestMapChange(const std::string& mapName, bool bPreserveShips, bool bPreserveStations) override;
+    void setPreserveShips(bool flag) override;
+    bool isMapChangePending() const { return bMapChangePending; }
+    // The pending change: clears the world (keeping the departed ships and what the flags keep),
+    // loads the map from the last map's folder and, after gate travel, brings the travellers out.
+    void changeMap();
+
 private:
     void resetGameFlags();
     void createSceneManagers();
@@ -87,6 +98,7 @@ private:
     void destroyCommandShipController();
     void destroyScene();
     void startSounds();
+    void stopAllSounds();
 
     Ogre::SceneManager* tacticalSceneManager = nullptr;
     Ogre::SceneNode* cameraNode = nullptr;
@@ -100,6 +112,14 @@ private:
     bool bNoTactical = false;
     bool bNoShipChange = false;
     bool quitRequested = false;
+    // A map change waiting for the next frame.
+    std::string mapDirectory; // the folder of the last map loaded
+    std::string pendingMap;
+    std::string pendingArrivalGate;
+    bool bMapChangePending = false;
+    bool bMapChangeThroughGate = false;
+    bool bPreserveShips = false;
+    bool bPreserveStations = false;
     std::unique_ptr<MusicPlayer> mMusic;
     std::unique_ptr<InterfaceSounds> mInterfaceSounds;
 };

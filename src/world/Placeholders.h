@@ -1,5 +1,5 @@
 // PLACEHOLDER kinds: stand-ins for the world object classes whose own code is not written yet (sun,
-// planet, gate, asteroid base, asteroid, debris, sun keep, station, cargo pod, missile,
+// planet, asteroid base, asteroid, debris, sun keep, station, cargo pod, missile,
 // projectile). Each is
 // a plain PhysicalObject or Mover of the right ObjectType carrying only what the world core itself
 // reads: the contact rules, the map loader and the frame update. Replace each by its real class and
@@ -31,7 +31,7 @@ struct MissileSavedState;
 struct ProjectileFiring;
 struct ProjectileSavedState;
 
-// Suns, planets, gates, asteroid bases, asteroids, debris and the sun keep.
+// Suns, planets, asteroid bases, asteroids, debris and the sun keep.
 class PlaceholderObject : public PhysicalObject
 {
 public:
@@ -50,12 +50,6 @@ public:
         float aiShipTimer = -1.0f, aiStationTimer = -1.0f;
         int startingCrew = -1, energy = -1, food = -1, ore = -1;
     } baseSettings;
-    struct GateSettings
-    {
-        bool active = true;
-        std::string linkedMap;
-        std::string linkedGate;
-    } gateSettings;
     float lifeTimer = -1.0f; // debris: remaining seconds; negative for none
 
     // Asteroid bases build ships and stations, shipyard stations ships. A repeated unlock (research,

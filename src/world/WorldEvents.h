@@ -1,6 +1,7 @@
 // What the world tells the running game, and the little it asks of it. The in-game state implements
 // it; the simulation's tests implement it with a recorder, so the world needs no window to run.
 #pragma once
+#include <string>
 
 class CommandShip;
 class PhysicalObject;
@@ -31,4 +32,15 @@ public:
     virtual void createCommandShipController(PhysicalObject* ship) = 0;
     // A ship docked an object it picked up (type 7); the missions' pick-up goals hear of it.
     virtual void notifyPickUp(int type, PhysicalObject* object, PhysicalObject* picker) {}
+
+    // Gate travel and map changes. Each only records or reacts: a map change runs in the game's next
+    // frame. Empty here so that a world without a running game travels nowhere.
+    // The player's ship passed a gate.
+    virtual void onPlayerShipGone(PhysicalObject* ship) {}
+    // The fleet left through a gate: load mapName and bring the departed ships out at gateName.
+    virtual void requestGateTravel(const std::string& mapName, const std::string& gateName) {}
+    // The player's ship came out of a gate: the player flies it again.
+    virtual void restorePlayerShipControl() {}
+    virtual void requestMapChange(const std::string& mapName, bool bPreserveShips, bool bPreserveStations) {}
+    virtual void setPreserveShips(bool flag) {}
 };

@@ -5,6 +5,7 @@
 #include <OgreSceneManager.h>
 
 #include "common/SceneQueries.h"
+#include "world/Gate.h"
 #include "world/PhysicalObject.h"
 #include "world/PlaceholderKinds.h"
 #include "world/WorldManager.h"
@@ -25,7 +26,10 @@ PhysicalObject* firstNamed(const WorldManager::ObjectList& list, const std::stri
 
 PhysicalObject* WorldManager::findShipByName(const std::string& name) const { return firstNamed(ships, name); }
 PhysicalObject* WorldManager::findStationByName(const std::string& name) const { return firstNamed(stations, name); }
-PhysicalObject* WorldManager::findGateByName(const std::string& name) const { return firstNamed(gates, name); }
+Gate* WorldManager::findGateByName(const std::string& name) const
+{
+    return static_cast<Gate*>(firstNamed(gates, name));
+}
 PhysicalObject* WorldManager::findBaseByName(const std::string& name) const { return firstNamed(asteroidBases, name); }
 PhysicalObject* WorldManager::findAsteroidByName(const std::string& name) const { return firstNamed(asteroids, name); }
 PhysicalObject* WorldManager::findCargoPodByName(const std::string& name) const { return firstNamed(cargoPods, name); }

@@ -7,6 +7,7 @@
 #include "common/Log.h"
 #include "world/ExplosionManager.h"
 #include "ships/Ship.h"
+#include "world/Gate.h"
 #include "world/PhysicsWorld.h"
 #include "world/Placeholders.h"
 #include "world/WorldEvents.h"
@@ -61,9 +62,9 @@ void WorldManager::update(float dt)
     updateStill(planets, dt);
     updateStill(asteroidBases, dt);
     updateAndRemove(stations, dt);
-    updateAndRemove(gates, dt);
+    updateGates(dt);
     updateAndRemove(ships, dt);
-    // Ships in gate transit join here with gate travel.
+    updateGateTransits(dt);
     updateProjectiles(dt);
     updateMissiles(dt);
     updateAndRemove(cargoPods, dt);
@@ -90,6 +91,17 @@ void WorldManager::updateAndRemove(ObjectList& list, float dt)
             removeFromWorld(object, false, false);
             takeOut(list, object, pass);
             delete object;
+        });
+}
+
+void WorldManager::updateGates(float dt)
+{
+    walkList(
+        gates, pass, [dt](PhysicalObject* gate) { return static_cast<Gate*>(gate)->update(dt); },
+        [this](PhysicalObject* gate) {
+            removeFromWorld(gate, false, false);
+            takeOut(gates, gate, pass);
+            delete gate;
         });
 }
 
@@ -173,6 +185,11 @@ void WorldManager::forgetObject(PhysicalObject* object, bool bLeavesWorld)
             else
                 ship->forgetObject(object);
         }
+    // A ship that stays here (it changed sides) is let go by its gate with the usual orders; one that
+    // leaves the world, or is already out of the ship list being cleared, gets none.
+    const bool bStays = !bLeavesWorld && std::find(ships.begin(), ships.end(), object) != ships.end();
+    for (PhysicalObject* gate : gates)
+        static_cast<Gate*>(gate)->forgetObject(object, !bStays);
     for (PhysicalObject* station : stations)
     {
         auto* placeholder = dynamic_cast<PlaceholderStation*>(station);

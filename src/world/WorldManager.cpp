@@ -28,6 +28,7 @@
 #include "platform/Particles.h"
 #include "ships/Ship.h"
 #include "world/ExplosionManager.h"
+#include "world/Gate.h"
 #include "world/PhysicsWorld.h"
 #include "world/Placeholders.h"
 #include "world/WorldEvents.h"
@@ -483,17 +484,16 @@ void WorldManager::loadGateObject(XmlNode* element)
     ObjectPlacement p = readPlacement(element);
     if (!claimName(p, element))
         return;
-    PhysicalObject* gate = spawnGate(p.name, p.displayName, p.faction, p.position, p.orientation, p.objectID);
+    Gate* gate = spawnGate(p.name, p.displayName, p.faction, p.position, p.orientation, p.objectID);
     if (!gate)
         return;
     applyPlacement(gate, p);
-    auto& settings = static_cast<PlaceholderObject*>(gate)->gateSettings;
     if (element->first_node("bGateActive"))
-        settings.active = readBoolChild(element, "bGateActive");
+        gate->setGateActive(readBoolChild(element, "bGateActive"));
     if (element->first_node("linkedMap"))
-        settings.linkedMap = readStringChild(element, "linkedMap");
+        gate->setLinkedMap(readStringChild(element, "linkedMap"));
     if (element->first_node("linkedGate"))
-        settings.linkedGate = readStringChild(element, "linkedGate");
+        gate->setLinkedGate(readStringChild(element, "linkedGate"));
 }
 
 void WorldManager::loadShipObjects(XmlNode* document)

@@ -21,6 +21,8 @@
 
 class Base;
 class ExplosionManager;
+class Gate;
+class Ship;
 class Hangar;
 struct MissionReward;
 struct Research;
@@ -158,8 +160,8 @@ public:
                                  const Ogre::Quaternion& orientation, const Ogre::Vector3& position, int factionID,
                                  bool bCheckPlacement);
     void onStationBuilt(PhysicalObject* station);
-    PhysicalObject* spawnGate(const std::string& name, const std::string& displayName, int factionID,
-                              const Ogre::Vector3& position, const Ogre::Quaternion& orientation, int gateID);
+    Gate* spawnGate(const std::string& name, const std::string& displayName, int factionID,
+                    const Ogre::Vector3& position, const Ogre::Quaternion& orientation, int gateID);
     PhysicalObject* spawnShip(const std::string& name, const std::string& displayName, int shipID, bool bPlayerShip,
                               const Ogre::Quaternion& orientation, const Ogre::Vector3& position, int factionID,
                               bool bCheckPlacement);
@@ -278,7 +280,7 @@ public:
     // Finders: exact names, first match in list order, null when nothing matches.
     PhysicalObject* findShipByName(const std::string& name) const;
     PhysicalObject* findStationByName(const std::string& name) const;
-    PhysicalObject* findGateByName(const std::string& name) const;
+    Gate* findGateByName(const std::string& name) const;
     PhysicalObject* findBaseByName(const std::string& name) const;
     PhysicalObject* findBaseByDisplayName(const std::string& displayName) const;
     PhysicalObject* findAsteroidByName(const std::string& name) const;
@@ -317,6 +319,28 @@ public:
     void toggleObjectsVisible();
 
     // ---- end of queries, factions, finders, unlocks and services ---------------------------------
+
+    // ---- Gate transit, departures, arrivals, the player's ship and map-change requests -------------
+    // (WorldGateTransit.cpp)
+    // A ship touched an open gate's volume; true while the ship is not taken into transit.
+    bool enterGate(Ship* ship, Gate* gate);
+    // Pushes the ships in transit on through their gates; those far enough away depart.
+    void updateGateTransits(float dt);
+    // After a map change through a gate: the departed ships come out at the named gate (or the
+    // first gate; without any gate they stay departed).
+    void placeArrivingShips(const std::string& gateName, bool bPreserveShips);
+    // A ship the arrival gate lets out joins the world again.
+    void returnShipToWorld(Ship* ship);
+    void restorePlayerShipControl();
+    void requestMapChange(const std::string& mapName, bool bPreserveShips, bool bPreserveStations);
+    void setPreserveShips(bool flag);
+    // The player's ship; with bCreate a new one when the player has none, else null.
+    Ship* getPlayerShip(bool bCreate);
+    // A saved ship that was still inside its arrival gate: made from its "ship" element, out of the
+    // world's lists and scene, for the gate to bring out. Null when the element names no ship.
+    Ship* restoreArrivingShip(XmlNode* element);
+    const ObjectList& getDepartedShips() const { return departedShips; }
+    // ---- end of gate transit -----------------------------------------------------------------------
 
     // Particle systems of the world's scene (null when the particle layer is not running).
     ParticleEffect* createParticleSystem(const std::string& name, const std::string& templateName);
@@ -393,6 +417,12 @@ private:
     // Whether a list of the world (or the sun keep) holds the object.
     bool holdsObject(PhysicalObject* object) const;
     void returnMissileToPool(MissilePool& pool, PlaceholderMissile* missile);
+
+    // Gates' own steps (WorldFrame.cpp, WorldGateTransit.cpp).
+    void updateGates(float dt);
+    void finishGateTransit(Ship* ship);
+    // Takes a ship out of the map into the departed list; it survives the map change.
+    void departShip(Ship* ship);
 
     ListPass pass;
 

@@ -23,6 +23,7 @@
 #include "ships/Ship.h"
 #include "weapons/Hardpoint.h"
 #include "weapons/Turret.h"
+#include "world/Gate.h"
 #include "world/Placeholders.h"
 #include "world/WorldEvents.h"
 
@@ -151,14 +152,13 @@ void WorldManager::onStationBuilt(PhysicalObject* station)
         gameState->onStationBuilt(station);
 }
 
-PhysicalObject* WorldManager::spawnGate(const std::string& name, const std::string& displayName, int factionID,
-                                        const Ogre::Vector3& position, const Ogre::Quaternion& orientation, int gateID)
+Gate* WorldManager::spawnGate(const std::string& name, const std::string& displayName, int factionID,
+                              const Ogre::Vector3& position, const Ogre::Quaternion& orientation, int gateID)
 {
     const GateDefinition* definition = definitions() ? definitions()->getGate(gateID) : nullptr;
     if (!definition)
         return nullptr;
-    auto* gate = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_GATE, factionID), position,
-                        orientation);
+    auto* gate = new Gate(this, name, displayName, factionID, position, orientation, definition);
     gates.push_back(gate);
     announceObject(gate);
     return gate;

@@ -24,7 +24,7 @@ public:
     bool isPaused() const override { return paused; }
     CommandShip* getCommandShip() const override { return hasController ? &controller : nullptr; }
     ResearchManager* getResearchManager() const override { return nullptr; }
-    bool isShipChangeAllowed() const override { return true; }
+    bool isShipChangeAllowed() const override { return shipChangeAllowed; }
 
     void onObjectAdded(PhysicalObject* object) override
     {
@@ -55,6 +55,25 @@ public:
         controller.init(ship);
         hasController = true;
     }
+
+    // Gate travel and map changes.
+    void onPlayerShipGone(PhysicalObject* ship) override { shipsGone.push_back(ship->getName()); }
+    void requestGateTravel(const std::string& mapName, const std::string& gateName) override
+    {
+        travels.push_back(mapName + " at " + gateName);
+    }
+    void restorePlayerShipControl() override { ++controlRestored; }
+    void requestMapChange(const std::string& mapName, bool bPreserveShips, bool bPreserveStations) override
+    {
+        mapChanges.push_back(mapName + (bPreserveShips ? " ships" : "") + (bPreserveStations ? " stations" : ""));
+    }
+    void setPreserveShips(bool flag) override { preserveShips = flag; }
+    std::vector<std::string> shipsGone;
+    std::vector<std::string> travels;
+    std::vector<std::string> mapChanges;
+    int controlRestored = 0;
+    bool preserveShips = false;
+    bool shipChangeAllowed = true;
 
     bool paused = false;
     std::vector<std::string> added;

@@ -14,6 +14,7 @@
 #include "common/XmlValues.h"
 #include "data/DefinitionManager.h"
 #include "support/HeadlessEngine.h"
+#include "world/Gate.h"
 #include "world/PhysicsWorld.h"
 #include "world/WorldManager.h"
 
@@ -115,9 +116,12 @@ TEST_F(WorldManagerTest, CampaignMapLoadsWithItsLinksResolved)
     EXPECT_EQ(base->baseSettings.startingCrew, 40);
     EXPECT_EQ(base->baseSettings.maxCarriers, 0);
     EXPECT_FLOAT_EQ(base->baseSettings.aiShipTimer, 90.0f);
-    auto* gate = static_cast<PlaceholderObject*>(world->findObjectByName("PalmGate"));
-    EXPECT_FALSE(gate->gateSettings.active);
-    EXPECT_EQ(gate->gateSettings.linkedGate, "BeltGate");
+    Gate* gate = world->findGateByName("PalmGate");
+    ASSERT_NE(gate, nullptr);
+    EXPECT_FALSE(gate->isGateActive());
+    EXPECT_EQ(gate->getLinkedMap(), "01-outerBelt");
+    EXPECT_EQ(gate->getLinkedGate(), "BeltGate");
+    EXPECT_TRUE(gate->canTravel());
     EXPECT_FLOAT_EQ(static_cast<PlaceholderObject*>(world->findObjectByName("Old Wreck 1"))->lifeTimer, 600.0f);
 
     world->update(1.0f / 60.0f);
@@ -136,9 +140,13 @@ TEST_F(WorldManagerTest, CampaignGatesLeadToMapsThatHaveTheirArrivalGate)
         MapDocument map(directory, start + ".xml");
         world->loadMap(&map.document);
         ASSERT_FALSE(world->getGates().empty());
-        std::vector<PlaceholderObject::GateSettings> links;
+        struct Link
+        {
+            std::string linkedMap, linkedGate;
+        };
+        std::vector<Link> links;
         for (PhysicalObject* gate : world->getGates())
-            links.push_back(static_cast<PlaceholderObject*>(gate)->gateSettings);
+            links.push_back({static_cast<Gate*>(gate)->getLinkedMap(), static_cast<Gate*>(gate)->getLinkedGate()});
         for (const auto& link : links)
         {
             if (link.linkedMap.empty())
