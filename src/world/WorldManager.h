@@ -144,7 +144,6 @@ public:
     void loadDebris(XmlNode* document);
     void loadShips(XmlNode* document);
     void finishLoad();
-    const ObjectList& getDepartedShips() const { return departedShips; }
 
     // Spawning (placeholder objects until each kind's class exists); null for an id without definition.
     PhysicalObject* spawnSun(const std::string& name, const std::string& displayName, int sunID,

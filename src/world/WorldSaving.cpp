@@ -19,6 +19,7 @@
 #include "data/ObjectDefinition.h"
 #include "data/ProjectileDefinition.h"
 #include "ships/Ship.h"
+#include "world/Gate.h"
 #include "world/Placeholders.h"
 #include "world/WorldEvents.h"
 
@@ -126,24 +127,6 @@ void readStationTail(PhysicalObject* station, const XmlNode* element)
     station->setHealth(readRealChild(element, "health"));
     if (element->first_node("bActive"))
         station->setActive(readBoolChild(element, "bActive"));
-}
-
-void writeGate(std::ostream& file, const PhysicalObject* gate)
-{
-    const auto& settings = static_cast<const PlaceholderObject*>(gate)->gateSettings;
-    writeSimpleElement(file, gate, "gate", "gateID");
-    writeBoolElement(file, "bGateActive", settings.active, 1);
-    writeStringElement(file, "linkedMap", settings.linkedMap, 1);
-    writeStringElement(file, "linkedGate", settings.linkedGate, 1);
-    writeTag(file, "/gate", 0);
-}
-
-void readGateSettings(PhysicalObject* gate, const XmlNode* element)
-{
-    auto& settings = static_cast<PlaceholderObject*>(gate)->gateSettings;
-    settings.active = readBoolChild(element, "bGateActive");
-    settings.linkedMap = readStringChild(element, "linkedMap");
-    settings.linkedGate = readStringChild(element, "linkedGate");
 }
 
 void writeProjectile(std::ostream& file, const PlaceholderProjectile* shot)
@@ -258,7 +241,7 @@ void WorldManager::saveCargoPods(std::ostream& file) const
 void WorldManager::saveGates(std::ostream& file) const
 {
     for (const PhysicalObject* gate : gates)
-        writeGate(file, gate);
+        static_cast<const Gate*>(gate)->save(file);
 }
 
 void WorldManager::saveProjectiles(std::ostream& file) const
@@ -367,12 +350,8 @@ void WorldManager::loadGates(XmlNode* document)
 {
     takeEach(document, "gate", "gateID", [this](XmlNode* e) { return isSavedNameFree(e); },
              [this](XmlNode* e) {
-        PhysicalObject* gate = spawnGate(readStringChild(e, "name"), readStringChild(e, "displayName"),
-                                         idChild(e, "faction"), vectorChild(e, "position"),
-                                         quaternionChild(e, "orientation"), idChild(e, "gateID"));
-        if (gate)
-            readGateSettings(gate, e);
-        return gate;
+        return spawnGate(readStringChild(e, "name"), readStringChild(e, "displayName"), idChild(e, "faction"),
+                         vectorChild(e, "position"), quaternionChild(e, "orientation"), idChild(e, "gateID"));
     });
 }
 
@@ -441,7 +420,12 @@ void WorldManager::loadDebris(XmlNode* document)
 
 void WorldManager::finishLoad()
 {
-    for (const ObjectList* list : {&suns, &planets, &asteroids, &debris, &gates, &asteroidBases, &cargoPods})
+    for (const ObjectList* list : {&suns, &planets, &asteroids, &debris})
+        for (PhysicalObject* object : *list)
+            object->loadXml();
+    for (PhysicalObject* gate : gates)
+        static_cast<Gate*>(gate)->load();
+    for (const ObjectList* list : {&asteroidBases, &cargoPods})
         for (PhysicalObject* object : *list)
             object->loadXml();
     // Stations read their own short list of values in the first pass.
