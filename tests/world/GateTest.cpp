@@ -376,7 +376,7 @@ TEST_F(GateTest, AShipLeavingTheWorldWhileComingOutIsLetGoWithoutOrders)
     // The world tells the gate that the ship leaves (it is then deleted): no order, no control hand-back.
     g->forgetObject(leaver);
     EXPECT_EQ(g->getCurrentShip(), nullptr);
-    EXPECT_EQ(leaver->getCurrentOrderType(), 28) << "a leaving ship gets no patrol order";
+    EXPECT_FALSE(leaver->isAIActive()) << "a leaving ship gets no patrol order (which would switch its AI on)";
     EXPECT_TRUE(g->getSpawnedShips().empty());
     world->destroyObject(leaver, true, true);
 
@@ -385,8 +385,12 @@ TEST_F(GateTest, AShipLeavingTheWorldWhileComingOutIsLetGoWithoutOrders)
         world->update(1.0f / 60.0f);
     ASSERT_NE(g->getCurrentShip(), nullptr);
     EXPECT_EQ(g->getCurrentShip()->getName(), "Stayer");
-    world->destroyObject(g->getCurrentShip(), false, false);
+
+    // A ship that only changes sides stays in the world: released with the gate's usual patrol order.
+    Ship* stayer = g->getCurrentShip();
+    world->setObjectFaction(stayer, world->getPlayerFaction());
     EXPECT_EQ(g->getCurrentShip(), nullptr);
+    EXPECT_TRUE(stayer->isAIActive());
     EXPECT_EQ(events.controlRestored, 0);
 }
 

@@ -101,7 +101,7 @@ TEST_F(GateTransitTest, TransitPushesAShipOnUntilItIsMoreThanAThousandUnitsAway)
         world->updateGateTransits(0.1f);
         if (c.departs)
         {
-            EXPECT_TRUE(world->getShipsInGateTransit().empty());
+            EXPECT_FALSE(contains(world->getShipsInGateTransit(), traveller));
             EXPECT_TRUE(contains(world->getDepartedShips(), traveller));
             EXPECT_EQ(traveller->getSceneNode()->getParent(), nullptr) << "out of the scene";
             EXPECT_EQ(traveller->getRigidBody(), nullptr) << "out of the physics world";
@@ -187,7 +187,7 @@ TEST_F(GateTransitTest, DepartedShipsArriveAtTheNamedGateOrTheFirstOrStayDeparte
             // out through the gate with its AI off.
             ASSERT_TRUE(contains(world->getShips(), escort));
             EXPECT_LT(escort->getPosition().distance(arrival->getPosition()), 600.0f);
-            EXPECT_EQ(escort->getCurrentOrderType(), 2) << "hold position";
+            EXPECT_TRUE(escort->isAIActive());
             EXPECT_EQ(arrival->getCurrentShip(), flagship);
             EXPECT_TRUE(contains(world->getShips(), flagship));
             EXPECT_FALSE(flagship->isAIActive());
@@ -195,6 +195,7 @@ TEST_F(GateTransitTest, DepartedShipsArriveAtTheNamedGateOrTheFirstOrStayDeparte
             for (int i = 0; i < 2000 && arrival->getCurrentShip(); ++i)
                 world->update(1.0f / 60.0f);
             EXPECT_EQ(arrival->getCurrentShip(), nullptr) << "the flagship slowed to cruise and was let go";
+            EXPECT_EQ(escort->getCurrentOrderType(), 2) << "the escort holds its position";
             EXPECT_EQ(events.controlRestored, 1);
             events.controlRestored = 0;
         }

@@ -19,6 +19,7 @@
 #include "missions/MissionReward.h"
 #include "support/HeadlessEngine.h"
 #include "tactical/ResearchManager.h"
+#include "world/Gate.h"
 #include "world/PhysicsWorld.h"
 #include "world/WorldManager.h"
 
