@@ -1,5 +1,6 @@
 // Save games, the world's share: every element kind survives a save and a load byte for byte, the
 // shipped maps survive it, and damaged or foreign elements are skipped without taking the rest along.
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "ships/ShipDocks.h"
 #include "weapons/Hardpoint.h"
 #include "weapons/Turret.h"
+#include "world/Gate.h"
 #include "world/WorldManager.h"
 
 using namespace worldtest;
@@ -32,6 +34,23 @@ std::string readWholeFile(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The first line where two saves part, for a message that fits on a screen.
+std::string firstDifference(const std::string& got, const std::string& expected)
+{
+    std::istringstream a(got), b(expected);
+    std::string lineA, lineB;
+    for (int number = 1;; ++number)
+    {
+        const bool moreA = static_cast<bool>(std::getline(a, lineA));
+        const bool moreB = static_cast<bool>(std::getline(b, lineB));
+        if (!moreA && !moreB)
+            return "no difference";
+        if (!moreA || !moreB || lineA != lineB)
+            return "line " + std::to_string(number) + ": got \"" + (moreA ? lineA : "(end)") + "\", expected \"" +
+                   (moreB ? lineB : "(end)") + "\"";
+    }
 }
 
 const std::string REFERENCE_SAVE = std::string(KV_WORLD_TEST_DATA) + "/referenceSave.xml";
@@ -107,14 +126,18 @@ TEST_F(WorldSaveTest, ReferenceSaveRoundTripsByteForByte)
                             "<target ", "<bDirectCommand ", "<aiManager>", "<aiNode>"})
         EXPECT_NE(reference.find(tag), std::string::npos) << tag;
 
-    EXPECT_EQ(loadAndSave(reference), reference);
+    const std::string again = loadAndSave(reference);
+    EXPECT_TRUE(again == reference) << firstDifference(again, reference);
+    if (std::getenv("KV_WRITE_REFERENCE_SAVE"))
+        std::ofstream(REFERENCE_SAVE, std::ios::binary) << again;
 
     // The lists are rebuilt where the save found them.
     ASSERT_EQ(world->getShipsInGateTransit().size(), 1u);
     auto* inTransit = static_cast<Ship*>(world->getShipsInGateTransit()[0]);
     EXPECT_EQ(inTransit->getName(), "Trader Hulk");
     EXPECT_TRUE(inTransit->isEnteringGate());
-    EXPECT_EQ(inTransit->getTarget(), world->findGateByName("PalmGate")) << "the transit pushes it through its target";
+    PhysicalObject* gate = world->findGateByName("PalmGate");
+    EXPECT_EQ(inTransit->getTarget(), gate) << "the transit pushes it through its target";
     ASSERT_EQ(world->getDepartedShips().size(), 1u);
     PhysicalObject* departed = world->getDepartedShips()[0];
     EXPECT_EQ(departed->getName(), "Palm Drone 1");
@@ -153,7 +176,8 @@ TEST_F(WorldSaveTest, ShippedMapsSurviveASaveAndALoad)
             parseXmlDocument(map, buffer, file);
             ASSERT_TRUE(world->loadMap(&map, file));
             const std::string first = saveWorld(*world);
-            EXPECT_EQ(loadAndSave(first), first);
+            const std::string second = loadAndSave(first);
+            EXPECT_TRUE(second == first) << firstDifference(second, first);
         }
     EXPECT_GE(maps, 2);
 }
