@@ -117,7 +117,7 @@ TEST_F(WorldSaveTest, ReferenceSaveRoundTripsByteForByte)
     // The file keeps covering every element the world writes.
     for (const char* tag : {"<bHasSunKeep ", "<shipModeBackground ", "<tacticalBackground ", "<faction>",
                             "<reletiveFaction>", "<sun>", "<planet>", "<asteroidBase>", "<station>", "<parent ",
-                            "<cargoPod>", "<gate>", "<projectile>", "<missile>", "<asteroidCount ", "<asteroid>",
+                            "<cargoPod>", "<gate>", "<arrivalQueue>", "<projectile>", "<missile>", "<asteroidCount ", "<asteroid>",
                             "<debrisCount ", "<debris>", "<ship>", "<shipsInGateTransit>", "<departedShips>",
                             // and every part of a ship's element
                             "<bAutoPilot ", "<bDisableManeuvering ", "<bEnteringGate ", "<podDock>", "<oreDock>",
@@ -138,6 +138,7 @@ TEST_F(WorldSaveTest, ReferenceSaveRoundTripsByteForByte)
     EXPECT_TRUE(inTransit->isEnteringGate());
     PhysicalObject* gate = world->findGateByName("PalmGate");
     EXPECT_EQ(inTransit->getTarget(), gate) << "the transit pushes it through its target";
+    EXPECT_EQ(world->findGateByName("PalmGate")->getArrivalQueue().size(), 1u);
     ASSERT_EQ(world->getDepartedShips().size(), 1u);
     PhysicalObject* departed = world->getDepartedShips()[0];
     EXPECT_EQ(departed->getName(), "Palm Drone 1");
