@@ -14,8 +14,6 @@
 #include "common/Log.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
-#include "data/DefinitionManager.h"
-#include "data/MissileDefinition.h"
 #include "data/ObjectDefinition.h"
 #include "data/ProjectileDefinition.h"
 #include "ships/Ship.h"
@@ -53,13 +51,15 @@ void takeEach(XmlNode* document, const char* name, const char* idKey, Accept acc
         return;
     while (XmlNode* element = document->first_node(name))
     {
-        if (!accept(element))
-            ; // the check said why
-        else if (PhysicalObject* object = create(element))
-            object->keepSaveElement(element);
-        else
-            logDataWarning(SAVE_SOURCE, std::string("a \"") + name + "\" element names no " + idKey + " \"" +
-                                            readStringChild(element, idKey) + "\"; it is skipped");
+        // An element the check refuses has been reported by it.
+        if (accept(element))
+        {
+            if (PhysicalObject* object = create(element))
+                object->keepSaveElement(element);
+            else
+                logDataWarning(SAVE_SOURCE, std::string("a \"") + name + "\" element names no " + idKey + " \"" +
+                                                readStringChild(element, idKey) + "\"; it is skipped");
+        }
         document->remove_node(element);
     }
 }
@@ -497,7 +497,7 @@ void WorldManager::loadShipGroup(XmlNode* document, const char* groupName, Objec
         list.push_back(ship);
         return ship;
     });
-    // The group stays in the document: its ships' elements are read again in the second pass.
+    // Each ship keeps its element, taken off the group but alive in the document, for the second pass.
 }
 
 void WorldManager::loadShips(XmlNode* document)

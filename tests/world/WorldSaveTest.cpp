@@ -117,8 +117,9 @@ TEST_F(WorldSaveTest, ReferenceSaveRoundTripsByteForByte)
     // The file keeps covering every element the world writes.
     for (const char* tag : {"<bHasSunKeep ", "<shipModeBackground ", "<tacticalBackground ", "<faction>",
                             "<reletiveFaction>", "<sun>", "<planet>", "<asteroidBase>", "<station>", "<parent ",
-                            "<cargoPod>", "<gate>", "<arrivalQueue>", "<projectile>", "<missile>", "<asteroidCount ", "<asteroid>",
-                            "<debrisCount ", "<debris>", "<ship>", "<shipsInGateTransit>", "<departedShips>",
+                            "<cargoPod>", "<gate>", "<arrivalQueue>", "<projectile>", "<missile>", "<asteroidCount ",
+                            "<asteroid>", "<debrisCount ", "<debris>", "<ship>", "<shipsInGateTransit>",
+                            "<departedShips>",
                             // and every part of a ship's element
                             "<bAutoPilot ", "<bDisableManeuvering ", "<bEnteringGate ", "<podDock>", "<oreDock>",
                             "<shipDock>", "<isDocked ", "<cargoBay>", "<hardpoint>", "<secondaryHardpoints>",
@@ -128,6 +129,8 @@ TEST_F(WorldSaveTest, ReferenceSaveRoundTripsByteForByte)
 
     const std::string again = loadAndSave(reference);
     EXPECT_TRUE(again == reference) << firstDifference(again, reference);
+    // When an element's shape changes on purpose, KV_WRITE_REFERENCE_SAVE=1 writes the new save over the
+    // file; read the diff before committing it.
     if (std::getenv("KV_WRITE_REFERENCE_SAVE"))
         std::ofstream(REFERENCE_SAVE, std::ios::binary) << again;
 
@@ -251,7 +254,8 @@ TEST_F(WorldSaveTest, FactionElementNamingNoFactionIsSkipped)
     world->getDefaultFaction()->save(after);
     EXPECT_EQ(after.str(), before.str());
     EXPECT_NE(log.text.find("\"nobody\""), std::string::npos) << log.text;
-    EXPECT_EQ(world->findFaction(hashString("traders"), false)->relationTo(*world->getPlayerFaction()), 2) << "the next one still loads";
+    Faction* traders = world->findFaction(hashString("traders"), false);
+    EXPECT_EQ(traders->relationTo(*world->getPlayerFaction()), 2) << "the next one still loads";
 }
 
 TEST_F(WorldSaveTest, StationParentMustBeAnAsteroidBase)
