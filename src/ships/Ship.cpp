@@ -2,6 +2,8 @@
 // repair, its destruction, and the map target resolved after the whole map is loaded.
 #include "ships/Ship.h"
 
+#include <algorithm>
+
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
@@ -329,23 +331,12 @@ bool Ship::update(float dt)
         shield->update();
     applyThrust();
     if (hangar)
-    {
         hangar->update(dt);
-        claimLaunchedFighters();
-    }
     checkDeath();
     updateDamageEffects();
     repairHull(dt);
     updateDeath();
     return removeNow;
-}
-
-void Ship::claimLaunchedFighters()
-{
-    // Every fighter the bay lists is this ship's, whoever made it, so that it dies with the carrier.
-    for (PhysicalObject* launched : hangar->getFighters())
-        if (auto* fighter = dynamic_cast<Ship*>(launched); fighter && !fighter->parentHangar)
-            fighter->parentHangar = this;
 }
 
 bool Ship::thrusterLights(int direction) const

@@ -6,6 +6,7 @@
 // ShipOrders.cpp: orders, the AI link, gates. ShipCombat.cpp: damage, death, weapons, targeting, contacts.
 // ShipSaving.cpp: the "ship" element of a save game.
 #pragma once
+#include <initializer_list>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -264,12 +265,19 @@ private:
     void updateWeapons(float dt);
     void updateTurrets(float dt);
     void repairHull(float dt);
-    void claimLaunchedFighters();
 
     // Weapon and turret naming, grouping and refreshing.
     std::string hardpointName(int weaponType, bool secondary) const;
     std::string turretName(int fireGroup) const;
     void refreshTargetForNewWeapon();
+    // Every turret of the three lists (primary, secondary, auto), without building a list.
+    template <typename Visit>
+    void forEachTurret(Visit visit) const
+    {
+        for (const std::vector<Turret*>* list : {&primaryGroup.turrets, &secondaryGroup.turrets, &autoTurrets})
+            for (Turret* turret : *list)
+                visit(turret);
+    }
     // Shortest range among the auto turrets of the two roles; 0 when there is none.
     float shortestAutoTurretRange(int roleA, int roleB) const;
     // The thruster flag that lights an exhaust of the direction; false for a direction thrust never lights.

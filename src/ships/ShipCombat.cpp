@@ -284,8 +284,9 @@ std::vector<Turret*> Ship::getTurretsWithMesh() const
 
 bool Ship::hasTurretWithMesh() const
 {
-    const std::vector<Turret*> all = getAllTurrets();
-    return std::any_of(all.begin(), all.end(), [](const Turret* turret) { return turret->hasEntity(); });
+    bool found = false;
+    forEachTurret([&found](const Turret* turret) { found = found || turret->hasEntity(); });
+    return found;
 }
 
 float Ship::getEngageRangeOrDefault() const
@@ -434,8 +435,7 @@ void Ship::forgetObject(PhysicalObject* object)
     // A fighter this bay launched leaves its list (the bay ignores ships it does not list).
     if (hangar && object->getType() == OBJECT_SHIP)
         hangar->forgetFighter(object);
-    for (Turret* turret : getAllTurrets())
-        turret->forgetObject(object);
+    forEachTurret([object](Turret* turret) { turret->forgetObject(object); });
     for (const WeaponGroup* group : {&primaryGroup, &secondaryGroup})
         for (Hardpoint* hardpoint : group->hardpoints)
             hardpoint->forgetObject(object);

@@ -209,19 +209,19 @@ void Ship::setAIActive(bool on)
         // The flags only: the hardpoints keep their triggers.
         primaryFire = false;
         secondaryFire = false;
-        for (Turret* turret : getAllTurrets())
+        forEachTurret([](Turret* turret) {
             if (turret->isSetAsPrimary())
                 turret->setModeFollowOwner();
+        });
         return;
     }
     aiManager->activate();
     setPrimaryTrigger(false);
     setSecondaryTrigger(false);
-    for (Turret* turret : getAllTurrets())
-    {
+    forEachTurret([](Turret* turret) {
         turret->setModeAutomatic();
         turret->recheckTarget();
-    }
+    });
 }
 
 void Ship::setAIActiveAndEngageTarget(bool on)
@@ -234,11 +234,10 @@ void Ship::setAIActiveAndEngageTarget(bool on)
     aiManager->activateAndEngageTarget();
     setPrimaryTrigger(false);
     setSecondaryTrigger(false);
-    for (Turret* turret : getAllTurrets())
-    {
+    forEachTurret([](Turret* turret) {
         turret->setModeAutomatic();
         turret->recheckTarget();
-    }
+    });
 }
 
 // --- What the ship does itself ----------------------------------------------------------------------
@@ -284,8 +283,7 @@ void Ship::resetAfterGateTransit()
     if (gravityDrive)
         gravityDrive->stop();
     aiManager->clearOrders();
-    for (Turret* turret : getAllTurrets())
-        turret->clearTarget();
+    forEachTurret([](Turret* turret) { turret->clearTarget(); });
     enteringGate = false;
 }
 

@@ -4,13 +4,17 @@
 #include <algorithm>
 #include <ostream>
 
+#include <OgreSceneManager.h>
 #include <rapidxml/rapidxml.hpp>
 
+#include "ai/ShipAIManager.h"
+#include "common/Log.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
 #include "data/DefinitionManager.h"
 #include "data/HangarDefinition.h"
 #include "data/ShipDefinition.h"
+#include "ships/Ship.h"
 #include "world/DockingCollisionObject.h"
 #include "world/PhysicalObject.h"
 #include "world/WorldManager.h"
@@ -120,6 +124,16 @@ bool Hangar::launchOne(bool fromQueue)
         shipName = shipDisplayName = triggerFighterQueue.front();
         triggerFighterQueue.erase(triggerFighterQueue.begin());
     }
+    // A scene name can be used once only; a second object of the name would end the game.
+    while (nameInUse(shipName))
+    {
+        if (fromQueue)
+        {
+            logMessage("Hangar: \"" + shipName + "\" is already in the world; the mission's fighter is not launched");
+            return false;
+        }
+        shipName = owner->getName() + " " + name + " Fighter " + std::to_string(++fighterCount);
+    }
     const int factionID = triggerFaction.empty() || !fromQueue ? owner->getFactionID() : hashString(triggerFaction);
     const Ogre::Quaternion orientation = owner->getOrientation() * launchTurn(tube.direction);
     const Ogre::Vector3 position = owner->getPosition() + owner->getOrientation() * tube.dockPosition;
@@ -134,6 +148,7 @@ bool Hangar::launchOne(bool fromQueue)
         ++fighterCount;
         launchedFighters.push_back(fighter);
     }
+    giveOrders(fighter, !fromQueue);
     Ogre::Vector3 push(0, 0, -fighterDefinition->cruiseSpeed * launchSpeedMultiplier);
     if (owner->getType() == OBJECT_SHIP)
         push += owner->getLocalLinearVelocity();
@@ -141,6 +156,31 @@ bool Hangar::launchOne(bool fromQueue)
     world->showMessage2(owner->getDisplayName() + " is launching ships!", 5.0f);
     currentTube = (currentTube + 1) % static_cast<int>(tubes.size());
     return true;
+}
+
+void Hangar::giveOrders(PhysicalObject* fighter, bool regular) const
+{
+    auto* ship = dynamic_cast<Ship*>(fighter);
+    if (!ship)
+        return;
+    // Only the bay's own fighters answer to it; a mission's fighters are on their own.
+    if (regular)
+        ship->setParentHangar(owner);
+    ship->setAIActive(true);
+    int posture = AI_POSTURE_ENGAGE;
+    if (auto* carrier = dynamic_cast<Ship*>(owner))
+    {
+        PhysicalObject* target = carrier->getTarget() ? carrier->getTarget() : owner;
+        ship->orderOnObject(target, false, false);
+        posture = carrier->getAIPosture();
+    }
+    ship->setAIPosture(posture);
+}
+
+bool Hangar::nameInUse(const std::string& shipName) const
+{
+    Ogre::SceneManager* scene = world->getSceneManager();
+    return world->findObjectByName(shipName) || (scene && scene->hasSceneNode(shipName));
 }
 
 Ogre::Quaternion Hangar::launchTurn(int code)
@@ -176,9 +216,9 @@ Ogre::Vector3 Hangar::directionOf(int code)
 void Hangar::forgetFighter(PhysicalObject* ship)
 {
     auto found = std::find(launchedFighters.begin(), launchedFighters.end(), ship);
-    if (found == launchedFighters.end())
-        return;
-    launchedFighters.erase(found);
+    if (found != launchedFighters.end())
+        launchedFighters.erase(found);
+    // A tube the departed ship held would otherwise stay taken for good.
     releaseTube(ship);
 }
 

@@ -76,6 +76,9 @@ private:
     };
 
     bool launchOne(bool fromQueue);
+    bool nameInUse(const std::string& shipName) const;
+    // The new fighter's parent, AI, order and posture.
+    void giveOrders(PhysicalObject* fighter, bool regular) const;
     void buildStep();
     void releaseTube(PhysicalObject* ship);
     void freeIdleVolumes();

@@ -81,6 +81,14 @@ void setThrustMultipliers(Ship* ship, int value)
     ship->setLateralMultiplier(value);
 }
 
+// A few steps clear of whatever the ship was put on top of.
+void nudgeClear(WorldManager* world, Ship* ship)
+{
+    for (int i = 0; i < ARRIVAL_NUDGES; ++i)
+        if (!world->nudgeUntilClear(ship))
+            return;
+}
+
 Ogre::Vector3 randomAxis()
 {
     static const Ogre::Vector3 axes[] = {Ogre::Vector3::UNIT_X, Ogre::Vector3::NEGATIVE_UNIT_X,
@@ -198,9 +206,7 @@ void Gate::releaseArrivalsOnDestruction()
         worldManager->returnShipToWorld(ship);
         ship->setOrientation(getOrientation());
         ship->setPosition(startPosition);
-        for (int i = 0; i < ARRIVAL_NUDGES && worldManager->nudgeUntilClear(ship); ++i)
-        {
-        }
+        nudgeClear(worldManager, ship);
         if (ship->isPlayerShip())
             worldManager->restorePlayerShipControl();
         else
@@ -620,9 +626,7 @@ void Gate::placeArrivingShips()
         point += randomAxis() * (ship->getRadius() + 15.0f + static_cast<float>(randomInt(10)));
         ship->setOrientation(orientation);
         ship->setPosition(point);
-        for (int i = 0; i < ARRIVAL_NUDGES && worldManager->nudgeUntilClear(ship); ++i)
-        {
-        }
+        nudgeClear(worldManager, ship);
         ship->holdPosition(ship->getPosition());
         arrivalQueue.pop_front();
     }

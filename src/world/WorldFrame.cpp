@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "common/Log.h"
-#include "world/ExplosionManager.h"
 #include "ships/Ship.h"
+#include "world/ExplosionManager.h"
 #include "world/Gate.h"
 #include "world/PhysicsWorld.h"
 #include "world/Placeholders.h"

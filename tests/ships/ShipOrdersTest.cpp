@@ -52,7 +52,9 @@ TEST_F(ShipOrdersTest, OrdersReachTheManagerAndSwitchTheAIOnOnlyWhereTheyShould)
         c.order(ship, other);
         EXPECT_EQ(ship->isAIActive(), c.switchesOn);
         if (c.orderType >= 0)
+        {
             EXPECT_TRUE(holdsOrder(ship, c.orderType));
+        }
     }
 }
 
@@ -246,4 +248,53 @@ TEST_F(ShipOrdersTest, MapTargetsBecomeOrdersAfterTheMapAndUnknownNamesNothing)
     EXPECT_TRUE(hunter->hasTarget());
     EXPECT_EQ(lost->getTarget(), nullptr);
     EXPECT_FALSE(lost->hasTarget()) << "the flag goes with the missing object";
+}
+
+namespace {
+
+// An object that counts the ships it takes in.
+class Dockyard : public PhysicalObject
+{
+public:
+    using PhysicalObject::PhysicalObject;
+    void completeDocking(PhysicalObject*) override { ++taken; }
+    int taken = 0;
+};
+
+} // namespace
+
+TEST_F(ShipOrdersTest, ADockingVolumeTakesShipsUnderADockingOrderAndThePlayersCaptureShip)
+{
+    struct Case
+    {
+        const char* name;
+        const char* shipID;
+        bool player;
+        bool dockingOrder;
+        bool docks;
+    };
+    const Case cases[] = {
+        {"the player's capture ship", "kvCaptureShip", true, false, true},
+        {"an AI capture ship without order", "kvCaptureShip", false, false, false},
+        {"a frigate under a docking order", "kvFrigate", false, true, true},
+        {"the player's frigate without order", "kvFrigate", true, false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Dockyard yard(world, uniqueName("yard"), "", definition(OBJECT_STATION), OBJECT_STATION, 0);
+        ++n;
+        Ship* ship = spawn(c.shipID, "Docker" + std::to_string(n), "player", Vector3(0, 0, 500.0f * n));
+        ship->setPlayerShip(c.player);
+        if (c.dockingOrder)
+        {
+            ship->setAIActive(true);
+            ship->dockWith(&yard);
+            ship->update(0.0f); // the manager starts the order
+        }
+        ship->onDockingVolumeContact(&yard);
+        EXPECT_EQ(yard.taken, c.docks ? 1 : 0);
+        ship->clearOrders();
+    }
 }

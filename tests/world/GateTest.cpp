@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include <OgreSceneNode.h>
+
 #include "WorldFixture.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
@@ -494,4 +496,32 @@ TEST_F(GateTest, ShipsWaitingInsideTheArrivalGateSurviveASave)
         world->update(1.0f / 60.0f);
     EXPECT_NE(world->findShipByName("Flagship"), nullptr);
     EXPECT_NE(world->findShipByName("Wingman"), nullptr);
+}
+
+TEST_F(GateTest, AnArrivalGateThatIsDestroyedLetsOutTheShipsStillInside)
+{
+    Gate* g = gate("Arrival");
+    Ship* flagship = ship("Flagship", "kvCorvette", "player", Vector3(6000, 0, 0));
+    Ship* wingman = ship("Wingman", "kvFighter", "player", Vector3(7000, 0, 0));
+    flagship->setPlayerShip(true);
+    std::vector<PhysicalObject*> travellers{flagship, wingman};
+    for (PhysicalObject* traveller : travellers)
+    {
+        auto& ships = const_cast<WorldManager::ObjectList&>(world->getShips());
+        ships.erase(std::find(ships.begin(), ships.end(), traveller));
+        traveller->detachFromWorld();
+    }
+    g->receiveArrivingShips(travellers);
+    ASSERT_EQ(g->getArrivalQueue().size(), 2u);
+
+    g->kill();
+    EXPECT_EQ(world->getMessage(2), "Arrival has been destroyed!");
+    EXPECT_TRUE(g->getArrivalQueue().empty());
+    EXPECT_EQ(world->findShipByName("Flagship"), flagship);
+    EXPECT_EQ(world->findShipByName("Wingman"), wingman);
+    EXPECT_NE(flagship->getSceneNode()->getParent(), nullptr) << "back in the scene";
+    EXPECT_EQ(events.controlRestored, 1) << "the player flies the ship again";
+    world->update(1.0f / 60.0f);
+    EXPECT_EQ(world->findGateByName("Arrival"), nullptr) << "the gate itself is gone";
+    EXPECT_EQ(world->findShipByName("Flagship"), flagship);
 }

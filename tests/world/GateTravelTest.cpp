@@ -77,3 +77,23 @@ TEST_F(GateTravelTest, TheCommandShipPassesTheGateAndComesOutOfTheLinkedGateOnTh
     EXPECT_LT(local.length(), 2000.0f);
     EXPECT_EQ(world()->getPlayerShip(false), flagship);
 }
+
+TEST_F(GateTravelTest, AGateLeadingToAMissingMapBringsTheFleetBackOutOfThisMapsGate)
+{
+    state.loadMap("Data/MainGame", "00-palmWorld");
+    Gate* palmGate = world()->findGateByName("PalmGate");
+    ASSERT_NE(palmGate, nullptr);
+    palmGate->setLinkedMap("noSuchMap");
+    palmGate->activate(false);
+    auto* flagship = static_cast<Ship*>(world()->findShipByName(COMMAND_SHIP_NAME));
+    ASSERT_NE(flagship, nullptr);
+    flagship->setPosition(palmGate->getPosition() + palmGate->getOrientation() * Ogre::Vector3(0, 0, -5));
+    flagship->setLinearVelocity(0, 0, 0);
+
+    for (int i = 0; i < 1000 && palmGate->getStatus() != GATE_ARRIVING; ++i)
+        state.update(1000.0 / 60.0);
+    EXPECT_EQ(world()->findGateByName("PalmGate"), palmGate) << "the map stayed";
+    EXPECT_EQ(palmGate->getStatus(), GATE_ARRIVING);
+    EXPECT_TRUE(world()->getDepartedShips().empty()) << "nobody is left waiting for a map that never loads";
+    EXPECT_EQ(world()->findShipByName(COMMAND_SHIP_NAME), flagship);
+}

@@ -1,0 +1,213 @@
+// The stand-in docks on a ship's node: what each takes in, what it refuses, where it lets go, and the
+// "podDock", "oreDock" and "shipDock" groups read back unchanged.
+#include <sstream>
+#include <vector>
+
+#include <OgreSceneNode.h>
+#include <rapidxml/rapidxml.hpp>
+
+#include "ShipFixture.h"
+#include "common/StringId.h"
+#include "common/XmlValues.h"
+#include "data/CargoPodDefinition.h"
+#include "ships/ShipDocks.h"
+#include "world/WorldManager.h"
+
+using namespace shiptest;
+
+namespace {
+
+// The first top-level element of the saved text, for as long as the reader runs.
+template <typename Read>
+void readBack(const std::string& saved, Read read)
+{
+    std::vector<char> buffer(saved.begin(), saved.end());
+    buffer.push_back('\0');
+    rapidxml::xml_document<char> document;
+    document.parse<0>(buffer.data());
+    read(document.first_node());
+}
+
+template <typename DockType>
+std::string saveOf(const DockType& dock)
+{
+    std::ostringstream out;
+    dock.saveXml(out);
+    return out.str();
+}
+
+DockEntry entry(int kind, int ejectSide, std::vector<int> ids = {})
+{
+    DockEntry made;
+    made.dockType = kind;
+    made.position = Ogre::Vector3(6, 0, 0);
+    made.orientation = 6; // forward: the dock's frame is the ship's
+    made.ejectOrientation = ejectSide;
+    made.objectIDs = std::move(ids);
+    return made;
+}
+
+} // namespace
+
+class StandInDocksTest : public ShipFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShipFixture::SetUp();
+        carrier = spawn("kvTransport");
+    }
+
+    PhysicalObject* pod(const char* podID, const std::string& name)
+    {
+        return world->spawnCargoPod(name, name + " cargo", hashString(podID), Ogre::Quaternion::IDENTITY,
+                                    Ogre::Vector3(0, 0, -300), carrier->getFactionID());
+    }
+
+    Ship* carrier = nullptr;
+};
+
+TEST_F(StandInDocksTest, PodDockTakesALoadedPodAndLetsItGoBesideTheShip)
+{
+    PodDock dock(scene, carrier->getSceneNode(), entry(0, 2), 0);
+    EXPECT_TRUE(dock.isFree());
+    EXPECT_EQ(saveOf(dock), "     <podDock>\n     </podDock>\n") << "a free dock writes its two tags only";
+
+    PhysicalObject* empty = pod("energyPod", "Empty");
+    CargoBay nothing(RESOURCE_ENERGY, 1000);
+    EXPECT_FALSE(dock.dockPod(empty, nothing)) << "an empty pod never docks";
+    EXPECT_FALSE(empty->isRemoveNow());
+
+    PhysicalObject* loaded = pod("energyPod", "Loaded");
+    CargoBay load(RESOURCE_ENERGY, 1000);
+    int energy = 700;
+    load.getStorage().addResource(RESOURCE_ENERGY, energy);
+    ASSERT_TRUE(dock.dockPod(loaded, load));
+    EXPECT_FALSE(dock.isFree());
+    EXPECT_TRUE(loaded->isRemoveNow()) << "the pod leaves the world while aboard";
+    EXPECT_EQ(dock.getStorage().getAmount(RESOURCE_ENERGY), 700);
+    EXPECT_EQ(dock.getType(), RESOURCE_ENERGY);
+    EXPECT_EQ(dock.getCapacity(), 1000);
+    EXPECT_EQ(dock.getObjectName(), "Loaded");
+    EXPECT_EQ(dock.getObjectDisplayName(), "Loaded cargo");
+    EXPECT_EQ(dock.getPodDefinition(), loaded->getDefinition());
+    CargoBay another(RESOURCE_ENERGY, 1000);
+    int more = 5;
+    another.getStorage().addResource(RESOURCE_ENERGY, more);
+    EXPECT_FALSE(dock.dockPod(pod("energyPod", "Second"), another)) << "one pod per dock";
+
+    // The pod comes out on the eject side (right of the ship), pushed away from it.
+    const Ogre::Vector3 out = dock.getEjectPosition();
+    EXPECT_GT(out.x, carrier->getPosition().x + 6.0f);
+    EXPECT_EQ(dock.getEjectDirection(), Ogre::Vector3(10, 0, 0));
+    dock.clearPod();
+    EXPECT_TRUE(dock.isFree());
+    EXPECT_EQ(dock.getEjectPosition(), Ogre::Vector3::ZERO) << "a free dock has nothing to eject";
+}
+
+TEST_F(StandInDocksTest, PodDockGroupReadsBackAndSavesAgainUnchanged)
+{
+    PodDock dock(scene, carrier->getSceneNode(), entry(0, 3), 0);
+    CargoBay load(RESOURCE_FOOD, 900);
+    const int amounts[] = {11, 220, 33, 44};
+    for (int type = RESOURCE_ENERGY; type <= RESOURCE_CREW; ++type)
+    {
+        int amount = amounts[type];
+        load.getStorage().addResource(type, amount);
+    }
+    ASSERT_TRUE(dock.dockPod(pod("foodPod", "Groceries"), load));
+    const std::string saved = saveOf(dock);
+    EXPECT_NE(saved.find("<podID attr1=\"foodPod\"/>"), std::string::npos);
+
+    PodDock copy(scene, spawn("kvTransport", "Copy")->getSceneNode(), entry(0, 3), 0);
+    readBack(saved, [&copy](XmlNode* element) { copy.loadXml(element); });
+    EXPECT_FALSE(copy.isFree());
+    EXPECT_EQ(copy.getType(), RESOURCE_FOOD);
+    EXPECT_EQ(copy.getCapacity(), 900);
+    EXPECT_EQ(copy.getObjectName(), "Groceries");
+    EXPECT_EQ(copy.getObjectDisplayName(), "Groceries cargo");
+    EXPECT_EQ(copy.getStorage().getAmount(RESOURCE_FOOD), 220);
+    EXPECT_EQ(copy.getStorage().getAmount(RESOURCE_CREW), 0) << "the pod's bay gave only its own type";
+    EXPECT_EQ(saveOf(copy), saved);
+
+    // A pod id the data no longer has leaves the dock free.
+    std::string unknown = saved;
+    unknown.replace(unknown.find("foodPod"), 7, "nonePod");
+    PodDock orphan(scene, carrier->getSceneNode(), entry(0, 3), 1);
+    readBack(unknown, [&orphan](XmlNode* element) { orphan.loadXml(element); });
+    EXPECT_TRUE(orphan.isFree());
+}
+
+TEST_F(StandInDocksTest, OreDockTakesAtMostItsCapacityAndReadsBack)
+{
+    OreDock dock(scene, carrier->getSceneNode(), entry(1, 5), 0);
+    EXPECT_EQ(dock.getType(), RESOURCE_ORE);
+    EXPECT_EQ(dock.getCapacity(), 100000);
+    PhysicalObject* rock = world->spawnAsteroid("Rock", "Rock", hashString("asteroidOre"),
+                                                Ogre::Quaternion(Ogre::Degree(30), Ogre::Vector3::UNIT_Y),
+                                                Ogre::Vector3(0, 0, -100));
+    ASSERT_NE(rock, nullptr);
+    int ore = 150000;
+    ASSERT_TRUE(dock.dockAsteroid(rock, ore));
+    EXPECT_EQ(dock.getStorage().getAmount(RESOURCE_ORE), 100000);
+    EXPECT_EQ(ore, 50000) << "what did not fit stays with the asteroid";
+    EXPECT_TRUE(rock->isRemoveNow());
+    int again = 10;
+    EXPECT_FALSE(dock.dockAsteroid(rock, again));
+    EXPECT_EQ(dock.getEjectDirection(), dock.getDockOrientation() * Ogre::Vector3(0, -10, 0));
+
+    const std::string saved = saveOf(dock);
+    OreDock copy(scene, spawn("kvTransport", "Copy")->getSceneNode(), entry(1, 5), 0);
+    readBack(saved, [&copy](XmlNode* element) { copy.loadXml(element); });
+    ASSERT_FALSE(copy.isFree());
+    EXPECT_EQ(copy.getAsteroidDefinition(), dock.getAsteroidDefinition());
+    EXPECT_EQ(copy.getObjectName(), "Rock");
+    EXPECT_EQ(copy.getStorage().getAmount(RESOURCE_ORE), 100000);
+    EXPECT_TRUE(copy.getDockNode()->getOrientation().equals(dock.getDockNode()->getOrientation(), Ogre::Degree(0.1f)));
+    EXPECT_EQ(saveOf(copy), saved);
+
+    // Taking the ore leaves the asteroid aboard.
+    EXPECT_EQ(dock.takeAllOf(RESOURCE_ORE), 100000);
+    EXPECT_FALSE(dock.isFree());
+}
+
+TEST_F(StandInDocksTest, ShipDockTakesOnlyTheShipsItListsAndItsPresetShip)
+{
+    const int fighterID = hashString("kvFighter");
+    ShipDock dock(scene, carrier->getSceneNode(), entry(2, 5, {hashString("kvOreDrone"), fighterID}), 1);
+    Ship* corvette = spawn("kvCorvette", "Stray", "player", Ogre::Vector3(0, 0, -200));
+    EXPECT_FALSE(dock.dockShip(corvette)) << "not in the dock's list";
+    EXPECT_TRUE(dock.isFree());
+    EXPECT_FALSE(corvette->isRemoveNow());
+
+    Ship* fighter = spawn("kvFighter", "Wing", "player", Ogre::Vector3(0, 0, -300));
+    ASSERT_TRUE(dock.dockShip(fighter));
+    EXPECT_TRUE(fighter->isRemoveNow());
+    EXPECT_EQ(dock.getObjectName(), "Wing");
+    const std::string saved = saveOf(dock);
+    EXPECT_NE(saved.find("<count attr1=\"0\"/>"), std::string::npos);
+
+    ShipDock copy(scene, spawn("kvTransport", "Copy")->getSceneNode(), entry(2, 5, {fighterID}), 1);
+    readBack(saved, [&copy](XmlNode* element) { copy.loadXml(element); });
+    ASSERT_FALSE(copy.isFree());
+    EXPECT_EQ(copy.getShipDefinition()->id, fighterID);
+    EXPECT_EQ(copy.getObjectName(), "Wing");
+    EXPECT_EQ(saveOf(copy), saved);
+
+    // The preset ship: named after the carrier, the dock and the count; ids of nothing change nothing.
+    ShipDock preset(scene, carrier->getSceneNode(), entry(2, 5, {fighterID}), 2);
+    preset.attachPreset(0);
+    preset.attachPreset(hashString("noSuchShip"));
+    preset.attachPreset(hashString("kvCorvette"));
+    EXPECT_TRUE(preset.isFree());
+    preset.attachPreset(fighterID);
+    ASSERT_FALSE(preset.isFree());
+    EXPECT_EQ(preset.getObjectName(), carrier->getSceneNode()->getName() + "carried20");
+    EXPECT_EQ(preset.getCount(), 1);
+
+    // A saved free dock keeps its count and drops whatever it held.
+    const std::string freeSaved = saveOf(ShipDock(scene, carrier->getSceneNode(), entry(2, 5), 3));
+    readBack(freeSaved, [&preset](XmlNode* element) { preset.loadXml(element); });
+    EXPECT_TRUE(preset.isFree());
+    EXPECT_EQ(preset.getCount(), 0);
+}
