@@ -533,6 +533,9 @@ void PhysicalObject::saveXml(std::ostream& file) const
 void PhysicalObject::loadXml()
 {
     const XmlNode* element = keptElement;
+    // An object that was not made from a save (one kept across a map change) has nothing to read.
+    if (!element)
+        return;
     health = readRealChild(element, "health");
     mustSurvive = readBoolChild(element, "bMustSurvive");
     Ogre::Vector3 velocity;

@@ -127,6 +127,8 @@ public:
     // Target none and the has-target flag off.
     void clearTarget();
     int getLaunchCount() const { return launches; }
+    // Seconds of flight left; negative while the missile is not flying.
+    float getRemainingLife() const { return remainingLife; }
 
     int missileType;
     float damage = 10.0f;
@@ -165,6 +167,8 @@ public:
     PhysicalObject* getTarget() const { return target; }
     void setTarget(PhysicalObject* object) { target = object; }
     Ogre::Vector3 getPosition() const { return position; }
+    Ogre::Quaternion getOrientation() const { return orientation; }
+    Ogre::Vector3 getVelocity() const { return velocity; }
     float getRemainingLife() const { return remainingLife; }
     int getLaunchCount() const { return launches; }
 

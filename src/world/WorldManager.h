@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,36 @@ public:
     void applyPlacement(PhysicalObject* object, const ObjectPlacement& placement);
     void readVelocities(PhysicalObject* object, XmlNode* element);
     void resolveLinks();
+
+    // Save games (WorldSaving.cpp): the writers in the save file's order, the first-pass loaders that
+    // create each object from its element, and the second pass once every object exists.
+    void saveBackground(std::ostream& file) const;
+    void saveFactions(std::ostream& file) const;
+    void saveSuns(std::ostream& file) const;
+    void savePlanets(std::ostream& file) const;
+    void saveAsteroidBases(std::ostream& file) const;
+    void saveStations(std::ostream& file) const;
+    void saveCargoPods(std::ostream& file) const;
+    void saveGates(std::ostream& file) const;
+    void saveProjectiles(std::ostream& file) const;
+    void saveMissiles(std::ostream& file) const;
+    void saveAsteroids(std::ostream& file) const;
+    void saveDebris(std::ostream& file) const;
+    // Ships, then the ships in gate transit and the departed ships, each list in a group of its own.
+    void saveShips(std::ostream& file) const;
+    void loadFactions(XmlNode* document);
+    void loadSuns(XmlNode* document);
+    void loadPlanets(XmlNode* document);
+    void loadAsteroidBases(XmlNode* document);
+    void loadStations(XmlNode* document);
+    void loadCargoPods(XmlNode* document);
+    void loadGates(XmlNode* document);
+    void loadProjectiles(XmlNode* document);
+    void loadMissiles(XmlNode* document);
+    void loadAsteroids(XmlNode* document);
+    void loadDebris(XmlNode* document);
+    void loadShips(XmlNode* document);
+    void finishLoad();
 
     // Spawning (placeholder objects until each kind's class exists); null for an id without definition.
     PhysicalObject* spawnSun(const std::string& name, const std::string& displayName, int sunID,
@@ -341,6 +372,12 @@ public:
     void clearMessages();
 
 private:
+    // Save-game steps (WorldSaving.cpp).
+    // A saved object's name must be new to the world and its scene, or its element is skipped.
+    bool isSavedNameFree(XmlNode* element) const;
+    PhysicalObject* loadSavedShip(XmlNode* element);
+    void loadShipGroup(XmlNode* document, const char* groupName, ObjectList& list);
+
     // Queries' own steps.
     ObjectList hostileCandidates(PhysicalObject* object, bool bOnlyTargetingMe) const;
     ObjectList activeMissiles() const;

@@ -1,0 +1,509 @@
+// The world's share of a save game: the background, the factions and every object list, written and
+// read in one fixed order. Loading runs in two passes: the first creates each object from the few
+// values its spawn needs and keeps its element; the second (finishLoad) lets every object read the
+// rest once all exist, so links by name resolve.
+#include "world/WorldManager.h"
+
+#include <ostream>
+#include <sstream>
+
+#include <OgreSceneNode.h>
+
+#include "common/Faction.h"
+#include "common/Files.h"
+#include "common/Log.h"
+#include "common/StringId.h"
+#include "common/XmlValues.h"
+#include "data/ObjectDefinition.h"
+#include "data/ProjectileDefinition.h"
+#include "ships/Ship.h"
+#include "world/Gate.h"
+#include "world/Placeholders.h"
+#include "world/WorldEvents.h"
+
+namespace {
+
+// Warnings of a save game name no file here: the game state that owns the file logs which one it read.
+const char* const SAVE_SOURCE = "save game";
+
+// The element groups that hold ships which have left the map's ship list. Games that know nothing of
+// them skip the groups, since each loader asks only for its own element name among the top level.
+const char* const TRANSIT_GROUP = "shipsInGateTransit";
+const char* const DEPARTED_GROUP = "departedShips";
+
+std::string idTextOf(const PhysicalObject* object)
+{
+    const ObjectDefinition* definition = object->getDefinition();
+    return definition ? definition->objectID : std::string();
+}
+
+std::string factionTextOf(const PhysicalObject* object)
+{
+    return object->getFaction() ? object->getFaction()->getFactionIdText() : std::string();
+}
+
+// Each element of the name is taken off the document in turn. The element of an object that could not
+// be created is taken off too, with a warning naming its id, so the search always moves on.
+template <typename Accept, typename Create>
+void takeEach(XmlNode* document, const char* name, const char* idKey, Accept accept, Create create)
+{
+    if (!document)
+        return;
+    while (XmlNode* element = document->first_node(name))
+    {
+        // An element the check refuses has been reported by it.
+        if (accept(element))
+        {
+            if (PhysicalObject* object = create(element))
+                object->keepSaveElement(element);
+            else
+                logDataWarning(SAVE_SOURCE, std::string("a \"") + name + "\" element names no " + idKey + " \"" +
+                                                readStringChild(element, idKey) + "\"; it is skipped");
+        }
+        document->remove_node(element);
+    }
+}
+
+template <typename Create>
+void takeEach(XmlNode* document, const char* name, const char* idKey, Create create)
+{
+    takeEach(document, name, idKey, [](XmlNode*) { return true; }, create);
+}
+
+Ogre::Vector3 vectorChild(const XmlNode* element, const char* name)
+{
+    Ogre::Vector3 value;
+    readVector3Child(value, element, name);
+    return value;
+}
+
+Ogre::Quaternion quaternionChild(const XmlNode* element, const char* name)
+{
+    Ogre::Quaternion value;
+    readQuaternionChild(value, element, name);
+    return value;
+}
+
+int idChild(const XmlNode* element, const char* name) { return hashString(readStringChild(element, name)); }
+
+// --- Elements of the kinds whose own classes are not written yet --------------------------------------
+// Each writes what its placeholder holds in the element layout its class will keep, so saves made
+// now stay readable when the class takes its element over.
+
+void writeSimpleElement(std::ostream& file, const PhysicalObject* object, const char* tag, const char* idKey)
+{
+    writeTag(file, tag, 0);
+    object->saveXml(file);
+    writeStringElement(file, idKey, idTextOf(object), 1);
+}
+
+void writeLifeTimerElement(std::ostream& file, const PhysicalObject* object, const char* tag, const char* idKey)
+{
+    writeSimpleElement(file, object, tag, idKey);
+    writeRealElement(file, "lifeTimer", static_cast<const PlaceholderObject*>(object)->lifeTimer, 1);
+    writeTag(file, std::string("/") + tag, 0);
+}
+
+void writeStation(std::ostream& file, const PlaceholderStation* station)
+{
+    // A station writes its own list of common values, not the shared one.
+    writeTag(file, "station", 0);
+    writeStringElement(file, "name", station->getName(), 1);
+    writeStringElement(file, "parent", station->parentBaseName, 1);
+    writeStringElement(file, "stationID", idTextOf(station), 1);
+    writeStringElement(file, "faction", factionTextOf(station), 1);
+    writeBoolElement(file, "bBuiltFlag", station->isBuilt(), 1);
+    writeRealElement(file, "health", station->getHealth(), 1);
+    Ogre::SceneNode* node = station->getSceneNode();
+    writeVector3Element(file, "position", node ? node->getPosition() : Ogre::Vector3::ZERO, 1);
+    writeQuaternionElement(file, "orientation", node ? node->getOrientation() : Ogre::Quaternion::IDENTITY, 1);
+    if (!station->isActive())
+        writeBoolElement(file, "bActive", false, 1);
+    writeTag(file, "/station", 0);
+}
+
+void readStationTail(PhysicalObject* station, const XmlNode* element)
+{
+    station->setHealth(readRealChild(element, "health"));
+    if (element->first_node("bActive"))
+        station->setActive(readBoolChild(element, "bActive"));
+}
+
+void writeProjectile(std::ostream& file, const PlaceholderProjectile* shot)
+{
+    writeTag(file, "projectile", 0);
+    writeStringElement(file, "projectileID", shot->getDefinition() ? shot->getDefinition()->projectileID : "", 1);
+    writeVector3Element(file, "position", shot->getPosition(), 1);
+    writeQuaternionElement(file, "orientation", shot->getOrientation(), 1);
+    writeVector3Element(file, "momentumVector", shot->getVelocity(), 1);
+    writeRealElement(file, "life", shot->getRemainingLife(), 1);
+    writeTag(file, "/projectile", 0);
+}
+
+void writeMissile(std::ostream& file, const PlaceholderMissile* missile)
+{
+    writeSimpleElement(file, missile, "missile", "missileID");
+    writeRealElement(file, "life", missile->getRemainingLife(), 1);
+    writeTag(file, "/missile", 0);
+}
+
+// A ship's element indented one level deeper, inside a group of the world's own.
+void writeShipGroup(std::ostream& file, const char* group, const WorldManager::ObjectList& list,
+                    void (*writeShip)(std::ostream&, const PhysicalObject*))
+{
+    if (list.empty())
+        return;
+    writeTag(file, group, 0);
+    for (const PhysicalObject* ship : list)
+    {
+        std::ostringstream element;
+        writeShip(element, ship);
+        std::istringstream lines(element.str());
+        for (std::string line; std::getline(lines, line);)
+            writeLine(file, indentText(1) + line);
+    }
+    writeTag(file, std::string("/") + group, 0);
+}
+
+} // namespace
+
+bool WorldManager::isSavedNameFree(XmlNode* element) const
+{
+    // Names key every lookup and name the scene objects, which the scene will not have twice.
+    const std::string name = readStringChild(element, "name");
+    if (name.empty())
+        logDataWarning(SAVE_SOURCE, std::string("a \"") + element->name() + "\" element has no name; it is skipped");
+    else if (findObjectByName(name) || sceneManager->hasSceneNode(name) || sceneManager->hasEntity(name))
+        logDataWarning(SAVE_SOURCE, "the name \"" + name + "\" is taken twice; the second element is skipped");
+    else
+        return true;
+    return false;
+}
+
+// --- Writers ----------------------------------------------------------------------------------------
+
+void WorldManager::saveBackground(std::ostream& file) const
+{
+    writeBoolElement(file, "bHasSunKeep", bHasSunKeep, 0);
+    writeStringElement(file, "shipModeBackground", shipModeBackground, 0);
+    writeStringElement(file, "tacticalBackground", tacticalBackground, 0);
+}
+
+void WorldManager::saveFactions(std::ostream& file) const
+{
+    for (const Faction* faction : factions)
+        faction->save(file);
+}
+
+void WorldManager::saveSuns(std::ostream& file) const
+{
+    for (const PhysicalObject* sun : suns)
+    {
+        writeSimpleElement(file, sun, "sun", "sunID");
+        writeTag(file, "/sun", 0);
+    }
+}
+
+void WorldManager::savePlanets(std::ostream& file) const
+{
+    for (const PhysicalObject* planet : planets)
+    {
+        writeSimpleElement(file, planet, "planet", "planetID");
+        writeStringElement(file, "factionID", factionTextOf(planet), 1);
+        writeTag(file, "/planet", 0);
+    }
+}
+
+void WorldManager::saveAsteroidBases(std::ostream& file) const
+{
+    for (const PhysicalObject* base : asteroidBases)
+    {
+        writeSimpleElement(file, base, "asteroidBase", "asteroidBaseID");
+        writeTag(file, "/asteroidBase", 0);
+    }
+}
+
+void WorldManager::saveStations(std::ostream& file) const
+{
+    for (const PhysicalObject* station : stations)
+        writeStation(file, static_cast<const PlaceholderStation*>(station));
+}
+
+void WorldManager::saveCargoPods(std::ostream& file) const
+{
+    for (const PhysicalObject* pod : cargoPods)
+    {
+        writeSimpleElement(file, pod, "cargoPod", "cargoPodID");
+        writeTag(file, "/cargoPod", 0);
+    }
+}
+
+void WorldManager::saveGates(std::ostream& file) const
+{
+    for (const PhysicalObject* gate : gates)
+        static_cast<const Gate*>(gate)->save(file);
+}
+
+void WorldManager::saveProjectiles(std::ostream& file) const
+{
+    for (const ProjectilePool& pool : projectilePools)
+        for (const PlaceholderProjectile* shot : pool.active)
+            writeProjectile(file, shot);
+}
+
+void WorldManager::saveMissiles(std::ostream& file) const
+{
+    for (const MissilePool& pool : missilePools)
+        for (const PlaceholderMissile* missile : pool.active)
+            writeMissile(file, missile);
+}
+
+void WorldManager::saveAsteroids(std::ostream& file) const
+{
+    writeRealElement(file, "asteroidCount", asteroidCounter, 0);
+    for (const PhysicalObject* asteroid : asteroids)
+        writeLifeTimerElement(file, asteroid, "asteroid", "asteroidID");
+}
+
+void WorldManager::saveDebris(std::ostream& file) const
+{
+    writeRealElement(file, "debrisCount", debrisCounter, 0);
+    for (const PhysicalObject* piece : debris)
+        writeLifeTimerElement(file, piece, "debris", "debrisID");
+}
+
+// --- First load pass ----------------------------------------------------------------------------------
+
+void WorldManager::loadFactions(XmlNode* document)
+{
+    if (!document)
+        return;
+    while (XmlNode* element = document->first_node("faction"))
+    {
+        // A faction this game does not have must not pass its relations on to the default faction.
+        const std::string idText = readStringChild(element, "factionID");
+        if (Faction* faction = findFaction(hashString(idText), false))
+            faction->load(element);
+        else
+            logDataWarning(SAVE_SOURCE, "a \"faction\" element names no faction \"" + idText + "\"; it is skipped");
+        document->remove_node(element);
+    }
+}
+
+void WorldManager::loadSuns(XmlNode* document)
+{
+    takeEach(document, "sun", "sunID", [this](XmlNode* e) { return isSavedNameFree(e); },
+             [this](XmlNode* e) {
+        return spawnSun(readStringChild(e, "name"), readStringChild(e, "displayName"), idChild(e, "sunID"),
+                        vectorChild(e, "position"));
+    });
+}
+
+void WorldManager::loadPlanets(XmlNode* document)
+{
+    takeEach(document, "planet", "planetID", [this](XmlNode* e) { return isSavedNameFree(e); },
+             [this](XmlNode* e) {
+        return spawnPlanet(readStringChild(e, "name"), readStringChild(e, "displayName"), idChild(e, "planetID"),
+                           quaternionChild(e, "orientation"), vectorChild(e, "position"), idChild(e, "factionID"));
+    });
+}
+
+void WorldManager::loadAsteroidBases(XmlNode* document)
+{
+    takeEach(document, "asteroidBase", "asteroidBaseID", [this](XmlNode* e) { return isSavedNameFree(e); },
+             [this](XmlNode* e) {
+        return spawnAsteroidBase(readStringChild(e, "name"), readStringChild(e, "displayName"),
+                                 idChild(e, "asteroidBaseID"), quaternionChild(e, "orientation"),
+                                 vectorChild(e, "position"), e->first_node("faction") != nullptr,
+                                 idChild(e, "faction"));
+    });
+}
+
+void WorldManager::loadStations(XmlNode* document)
+{
+    takeEach(document, "station", "stationID", [this](XmlNode* e) { return isSavedNameFree(e); },
+             [this](XmlNode* e) {
+        // Only an asteroid base can own a station; a parent of any other kind leaves it without one.
+        std::string parent = readStringChild(e, "parent");
+        if (!findParentBase(parent))
+            parent.clear();
+        PhysicalObject* station = spawnStation(parent, readStringChild(e, "name"), readStringChild(e, "displayName"),
+                                               readBoolChild(e, "bBuiltFlag"), idChild(e, "stationID"),
+                                               quaternionChild(e, "orientation"), vectorChild(e, "position"),
+                                               idChild(e, "faction"), false);
+        if (station)
+            readStationTail(station, e);
+        return station;
+    });
+}
+
+void WorldManager::loadCargoPods(XmlNode* document)
+{
+    takeEach(document, "cargoPod", "cargoPodID", [this](XmlNode* e) { return isSavedNameFree(e); },
+             [this](XmlNode* e) {
+        return spawnCargoPod(readStringChild(e, "name"), readStringChild(e, "displayName"), idChild(e, "cargoPodID"),
+                             quaternionChild(e, "orientation"), vectorChild(e, "position"), idChild(e, "faction"));
+    });
+}
+
+void WorldManager::loadGates(XmlNode* document)
+{
+    takeEach(document, "gate", "gateID", [this](XmlNode* e) { return isSavedNameFree(e); },
+             [this](XmlNode* e) {
+        return spawnGate(readStringChild(e, "name"), readStringChild(e, "displayName"), idChild(e, "faction"),
+                         vectorChild(e, "position"), quaternionChild(e, "orientation"), idChild(e, "gateID"));
+    });
+}
+
+void WorldManager::loadProjectiles(XmlNode* document)
+{
+    if (!document)
+        return;
+    // Shots are no world objects and keep no element; one that cannot be restored is skipped alone.
+    while (XmlNode* element = document->first_node("projectile"))
+    {
+        ProjectileSavedState state;
+        state.position = vectorChild(element, "position");
+        state.orientation = quaternionChild(element, "orientation");
+        state.momentum = vectorChild(element, "momentumVector");
+        state.remainingLife = readRealChild(element, "life");
+        if (!restoreProjectile(idChild(element, "projectileID"), state))
+            logDataWarning(SAVE_SOURCE, "a \"projectile\" element names no projectileID \"" +
+                                            readStringChild(element, "projectileID") + "\"; it is skipped");
+        document->remove_node(element);
+    }
+}
+
+void WorldManager::loadMissiles(XmlNode* document)
+{
+    takeEach(document, "missile", "missileID", [this](XmlNode* e) {
+        MissileSavedState state;
+        state.factionID = idChild(e, "faction");
+        state.position = vectorChild(e, "position");
+        state.orientation = quaternionChild(e, "orientation");
+        state.linearVelocity = vectorChild(e, "linearVelocity");
+        state.remainingLife = readRealChild(e, "life");
+        return restoreMissile(idChild(e, "missileID"), state);
+    });
+}
+
+void WorldManager::loadAsteroids(XmlNode* document)
+{
+    if (document && document->first_node("asteroidCount"))
+        asteroidCounter = readIntChild(document, "asteroidCount");
+    takeEach(document, "asteroid", "asteroidID", [this](XmlNode* e) { return isSavedNameFree(e); },
+             [this](XmlNode* e) {
+        PhysicalObject* asteroid = spawnAsteroid(readStringChild(e, "name"), readStringChild(e, "displayName"),
+                                                 idChild(e, "asteroidID"), quaternionChild(e, "orientation"),
+                                                 vectorChild(e, "position"));
+        if (asteroid)
+            static_cast<PlaceholderObject*>(asteroid)->lifeTimer = readRealChild(e, "lifeTimer");
+        return asteroid;
+    });
+}
+
+void WorldManager::loadDebris(XmlNode* document)
+{
+    if (document && document->first_node("debrisCount"))
+        debrisCounter = readIntChild(document, "debrisCount");
+    takeEach(document, "debris", "debrisID", [this](XmlNode* e) { return isSavedNameFree(e); },
+             [this](XmlNode* e) {
+        PhysicalObject* piece = spawnDebris(readStringChild(e, "name"), idChild(e, "debrisID"),
+                                            quaternionChild(e, "orientation"), vectorChild(e, "position"));
+        if (piece)
+            static_cast<PlaceholderObject*>(piece)->lifeTimer = readRealChild(e, "lifeTimer");
+        return piece;
+    });
+}
+
+// --- Second load pass ---------------------------------------------------------------------------------
+
+void WorldManager::finishLoad()
+{
+    for (const ObjectList* list : {&suns, &planets, &asteroids, &debris})
+        for (PhysicalObject* object : *list)
+            object->loadXml();
+    for (PhysicalObject* gate : gates)
+        static_cast<Gate*>(gate)->load();
+    for (const ObjectList* list : {&asteroidBases, &cargoPods})
+        for (PhysicalObject* object : *list)
+            object->loadXml();
+    // Stations read their own short list of values in the first pass.
+    for (const ObjectList* list : {&ships, &shipsInGateTransit, &departedShips})
+        for (PhysicalObject* ship : *list)
+            static_cast<Ship*>(ship)->loadXml();
+    for (MissilePool& pool : missilePools)
+        for (PlaceholderMissile* missile : pool.active)
+            missile->loadXml();
+    // The elements live in the caller's document, which goes once this pass is done.
+    for (const ObjectList* list : {&suns, &planets, &asteroids, &debris, &gates, &asteroidBases, &stations,
+                                   &cargoPods, &ships, &shipsInGateTransit, &departedShips})
+        for (PhysicalObject* object : *list)
+            object->keepSaveElement(nullptr);
+    for (MissilePool& pool : missilePools)
+        for (PlaceholderMissile* missile : pool.active)
+            missile->keepSaveElement(nullptr);
+}
+
+// --- Ships --------------------------------------------------------------------------------------------
+
+namespace {
+
+void writeShip(std::ostream& file, const PhysicalObject* ship) { static_cast<const Ship*>(ship)->saveXml(file); }
+
+} // namespace
+
+void WorldManager::saveShips(std::ostream& file) const
+{
+    for (const PhysicalObject* ship : ships)
+        writeShip(file, ship);
+    writeShipGroup(file, TRANSIT_GROUP, shipsInGateTransit, writeShip);
+    writeShipGroup(file, DEPARTED_GROUP, departedShips, writeShip);
+}
+
+PhysicalObject* WorldManager::loadSavedShip(XmlNode* element)
+{
+    PhysicalObject* object = spawnShip(readStringChild(element, "name"), readStringChild(element, "displayName"),
+                                       idChild(element, "shipID"), readBoolChild(element, "bPlayerShip"),
+                                       quaternionChild(element, "orientation"), vectorChild(element, "position"),
+                                       idChild(element, "faction"), false);
+    if (!object)
+        return nullptr;
+    auto* ship = static_cast<Ship*>(object);
+    ship->setCommandShip(readBoolChild(element, "bCommandShip"));
+    if (ship->isCommandShip() && gameState)
+        gameState->createCommandShipController(ship);
+    return ship;
+}
+
+void WorldManager::loadShipGroup(XmlNode* document, const char* groupName, ObjectList& list)
+{
+    XmlNode* group = document ? document->first_node(groupName) : nullptr;
+    if (!group)
+        return;
+    takeEach(group, "ship", "shipID", [this](XmlNode* e) { return isSavedNameFree(e); },
+             [this, &list](XmlNode* e) {
+        PhysicalObject* ship = loadSavedShip(e);
+        if (!ship)
+            return ship;
+        // Made like every ship, then taken where the save found it: in transit it is pushed on by the
+        // frame, departed it waits off the scene for the next map.
+        ships.pop_back();
+        if (&list == &departedShips)
+        {
+            removeFromWorld(ship, true, true);
+            ship->detachFromWorld();
+        }
+        list.push_back(ship);
+        return ship;
+    });
+    // Each ship keeps its element, taken off the group but alive in the document, for the second pass.
+}
+
+void WorldManager::loadShips(XmlNode* document)
+{
+    takeEach(document, "ship", "shipID", [this](XmlNode* e) { return isSavedNameFree(e); },
+             [this](XmlNode* e) { return loadSavedShip(e); });
+    loadShipGroup(document, TRANSIT_GROUP, shipsInGateTransit);
+    loadShipGroup(document, DEPARTED_GROUP, departedShips);
+}
