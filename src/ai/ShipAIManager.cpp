@@ -479,8 +479,8 @@ void ShipAIManager::deactivate()
     bIsActive = false;
     dropNonPersistentNodes();
     giveOrderNow(nullptr);
+    // Flight assist on; the target speed stays as it was.
     ship->setFlightAssist(true);
-    ship->setTargetForwardSpeed(ship->getTargetForwardSpeed());
     if (!ship->isPlayerShip())
     {
         ship->setTargetSpeed(0.0f);

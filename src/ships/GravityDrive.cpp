@@ -47,6 +47,12 @@ void GravityDrive::update(float dt)
             cooldownRemaining -= dt;
         return;
     }
+    // The hop may have left the world since the last frame: the drive only trusts it while the world
+    // still holds it under its name.
+    if (hop && !hopStillInWorld())
+        forgetObject(hop);
+    if (!engaged)
+        return;
     switch (stage)
     {
     case 0:
@@ -67,6 +73,12 @@ void GravityDrive::update(float dt)
         }
         break;
     }
+}
+
+bool GravityDrive::hopStillInWorld() const
+{
+    WorldManager* world = ship->getWorldManager();
+    return world && world->findObjectByName(hopName) == hop;
 }
 
 bool GravityDrive::isApproaching()
@@ -90,6 +102,7 @@ bool GravityDrive::engage(PhysicalObject* target)
     if (std::find(hops.begin(), hops.end(), target) == hops.end())
         return false;
     hop = target;
+    hopName = target->getName();
     engaged = true;
     stage = 0;
     previousDistance = ship->getPosition().distance(hop->getPosition());
@@ -170,7 +183,8 @@ void GravityDrive::loadXml(rapidxml::xml_node<char>* shipElement)
     stopDistance = readRealChild(element, "stopDistance");
     previousDistance = readRealChild(element, "previousDistance");
     WorldManager* world = ship->getWorldManager();
-    hop = world ? world->findObjectByName(readStringChild(element, "nearestGravityHop")) : nullptr;
+    hopName = readStringChild(element, "nearestGravityHop");
+    hop = world ? world->findObjectByName(hopName) : nullptr;
     if (!engaged)
         return;
     switch (stage)

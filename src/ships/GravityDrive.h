@@ -4,6 +4,7 @@
 // sound and shows no tunnel effect.
 #pragma once
 #include <iosfwd>
+#include <string>
 
 class PhysicalObject;
 class Ship;
@@ -40,6 +41,7 @@ private:
     float cruiseSpeed() const;
     float forwardSpeed() const;
     bool isApproaching();
+    bool hopStillInWorld() const;
     void startJump();
     void finish();
 
@@ -51,6 +53,7 @@ private:
     float previousDistance = 0.0f;
     float stopDistance = 0.0f;
     PhysicalObject* hop = nullptr;
+    std::string hopName;
     float frameTime = 0.0f;
     float cooldownRemaining = 0.0f;
     float cooldown;

@@ -216,9 +216,9 @@ Ogre::Vector3 Hangar::directionOf(int code)
 void Hangar::forgetFighter(PhysicalObject* ship)
 {
     auto found = std::find(launchedFighters.begin(), launchedFighters.end(), ship);
-    if (found == launchedFighters.end())
-        return;
-    launchedFighters.erase(found);
+    if (found != launchedFighters.end())
+        launchedFighters.erase(found);
+    // A tube the departed ship held would otherwise stay taken for good.
     releaseTube(ship);
 }
 

@@ -142,6 +142,25 @@ TEST_F(StandInDrivesTest, GravityDriveNeverJumpsWithinReachOfItsHopAndSavesOnlyW
     EXPECT_EQ(again.str(), saved.str());
 }
 
+TEST_F(StandInDrivesTest, AHopThatLeavesTheWorldEndsTheJumpInsteadOfBeingChased)
+{
+    layHops();
+    Ship* ship = spawn("kvCorvette");
+    GravityDrive* drive = ship->getGravityDrive();
+    ASSERT_NE(drive, nullptr);
+    const float cruise = ship->getMaxSpeed();
+    ASSERT_TRUE(drive->engage(nextHop));
+    driveFrame(ship, -10.0f, -3.5f * cruise);
+    driveFrame(ship, -20.0f, -3.5f * cruise);
+    ASSERT_TRUE(drive->isJumping());
+    world->destroyObject(nextHop, true, false);
+    driveFrame(ship, -30.0f, -3.5f * cruise);
+    EXPECT_EQ(drive->getHop(), nullptr);
+    EXPECT_EQ(drive->getStage(), 2) << "the exit brakes the ship";
+    driveFrame(ship, -40.0f, -cruise);
+    EXPECT_FALSE(drive->isActive());
+}
+
 TEST_F(StandInDrivesTest, AfterburnerBurnsItsCapacityAndRechargesAfterAPause)
 {
     Ship* ship = spawn("kvFighter");
