@@ -10,6 +10,7 @@
 #include "data/CargoPodDefinition.h"
 #include "data/HangarDefinition.h"
 #include "data/ShipDefinition.h"
+#include "ships/GravityDrive.h"
 #include "ships/ShipDocks.h"
 #include "sound/SoundObject.h"
 #include "weapons/Hangar.h"
@@ -418,6 +419,9 @@ void Ship::onObjectRemoved(PhysicalObject* object)
     if (!object || object == this)
         return;
     forgetObject(object);
+    // A gravity hop that leaves the world must not stay the drive's destination.
+    if (gravityDrive)
+        gravityDrive->forgetObject(object);
     // A launched fighter does not outlive the carrier, station or base it belongs to. The link goes
     // first: the dying fighter must not name an object that is about to be deleted.
     if (object == parentHangar)

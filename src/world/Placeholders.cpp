@@ -109,9 +109,10 @@ PlaceholderStation::PlaceholderStation(WorldManager* worldManager, const std::st
       stationClass(stationClass), built(built)
 {
     constexpr int HANGAR_STATION = 3;
+    // A station made from another kind of record (tests make them) has no hangar id to read.
+    const auto* station = dynamic_cast<const StationDefinition*>(definition);
     if (stationClass == HANGAR_STATION)
-        hangar = makeHangar(worldManager, "platform", this,
-                            definition ? static_cast<const StationDefinition*>(definition)->hangarID : 0);
+        hangar = makeHangar(worldManager, "platform", this, station ? station->hangarID : 0);
 }
 
 PlaceholderMover::PlaceholderMover(WorldManager* worldManager, const std::string& name,

@@ -6,6 +6,7 @@
 #include "ai/ShipAIManager.h"
 #include "common/StringId.h"
 #include "data/DefinitionManager.h"
+#include "ships/GravityDrive.h"
 #include "ships/ShipDocks.h"
 #include "weapons/Hangar.h"
 #include "weapons/Hardpoint.h"
@@ -316,4 +317,25 @@ TEST_F(ShipCombatTest, FightersTheCarrierLaunchesAreItsAndDieWithIt)
     world->destroyObject(carrier, true, true);
     for (PhysicalObject* fighter : fighters)
         EXPECT_TRUE(fighter->isDead()) << fighter->getName();
+}
+
+TEST_F(ShipCombatTest, AGravityHopThatLeavesTheWorldIsNoLongerTheDrivesDestination)
+{
+    Ship* ship = spawn("kvCorvette");
+    // Hops straight ahead, as the drive needs them: one within reach, the next one, one beyond.
+    PhysicalObject* hop = nullptr;
+    for (const auto& [name, z] : {std::pair<const char*, float>{"Near", -200.0f}, {"Next", -6000.0f}, {"Far", -12000.0f}})
+    {
+        PhysicalObject* rock = world->spawnAsteroid(name, name, hashString("asteroidLarge"), Ogre::Quaternion::IDENTITY,
+                                                    Vector3(0, 0, z));
+        ASSERT_NE(rock, nullptr);
+        rock->setGravityHop(true);
+        if (z == -6000.0f)
+            hop = rock;
+    }
+    GravityDrive* drive = ship->getGravityDrive();
+    ASSERT_TRUE(drive->engage(hop));
+    world->destroyObject(hop, true, true);
+    EXPECT_FALSE(drive->isActive());
+    EXPECT_EQ(drive->getHop(), nullptr);
 }
