@@ -26,6 +26,7 @@
 #include <OgreSceneManager.h>
 #include <rapidxml/rapidxml.hpp>
 
+#include "BenchEngine.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
 #include "data/DefinitionManager.h"
@@ -39,38 +40,6 @@ constexpr int SHIPS = 400;
 constexpr int ASTEROIDS = 400;
 constexpr int DEBRIS = 200;
 constexpr const char* MESH = "saveBenchBox.mesh";
-
-Ogre::Root* headlessRoot()
-{
-    static Ogre::Root* root = [] {
-        if (Ogre::Root* existing = Ogre::Root::getSingletonPtr())
-            return existing;
-        if (!Ogre::LogManager::getSingletonPtr())
-            (new Ogre::LogManager())->createLog("bench.log", true, false, true);
-        auto* created = new Ogre::Root("", "", "");
-        new Ogre::DefaultHardwareBufferManager();
-        Ogre::MaterialManager::getSingleton().initialise();
-        return created;
-    }();
-    return root;
-}
-
-void makeBoxMesh(Ogre::SceneManager* scene)
-{
-    if (Ogre::MeshManager::getSingleton().resourceExists(MESH))
-        return;
-    Ogre::ManualObject* box = scene->createManualObject();
-    const float h = 5.0f;
-    box->begin("BaseWhiteNoLighting", Ogre::RenderOperation::OT_TRIANGLE_LIST);
-    for (int i = 0; i < 8; ++i)
-        box->position((i & 1) ? h : -h, (i & 2) ? h : -h, (i & 4) ? h : -h);
-    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto& f : faces)
-        box->quad(f[0], f[1], f[2], f[3]);
-    box->end();
-    box->convertToMesh(MESH);
-    scene->destroyManualObject(box);
-}
 
 // A data folder with one ship, one asteroid and one debris record, made once and removed at exit.
 struct SaveBenchData
@@ -154,15 +123,15 @@ void loadWorld(WorldManager& world, std::string text)
 // A world over a scene of its own.
 struct BenchWorld
 {
-    BenchWorld() : scene(headlessRoot()->createSceneManager())
+    BenchWorld() : scene(benchRoot()->createSceneManager())
     {
-        makeBoxMesh(scene);
+        benchBoxMesh(scene, MESH, 10.0f);
         world = std::make_unique<WorldManager>(scene, nullptr, nullptr);
     }
     ~BenchWorld()
     {
         world.reset();
-        headlessRoot()->destroySceneManager(scene);
+        benchRoot()->destroySceneManager(scene);
     }
     void populate()
     {

@@ -24,6 +24,7 @@
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 
+#include "BenchEngine.h"
 #include "common/Files.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
@@ -51,19 +52,6 @@ constexpr float SHIP_SPEED = 60.0f;
 const char* const SHIP_CLASSES[] = {"kvFighter", "kvFighter", "kvFighter", "kvCorvette", "kvFrigate", "kvDestroyer"};
 const char* const ASTEROID_KINDS[] = {"asteroidSmall", "asteroidMedium", "asteroidLarge"};
 const char* const SIDES[] = {"player", "syndicate"};
-
-// OGRE without a render system, shared with the other benchmarks of the program.
-Ogre::Root* headlessRoot()
-{
-    if (Ogre::Root* existing = Ogre::Root::getSingletonPtr())
-        return existing;
-    if (!Ogre::LogManager::getSingletonPtr())
-        (new Ogre::LogManager())->createLog("bench.log", true, false, true);
-    auto* root = new Ogre::Root("", "", "");
-    new Ogre::DefaultHardwareBufferManager();
-    Ogre::MaterialManager::getSingleton().initialise();
-    return root;
-}
 
 bool addGeneratedMeshes()
 {
@@ -113,7 +101,7 @@ struct Tally
 class Battle
 {
 public:
-    Battle() : scene(headlessRoot()->createSceneManager())
+    Battle() : scene(benchRoot()->createSceneManager())
     {
         definitions = std::make_unique<DefinitionManager>(std::string(KV_SOURCE_DIR) + "/game");
         world = std::make_unique<WorldManager>(scene, nullptr, nullptr);
@@ -127,7 +115,7 @@ public:
     {
         world.reset();
         definitions.reset();
-        headlessRoot()->destroySceneManager(scene);
+        benchRoot()->destroySceneManager(scene);
     }
 
     // The spawner, then the hits, then the world's own frame (the only part timed).
@@ -232,7 +220,7 @@ double percentile(const std::vector<double>& sorted, double fraction)
 
 void WorldSoak(benchmark::State& state)
 {
-    headlessRoot();
+    benchRoot();
     if (!addGeneratedMeshes())
     {
         state.SkipWithError("no Generated/Meshes here: run from the build's game folder");

@@ -36,6 +36,7 @@
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 
+#include "BenchEngine.h"
 #include "common/StringId.h"
 #include "data/DefinitionManager.h"
 #include "data/ObjectDefinition.h"
@@ -60,42 +61,6 @@ constexpr float TIME_TILL_CRUISE = 2.0f;
 constexpr float TURN_RATE = 90.0f;
 constexpr float STOP_SPIN_BELOW = 0.015f;
 constexpr int REPETITIONS = 3;
-
-// OGRE without a render system, once for the program.
-Ogre::Root* headlessRoot()
-{
-    static Ogre::Root* root = [] {
-        // Another benchmark of the program may have started it already.
-        if (Ogre::Root* existing = Ogre::Root::getSingletonPtr())
-            return existing;
-        if (!Ogre::LogManager::getSingletonPtr())
-            (new Ogre::LogManager())->createLog("bench.log", true, false, true);
-        auto* created = new Ogre::Root("", "", "");
-        new Ogre::DefaultHardwareBufferManager();
-        Ogre::MaterialManager::getSingleton().initialise();
-        return created;
-    }();
-    return root;
-}
-
-const char* boxMesh(Ogre::SceneManager* scene)
-{
-    static const char* name = "benchBox.mesh";
-    if (Ogre::MeshManager::getSingleton().resourceExists(name))
-        return name;
-    Ogre::ManualObject* box = scene->createManualObject();
-    const float h = EDGE / 2.0f;
-    box->begin("BaseWhiteNoLighting", Ogre::RenderOperation::OT_TRIANGLE_LIST);
-    for (int i = 0; i < 8; ++i)
-        box->position((i & 1) ? h : -h, (i & 2) ? h : -h, (i & 4) ? h : -h);
-    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto& f : faces)
-        box->quad(f[0], f[1], f[2], f[3]);
-    box->end();
-    box->convertToMesh(name);
-    scene->destroyManualObject(box);
-    return name;
-}
 
 struct Start
 {
@@ -263,14 +228,14 @@ class OurWorld
 {
 public:
     OurWorld(const std::vector<Start>& spread, bool spawned)
-        : scene(headlessRoot()->createSceneManager()), spawned(spawned)
+        : scene(benchRoot()->createSceneManager()), spawned(spawned)
     {
-        boxMesh(scene);
+        benchBoxMesh(scene, "benchBox.mesh", EDGE);
         // Made per run: other benchmarks of the program make and drop definition managers of their own.
         if (spawned)
             definitions = std::make_unique<DefinitionManager>(benchDataFolder());
         world = std::make_unique<WorldManager>(scene, nullptr, nullptr);
-        record.meshName = boxMesh(scene);
+        record.meshName = benchBoxMesh(scene, "benchBox.mesh", EDGE);
         record.collisionShape = 0;
         record.bGravityDrive = false;
         int index = 0;
@@ -287,7 +252,7 @@ public:
         bodies.clear();
         world.reset();
         definitions.reset();
-        headlessRoot()->destroySceneManager(scene);
+        benchRoot()->destroySceneManager(scene);
     }
 
     void frame()
