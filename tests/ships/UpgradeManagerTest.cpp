@@ -175,3 +175,26 @@ TEST_F(UpgradeManagerTest, LoadReappliesLevelsQuietlyAndKeepsTheQueue)
     loaded.load(&empty);
     EXPECT_EQ(loadedSpeed->getCurrentLevel(), 3);
 }
+
+TEST_F(UpgradeManagerTest, AnEditedSaveBuysNoLevelPastTheMaximum)
+{
+    std::string text = "<commandShip>"
+                       "<upgrade><id attr1=\"99\"/><type attr1=\"1\"/><currentLevel attr1=\"2\"/></upgrade>"
+                       "<upgrade><id attr1=\"7\"/><type attr1=\"1\"/><currentLevel attr1=\"9\"/></upgrade>"
+                       "<activeUpgrades>"
+                       "<queuedUpgrade><id attr1=\"7\"/><type attr1=\"1\"/></queuedUpgrade>"
+                       "<queuedUpgrade><id attr1=\"3\"/><type attr1=\"1\"/></queuedUpgrade>"
+                       "</activeUpgrades></commandShip>";
+    const float speedBefore = ship->getMaxSpeed();
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    XmlDocument document;
+    document.parse<0>(buffer.data());
+    manager->load(&document);
+
+    EXPECT_EQ(find<SpeedUpgrade>()->getCurrentLevel(), 5) << "the unknown id is skipped, level 9 stops at 5";
+    EXPECT_FLOAT_EQ(ship->getMaxSpeed(), speedBefore + 2.5f);
+    EXPECT_EQ(manager->getActiveUpgrade(), find<SideGuns>()) << "the speed entry is past level 5; the next starts";
+    EXPECT_TRUE(manager->getQueue().empty());
+    EXPECT_TRUE(events.upgrades.empty());
+}
