@@ -372,6 +372,8 @@ void GameState::update(double milliseconds)
         return;
     if (worldManager)
         worldManager->update(seconds);
+    if (commandShip)
+        commandShip->update(seconds);
 }
 
 bool GameState::keyPressed(const OIS::KeyEvent& event)
@@ -396,7 +398,7 @@ void GameState::onObjectAdded(PhysicalObject*) {}
 void GameState::onObjectRemoved(PhysicalObject* object, bool)
 {
     if (commandShip)
-        commandShip->onObjectRemoved(object);
+        commandShip->notifyObjectRemoved(object);
 }
 
 void GameState::onObjectFactionChanged(PhysicalObject*) {}

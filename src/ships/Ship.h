@@ -101,6 +101,8 @@ public:
     float getAutoRepairTimer() const { return autoRepairTimer; }
     void setAutoRepairTimer(float seconds) { autoRepairTimer = seconds; }
     float getRepairRate() const { return repairRate; }
+    // Raised by the command ship's auto-repair upgrade.
+    void setRepairRate(float value) { repairRate = value; }
 
     // Owned parts.
     const std::vector<CargoBay*>& getCargoBays() const { return cargoBays; }

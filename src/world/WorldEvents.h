@@ -32,6 +32,8 @@ public:
     virtual void createCommandShipController(PhysicalObject* ship) = 0;
     // A ship docked an object it picked up (type 7); the missions' pick-up goals hear of it.
     virtual void notifyPickUp(int type, PhysicalObject* object, PhysicalObject* picker) {}
+    // The command ship finished an upgrade level (kind 5); the missions' upgrade goals hear of it.
+    virtual void notifyUpgrade(int kind, int upgradeType, int upgradeID) {}
 
     // Gate travel and map changes. Each only records or reacts: a map change runs in the game's next
     // frame. Empty here so that a world without a running game travels nowhere.

@@ -50,6 +50,11 @@ public:
     {
         pickUps.push_back(std::to_string(type) + " " + object->getName() + " " + picker->getName());
     }
+    // Upgrade levels as "kind type id".
+    void notifyUpgrade(int kind, int upgradeType, int upgradeID) override
+    {
+        upgrades.push_back(std::to_string(kind) + " " + std::to_string(upgradeType) + " " + std::to_string(upgradeID));
+    }
     void createCommandShipController(PhysicalObject* ship) override
     {
         controller.init(ship);
@@ -84,6 +89,7 @@ public:
     std::vector<std::string> launched;
     std::vector<BuildNotice> builds;
     std::vector<std::string> pickUps;
+    std::vector<std::string> upgrades;
     // Additions and builds in the order they were told.
     std::vector<std::string> log;
     mutable CommandShip controller;
