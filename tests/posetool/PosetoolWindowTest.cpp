@@ -1,7 +1,7 @@
 // Runs posetool on the display in $DISPLAY and drives it as a designer would with xdotool: accept the
 // engine's configuration dialog, add a shipped mesh as the main model, orbit a locator cube and delete it,
 // back the camera away with the keys, record a hardpoint, save from the menu, take a screenshot and leave.
-#include "support/TestTime.h"
+#include "support/WindowTestSupport.h"
 #include "support/HeadlessEngine.h"
 
 #include <gtest/gtest.h>
@@ -26,44 +26,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string commandOutput(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        pclose(pipe);
-    }
-    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
-        output.pop_back();
-    return output;
-}
-
 bool run(const std::string& command)
 {
     return std::system(command.c_str()) == 0;
-}
-
-template <class Condition> bool waitFor(Condition condition, std::chrono::seconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + scaledTimeout(timeout);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(200ms);
-    }
-    return condition();
 }
 
 // The first window whose title is exactly the given one; empty while there is none.

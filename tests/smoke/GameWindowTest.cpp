@@ -2,7 +2,7 @@
 // start to the menu, a screenshot through the screenshot key, games pushed (showing their world) and
 // popped, Escape to leave.
 #include "XWindowMessages.h"
-#include "support/TestTime.h"
+#include "support/WindowTestSupport.h"
 #include "support/HeadlessEngine.h"
 
 #include <OgreDataStream.h>
@@ -34,29 +34,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string commandOutput(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        pclose(pipe);
-    }
-    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
-        output.pop_back();
-    return output;
-}
 
 // The game as a child process in its own folder, its output kept in a file; killed if a test gives up.
 class GameProcess
@@ -115,18 +92,6 @@ private:
     pid_t mPid = -1;
     bool mExited = false;
 };
-
-template <class Condition> bool waitFor(Condition condition, std::chrono::seconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + scaledTimeout(timeout);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(200ms);
-    }
-    return condition();
-}
 
 std::set<fs::path> screenshotsIn(const fs::path& directory)
 {
