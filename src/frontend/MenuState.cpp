@@ -332,7 +332,11 @@ void MenuState::appendNews(const std::string& text)
     CEGUI::Window* box = findWindow(std::string("MainMenu/") + NewsBox);
     if (!box)
         return;
-    box->setText(box->getText() + guiText(text));
+    // The box keeps a line break of its own at the end of its text; the news goes before it.
+    CEGUI::String shown = box->getText();
+    if (!shown.empty() && shown[shown.size() - 1] == '\n')
+        shown.erase(shown.size() - 1);
+    box->setText(shown + guiText(text));
     box->show();
 }
 
