@@ -1,6 +1,6 @@
 // Runs the real program on the display in $DISPLAY and drives it through its own window with xdotool:
-// start to the menu, a screenshot through the screenshot key, games pushed (showing their world) and
-// popped, Escape to leave.
+// start to the menu, a screenshot through the screenshot key, the menu's buttons and panels clicked, games
+// pushed (showing their world) and popped, Escape and the exit confirmation to leave.
 #include "XWindowMessages.h"
 #include "support/WindowTestSupport.h"
 #include "support/HeadlessEngine.h"
@@ -245,16 +245,42 @@ protected:
         return waitFor([&] { return occurrences(readFile(game / "OgreLogfile.log"), line) >= times; }, timeout);
     }
 
-    // New Game pushes the game over the menu: a click through OIS into the GUI.
-    bool clickNewGame(const std::string& window)
+    // A click through OIS into the GUI at a point given as shares of the window's width and height, moved
+    // down by some pixels (list rows are as high as their font, whatever the window's size; a list's first
+    // row is about 10 to 26 pixels below its top in a 1024 pixel high window).
+    bool clickAt(const std::string& window, double x, double y, int pixelsDown = 0)
     {
-        const size_t gamesBefore = occurrences(readFile(game / "OgreLogfile.log"), "Entering GameState...");
         const std::string geometry = commandOutput("xdotool getwindowgeometry --shell " + window);
         const int width = std::stoi(geometry.substr(geometry.find("WIDTH=") + 6));
         const int height = std::stoi(geometry.substr(geometry.find("HEIGHT=") + 7));
-        const std::string at = std::to_string(width / 4) + " " + std::to_string(height * 408 / 1000);
-        return std::system(("xdotool mousemove --window " + window + " " + at + " sleep 0.3 click 1").c_str()) == 0 &&
-               logged("Entering GameState...", 20s, gamesBefore + 1);
+        const std::string at = std::to_string(static_cast<int>(width * x)) + " " +
+                               std::to_string(static_cast<int>(height * y) + pixelsDown);
+        const bool clicked =
+            std::system(("xdotool mousemove --window " + window + " " + at + " sleep 0.3 click 1").c_str()) == 0;
+        std::this_thread::sleep_for(500ms * testTimeScale()); // a frame or two to take the click in
+        return clicked;
+    }
+
+    // The main buttons stand in one column, Tutorials (0) to Exit (6).
+    bool clickMainButton(const std::string& window, int index) { return clickAt(window, 0.25, 0.25 + 0.075 * index); }
+
+    // A point of the panel area on the right, in shares of the panel's width and height.
+    bool clickInPanel(const std::string& window, double x, double y, int pixelsDown = 0)
+    {
+        return clickAt(window, 0.46 + 0.49 * x, 0.19 + 0.74 * y, pixelsDown);
+    }
+
+    // New Game pushes the game over the menu.
+    bool clickNewGame(const std::string& window)
+    {
+        const size_t gamesBefore = occurrences(readFile(game / "OgreLogfile.log"), "Entering GameState...");
+        return clickMainButton(window, 1) && logged("Entering GameState...", 20s, gamesBefore + 1);
+    }
+
+    // Escape in the menu asks whether to leave; Yes ends the game.
+    bool leaveFromMenu(const std::string& window)
+    {
+        return pressKeys(window, {"Escape"}) && clickAt(window, 0.61, 0.51);
     }
 
     fs::path game;
@@ -309,7 +335,7 @@ TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
     ASSERT_TRUE(pressKeys(window, {"Escape"}));
     EXPECT_TRUE(logged("Resuming MenuState...", 20s, 2));
 
-    ASSERT_TRUE(pressKeys(window, {"Escape"}));
+    ASSERT_TRUE(leaveFromMenu(window));
     EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
 
     const std::string log = readFile(game / "OgreLogfile.log");
@@ -345,10 +371,121 @@ TEST_F(GameWindowTest, TheMenuShowsABackgroundSceneAndADifferentOneNextTime)
             // Right of the buttons, where the scene is: far more than the black of an empty viewport.
             EXPECT_GT(distinctColours(shot, 600, 700), 100u) << shot << " shows no scene";
         }
-        ASSERT_TRUE(pressKeys(window, {"Escape"}));
+        ASSERT_TRUE(leaveFromMenu(window));
         EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
     }
     EXPECT_NE(backgrounds[0], backgrounds[1]);
+}
+
+// Where the window tests keep the screenshots worth a look (the README's picture of the menu among them).
+fs::path keptScreenshotFolder()
+{
+    const fs::path kept = fs::path(kvtest::gameDir()).parent_path() / "screenshots";
+    fs::create_directories(kept);
+    return kept;
+}
+
+// A file put into the game folder for one test and taken out again, with the folders made for it.
+class GameFolderFile
+{
+public:
+    GameFolderFile(const fs::path& path, const std::string& text) : mPath(path)
+    {
+        for (fs::path folder = path.parent_path(); !fs::exists(folder); folder = folder.parent_path())
+            mMadeFolders.insert(mMadeFolders.begin(), folder);
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+    ~GameFolderFile()
+    {
+        fs::remove(mPath);
+        for (auto folder = mMadeFolders.rbegin(); folder != mMadeFolders.rend(); ++folder)
+            fs::remove(*folder);
+    }
+
+private:
+    fs::path mPath;
+    std::vector<fs::path> mMadeFolders;
+};
+
+// Every main button opens its panel (and Escape or its Close button closes it), and every way into a game
+// that the game has starts it: a tutorial, a saved game, a built-in and a custom battle, the battle editor.
+TEST_F(GameWindowTest, EveryMainButtonAndPanelWorksAndEveryWayIntoAGameStarts)
+{
+    const fs::path gameFolder = kvtest::gameDir();
+    const GameFolderFile save(gameFolder / "Save" / "kvWindowTest.sav1", "");
+    const GameFolderFile battle(gameFolder / "Save" / "CustomBattle" / "kvWindowTestBattle.xml",
+                                readFile(gameFolder / "Data" / "InstantAction" / "01-kelvarSkirmish.xml"));
+    const fs::path output = game / "output.txt";
+    std::unique_ptr<GameProcess> process;
+    const std::string window = startToMenu(process, output);
+    ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
+
+    const fs::path menuShot = screenshotAfter(window, {"Print"}, game);
+    ASSERT_FALSE(menuShot.empty());
+    EXPECT_GT(distinctColours(menuShot, 600, 700), 100u) << menuShot << " shows no scene";
+    fs::copy_file(menuShot, keptScreenshotFolder() / "menu.png", fs::copy_options::overwrite_existing);
+
+    // Each panel changes much of the screen; Escape or Close takes it away again.
+    const auto panelShot = [&](int button) {
+        EXPECT_TRUE(clickMainButton(window, button));
+        const fs::path shot = screenshotAfter(window, {"Print"}, game);
+        EXPECT_FALSE(shot.empty()) << "button " << button;
+        if (!shot.empty())
+            EXPECT_GT(differingShare(menuShot, shot), 0.2) << shot << " shows no panel for button " << button;
+        return shot;
+    };
+    const fs::path optionsShot = panelShot(4);
+    if (!optionsShot.empty())
+        fs::copy_file(optionsShot, keptScreenshotFolder() / "options.png", fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(clickInPanel(window, 0.82, 0.925)); // Close
+    panelShot(5); // Credits
+    ASSERT_TRUE(pressKeys(window, {"Escape"}));
+    const fs::path closedShot = screenshotAfter(window, {"Print"}, game);
+    ASSERT_FALSE(closedShot.empty());
+    EXPECT_LT(differingShare(menuShot, closedShot), 0.2) << closedShot << " still shows a panel";
+
+    // Each start: the hand-off named in the log, the pushed state entered, and Escape back to the menu.
+    size_t resumed = 0;
+    const auto starts = [&](const std::string& launch, const std::string& entered) {
+        EXPECT_TRUE(logged("Main menu: launch mode " + launch)) << readFile(game / "OgreLogfile.log");
+        EXPECT_TRUE(logged(entered, 60s)) << readFile(output);
+        std::this_thread::sleep_for(1s * testTimeScale());
+        EXPECT_TRUE(pressKeys(window, {"Escape"}));
+        EXPECT_TRUE(logged("Resuming MenuState...", 30s, ++resumed));
+    };
+    panelShot(0); // Tutorials
+    ASSERT_TRUE(clickInPanel(window, 0.3, 0.1, 20)); // the first tutorial
+    ASSERT_TRUE(clickInPanel(window, 0.25, 0.925));  // Start Tutorial
+    starts("3, GameState", "GameState: nothing to load for launch mode 3");
+
+    panelShot(2); // Load
+    ASSERT_TRUE(clickInPanel(window, 0.3, 0.1, 20)); // the newest save
+    ASSERT_TRUE(clickInPanel(window, 0.25, 0.925));  // Load
+    starts("2, GameState", "GameState: nothing to load for launch mode 2");
+
+    panelShot(3); // Instant Action
+    ASSERT_TRUE(clickInPanel(window, 0.3, 0.14, 20)); // the first built-in battle
+    ASSERT_TRUE(clickInPanel(window, 0.18, 0.925));   // Start Battle
+    starts("4, GameState", "Game started: Data/InstantAction/01-kelvarSkirmish.xml");
+
+    ASSERT_TRUE(clickMainButton(window, 3));
+    ASSERT_TRUE(clickInPanel(window, 0.3, 0.55, 20)); // the custom battle
+    ASSERT_TRUE(clickInPanel(window, 0.18, 0.925));
+    starts("5, GameState", "Game started: Save/CustomBattle/kvWindowTestBattle.xml");
+
+    ASSERT_TRUE(clickMainButton(window, 3));
+    ASSERT_TRUE(clickInPanel(window, 0.5, 0.925)); // Battle Editor
+    starts("6, InstantState", "Entering Instant State...");
+
+    // Exit asks first: No keeps the game, Yes ends it.
+    ASSERT_TRUE(clickMainButton(window, 6));
+    const fs::path exitShot = screenshotAfter(window, {"Print"}, game);
+    ASSERT_FALSE(exitShot.empty());
+    ASSERT_TRUE(clickAt(window, 0.79, 0.51)); // No
+    ASSERT_TRUE(clickMainButton(window, 6));
+    ASSERT_TRUE(clickAt(window, 0.61, 0.51)); // Yes
+    EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
 }
 
 TEST_F(GameWindowTest, ClosingTheWindowEndsTheLoopThenLeavesTheStackedStatesTopFirst)
@@ -415,7 +552,7 @@ TEST_F(GameWindowTest, OgreCfgValuesTheRenderSystemDoesNotOfferAreReplaced)
     ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
     const std::string geometry = commandOutput("xdotool getwindowgeometry --shell " + window);
     EXPECT_LE(std::stoi(geometry.substr(geometry.find("WIDTH=") + 6)), 1280) << geometry;
-    ASSERT_TRUE(pressKeys(window, {"Escape"}));
+    ASSERT_TRUE(leaveFromMenu(window));
     EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
 
     const std::string log = readFile(game / "OgreLogfile.log");
@@ -463,7 +600,7 @@ TEST_F(GameWindowTest, ReadOnlyFilesAndASecondCopyLeaveTheRunningGameAlone)
     ASSERT_TRUE(pressed);
     EXPECT_TRUE(reported) << readFile(game / "OgreLogfile.log");
     EXPECT_TRUE(screenshotsIn(game).empty());
-    ASSERT_TRUE(pressKeys(window, {"Escape"}));
+    ASSERT_TRUE(leaveFromMenu(window));
     EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
     EXPECT_TRUE(logged("Main loop quit"));
 }
