@@ -1,4 +1,3 @@
-// STAND-IN until the afterburner's own code is written.
 #include "ships/Afterburner.h"
 
 #include <ostream>
@@ -7,8 +6,11 @@
 
 #include "common/XmlValues.h"
 #include "data/ShipDefinition.h"
+#include "platform/Particles.h"
 #include "ships/GravityDrive.h"
 #include "ships/Ship.h"
+#include "sound/SoundObject.h"
+#include "world/WorldManager.h"
 
 namespace {
 
@@ -16,6 +18,8 @@ namespace {
 constexpr float ENGAGE_SECONDS = 0.2f;
 // Below this much capacity a resting afterburner does not light.
 constexpr float MIN_CAPACITY_TO_LIGHT = 0.3f;
+// The propulsion direction code of the exhausts that push the ship ahead.
+constexpr int DIRECTION_AFT = 10;
 
 } // namespace
 
@@ -28,6 +32,16 @@ Afterburner::Afterburner(Ship* ship) : ship(ship)
     // A recharge time of zero or less would divide by nothing: the capacity then comes back at once.
     rechargeRate = definition->afterburnerRecharge > 0.0f ? maxCapacity / definition->afterburnerRecharge : maxCapacity;
     boost = -(ship->getMaxSpeed() * definition->afterburnerMultiplier);
+    // The roar comes from the exhausts when the ship has any.
+    const std::vector<EngineEffect>& effects = ship->getEngineEffects();
+    Ogre::SceneNode* node = effects.empty() ? ship->getSceneNode() : effects.front().node;
+    if (WorldManager* world = ship->getWorldManager())
+        sound = world->createSound(definition->afterburnerSoundID, ship->getName() + "afterburnerSound", node);
+}
+
+Afterburner::~Afterburner()
+{
+    delete sound;
 }
 
 bool Afterburner::driveJumping() const
@@ -36,13 +50,20 @@ bool Afterburner::driveJumping() const
     return drive && drive->isJumping();
 }
 
+// --- Engaging ---------------------------------------------------------------------------------------
+
 void Afterburner::engage()
 {
     if (driveJumping())
         return;
-    if (!active && capacity < MIN_CAPACITY_TO_LIGHT)
-        return;
+    if (!active)
+    {
+        if (capacity < MIN_CAPACITY_TO_LIGHT)
+            return;
+        light();
+    }
     timeAfterLastFire = ENGAGE_SECONDS;
+    ship->setForwardThrusterFired();
     ship->setAfterburnerBurning(true);
     active = true;
 }
@@ -55,6 +76,32 @@ bool Afterburner::engageFullSequence()
     engage();
     return false;
 }
+
+void Afterburner::light()
+{
+    for (EngineEffect& effect : ship->getEngineEffects())
+    {
+        if (effect.direction != DIRECTION_AFT)
+            continue;
+        if (effect.system)
+        {
+            effect.system->start();
+            effect.system->setAffectorsEnabled(true);
+        }
+        effect.lit = true;
+    }
+    if (sound)
+        sound->play();
+}
+
+void Afterburner::setAftAffectors(bool enabled)
+{
+    for (EngineEffect& effect : ship->getEngineEffects())
+        if (effect.direction == DIRECTION_AFT && effect.system)
+            effect.system->setAffectorsEnabled(enabled);
+}
+
+// --- Frame update -----------------------------------------------------------------------------------
 
 void Afterburner::update(float dt)
 {
@@ -80,8 +127,7 @@ void Afterburner::burn()
         endBurn();
         return;
     }
-    // The boost is this frame's forward push, the same change of velocity a thrust request would make.
-    ship->addLocalLinearVelocity(0.0f, 0.0f, boost * frameTime);
+    ship->setForwardThrustRequest(boost * frameTime);
 }
 
 void Afterburner::rest()
@@ -97,10 +143,16 @@ void Afterburner::rest()
 
 void Afterburner::endBurn()
 {
+    // The exhausts stay lit and fade through the ship's own engine update once the thrust stops.
+    setAftAffectors(false);
+    if (sound)
+        sound->stop();
     ship->setAfterburnerBurning(false);
     active = false;
     fullSequence = false;
 }
+
+// --- Saving -----------------------------------------------------------------------------------------
 
 void Afterburner::saveXml(std::ostream& file) const
 {

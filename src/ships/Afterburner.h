@@ -1,17 +1,21 @@
-// STAND-IN until the afterburner's own code is written (kept small: what the ship and the save need).
-// Short bursts of extra forward thrust from a capacity that drains while burning and recharges while
-// resting; a plain engage lasts 0.2 s and must be repeated, a full sequence burns until empty. It plays
-// no sound and leaves the exhaust effects to the ship.
+// A ship's afterburner: short bursts of extra forward thrust from a capacity that drains while burning
+// and recharges while resting. A plain engage burns for 0.2 s and must be repeated (a held key, an AI
+// repeating the call); a full sequence burns until the capacity is empty. While it burns the aft
+// exhausts are lit with their affectors on and the afterburner sound plays.
 #pragma once
 #include <iosfwd>
 
 class Ship;
+class SoundObject;
 namespace rapidxml { template <class Ch> class xml_node; }
 
 class Afterburner
 {
 public:
     explicit Afterburner(Ship* ship);
+    ~Afterburner();
+    Afterburner(const Afterburner&) = delete;
+    Afterburner& operator=(const Afterburner&) = delete;
 
     void update(float dt);
     void engage();
@@ -24,6 +28,9 @@ public:
     float getRechargeRate() const { return rechargeRate; }
     float getBoost() const { return boost; }
     float getTimeAfterLastFire() const { return timeAfterLastFire; }
+    float getFrameTime() const { return frameTime; }
+    // Null when the definition's sound could not be made.
+    SoundObject* getSound() const { return sound; }
 
     // "afterburner" at level 1.
     void saveXml(std::ostream& file) const;
@@ -32,9 +39,11 @@ public:
 
 private:
     bool driveJumping() const;
+    void light();
     void burn();
     void rest();
     void endBurn();
+    void setAftAffectors(bool enabled);
 
     Ship* ship;
     bool fullSequence = false;
@@ -44,5 +53,6 @@ private:
     float maxCapacity = 1.0f;
     float rechargeRate = 0.2f;
     float boost = 0.0f;
+    SoundObject* sound = nullptr;
     float frameTime = 0.0f;
 };

@@ -1,13 +1,19 @@
-// STAND-IN until the gravity drive's own code is written.
 #include "ships/GravityDrive.h"
 
 #include <algorithm>
 #include <ostream>
 
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
 #include <rapidxml/rapidxml.hpp>
 
+#include "common/Log.h"
+#include "common/SceneQueries.h"
 #include "common/XmlValues.h"
+#include "data/ShipDefinition.h"
+#include "platform/Particles.h"
 #include "ships/Ship.h"
+#include "sound/SoundObject.h"
 #include "world/WorldManager.h"
 
 namespace {
@@ -17,8 +23,14 @@ constexpr float HOP_CLEARANCE = 950.0f;
 constexpr float JUMP_CRUISE_FACTOR = 3.0f;
 constexpr float EXIT_CRUISE_FACTOR = 1.5f;
 constexpr float JUMP_SPEED_FACTOR = 25.0f;
+// The spool-up counts as fast enough a little before three times cruise, so that a ship whose flight
+// assist holds exactly that speed still jumps.
+constexpr float JUMP_SPEED_SLACK = 0.5f;
 constexpr int JUMP_MULTIPLIER = 20;
 constexpr int EXIT_MULTIPLIER = 200;
+// The tunnel opens this far ahead of the ship and is drawn up to this distance from the camera.
+constexpr float EFFECT_AHEAD = 1000.0f;
+constexpr float EFFECT_RENDERING_DISTANCE = 3000.0f;
 
 } // namespace
 
@@ -26,6 +38,13 @@ GravityDrive::GravityDrive(Ship* ship, float cooldown)
     : ship(ship), jumpThreshold(-JUMP_CRUISE_FACTOR * ship->getMaxSpeed()),
       exitThreshold(-EXIT_CRUISE_FACTOR * ship->getMaxSpeed()), cooldown(cooldown)
 {
+}
+
+GravityDrive::~GravityDrive()
+{
+    delete enterSound;
+    delete exitSound;
+    releaseEffect();
 }
 
 float GravityDrive::cruiseSpeed() const
@@ -38,6 +57,8 @@ float GravityDrive::forwardSpeed() const
     return ship->getLocalLinearVelocity().z;
 }
 
+// --- Frame update -----------------------------------------------------------------------------------
+
 void GravityDrive::update(float dt)
 {
     frameTime = dt;
@@ -47,16 +68,10 @@ void GravityDrive::update(float dt)
             cooldownRemaining -= dt;
         return;
     }
-    // The hop may have left the world since the last frame: the drive only trusts it while the world
-    // still holds it under its name.
-    if (hop && !hopStillInWorld())
-        forgetObject(hop);
-    if (!engaged)
-        return;
     switch (stage)
     {
     case 0:
-        if (forwardSpeed() < jumpThreshold + 0.5f && isApproaching())
+        if (forwardSpeed() < jumpThreshold + JUMP_SPEED_SLACK && isApproaching())
             startJump();
         break;
     case 1:
@@ -64,7 +79,7 @@ void GravityDrive::update(float dt)
             stop();
         break;
     default:
-        ship->setTargetForwardSpeed(0.0f);
+        ship->setTargetSpeed(0.0f);
         ship->setFlightAssist(true);
         if (forwardSpeed() > exitThreshold && forwardSpeed() < -exitThreshold)
         {
@@ -75,14 +90,9 @@ void GravityDrive::update(float dt)
     }
 }
 
-bool GravityDrive::hopStillInWorld() const
-{
-    WorldManager* world = ship->getWorldManager();
-    return world && world->findObjectByName(hopName) == hop;
-}
-
 bool GravityDrive::isApproaching()
 {
+    // Without a hop (it left the world, or a save named one that is gone) there is nothing to close on.
     if (!hop)
         return false;
     const float distance = ship->getPosition().distance(hop->getPosition());
@@ -90,6 +100,8 @@ bool GravityDrive::isApproaching()
     previousDistance = distance;
     return approaching;
 }
+
+// --- Stages -----------------------------------------------------------------------------------------
 
 bool GravityDrive::engage(PhysicalObject* target)
 {
@@ -102,7 +114,6 @@ bool GravityDrive::engage(PhysicalObject* target)
     if (std::find(hops.begin(), hops.end(), target) == hops.end())
         return false;
     hop = target;
-    hopName = target->getName();
     engaged = true;
     stage = 0;
     previousDistance = ship->getPosition().distance(hop->getPosition());
@@ -116,9 +127,13 @@ void GravityDrive::startJump()
     cooldownRemaining = cooldown;
     ship->setForwardMultiplier(JUMP_MULTIPLIER);
     ship->setReverseMultiplier(JUMP_MULTIPLIER);
+    // Through the target-speed operation: the mover keeps forward speeds negative, a raw value would
+    // send the ship backwards.
     ship->setTargetSpeed(JUMP_SPEED_FACTOR * cruiseSpeed());
     ship->setFlightAssist(true);
     stage = 1;
+    playEnterSound();
+    startEffect();
 }
 
 void GravityDrive::stop()
@@ -134,6 +149,9 @@ void GravityDrive::stop()
     ship->setReverseMultiplier(EXIT_MULTIPLIER);
     ship->setLateralMultiplier(EXIT_MULTIPLIER);
     stage = 2;
+    playExitSound();
+    if (effect)
+        effect->stopFade();
 }
 
 void GravityDrive::finish()
@@ -160,6 +178,87 @@ void GravityDrive::forgetObject(PhysicalObject* object)
     }
 }
 
+// --- Sounds and the tunnel effect -------------------------------------------------------------------
+
+void GravityDrive::playEnterSound()
+{
+    if (!enterSound)
+        enterSound = ship->getWorldManager()->createSound(ship->getShipDefinition()->gravityDriveEnterSoundID,
+                                                          ship->getName() + "g-enter", ship->getSceneNode());
+    if (enterSound)
+        enterSound->play();
+}
+
+void GravityDrive::playExitSound()
+{
+    if (!exitSound)
+        exitSound = ship->getWorldManager()->createSound(ship->getShipDefinition()->gravityDriveExitSoundID,
+                                                         ship->getName() + "g-exit", ship->getSceneNode());
+    if (exitSound)
+        exitSound->play();
+}
+
+void GravityDrive::startEffect()
+{
+    const std::string& templateName = ship->getShipDefinition()->gravityDriveParticleSystem;
+    Ogre::SceneNode* shipNode = ship->getSceneNode();
+    if (templateName.empty() || !shipNode)
+        return;
+    if (!effectNode)
+    {
+        effectNode = shipNode->createChildSceneNode(ship->getName() + "grav-sys", Ogre::Vector3::ZERO,
+                                                    Ogre::Quaternion::IDENTITY);
+        effectNode->translate(0.0f, 0.0f, -EFFECT_AHEAD, Ogre::Node::TS_PARENT);
+    }
+    if (!effect)
+    {
+        // An unknown template leaves the jump without its tunnel (the particle layer logs the name).
+        effect = ship->getWorldManager()->createParticleSystem(effectNode->getName(), templateName);
+        if (!effect)
+            return;
+        effect->setTightBoundingBox(true);
+        setUnpickable(effect);
+        effect->setRenderingDistance(EFFECT_RENDERING_DISTANCE);
+        effectNode->attachObject(effect);
+    }
+    effect->start();
+}
+
+void GravityDrive::releaseEffect()
+{
+    if (effect)
+    {
+        if (effect->isAttached())
+            effect->detachFromParent();
+        ship->getWorldManager()->destroyParticleSystem(effect);
+        effect = nullptr;
+    }
+    if (effectNode)
+    {
+        effectNode->detachAllObjects();
+        if (effectNode->getParentSceneNode())
+            effectNode->getParentSceneNode()->removeChild(effectNode);
+        effectNode->getCreator()->destroySceneNode(effectNode);
+        effectNode = nullptr;
+    }
+}
+
+// --- Saving -----------------------------------------------------------------------------------------
+
+PhysicalObject* GravityDrive::findHop(const std::string& name) const
+{
+    WorldManager* world = ship->getWorldManager();
+    if (!world || name.empty())
+        return nullptr;
+    if (PhysicalObject* object = world->findObjectByName(name))
+        return object;
+    // Planets are hops too, and the world's finder leaves them out.
+    for (PhysicalObject* planet : world->getPlanets())
+        if (planet->getName() == name)
+            return planet;
+    return nullptr;
+}
+
 void GravityDrive::saveXml(std::ostream& file) const
 {
     if (!engaged)
@@ -182,11 +281,24 @@ void GravityDrive::loadXml(rapidxml::xml_node<char>* shipElement)
     stage = readIntChild(element, "stage");
     stopDistance = readRealChild(element, "stopDistance");
     previousDistance = readRealChild(element, "previousDistance");
-    WorldManager* world = ship->getWorldManager();
-    hopName = readStringChild(element, "nearestGravityHop");
-    hop = world ? world->findObjectByName(hopName) : nullptr;
+    // A hop that is no longer there stays null: the jump then brakes out at its first check.
+    const std::string hopName = readStringChild(element, "nearestGravityHop");
+    hop = findHop(hopName);
+    if (engaged && !hop)
+        logMessage("GravityDrive: saved hop \"" + hopName + "\" of ship \"" + ship->getName() +
+                   "\" is not in the world; the drive lets it go");
+    if (engaged && (stage < 0 || stage > 2))
+    {
+        logMessage("GravityDrive: saved stage " + std::to_string(stage) + " of ship \"" + ship->getName() +
+                   "\" is unknown; the spool-up starts over");
+        stage = 0;
+    }
     if (!engaged)
+    {
+        hop = nullptr;
+        stage = 0;
         return;
+    }
     switch (stage)
     {
     case 1:

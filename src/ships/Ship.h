@@ -119,6 +119,10 @@ public:
     // Set by the afterburner while it burns; the frame update then leaves flight assist alone.
     bool isAfterburnerBurning() const { return afterburnerBurning; }
     void setAfterburnerBurning(bool value) { afterburnerBurning = value; }
+    // The afterburner lights the aft exhausts itself and pushes with its own share of this frame's thrust.
+    std::vector<EngineEffect>& getEngineEffects() { return engineEffects; }
+    void setForwardThrustRequest(float step) { thrustRequest.z = step; firedForward = true; }
+    void setForwardThrusterFired() { firedForward = true; }
 
     // The carrier, hangar station or asteroid base whose hangar launched this ship; null for none.
     PhysicalObject* getParentHangar() const { return parentHangar; }
@@ -167,6 +171,14 @@ public:
 
     float getTravelSpeed() const;
     void throttleToTravelSpeed();
+    // The drives, for the player's controls and the AI; each does nothing (false) without its drive.
+    bool hasGravityDrive() const;
+    // Toward the current target, which must be a hop the ship can reach next.
+    bool engageGravityDrive();
+    void stopGravityDrive();
+    bool isGravityJumping() const;
+    void engageAfterburner();
+    void engageAfterburnerFullSequence();
     void setFaction(Faction* faction) override;
     // Asked each frame by a gate the ship moves through: true while the ship is still in front of it.
     bool passGate(PhysicalObject* gate);

@@ -4,6 +4,7 @@
 
 #include "ai/ShipAIManager.h"
 #include "common/MathFunctions.h"
+#include "ships/Afterburner.h"
 #include "ships/GravityDrive.h"
 #include "weapons/Hangar.h"
 #include "weapons/Turret.h"
@@ -250,6 +251,39 @@ float Ship::getTravelSpeed() const
 void Ship::throttleToTravelSpeed()
 {
     setTargetSpeed(getTravelSpeed());
+}
+
+bool Ship::hasGravityDrive() const
+{
+    return gravityDrive != nullptr;
+}
+
+bool Ship::engageGravityDrive()
+{
+    return gravityDrive && gravityDrive->engage(target);
+}
+
+void Ship::stopGravityDrive()
+{
+    if (gravityDrive)
+        gravityDrive->stop();
+}
+
+bool Ship::isGravityJumping() const
+{
+    return gravityDrive && gravityDrive->isJumping();
+}
+
+void Ship::engageAfterburner()
+{
+    if (afterburner)
+        afterburner->engage();
+}
+
+void Ship::engageAfterburnerFullSequence()
+{
+    if (afterburner)
+        afterburner->engageFullSequence();
 }
 
 void Ship::setFaction(Faction* faction)
