@@ -9,22 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "ships/Base.h"
 #include "weapons/Hangar.h"
 #include "world/Mover.h"
 
 class ShipDefinition;
 class StationDefinition;
-
-// Stand-in for the colony economy an asteroid base carries; stations find it by the base's node name.
-class Base
-{
-public:
-    explicit Base(PhysicalObject* owner) : owner(owner) {}
-    PhysicalObject* getOwner() const { return owner; }
-
-private:
-    PhysicalObject* owner;
-};
 class ProjectileDefinition;
 struct MissileFiring;
 struct MissileSavedState;
@@ -62,6 +52,9 @@ public:
     Hangar* getHangar() const { return hangar.get(); }
     // The colony economy of an asteroid base; null for every other kind.
     Base* getEconomy() const { return economy.get(); }
+    // An asteroid base's economy once it stands where it belongs: capacity, rates by its distance from
+    // the origin, the faction's research and, when lived in, its first crew and stocks.
+    void settleEconomy(bool inhabited);
 
 protected:
     std::unique_ptr<Hangar> hangar;
