@@ -38,7 +38,6 @@ public:
     {
         int maxAttackShips = -1, minCorvettes = -1, maxFrigates = -1, maxCarriers = -1, maxDefenseStations = -1;
         float aiShipTimer = -1.0f, aiStationTimer = -1.0f;
-        int startingCrew = -1, energy = -1, food = -1, ore = -1;
     } baseSettings;
     float lifeTimer = -1.0f; // debris: remaining seconds; negative for none
 
