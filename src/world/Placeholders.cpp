@@ -68,10 +68,26 @@ PlaceholderObject::PlaceholderObject(WorldManager* worldManager, const std::stri
 {
     if (objectType != OBJECT_ASTEROID_BASE)
         return;
-    economy = std::make_unique<Base>(this);
+    economy = std::make_unique<Base>(name);
     if (const auto* base = dynamic_cast<const AsteroidBaseDefinition*>(definition))
         if (namesHangar(base->hangarID))
             hangar = makeHangar(worldManager, "base", this, base->hangarID);
+}
+
+void PlaceholderObject::settleEconomy(bool inhabited)
+{
+    const auto* base = dynamic_cast<const AsteroidBaseDefinition*>(definition);
+    if (!economy || !base)
+        return;
+    // A newly lived-in base gets its first hundred settlers on top of the crew it starts with.
+    constexpr int SETTLERS = 100;
+    economy->maxBaseCrew = base->maxCrew;
+    economy->researchManager = worldManager->getResearchOf(this);
+    economy->inhabited = inhabited;
+    economy->initEconomy(base->energyModifier, base->foodModifier, base->oreModifier, getPosition().length(),
+                         inhabited);
+    if (inhabited)
+        economy->addCrew(SETTLERS);
 }
 
 void PlaceholderObject::addBuildableShip(const ShipDefinition* ship)
@@ -92,6 +108,8 @@ void PlaceholderObject::build(const Ogre::Vector3& position, const Ogre::Quatern
 bool PlaceholderObject::update(float dt)
 {
     frameTime = dt;
+    if (economy && active && economy->inhabited)
+        economy->update(dt);
     if (lifeTimer >= 0.0f)
     {
         lifeTimer -= dt;

@@ -9,22 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "ships/Base.h"
 #include "weapons/Hangar.h"
 #include "world/Mover.h"
 
 class ShipDefinition;
 class StationDefinition;
-
-// Stand-in for the colony economy an asteroid base carries; stations find it by the base's node name.
-class Base
-{
-public:
-    explicit Base(PhysicalObject* owner) : owner(owner) {}
-    PhysicalObject* getOwner() const { return owner; }
-
-private:
-    PhysicalObject* owner;
-};
 class ProjectileDefinition;
 struct MissileFiring;
 struct MissileSavedState;
@@ -48,7 +38,6 @@ public:
     {
         int maxAttackShips = -1, minCorvettes = -1, maxFrigates = -1, maxCarriers = -1, maxDefenseStations = -1;
         float aiShipTimer = -1.0f, aiStationTimer = -1.0f;
-        int startingCrew = -1, energy = -1, food = -1, ore = -1;
     } baseSettings;
     float lifeTimer = -1.0f; // debris: remaining seconds; negative for none
 
@@ -62,6 +51,9 @@ public:
     Hangar* getHangar() const { return hangar.get(); }
     // The colony economy of an asteroid base; null for every other kind.
     Base* getEconomy() const { return economy.get(); }
+    // An asteroid base's economy once it stands where it belongs: capacity, rates by its distance from
+    // the origin, the faction's research and, when lived in, its first crew and stocks.
+    void settleEconomy(bool inhabited);
 
 protected:
     std::unique_ptr<Hangar> hangar;

@@ -30,6 +30,7 @@
 #include "world/ExplosionManager.h"
 #include "world/Gate.h"
 #include "world/PhysicsWorld.h"
+#include "world/PlaceholderKinds.h"
 #include "world/Placeholders.h"
 #include "world/WorldEvents.h"
 
@@ -443,10 +444,16 @@ void WorldManager::loadAsteroidBaseObject(XmlNode* element)
     readInt("maxDefenseStations", settings.maxDefenseStations);
     readReal("aiShipTimer", settings.aiShipTimer);
     readReal("aiStationTimer", settings.aiStationTimer);
-    readInt("startingCrew", settings.startingCrew);
-    readInt("energy", settings.energy);
-    readInt("food", settings.food);
-    readInt("ore", settings.ore);
+    if (Base* economy = kinds::economyOf(base))
+    {
+        int startingCrew = 0;
+        readInt("startingCrew", startingCrew);
+        if (element->first_node("startingCrew"))
+            economy->setBaseCrew(startingCrew);
+        readInt("energy", economy->energy);
+        readInt("food", economy->food);
+        readInt("ore", economy->ore);
+    }
 }
 
 void WorldManager::loadStationObjects(XmlNode* document)

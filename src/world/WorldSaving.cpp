@@ -18,6 +18,7 @@
 #include "data/ProjectileDefinition.h"
 #include "ships/Ship.h"
 #include "world/Gate.h"
+#include "world/PlaceholderKinds.h"
 #include "world/Placeholders.h"
 #include "world/WorldEvents.h"
 
@@ -219,6 +220,8 @@ void WorldManager::saveAsteroidBases(std::ostream& file) const
     for (const PhysicalObject* base : asteroidBases)
     {
         writeSimpleElement(file, base, "asteroidBase", "asteroidBaseID");
+        if (const Base* economy = kinds::economyOf(base))
+            economy->save(file);
         writeTag(file, "/asteroidBase", 0);
     }
 }
@@ -312,10 +315,14 @@ void WorldManager::loadAsteroidBases(XmlNode* document)
 {
     takeEach(document, "asteroidBase", "asteroidBaseID", [this](XmlNode* e) { return isSavedNameFree(e); },
              [this](XmlNode* e) {
-        return spawnAsteroidBase(readStringChild(e, "name"), readStringChild(e, "displayName"),
-                                 idChild(e, "asteroidBaseID"), quaternionChild(e, "orientation"),
-                                 vectorChild(e, "position"), e->first_node("faction") != nullptr,
-                                 idChild(e, "faction"));
+        PhysicalObject* base = spawnAsteroidBase(readStringChild(e, "name"), readStringChild(e, "displayName"),
+                                                 idChild(e, "asteroidBaseID"), quaternionChild(e, "orientation"),
+                                                 vectorChild(e, "position"), e->first_node("faction") != nullptr,
+                                                 idChild(e, "faction"));
+        // The economy keeps no links to other objects, so it reads its group at once.
+        if (Base* economy = kinds::economyOf(base))
+            economy->load(e);
+        return base;
     });
 }
 

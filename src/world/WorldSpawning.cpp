@@ -119,6 +119,7 @@ PhysicalObject* WorldManager::spawnAsteroidBase(const std::string& name, const s
     const int faction = bHasFaction ? factionID : definition->faction;
     auto* base = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_ASTEROID_BASE, faction),
                         position, orientation);
+    base->settleEconomy(bHasFaction);
     asteroidBases.push_back(base);
     announceObject(base);
     return base;

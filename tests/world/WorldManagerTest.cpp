@@ -113,7 +113,8 @@ TEST_F(WorldManagerTest, CampaignMapLoadsWithItsLinksResolved)
 
     // Values the kinds' own classes will take over.
     auto* base = static_cast<PlaceholderObject*>(world->findObjectByName("PalmBase"));
-    EXPECT_EQ(base->baseSettings.startingCrew, 40);
+    EXPECT_EQ(base->getEconomy()->baseCrew, 40) << "the map's crew replaces the settlers";
+    EXPECT_EQ(base->getEconomy()->food, 1500);
     EXPECT_EQ(base->baseSettings.maxCarriers, 0);
     EXPECT_FLOAT_EQ(base->baseSettings.aiShipTimer, 90.0f);
     Gate* gate = world->findGateByName("PalmGate");

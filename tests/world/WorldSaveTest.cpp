@@ -116,8 +116,8 @@ TEST_F(WorldSaveTest, ReferenceSaveRoundTripsByteForByte)
     ASSERT_FALSE(reference.empty()) << REFERENCE_SAVE;
     // The file keeps covering every element the world writes.
     for (const char* tag : {"<bHasSunKeep ", "<shipModeBackground ", "<tacticalBackground ", "<faction>",
-                            "<reletiveFaction>", "<sun>", "<planet>", "<asteroidBase>", "<station>", "<parent ",
-                            "<cargoPod>", "<gate>", "<arrivalQueue>", "<projectile>", "<missile>", "<asteroidCount ",
+                            "<reletiveFaction>", "<sun>", "<planet>", "<asteroidBase>", "<base>", "<station>",
+                            "<parent ", "<cargoPod>", "<gate>", "<arrivalQueue>", "<projectile>", "<missile>", "<asteroidCount ",
                             "<asteroid>", "<debrisCount ", "<debris>", "<ship>", "<shipsInGateTransit>",
                             "<departedShips>",
                             // and every part of a ship's element
