@@ -215,3 +215,56 @@ TEST_F(ShipAIManagerTest, TheCurrentOrderTypeIsNoOrderWhileNothingRuns)
     EXPECT_EQ(ai(ship).getCurrentOrderType(), AI_NODE_NONE);
     EXPECT_EQ(ai(ship).getStatusText(), "No orders");
 }
+
+TEST_F(ShipAIManagerTest, SwitchingOffKeepsOnlyPersistentOrdersAndResumesThemWhenBackOn)
+{
+    Ship* ship = spawn("kvFighter");
+    Ship* enemy = spawn("kvCorvette", "Raider", "pirates", Ogre::Vector3(0, 0, -3000));
+    ShipAIManager& manager = ai(ship);
+    manager.activate();
+    manager.orderPatrolPosition(Ogre::Vector3::ZERO, 300.0f);
+    manager.update(0.0f);
+    manager.orderAttack(enemy, true);
+    manager.update(0.0f);
+    ASSERT_EQ(held(manager), (std::vector<int>{AI_NODE_ATTACK, AI_NODE_PATROL_POSITION}));
+    ship->setFlightAssist(false);
+    manager.deactivate();
+    EXPECT_FALSE(manager.isActive());
+    EXPECT_EQ(held(manager), (std::vector<int>{AI_NODE_NONE, AI_NODE_PATROL_POSITION}));
+    EXPECT_FALSE(ship->hasTarget());
+    EXPECT_FLOAT_EQ(ship->getTargetForwardSpeed(), 0.0f);
+    EXPECT_TRUE(ship->isFlightAssist());
+    manager.activate();
+    manager.update(0.0f);
+    EXPECT_EQ(manager.getCurrentOrderType(), AI_NODE_PATROL_POSITION);
+}
+
+// Attacks beyond the posture's range are given up, unless the posture pursues or the order was direct.
+TEST_F(ShipAIManagerTest, ThePostureRangeCheckEndsFarAttacks)
+{
+    Ship* enemy = spawn("kvCorvette", "Raider", "pirates", Ogre::Vector3(0, 0, -20000));
+    struct Case
+    {
+        int posture;
+        bool bDirect;
+        bool kept;
+    };
+    const Case cases[] = {{AI_POSTURE_ENGAGE, false, false},
+                          {AI_POSTURE_DEFEND, false, false},
+                          {AI_POSTURE_PURSUE, false, true},
+                          {AI_POSTURE_ENGAGE, true, true}};
+    int number = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(number);
+        Ship* ship = spawn("kvFighter", "Hunter " + std::to_string(number++));
+        ShipAIManager& manager = ai(ship);
+        ASSERT_LT(manager.getAggressiveRange(), 20000.0f);
+        manager.activate();
+        manager.setAIPosture(c.posture);
+        manager.orderAttack(enemy, false)->setDirectCommand(c.bDirect);
+        manager.update(0.0f); // starts: the enemy becomes the target, 20000 away
+        manager.update(0.0f);
+        EXPECT_EQ(manager.hasAttackOn(enemy), c.kept);
+    }
+}
