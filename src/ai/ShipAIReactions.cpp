@@ -171,7 +171,9 @@ void ShipAIManager::loadXml(rapidxml::xml_node<char>* shipElement)
         activate();
     bDeActivateOnComplete = readBoolChild(element, "bDeActivateOnComplete");
     attackerTimer = readRealChild(element, "attackerTimer");
-    setAIPosture(readIntChild(element, "aiPosture"));
+    // A save without a posture keeps the one the role gave at construction.
+    if (element->first_node("aiPosture"))
+        setAIPosture(readIntChild(element, "aiPosture"));
     if (rapidxml::xml_node<char>* running = element->first_node("activeAINode"))
         if (AINode* node = restoreNode(running))
         {

@@ -89,8 +89,7 @@ TEST_F(AINodeTest, OrderWordsSkipTheCollideCode)
 // the nodes after them still load.
 TEST_F(AINodeTest, SavedNodesRestoreByTypeAndUnsupportedCodesAreSkipped)
 {
-    Ship* ship = spawn("kvFighter");
-    Ship* other = spawn("kvCorvette", "Beta", "pirates", Ogre::Vector3(0, 0, -3000));
+    spawn("kvCorvette", "Beta", "pirates", Ogre::Vector3(0, 0, -3000)); // the object the names name
     struct Case
     {
         int type;
@@ -150,8 +149,6 @@ TEST_F(AINodeTest, SavedNodesRestoreByTypeAndUnsupportedCodesAreSkipped)
         EXPECT_EQ(queue.back()->getType(), AI_NODE_IDLE) << "loading goes on";
         world->destroyObject(fresh, true, true);
     }
-    (void)ship;
-    (void)other;
 }
 
 TEST_F(AINodeTest, ANodeOnANameThatNoLongerResolvesIsSkippedAndLogged)

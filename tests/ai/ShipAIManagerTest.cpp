@@ -205,6 +205,9 @@ TEST_F(ShipAIManagerTest, PosturesOutsideTheirRangeAreClampedOnSetAndLoad)
     EXPECT_EQ(ai(loaded).getAIPosture(), AI_POSTURE_DEFEND) << "the whole part";
     loadInto(ai(loaded), "<aiManager><aiPosture attr1=\"9\"/></aiManager>");
     EXPECT_EQ(ai(loaded).getAIPosture(), AI_POSTURE_DEFEND);
+    Ship* carrier = spawn("kvCarrier", "Ark", "player", Ogre::Vector3(0, 0, 5000));
+    loadInto(ai(carrier), "<aiManager><bIsActive attr1=\"0\"/></aiManager>");
+    EXPECT_EQ(ai(carrier).getAIPosture(), AI_POSTURE_DEFEND) << "no posture saved: the role's own stays";
 }
 
 TEST_F(ShipAIManagerTest, TheCurrentOrderTypeIsNoOrderWhileNothingRuns)
