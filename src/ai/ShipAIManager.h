@@ -1,8 +1,6 @@
-// STAND-IN until the ship AI's own code (behaviour nodes, reactions, idle behaviour, role managers) is
-// written: the manager keeps its switch, its posture, a running order and a queue of plain order
-// records, and steers the ship just enough for go-to, route, go-to-object, turn and thrust orders to
-// arrive. Every other order sits as the running order until it is finished, dropped or replaced. The
-// save element has the shape of the real one, so saves written now stay readable.
+// A ship's AI: turns orders into behaviour nodes, holds the running node and the queue of waiting
+// ones, runs the running node every frame while the AI is on, reacts to hits and contacts, and falls
+// back to idle behaviour. The ship's class picks the role manager (see the role manager headers).
 #pragma once
 #include <deque>
 #include <iosfwd>
@@ -11,44 +9,11 @@
 
 #include <OgreVector.h>
 
+#include "ai/AINode.h"
+
 class PhysicalObject;
 class Ship;
 class WorldManager;
-namespace rapidxml { template <class Ch> class xml_node; }
-
-// The kind of an order; also the code in the save game and the answer of getCurrentOrderType.
-enum AINodeType
-{
-    AI_NODE_IDLE = 0,
-    AI_NODE_WAIT = 1,
-    AI_NODE_HOLD_POSITION = 2,
-    AI_NODE_TURN_TO_POSITION = 3,
-    AI_NODE_TURN_TO_OBJECT = 4,
-    AI_NODE_GO_TOWARD_POSITION = 5,
-    AI_NODE_GO_TO_POSITION = 6,
-    AI_NODE_GO_TO_POSITIONS = 7,
-    AI_NODE_THRUST_TO_POSITION = 8,
-    AI_NODE_MOVE_AWAY_FROM_OBJECT = 9,
-    AI_NODE_EVADE_OBJECT = 10,
-    AI_NODE_GO_TO_OBJECT = 11,
-    AI_NODE_COLLIDE_WITH_OBJECT = 12,
-    AI_NODE_DOCK_WITH_OBJECT = 13,
-    AI_NODE_ENTER_GATE = 14,
-    AI_NODE_GRAVITY_DRIVE = 15,
-    AI_NODE_TRAVEL_TO_POSITION = 16,
-    AI_NODE_TRAVEL_TO_OBJECT = 17,
-    AI_NODE_ALIGN_WITH_OBJECT = 18,
-    AI_NODE_FOLLOW = 19,
-    AI_NODE_FORMATION_FOLLOW = 20,
-    AI_NODE_PATROL_POSITION = 21,
-    AI_NODE_PATROL_OBJECT = 22,
-    AI_NODE_ATTACK_PATTERN = 23,
-    AI_NODE_ATTACK = 24,
-    AI_NODE_CARGO = 25,
-    AI_NODE_RETREAT = 26,
-    AI_NODE_RETURN_TO_NEUTRAL = 27,
-    AI_NODE_NONE = 28
-};
 
 // 0 pursue, 1 engage, 2 defend.
 enum AIPosture
@@ -58,64 +23,108 @@ enum AIPosture
     AI_POSTURE_DEFEND = 2
 };
 
-// One order: what the real behaviour node of its type would carry.
-struct AIOrder
-{
-    explicit AIOrder(int type) : type(type) {}
-
-    int type;
-    PhysicalObject* object = nullptr;     // the order's target object, null for none
-    std::vector<Ogre::Vector3> positions; // destination, route, turn/thrust/hold point or patrol centre
-    float radius = 0.0f;                  // patrol radius, or arrival distance of a go-to-object order
-    float waitTime = 0.0f;                // seconds left of a wait
-    bool bDirectCommand = false;
-    bool bPreserveTarget = false;
-    bool bPersistent = false; // survives the drop of non-persistent orders; re-queued at the back
-    bool bTemporary = false;  // a reflex: deleted when interrupted, never saved
-    bool bInterrupted = false;
-    bool bStarted = false;
-    int bumpCount = 0;
-    PhysicalObject* lastBumped = nullptr; // compared only, never dereferenced
-
-    // The status line the HUD and the tactical map show while the order runs.
-    std::string getDescription() const;
-    bool isTargeting(const PhysicalObject* other) const { return object && object == other; }
-};
-
 class ShipAIManager
 {
 public:
     ShipAIManager(WorldManager* world, Ship* ship);
+    // Role managers add members of their own and the ship deletes its manager through this class.
     virtual ~ShipAIManager();
     ShipAIManager(const ShipAIManager&) = delete;
     ShipAIManager& operator=(const ShipAIManager&) = delete;
 
-    // Runs, finishes and starts the orders; called by the ship only while the AI is on.
+    // ---- Virtual operations, in slot order ----------------------------------------------------
+    // Runs, finishes and starts the nodes; called by the ship only while the AI is on.
     virtual void update(float dt);
-    // Drops the orders on the object; clears the ship's target when it was the object.
+    virtual void finishCurrent();
+    // Starts the first queued node; true (idle) when the queue was empty.
+    virtual bool startNext();
+    virtual void updateTimers();
+    // Drops the orders on the object and clears the ship's target when it was the object.
     virtual void onObjectRemoved(PhysicalObject* object);
-    // The order that fits the object's kind; bQueue puts it at the back instead of giving it now.
-    virtual void orderOnObject(PhysicalObject* object, bool bDirectCommand, bool bQueue);
-    virtual AIOrder* orderTurnToPosition(const Ogre::Vector3& position, bool bDirectCommand, bool bPreserveTarget);
-    virtual AIOrder* orderThrustToPosition(const Ogre::Vector3& position, bool bDirectCommand,
-                                           bool bPreserveTarget);
-    virtual AIOrder* orderGoToPosition(const Ogre::Vector3& position, bool bDirectCommand, bool bPreserveTarget);
-    virtual AIOrder* orderGoToPositions(std::vector<Ogre::Vector3> route, bool bDirectCommand, bool bPreserveTarget);
+    // The order that fits the object's kind; returns the node given or queued, when any.
+    virtual AINode* orderOnObject(PhysicalObject* object, bool bDirectCommand, bool bQueue);
+    virtual AINode* orderOnSun(PhysicalObject* object);
+    virtual AINode* orderOnPlanet(PhysicalObject* object);
+    virtual AINode* orderOnAsteroidBase(PhysicalObject* object);
+    virtual AINode* orderOnGate(PhysicalObject* gate);
+    virtual AINode* orderOnAsteroid(PhysicalObject* object);
+    virtual AINode* orderOnStation(PhysicalObject* station, bool bQueue);
+    virtual AINode* orderOnShip(PhysicalObject* other, bool bQueue);
+    virtual AINode* orderOnCargoPod(PhysicalObject* pod, bool bQueue);
+    virtual AINode* orderTurnToPosition(const Ogre::Vector3& position, bool bDirectCommand, bool bPreserveTarget);
+    virtual AINode* orderThrustToPosition(const Ogre::Vector3& position, bool bDirectCommand, bool bPreserveTarget);
+    virtual AINode* orderMoveAwayFrom(PhysicalObject* object);
+    virtual AINode* orderGoToPositions(std::vector<Ogre::Vector3> route, bool bDirectCommand, bool bPreserveTarget);
+    virtual AINode* orderGoToPosition(const Ogre::Vector3& position, bool bDirectCommand, bool bPreserveTarget);
     // The distance counts when it is greater than 1. Does not switch the AI on.
-    virtual AIOrder* orderGoToObject(PhysicalObject* object, bool bDirectCommand, float distance);
-    virtual AIOrder* orderMoveAwayFrom(PhysicalObject* object);
+    virtual AINode* orderGoToObject(PhysicalObject* object, bool bDirectCommand, float distance);
+    // None when the object is already under attack.
+    virtual AINode* orderAttack(PhysicalObject* object, bool bQueue);
+    virtual AINode* makeAttackNode(PhysicalObject* object);
+    virtual AINode* makeEvadeNode(PhysicalObject* object);
+    virtual void idleBehaviour();
+    virtual bool tryReturnToParent();
+    virtual AINode* defaultIdle();
+    virtual void reactToAttacker(PhysicalObject* attacker);
+    virtual void evade(PhysicalObject* attacker);
     // Writes and reads the "aiManager" element inside the ship's element.
     virtual void saveXml(std::ostream& file) const;
     virtual void loadXml(rapidxml::xml_node<char>* shipElement);
 
+    // ---- Switching ---------------------------------------------------------------------------
     bool isActive() const { return bIsActive; }
     void activate();
     void deactivate();
     void activateAndEngageTarget();
+    // For the player's ship with the AI off: the order being given switches the AI off again when done.
+    void requestDeactivateOnComplete();
+    void setDeActivateOnComplete(bool value) { bDeActivateOnComplete = value; }
+    bool getDeActivateOnComplete() const { return bDeActivateOnComplete; }
 
+    // ---- Queue ---------------------------------------------------------------------------------
+    // Flags the running node interrupted and puts the node at the front of the queue; the switch
+    // happens at the next update.
+    void giveOrderNow(AINode* node);
+    // The running node if it has the type, else the first queued one of the type.
+    AINode* findNode(int aiNodeType) const;
+    float getRemainingWait() const;
+    bool hasOrders() const { return currentNode || !orders.empty(); }
+    bool hasOrderOnObject(const PhysicalObject* object) const;
+    bool hasAttackOn(const PhysicalObject* object) const;
+    void finishCurrentOrder();
+    void clearOrders();
+    void dropTemporaryNodes();
+    void dropNonPersistentNodes();
+    void dropAttackNodes();
+    void dropWaitNodes();
+    void dropTargetedOrders();
+    void dropOrdersOn(PhysicalObject* object);
+    // The running node, or null; the waiting ones, front first.
+    const AINode* getCurrentNode() const { return currentNode; }
+    const std::deque<AINode*>& getQueuedNodes() const { return orders; }
+
+    // ---- Orders --------------------------------------------------------------------------------
+    AINode* orderIdle();
+    // bAddToRemaining adds the time left of a wait that is already held.
+    AINode* orderWait(float seconds, bool bAddToRemaining);
+    void cancelWait() { dropWaitNodes(); }
+    AINode* orderRetreat();
+    AINode* orderReturnToNeutral(bool bDirectCommand, bool bPreserveTarget);
+    AINode* orderHoldPosition(const Ogre::Vector3& position);
+    AINode* orderCollideWith(PhysicalObject* object);
+    AINode* orderDockWith(PhysicalObject* object);
+    AINode* orderEnterGate(PhysicalObject* gate);
+    AINode* orderFollow(PhysicalObject* other);
+    AINode* orderPatrolPosition(const Ogre::Vector3& position, float radius);
+    AINode* orderPatrolObject(PhysicalObject* object, float radius);
     bool gravityTravelToPosition(const Ogre::Vector3& position);
     void gravityTravelToObject(PhysicalObject* object);
 
+    // ---- Reactions (the ship calls these) -------------------------------------------------------
+    void onShipHit(PhysicalObject* attacker, PhysicalObject* victim);
+    void onShipCollision(PhysicalObject* object);
+
+    // ---- Queries -------------------------------------------------------------------------------
     std::string getStatusText() const;
     int getCurrentOrderType() const;
     bool isCurrentOrderDirect() const;
@@ -125,130 +134,85 @@ public:
     Ogre::Vector3 getThrustToPosition() const;
     Ogre::Vector3 getPatrolCentre() const;
     float getPatrolRadius() const;
-
-    AIOrder* orderReturnToNeutral(bool bDirectCommand, bool bPreserveTarget);
-    AIOrder* orderHoldPosition(const Ogre::Vector3& position);
-    AIOrder* orderRetreat();
-    AIOrder* orderPatrolPosition(const Ogre::Vector3& position, float radius);
-    AIOrder* orderPatrolObject(PhysicalObject* object, float radius);
-    AIOrder* orderIdle();
-    AIOrder* orderDockWith(PhysicalObject* object);
-    AIOrder* orderAttack(PhysicalObject* object, bool bQueue);
-    AIOrder* orderFollow(PhysicalObject* object);
-    // extend adds the remaining time of a wait that is already held.
-    AIOrder* orderWait(float seconds, bool extend);
-    void cancelWait();
-
     bool isDockingWith(const PhysicalObject* object) const;
-    void finishCurrentOrder();
-    void clearOrders();
-    void dropTargetedOrders();
-    void dropTemporaryNodes();
-    void dropNonPersistentNodes();
-    void dropOrdersOn(PhysicalObject* object);
-
-    void onShipHit(PhysicalObject* attacker, PhysicalObject* aimedAt);
-    void onShipCollision(PhysicalObject* object);
 
     int getAIPosture() const { return aiPosture; }
-    void setAIPosture(int posture) { aiPosture = posture; }
-    // For the player's ship with the AI off: the order being given switches the AI off again when done.
-    void requestDeactivateOnComplete();
-    void setDeActivateOnComplete(bool value) { bDeActivateOnComplete = value; }
-    bool getDeActivateOnComplete() const { return bDeActivateOnComplete; }
-
-    bool hasOrders() const { return currentNode || !orders.empty(); }
-    bool hasOrderOnObject(const PhysicalObject* object) const;
-    // The running order, or null; the waiting ones, front first.
-    const AIOrder* getCurrentOrder() const { return currentNode; }
-    const std::deque<AIOrder*>& getQueuedOrders() const { return orders; }
+    // Postures outside 0 to 2 would end every attack at once: they are clamped.
+    void setAIPosture(int posture);
+    float getAggressiveRange() const { return aggressiveRange; }
+    float getDefensiveRange() const { return defensiveRange; }
     float getAttackerTimer() const { return attackerTimer; }
+    void setAttackerTimer(float seconds) { attackerTimer = seconds; }
+    float getAttackerTimerReset() const { return attackerTimerReset; }
+    int getHitsTaken() const { return hitsTaken; }
+    void setHitsTaken(int value) { hitsTaken = value; }
+    bool isIdle() const { return bIdle; }
     Ship* getShip() const { return ship; }
 
+    // ---- Node makers (the orders and the restore use them) ---------------------------------------
+    AINode* makeIdleNode();
+    AINode* makeWaitNode(float seconds);
+    AINode* makeTurnNode(const Ogre::Vector3& position);
+    AINode* makeThrustNode(const Ogre::Vector3& position);
+    AINode* makeMoveAwayNode(PhysicalObject* object);
+    AINode* makeReturnToNeutralNode();
+    AINode* makeRetreatNode();
+    AINode* makeGoToObjectNode(PhysicalObject* object);
+    AINode* makeGoToPositionNode(const Ogre::Vector3& position);
+    AINode* makeGoToPositionsNode(const std::vector<Ogre::Vector3>& route);
+    AINode* makeCollideNode(PhysicalObject* object);
+    AINode* makeHoldNode(const Ogre::Vector3& position);
+    AINode* makeDockNode(PhysicalObject* object);
+    AINode* makeEnterGateNode(PhysicalObject* gate);
+    AINode* makeTravelToPositionNode(const Ogre::Vector3& position);
+    AINode* makeTravelToObjectNode(PhysicalObject* object);
+    AINode* makeFollowNode(PhysicalObject* other);
+    AINode* makeFormationFollowNode(PhysicalObject* other);
+    AINode* makePatrolPositionNode(const Ogre::Vector3& position, float radius);
+    AINode* makePatrolObjectNode(PhysicalObject* object, float radius);
+    AINode* makeTransportNode(PhysicalObject* supplier, PhysicalObject* destination);
+
+    // Makes the node a saved node element describes; none (logged) for a code without a restore or
+    // a named object that is not in the world.
+    AINode* restoreNode(rapidxml::xml_node<char>* element);
+
+    // The ship's class for the AI's rules: a capture ship follows the frigate rules.
+    static int ruleClassOf(const PhysicalObject* object);
+
+    static constexpr float PATROL_OBJECT_RADIUS = 500.0f;
+
 protected:
-    // Reaction to a hit that passed every check of onShipHit; the stand-in does not react.
-    virtual void reactToAttacker(PhysicalObject* attacker) {}
-
-    // The running order if it has the type, else the first queued one of the type.
-    AIOrder* findNode(int type) const;
-    AIOrder* makeOrder(int type, bool bDirectCommand, bool bPreserveTarget);
-    // Reuses the held order of the type (taken out of the queue) or makes one.
-    AIOrder* reuseOrMake(int type);
-    // Flags the running order interrupted and puts the order at the front of the queue.
-    void giveOrderNow(AIOrder* order);
-    void queueOrder(AIOrder* order);
-    void finishCurrent();
-    bool startNext();
+    // Stops the interrupted node, re-queues or deletes it, and starts the next one.
     void switchAfterInterrupt();
-    void startOrder(AIOrder* order);
-    // Steers the ship for the running order; true when the order is done.
-    bool runOrder(AIOrder& order, float dt);
-    bool steerToward(const Ogre::Vector3& point, float arrival);
-    float arrivalDistance(const AIOrder& order) const;
-    void stopShip();
+    void startNode(AINode* node);
+    void afterNodeFinished(bool wasTemporary);
+    void postureRangeCheck();
+    AINode* evadeNow(PhysicalObject* attacker);
+    bool shouldEvade(PhysicalObject* attacker) const;
+    bool isEngagedNearby() const;
+    bool isPriorityAttacker(PhysicalObject* attacker) const;
+    int ownRuleClass() const;
+    // Role managers restore the nodes only they make (the transport's route node).
+    virtual AINode* restoreRoleNode(int aiNodeType, rapidxml::xml_node<char>* element);
+    // Deletes the node; role managers forget their references to it first.
+    virtual void deleteNode(AINode* node);
     template <typename Match> void dropMatching(Match match);
-
-    void saveOrder(std::ostream& file, const AIOrder& order, bool running) const;
-    AIOrder* restoreOrder(rapidxml::xml_node<char>* element) const;
+    PhysicalObject* restoreObject(rapidxml::xml_node<char>* element, const char* key, int aiNodeType) const;
+    void writeNodes(std::ostream& file) const;
 
     float dt = 0.0f;
     WorldManager* world;
     Ship* ship;
     bool bIsActive = false;
-    std::deque<AIOrder*> orders;
-    AIOrder* currentNode = nullptr;
+    bool bIdle = false;
+    float scanTimer = 1.0f;
+    std::deque<AINode*> orders;
+    AINode* currentNode = nullptr;
     int aiPosture = AI_POSTURE_ENGAGE;
+    float aggressiveRange = 0.0f;
+    float defensiveRange = 0.0f;
     float attackerTimerReset = 2.0f;
     float attackerTimer = 0.0f;
+    int hitsTaken = 0;
     bool bDeActivateOnComplete = false;
-};
-
-// The role managers: the ship's class picks one. The stand-in gives them only the values they set at
-// construction; their own attack, evade and idle rules come with the real classes.
-class OreDroneAIManager : public ShipAIManager
-{
-public:
-    OreDroneAIManager(WorldManager* world, Ship* ship);
-};
-
-class TransportShipAIManager : public ShipAIManager
-{
-public:
-    TransportShipAIManager(WorldManager* world, Ship* ship);
-};
-
-class CaptureShipAIManager : public ShipAIManager
-{
-public:
-    CaptureShipAIManager(WorldManager* world, Ship* ship);
-};
-
-class CombatShipAIManager : public ShipAIManager
-{
-public:
-    CombatShipAIManager(WorldManager* world, Ship* ship);
-};
-
-class FighterShipAIManager : public CombatShipAIManager
-{
-public:
-    FighterShipAIManager(WorldManager* world, Ship* ship);
-};
-
-class CorvetteShipAIManager : public CombatShipAIManager
-{
-public:
-    CorvetteShipAIManager(WorldManager* world, Ship* ship);
-};
-
-class SmallCapitalShipAIManager : public CombatShipAIManager
-{
-public:
-    SmallCapitalShipAIManager(WorldManager* world, Ship* ship);
-};
-
-class CarrierShipAIManager : public CombatShipAIManager
-{
-public:
-    CarrierShipAIManager(WorldManager* world, Ship* ship);
 };

@@ -7,7 +7,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
-#include "ai/ShipAIManager.h"
+#include "ai/RoleAIManagers.h"
 #include "common/Faction.h"
 #include "common/SceneQueries.h"
 #include "data/DefinitionManager.h"
@@ -245,9 +245,8 @@ void Ship::createAIManager()
         aiManager = new SmallCapitalShipAIManager(worldManager, this);
         break;
     case SHIP_CLASS_CAPTURE:
+        // The AI applies the frigate rules to it; the ship keeps reporting its own class.
         aiManager = new CaptureShipAIManager(worldManager, this);
-        // Everything but the AI treats a capture ship as a frigate.
-        shipClass = SHIP_CLASS_FRIGATE;
         break;
     case SHIP_CLASS_TRANSPORT:
         aiManager = new TransportShipAIManager(worldManager, this);

@@ -5,7 +5,7 @@
 #include <OgreSceneNode.h>
 
 #include "ShipFixture.h"
-#include "ai/ShipAIManager.h"
+#include "ai/RoleAIManagers.h"
 #include "data/DefinitionManager.h"
 #include "platform/Particles.h"
 #include "weapons/Hangar.h"
@@ -46,7 +46,7 @@ TEST_F(ShipConstructionTest, ShippedDefinitionsBuildWholeShips)
     const Built cases[] = {
         {"kvFighter", 1, 1, 2, 220, 90, {"Alphapp0"}, {"Alphams0"}, 0, 1, false, false, true,
          typeid(FighterShipAIManager)},
-        {"kvCaptureShip", 4, 3, 25, 1400, 45, {"Alphaip0"}, {"Alphabs0"}, 0, 2, false, true, false,
+        {"kvCaptureShip", 4, 4, 25, 1400, 45, {"Alphaip0"}, {"Alphabs0"}, 0, 2, false, true, false,
          typeid(CaptureShipAIManager)},
         {"kvCarrier", 8, 8, 200, 8000, 24, {}, {}, 5, 6, true, true, false, typeid(CarrierShipAIManager)},
         {"kvOreDrone", 0, 0, 2, 160, 40, {}, {}, 0, 2, false, false, false, typeid(OreDroneAIManager)},

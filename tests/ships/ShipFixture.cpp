@@ -62,10 +62,10 @@ bool ShipFixture::run(Ship* ship, float seconds, float dt)
 bool ShipFixture::holdsOrder(const Ship* ship, int type)
 {
     const ShipAIManager* manager = ship->getAIManager();
-    if (const AIOrder* current = manager->getCurrentOrder(); current && current->type == type)
+    if (const AINode* current = manager->getCurrentNode(); current && current->getType() == type)
         return true;
-    for (const AIOrder* order : manager->getQueuedOrders())
-        if (order->type == type)
+    for (const AINode* order : manager->getQueuedNodes())
+        if (order->getType() == type)
             return true;
     return false;
 }

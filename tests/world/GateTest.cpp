@@ -248,9 +248,10 @@ TEST_F(GateTest, WaveShipsComeOutOneByOneTiltedToAlternateSidesAndGoForTheNeares
         auto* out = static_cast<Ship*>(world->findShipByName(name));
         ASSERT_NE(out, nullptr) << name;
         EXPECT_TRUE(out->isAIActive()) << name;
-        // The order on the base: going for it or attacking it, whichever the ship's AI picks.
+        // The order on the base: going for it, patrolling it (armed ships) or attacking it, whichever
+        // the ship's AI picks.
         const int order = out->getCurrentOrderType();
-        EXPECT_TRUE(order == 11 || order == 24) << name << " has order " << order;
+        EXPECT_TRUE(order == 11 || order == 22 || order == 24) << name << " has order " << order;
     }
 }
 

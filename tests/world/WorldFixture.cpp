@@ -129,14 +129,14 @@ Ship* WorldFixture::makeListeningShip(const Ogre::Vector3& position, float edge)
 
 PhysicalObject* lastContactOf(const Ship* ship)
 {
-    const AIOrder* order = ship->getAIManager()->getCurrentOrder();
-    return order ? order->lastBumped : nullptr;
+    const AINode* order = ship->getAIManager()->getCurrentNode();
+    return order ? const_cast<PhysicalObject*>(order->getLastBumped()) : nullptr;
 }
 
 int repeatedContactsOf(const Ship* ship)
 {
-    const AIOrder* order = ship->getAIManager()->getCurrentOrder();
-    return order ? order->bumpCount : 0;
+    const AINode* order = ship->getAIManager()->getCurrentNode();
+    return order ? order->getBumpCount() : 0;
 }
 
 PlaceholderStation* WorldFixture::makeStation(int stationClass, const Ogre::Vector3& position)

@@ -290,12 +290,12 @@ TEST_F(WorldManagerTest, ShippedBattleMapFliesAndCollidesForMinutes)
         starts.emplace_back(static_cast<Ship*>(ship), ship->getPosition());
     ASSERT_EQ(starts.size(), 8u);
 
-    // Until the AI fights, each AI ship heads for where its nearest enemy started: opposing ships fly
-    // head on into each other.
+    // Each AI ship heads for where its nearest enemy started: opposing ships fly head on into each
+    // other. Direct orders, so that no ship breaks off to fight on the way.
     for (auto& [ship, start] : starts)
         if (ship->isAIActive())
             if (PhysicalObject* enemy = world->nearestHostileShip(ship, false))
-                ship->goToPosition(enemy->getPosition(), false, false);
+                ship->goToPosition(enemy->getPosition(), true, false);
 
     int contactFrames = 0;
     const int frames = 3 * 60 * 60; // three minutes of game time at 60 frames a second
