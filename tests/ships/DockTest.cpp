@@ -1,4 +1,4 @@
-// The stand-in docks on a ship's node: what each takes in, what it refuses, where it lets go, and the
+// The docks on a ship's node: what each takes in, what it refuses, where it lets go, and the
 // "podDock", "oreDock" and "shipDock" groups read back unchanged.
 #include <sstream>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "common/XmlValues.h"
 #include "data/CargoPodDefinition.h"
 #include "ships/ShipDocks.h"
+#include "world/CargoPod.h"
 #include "world/WorldManager.h"
 
 using namespace shiptest;
@@ -49,7 +50,7 @@ DockEntry entry(int kind, int ejectSide, std::vector<int> ids = {})
 
 } // namespace
 
-class StandInDocksTest : public ShipFixture
+class DockTest : public ShipFixture
 {
 protected:
     void SetUp() override
@@ -58,43 +59,42 @@ protected:
         carrier = spawn("kvTransport");
     }
 
-    PhysicalObject* pod(const char* podID, const std::string& name)
+    // A pod of the shipped record holding the amounts (energy, food, ore, crew), whatever its bay's type.
+    CargoPod* pod(const char* podID, const std::string& name, std::vector<int> amounts = {})
     {
-        return world->spawnCargoPod(name, name + " cargo", hashString(podID), Ogre::Quaternion::IDENTITY,
-                                    Ogre::Vector3(0, 0, -300), carrier->getFactionID());
+        auto* made = static_cast<CargoPod*>(world->spawnCargoPod(name, name + " cargo", hashString(podID),
+                                                                 Ogre::Quaternion::IDENTITY, Ogre::Vector3(0, 0, -300),
+                                                                 carrier->getFactionID()));
+        for (size_t type = 0; type < amounts.size(); ++type)
+            made->getCargoBay().getStorage().setAmount(static_cast<int>(type), amounts[type]);
+        return made;
     }
 
     Ship* carrier = nullptr;
 };
 
-TEST_F(StandInDocksTest, PodDockTakesALoadedPodAndLetsItGoBesideTheShip)
+TEST_F(DockTest, PodDockTakesALoadedPodAndLetsItGoBesideTheShip)
 {
     PodDock dock(scene, carrier->getSceneNode(), entry(0, 2), 0);
     EXPECT_TRUE(dock.isFree());
     EXPECT_EQ(saveOf(dock), "     <podDock>\n     </podDock>\n") << "a free dock writes its two tags only";
 
-    PhysicalObject* empty = pod("energyPod", "Empty");
-    CargoBay nothing(RESOURCE_ENERGY, 1000);
-    EXPECT_FALSE(dock.dockPod(empty, nothing)) << "an empty pod never docks";
+    CargoPod* empty = pod("energyPod", "Empty");
+    EXPECT_FALSE(dock.dockPod(empty)) << "an empty pod never docks";
     EXPECT_FALSE(empty->isRemoveNow());
 
-    PhysicalObject* loaded = pod("energyPod", "Loaded");
-    CargoBay load(RESOURCE_ENERGY, 1000);
-    int energy = 700;
-    load.getStorage().addResource(RESOURCE_ENERGY, energy);
-    ASSERT_TRUE(dock.dockPod(loaded, load));
+    CargoPod* loaded = pod("energyPod", "Loaded", {150});
+    ASSERT_TRUE(dock.dockPod(loaded));
     EXPECT_FALSE(dock.isFree());
     EXPECT_TRUE(loaded->isRemoveNow()) << "the pod leaves the world while aboard";
-    EXPECT_EQ(dock.getStorage().getAmount(RESOURCE_ENERGY), 700);
+    EXPECT_TRUE(loaded->isEmpty()) << "its load is aboard";
+    EXPECT_EQ(dock.getStorage().getAmount(RESOURCE_ENERGY), 150);
     EXPECT_EQ(dock.getType(), RESOURCE_ENERGY);
-    EXPECT_EQ(dock.getCapacity(), 1000);
+    EXPECT_EQ(dock.getCapacity(), 200) << "the pod's own bay size";
     EXPECT_EQ(dock.getObjectName(), "Loaded");
     EXPECT_EQ(dock.getObjectDisplayName(), "Loaded cargo");
     EXPECT_EQ(dock.getPodDefinition(), loaded->getDefinition());
-    CargoBay another(RESOURCE_ENERGY, 1000);
-    int more = 5;
-    another.getStorage().addResource(RESOURCE_ENERGY, more);
-    EXPECT_FALSE(dock.dockPod(pod("energyPod", "Second"), another)) << "one pod per dock";
+    EXPECT_FALSE(dock.dockPod(pod("energyPod", "Second", {5}))) << "one pod per dock";
 
     // The pod comes out on the eject side (right of the ship), pushed away from it.
     const Ogre::Vector3 out = dock.getEjectPosition();
@@ -105,17 +105,12 @@ TEST_F(StandInDocksTest, PodDockTakesALoadedPodAndLetsItGoBesideTheShip)
     EXPECT_EQ(dock.getEjectPosition(), Ogre::Vector3::ZERO) << "a free dock has nothing to eject";
 }
 
-TEST_F(StandInDocksTest, PodDockGroupReadsBackAndSavesAgainUnchanged)
+TEST_F(DockTest, PodDockGroupReadsBackAndSavesAgainUnchanged)
 {
     PodDock dock(scene, carrier->getSceneNode(), entry(0, 3), 0);
-    CargoBay load(RESOURCE_FOOD, 900);
-    const int amounts[] = {11, 220, 33, 44};
-    for (int type = RESOURCE_ENERGY; type <= RESOURCE_CREW; ++type)
-    {
-        int amount = amounts[type];
-        load.getStorage().addResource(type, amount);
-    }
-    ASSERT_TRUE(dock.dockPod(pod("foodPod", "Groceries"), load));
+    CargoPod* groceries = pod("foodPod", "Groceries", {11, 120, 33, 44});
+    ASSERT_TRUE(dock.dockPod(groceries));
+    EXPECT_EQ(groceries->getCargoBay().getStorage().getTotal(), 88) << "what is not food stays in the pod";
     const std::string saved = saveOf(dock);
     EXPECT_NE(saved.find("<podID attr1=\"foodPod\"/>"), std::string::npos);
 
@@ -123,10 +118,10 @@ TEST_F(StandInDocksTest, PodDockGroupReadsBackAndSavesAgainUnchanged)
     readBack(saved, [&copy](XmlNode* element) { copy.loadXml(element); });
     EXPECT_FALSE(copy.isFree());
     EXPECT_EQ(copy.getType(), RESOURCE_FOOD);
-    EXPECT_EQ(copy.getCapacity(), 900);
+    EXPECT_EQ(copy.getCapacity(), 200);
     EXPECT_EQ(copy.getObjectName(), "Groceries");
     EXPECT_EQ(copy.getObjectDisplayName(), "Groceries cargo");
-    EXPECT_EQ(copy.getStorage().getAmount(RESOURCE_FOOD), 220);
+    EXPECT_EQ(copy.getStorage().getAmount(RESOURCE_FOOD), 120);
     EXPECT_EQ(copy.getStorage().getAmount(RESOURCE_CREW), 0) << "the pod's bay gave only its own type";
     EXPECT_EQ(saveOf(copy), saved);
 
@@ -138,7 +133,7 @@ TEST_F(StandInDocksTest, PodDockGroupReadsBackAndSavesAgainUnchanged)
     EXPECT_TRUE(orphan.isFree());
 }
 
-TEST_F(StandInDocksTest, OreDockTakesAtMostItsCapacityAndReadsBack)
+TEST_F(DockTest, OreDockTakesAtMostItsCapacityAndReadsBack)
 {
     OreDock dock(scene, carrier->getSceneNode(), entry(1, 5), 0);
     EXPECT_EQ(dock.getType(), RESOURCE_ORE);
@@ -147,13 +142,13 @@ TEST_F(StandInDocksTest, OreDockTakesAtMostItsCapacityAndReadsBack)
                                                 Ogre::Quaternion(Ogre::Degree(30), Ogre::Vector3::UNIT_Y),
                                                 Ogre::Vector3(0, 0, -100));
     ASSERT_NE(rock, nullptr);
-    int ore = 150000;
-    ASSERT_TRUE(dock.dockAsteroid(rock, ore));
+    EXPECT_EQ(getAsteroidOre(rock), 50) << "the record's ore until the asteroid's own changes";
+    setAsteroidOre(rock, 150000);
+    ASSERT_TRUE(dock.dockAsteroid(rock));
     EXPECT_EQ(dock.getStorage().getAmount(RESOURCE_ORE), 100000);
-    EXPECT_EQ(ore, 50000) << "what did not fit stays with the asteroid";
+    EXPECT_EQ(getAsteroidOre(rock), 50000) << "what did not fit stays with the asteroid";
     EXPECT_TRUE(rock->isRemoveNow());
-    int again = 10;
-    EXPECT_FALSE(dock.dockAsteroid(rock, again));
+    EXPECT_FALSE(dock.dockAsteroid(rock));
     EXPECT_EQ(dock.getEjectDirection(), dock.getDockOrientation() * Ogre::Vector3(0, -10, 0));
 
     const std::string saved = saveOf(dock);
@@ -171,7 +166,7 @@ TEST_F(StandInDocksTest, OreDockTakesAtMostItsCapacityAndReadsBack)
     EXPECT_FALSE(dock.isFree());
 }
 
-TEST_F(StandInDocksTest, ShipDockTakesOnlyTheShipsItListsAndItsPresetShip)
+TEST_F(DockTest, ShipDockTakesOnlyTheShipsItListsAndItsPresetShip)
 {
     const int fighterID = hashString("kvFighter");
     ShipDock dock(scene, carrier->getSceneNode(), entry(2, 5, {hashString("kvOreDrone"), fighterID}), 1);
