@@ -37,6 +37,15 @@ std::string saveOf(const DockType& dock)
     return out.str();
 }
 
+// Fills the four slots the dock saves with distinct amounts (its own type's stays what it is).
+void setEveryAmount(Dock& dock)
+{
+    int amount = 1;
+    for (int type = RESOURCE_ENERGY; type <= RESOURCE_CREW; ++type, ++amount)
+        if (type != dock.getType() || dock.getStorage().getAmount(type) == 0)
+            dock.getStorage().setAmount(type, amount);
+}
+
 DockEntry entry(int kind, int ejectSide, std::vector<int> ids = {})
 {
     DockEntry made;
@@ -111,6 +120,8 @@ TEST_F(DockTest, PodDockGroupReadsBackAndSavesAgainUnchanged)
     CargoPod* groceries = pod("foodPod", "Groceries", {11, 120, 33, 44});
     ASSERT_TRUE(dock.dockPod(groceries));
     EXPECT_EQ(groceries->getCargoBay().getStorage().getTotal(), 88) << "what is not food stays in the pod";
+    EXPECT_EQ(dock.getStorage().getTotal(), 120) << "the pod's bay gave only its own type";
+    setEveryAmount(dock);
     const std::string saved = saveOf(dock);
     EXPECT_NE(saved.find("<podID attr1=\"foodPod\"/>"), std::string::npos);
 
@@ -122,7 +133,9 @@ TEST_F(DockTest, PodDockGroupReadsBackAndSavesAgainUnchanged)
     EXPECT_EQ(copy.getObjectName(), "Groceries");
     EXPECT_EQ(copy.getObjectDisplayName(), "Groceries cargo");
     EXPECT_EQ(copy.getStorage().getAmount(RESOURCE_FOOD), 120);
-    EXPECT_EQ(copy.getStorage().getAmount(RESOURCE_CREW), 0) << "the pod's bay gave only its own type";
+    EXPECT_EQ(copy.getStorage().getAmount(RESOURCE_ENERGY), 1);
+    EXPECT_EQ(copy.getStorage().getAmount(RESOURCE_ORE), 3);
+    EXPECT_EQ(copy.getStorage().getAmount(RESOURCE_CREW), 4);
     EXPECT_EQ(saveOf(copy), saved);
 
     // A pod id the data no longer has leaves the dock free.
@@ -151,6 +164,7 @@ TEST_F(DockTest, OreDockTakesAtMostItsCapacityAndReadsBack)
     EXPECT_FALSE(dock.dockAsteroid(rock));
     EXPECT_EQ(dock.getEjectDirection(), dock.getDockOrientation() * Ogre::Vector3(0, -10, 0));
 
+    setEveryAmount(dock);
     const std::string saved = saveOf(dock);
     OreDock copy(scene, spawn("kvTransport", "Copy")->getSceneNode(), entry(1, 5), 0);
     readBack(saved, [&copy](XmlNode* element) { copy.loadXml(element); });
@@ -158,6 +172,10 @@ TEST_F(DockTest, OreDockTakesAtMostItsCapacityAndReadsBack)
     EXPECT_EQ(copy.getAsteroidDefinition(), dock.getAsteroidDefinition());
     EXPECT_EQ(copy.getObjectName(), "Rock");
     EXPECT_EQ(copy.getStorage().getAmount(RESOURCE_ORE), 100000);
+    EXPECT_EQ(copy.getStorage().getAmount(RESOURCE_ENERGY), 1);
+    EXPECT_EQ(copy.getStorage().getAmount(RESOURCE_FOOD), 2);
+    EXPECT_EQ(copy.getStorage().getAmount(RESOURCE_CREW), 4);
+    EXPECT_TRUE(copy.getDockNode()->getPosition().positionEquals(dock.getDockNode()->getPosition(), 0.001f));
     EXPECT_TRUE(copy.getDockNode()->getOrientation().equals(dock.getDockNode()->getOrientation(), Ogre::Degree(0.1f)));
     EXPECT_EQ(saveOf(copy), saved);
 
@@ -179,6 +197,7 @@ TEST_F(DockTest, ShipDockTakesOnlyTheShipsItListsAndItsPresetShip)
     ASSERT_TRUE(dock.dockShip(fighter));
     EXPECT_TRUE(fighter->isRemoveNow());
     EXPECT_EQ(dock.getObjectName(), "Wing");
+    setEveryAmount(dock);
     const std::string saved = saveOf(dock);
     EXPECT_NE(saved.find("<count attr1=\"0\"/>"), std::string::npos);
 
@@ -187,6 +206,8 @@ TEST_F(DockTest, ShipDockTakesOnlyTheShipsItListsAndItsPresetShip)
     ASSERT_FALSE(copy.isFree());
     EXPECT_EQ(copy.getShipDefinition()->id, fighterID);
     EXPECT_EQ(copy.getObjectName(), "Wing");
+    for (int type = RESOURCE_ENERGY; type <= RESOURCE_CREW; ++type)
+        EXPECT_EQ(copy.getStorage().getAmount(type), type + 1) << type;
     EXPECT_EQ(saveOf(copy), saved);
 
     // The preset ship: named after the carrier, the dock and the count; ids of nothing change nothing.
@@ -201,8 +222,13 @@ TEST_F(DockTest, ShipDockTakesOnlyTheShipsItListsAndItsPresetShip)
     EXPECT_EQ(preset.getCount(), 1);
 
     // A saved free dock keeps its count and drops whatever it held.
-    const std::string freeSaved = saveOf(ShipDock(scene, carrier->getSceneNode(), entry(2, 5), 3));
+    ShipDock emptied(scene, carrier->getSceneNode(), entry(2, 5, {fighterID}), 3);
+    emptied.attachPreset(fighterID);
+    emptied.attachPreset(fighterID);
+    emptied.removeDockedVisual();
+    const std::string freeSaved = saveOf(emptied);
+    EXPECT_EQ(freeSaved, "     <shipDock>\n          <count attr1=\"1\"/>\n     </shipDock>\n");
     readBack(freeSaved, [&preset](XmlNode* element) { preset.loadXml(element); });
     EXPECT_TRUE(preset.isFree());
-    EXPECT_EQ(preset.getCount(), 0);
+    EXPECT_EQ(preset.getCount(), 1);
 }
