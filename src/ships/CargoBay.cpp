@@ -1,4 +1,3 @@
-// STAND-IN until the cargo classes' own code is written.
 #include "ships/CargoBay.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-// STAND-IN until the cargo classes' own code is written (kept small: what the ship and the save
-// need). A storage holds whole amounts of the four resources up to a shared capacity; a bay is a
-// storage with the resource type it takes in.
+// Goods in whole numbers: a storage holds the four resources up to one shared capacity; a bay is a
+// storage with the resource type it takes in when goods move into it (it may hold any of them). Ships
+// carry bays and docks (ShipDocks.h), a cargo pod carries one bay.
 #pragma once
 #include <iosfwd>
 

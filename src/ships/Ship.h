@@ -15,6 +15,7 @@
 #include <OgreVector.h>
 
 #include "data/ShipDefinition.h"
+#include "ships/CargoBay.h"
 #include "world/Mover.h"
 
 class Afterburner;
@@ -254,6 +255,26 @@ public:
     void launchLoadedPods();
     void releaseAsteroids();
     void releaseDockedShips();
+
+    // ---- Cargo bays and docks (ShipCargo.cpp) ---------------------------------------------------
+    int getPodDockCount() const { return static_cast<int>(podDocks.size()); }
+    bool hasCargoBays() const { return !cargoBays.empty(); }
+    bool hasFreePodDock() const;
+    bool hasFreeOreDock() const;
+    bool hasFreeShipDock() const;
+    // The type's amount over the pod docks; a ship without pod docks sums its cargo bays instead.
+    int getPodDockResource(int resourceType) const;
+    int getOre() const { return getPodDockResource(RESOURCE_ORE); }
+    int getEnergy() const { return getPodDockResource(RESOURCE_ENERGY); }
+    int getResourceCapacity(int resourceType) const;
+    // Takes up to amount from the cargo bays in order; returns what was gathered.
+    int takeFromCargoBays(int resourceType, int amount);
+    // All the ore of the docked asteroids (they stay aboard).
+    int takeOreFromOreDocks();
+    // Sends the dock's pod out beside the ship with its load, to the ship's target when asked.
+    void launchPodFromDock(PodDock* dock, bool bSendToTarget);
+    // The first pod dock of the type, when it holds something.
+    void launchPod(int resourceType, bool bSendToTarget);
 
     // ---- Save and load (ShipSaving.cpp; resolveReferences in Ship.cpp) ---------------------------
     void saveXml(std::ostream& file) const;

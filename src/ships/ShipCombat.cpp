@@ -16,6 +16,7 @@
 #include "weapons/Hangar.h"
 #include "weapons/Hardpoint.h"
 #include "weapons/Turret.h"
+#include "world/CargoPod.h"
 #include "world/Placeholders.h"
 #include "world/WorldEvents.h"
 #include "world/WorldManager.h"
@@ -499,8 +500,16 @@ bool Ship::dockShipOnContact(PhysicalObject* object)
 
 bool Ship::dockPodOnContact(PhysicalObject* object)
 {
-    // Cargo pods carry no cargo bay of their own yet, so there is no load to take aboard; the pod stays
-    // in space rather than vanish with its cargo.
+    auto* pod = dynamic_cast<CargoPod*>(object);
+    if (!pod)
+        return false;
+    for (PodDock* dock : podDocks)
+        if (dock->dockPod(pod))
+            return true;
+    // No dock took it: the bays empty it in turn, and the empty pod leaves on its next update.
+    for (CargoBay* bay : cargoBays)
+        if (bay->receiveFrom(pod->getCargoBay()))
+            return true;
     return false;
 }
 
@@ -510,12 +519,8 @@ bool Ship::dockAsteroidOnContact(PhysicalObject* object)
     if (!asteroid || asteroid->asteroidType != ASTEROID_ORE)
         return false;
     for (OreDock* dock : oreDocks)
-    {
-        if (!dock->isFree())
-            continue;
-        int oreValue = asteroid->oreValue;
-        return dock->dockAsteroid(object, oreValue);
-    }
+        if (dock->dockAsteroid(object))
+            return true;
     return false;
 }
 
@@ -552,25 +557,9 @@ void Ship::releaseCargoOnDeath()
 
 void Ship::launchLoadedPods()
 {
-    const Ogre::Vector3 velocity = getLinearVelocity();
-    for (size_t i = 0; i < podDocks.size(); ++i)
-    {
-        PodDock* dock = podDocks[i];
-        if (dock->isEmpty() || dock->isFree() || !dock->getPodDefinition())
-            continue;
-        PhysicalObject* pod = worldManager->spawnCargoPod(
-            releasedName(dock->getObjectName(), "pod", i), dock->getObjectDisplayName(),
-            dock->getPodDefinition()->id, dock->getDockOrientation(), dock->getEjectPosition(), getFactionID());
-        if (pod)
-        {
-            const Ogre::Vector3 out = velocity + dock->getEjectDirection();
-            pod->setLinearVelocity(out.x, out.y, out.z);
-            if (auto* carried = dynamic_cast<PlaceholderCargoPod*>(pod))
-                carried->cargoAmount = dock->getStorage().getTotal();
-        }
-        dock->removeDockedVisual();
-        dock->clearPod();
-    }
+    for (PodDock* dock : podDocks)
+        if (!dock->isEmpty())
+            launchPodFromDock(dock, false);
 }
 
 void Ship::releaseAsteroids()
@@ -586,9 +575,12 @@ void Ship::releaseAsteroids()
                 releasedName(dock->getObjectName(), "asteroid", i), dock->getObjectDisplayName(), definition->id,
                 dock->getDockOrientation(), dock->getEjectPosition());
             if (asteroid)
+            {
                 asteroid->addLocalLinearVelocity(0.0f, -3.0f, 1.0f);
+                // Its ore stays in the dock's storage: it must not come back full as well.
+                setAsteroidOre(asteroid, 0);
+            }
         }
-        // The ore stays in the dock's storage.
         dock->removeDockedVisual();
     }
 }

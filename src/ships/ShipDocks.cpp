@@ -1,4 +1,3 @@
-// STAND-IN until the docks' own code is written.
 #include "ships/ShipDocks.h"
 
 #include <algorithm>
@@ -20,7 +19,9 @@
 #include "data/DefinitionManager.h"
 #include "data/ObjectDefinition.h"
 #include "data/ShipDefinition.h"
+#include "world/CargoPod.h"
 #include "world/PhysicalObject.h"
+#include "world/Placeholders.h"
 
 namespace {
 
@@ -197,14 +198,15 @@ PodDock::PodDock(Ogre::SceneManager* sceneManager, Ogre::SceneNode* parentNode, 
 {
 }
 
-bool PodDock::dockPod(PhysicalObject* pod, CargoBay& podBay)
+bool PodDock::dockPod(CargoPod* pod)
 {
-    if (!pod || !isFree() || podBay.isEmpty())
+    if (!pod || !isFree() || pod->isEmpty())
         return false;
+    CargoBay& podBay = pod->getCargoBay();
     type = podBay.getType();
     setCapacity(podBay.getCapacity());
     receiveFrom(podBay);
-    podDefinition = dynamic_cast<const CargoPodDefinition*>(pod->getDefinition());
+    podDefinition = pod->getPodDefinition();
     showDockedVisual(podDefinition ? podDefinition->meshName : std::string());
     copyNames(pod);
     pod->setRemoveNow(true);
@@ -258,12 +260,14 @@ OreDock::OreDock(Ogre::SceneManager* sceneManager, Ogre::SceneNode* parentNode, 
 {
 }
 
-bool OreDock::dockAsteroid(PhysicalObject* asteroid, int& oreValue)
+bool OreDock::dockAsteroid(PhysicalObject* asteroid)
 {
     if (!asteroid || !isFree())
         return false;
     asteroidDefinition = dynamic_cast<const AsteroidDefinition*>(asteroid->getDefinition());
+    int oreValue = getAsteroidOre(asteroid);
     storage.addResource(RESOURCE_ORE, oreValue);
+    setAsteroidOre(asteroid, oreValue);
     showDockedVisual(asteroidDefinition ? asteroidDefinition->meshName : std::string());
     if (dockNode)
     {
@@ -393,4 +397,24 @@ void ShipDock::loadXml(const rapidxml::xml_node<char>* element)
     loadAmounts(element);
     showDockedVisual(definition->meshName);
     readPlacement(element);
+}
+
+// --- Asteroid ore -----------------------------------------------------------------------------------
+
+int getAsteroidOre(const PhysicalObject* asteroid)
+{
+    const auto* rock = dynamic_cast<const PlaceholderObject*>(asteroid);
+    if (!rock || rock->getType() != OBJECT_ASTEROID)
+        return 0;
+    if (rock->oreValue >= 0)
+        return rock->oreValue;
+    const auto* definition = dynamic_cast<const AsteroidDefinition*>(rock->getDefinition());
+    return definition ? definition->oreValue : 0;
+}
+
+void setAsteroidOre(PhysicalObject* asteroid, int ore)
+{
+    auto* rock = dynamic_cast<PlaceholderObject*>(asteroid);
+    if (rock && rock->getType() == OBJECT_ASTEROID)
+        rock->oreValue = std::max(0, ore);
 }

@@ -1,6 +1,7 @@
-// STAND-IN until the docks' own code is written (kept small: what the ship and the save need). A dock
-// is a cargo bay that holds one whole picked-up object (a cargo pod, an ore asteroid or a ship), shown
-// as a mesh on the ship while it is aboard and given back beside the ship on release.
+// A dock is a cargo bay that holds one whole picked-up object (a cargo pod, an ore asteroid or a ship).
+// The object leaves the world while aboard and shows as a mesh on the dock; on release the ship brings
+// it back beside itself under the names it had (Ship::launchPodFromDock, releaseAsteroids,
+// releaseDockedShips).
 #pragma once
 #include <iosfwd>
 #include <string>
@@ -12,6 +13,7 @@
 #include "ships/CargoBay.h"
 
 class AsteroidDefinition;
+class CargoPod;
 class CargoPodDefinition;
 class PhysicalObject;
 class ShipDefinition;
@@ -74,8 +76,8 @@ class PodDock : public Dock
 public:
     PodDock(Ogre::SceneManager* sceneManager, Ogre::SceneNode* parentNode, const DockEntry& entry, int index);
 
-    // Takes the pod and its load (podBay: the pod's own bay); false when taken already or the pod is empty.
-    bool dockPod(PhysicalObject* pod, CargoBay& podBay);
+    // Takes the pod and its load; false when taken already or the pod is empty.
+    bool dockPod(CargoPod* pod);
     const CargoPodDefinition* getPodDefinition() const { return podDefinition; }
     // After a release: forgets the pod (its load has gone with it).
     void clearPod();
@@ -92,8 +94,9 @@ class OreDock : public Dock
 public:
     OreDock(Ogre::SceneManager* sceneManager, Ogre::SceneNode* parentNode, const DockEntry& entry, int index);
 
-    // Takes the asteroid and as much of its ore as fits; oreValue keeps what did not fit.
-    bool dockAsteroid(PhysicalObject* asteroid, int& oreValue);
+    // Takes the asteroid and as much of its ore as fits (the asteroid keeps the rest, which is lost with
+    // it unless it comes back).
+    bool dockAsteroid(PhysicalObject* asteroid);
     const AsteroidDefinition* getAsteroidDefinition() const { return asteroidDefinition; }
 
     void saveXml(std::ostream& file) const;
@@ -124,3 +127,8 @@ private:
     const ShipDefinition* shipDefinition = nullptr;
     int count = 0;
 };
+
+// The ore an asteroid still holds, and setting it. Mining and the ore docks go through these two, so
+// the asteroid's own class answers them in one place.
+int getAsteroidOre(const PhysicalObject* asteroid);
+void setAsteroidOre(PhysicalObject* asteroid, int ore);

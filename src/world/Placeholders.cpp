@@ -9,6 +9,7 @@
 #include "data/ShipDefinition.h"
 #include "data/StationDefinition.h"
 #include "ships/Ship.h"
+#include "world/CargoPod.h"
 #include <OgreSceneNode.h>
 
 #include "data/MissileDefinition.h"
@@ -290,6 +291,8 @@ bool updatePlaceholder(PhysicalObject* object, float dt)
 {
     if (auto* ship = dynamic_cast<Ship*>(object))
         return ship->update(dt);
+    if (auto* pod = dynamic_cast<CargoPod*>(object))
+        return pod->update(dt);
     if (auto* mover = dynamic_cast<PlaceholderMover*>(object))
         return mover->update(dt);
     if (auto* still = dynamic_cast<PlaceholderObject*>(object))

@@ -1,5 +1,5 @@
 // PLACEHOLDER kinds: stand-ins for the world object classes whose own code is not written yet (sun,
-// planet, asteroid base, asteroid, debris, sun keep, station, cargo pod, missile,
+// planet, asteroid base, asteroid, debris, sun keep, station, missile,
 // projectile). Each is
 // a plain PhysicalObject or Mover of the right ObjectType carrying only what the world core itself
 // reads: the contact rules, the map loader and the frame update. Replace each by its real class and
@@ -40,6 +40,7 @@ public:
         float aiShipTimer = -1.0f, aiStationTimer = -1.0f;
     } baseSettings;
     float lifeTimer = -1.0f; // debris: remaining seconds; negative for none
+    int oreValue = -1;       // asteroid: ore it still holds; negative for the definition's
 
     // Asteroid bases build ships and stations, shipyard stations ships. A repeated unlock (research,
     // reward, capture) must not list a class twice, so each is kept once.
@@ -86,7 +87,7 @@ private:
     int deliveries = 0;
 };
 
-// Cargo pods and missiles share this frame update: assist, thrust, turning.
+// Missiles share this frame update: assist, thrust, turning.
 class PlaceholderMover : public Mover
 {
 public:
@@ -94,13 +95,6 @@ public:
                      const ObjectDefinition* definition, int objectType, int factionID);
     void build(const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
     virtual bool update(float dt);
-};
-
-class PlaceholderCargoPod : public PlaceholderMover
-{
-public:
-    using PlaceholderMover::PlaceholderMover;
-    int cargoAmount = 1;
 };
 
 // A pooled missile: launched and restored by the world's missile pools, flies straight on until it

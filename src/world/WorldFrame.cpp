@@ -7,6 +7,7 @@
 #include "common/Log.h"
 #include "ships/Ship.h"
 #include "world/ExplosionManager.h"
+#include "world/CargoPod.h"
 #include "world/Gate.h"
 #include "world/PhysicsWorld.h"
 #include "world/Placeholders.h"
@@ -190,6 +191,8 @@ void WorldManager::forgetObject(PhysicalObject* object, bool bLeavesWorld)
     const bool bStays = !bLeavesWorld && std::find(ships.begin(), ships.end(), object) != ships.end();
     for (PhysicalObject* gate : gates)
         static_cast<Gate*>(gate)->forgetObject(object, !bStays);
+    for (PhysicalObject* pod : cargoPods)
+        static_cast<CargoPod*>(pod)->onObjectRemoved(object);
     for (PhysicalObject* station : stations)
     {
         auto* placeholder = dynamic_cast<PlaceholderStation*>(station);

@@ -28,6 +28,7 @@
 #include "platform/Particles.h"
 #include "ships/Ship.h"
 #include "world/ExplosionManager.h"
+#include "world/CargoPod.h"
 #include "world/Gate.h"
 #include "world/PhysicsWorld.h"
 #include "world/PlaceholderKinds.h"
@@ -283,6 +284,7 @@ bool WorldManager::loadMap(XmlNode* document, const std::string& fileName)
     loadShipObjects(document);
     loadAsteroidObjects(document);
     loadDebrisObjects(document);
+    loadCargoPodObjects(document);
     applyBackground();
     resolveLinks();
     // Later warnings (a save game's background) are not this file's.
@@ -578,11 +580,35 @@ void WorldManager::loadDebrisObject(XmlNode* element)
     readVelocities(piece, element);
 }
 
+void WorldManager::loadCargoPodObjects(XmlNode* document)
+{
+    forEachElement(document, "cargoPod_Object", [this](XmlNode* e) { loadCargoPodObject(e); });
+}
+
+void WorldManager::loadCargoPodObject(XmlNode* element)
+{
+    ObjectPlacement p = readPlacement(element);
+    if (!claimName(p, element))
+        return;
+    auto* pod = static_cast<CargoPod*>(
+        spawnCargoPod(p.name, p.displayName, p.objectID, p.orientation, p.position, p.faction));
+    if (!pod)
+        return;
+    applyPlacement(pod, p);
+    if (const XmlNode* bay = element->first_node("cargoBay"))
+        pod->getCargoBay().loadXml(bay);
+    if (element->first_node("target"))
+        pod->setMapTargetName(readStringChild(element, "target"));
+    readVelocities(pod, element);
+}
+
 void WorldManager::resolveLinks()
 {
     // Index by index: an order given here may bring new ships into the list.
     for (size_t i = 0; i < ships.size(); ++i)
         static_cast<Ship*>(ships[i])->resolveReferences();
+    for (PhysicalObject* pod : cargoPods)
+        static_cast<CargoPod*>(pod)->resolveMapTarget();
 }
 
 // --- Background -------------------------------------------------------------------------------------

@@ -110,6 +110,9 @@ public:
     void loadAsteroidObject(XmlNode* element);
     void loadDebrisObjects(XmlNode* document);
     void loadDebrisObject(XmlNode* element);
+    // A pod of a map carries its load in a "cargoBay" group, as in a save, and may name its target.
+    void loadCargoPodObjects(XmlNode* document);
+    void loadCargoPodObject(XmlNode* element);
     ObjectPlacement readPlacement(XmlNode* element);
     void applyPlacement(PhysicalObject* object, const ObjectPlacement& placement);
     void readVelocities(PhysicalObject* object, XmlNode* element);

@@ -17,6 +17,7 @@
 #include "data/ObjectDefinition.h"
 #include "data/ProjectileDefinition.h"
 #include "ships/Ship.h"
+#include "world/CargoPod.h"
 #include "world/Gate.h"
 #include "world/PlaceholderKinds.h"
 #include "world/Placeholders.h"
@@ -235,10 +236,7 @@ void WorldManager::saveStations(std::ostream& file) const
 void WorldManager::saveCargoPods(std::ostream& file) const
 {
     for (const PhysicalObject* pod : cargoPods)
-    {
-        writeSimpleElement(file, pod, "cargoPod", "cargoPodID");
-        writeTag(file, "/cargoPod", 0);
-    }
+        static_cast<const CargoPod*>(pod)->save(file);
 }
 
 void WorldManager::saveGates(std::ostream& file) const
@@ -432,9 +430,10 @@ void WorldManager::finishLoad()
             object->loadXml();
     for (PhysicalObject* gate : gates)
         static_cast<Gate*>(gate)->load();
-    for (const ObjectList* list : {&asteroidBases, &cargoPods})
-        for (PhysicalObject* object : *list)
-            object->loadXml();
+    for (PhysicalObject* object : asteroidBases)
+        object->loadXml();
+    for (PhysicalObject* pod : cargoPods)
+        static_cast<CargoPod*>(pod)->load();
     // Stations read their own short list of values in the first pass.
     for (const ObjectList* list : {&ships, &shipsInGateTransit, &departedShips})
         for (PhysicalObject* ship : *list)

@@ -23,6 +23,7 @@
 #include "ships/Ship.h"
 #include "weapons/Hardpoint.h"
 #include "weapons/Turret.h"
+#include "world/CargoPod.h"
 #include "world/Gate.h"
 #include "world/Placeholders.h"
 #include "world/WorldEvents.h"
@@ -210,8 +211,7 @@ PhysicalObject* WorldManager::spawnCargoPod(const std::string& name, const std::
     const CargoPodDefinition* definition = definitions() ? definitions()->getCargoPod(podID) : nullptr;
     if (!definition)
         return nullptr;
-    auto* pod = placed(new PlaceholderCargoPod(this, name, displayName, definition, OBJECT_CARGO_POD, factionID),
-                       position, orientation);
+    auto* pod = new CargoPod(this, name, displayName, definition, position, orientation, factionID);
     cargoPods.push_back(pod);
     announceObject(pod);
     return pod;

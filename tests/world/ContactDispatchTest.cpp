@@ -31,7 +31,7 @@ public:
     PlaceholderObject* object(int type) { return makeObject(type, far()); }
     Ship* ship() { return makeListeningShip(far()); }
     PlaceholderStation* station(int stationClass) { return makeStation(stationClass, far()); }
-    PlaceholderCargoPod* pod() { return makePod(far()); }
+    CargoPod* pod() { return makePod(far()); }
     PlaceholderMissile* missile(int type = 1) { return makeMissile(type, far()); }
 
 private:

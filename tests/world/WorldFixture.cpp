@@ -7,6 +7,7 @@
 #include <OgreSceneManager.h>
 
 #include "ai/ShipAIManager.h"
+#include "data/CargoPodDefinition.h"
 #include "data/DefinitionManager.h"
 #include "support/HeadlessEngine.h"
 #include "world/WorldManager.h"
@@ -147,10 +148,26 @@ PlaceholderStation* WorldFixture::makeStation(int stationClass, const Ogre::Vect
     return station;
 }
 
-PlaceholderCargoPod* WorldFixture::makePod(const Ogre::Vector3& position)
+CargoPodDefinition* WorldFixture::podDefinition(int capacity)
 {
-    auto* pod = new PlaceholderCargoPod(world, uniqueName("pod"), "", definition(OBJECT_CARGO_POD), OBJECT_CARGO_POD, 0);
-    pod->build(position, Ogre::Quaternion::IDENTITY);
+    rapidxml::xml_document<char> empty;
+    auto record = std::make_unique<CargoPodDefinition>(&empty);
+    record->meshName = boxMesh(10.0f);
+    record->collisionShape = 0; // box
+    record->health = 100.0f;
+    record->cruiseSpeed = 100.0f;
+    record->timeTillCruise = 10.0f;
+    record->explosionID = 0;
+    record->cargo = CargoBayEntry{RESOURCE_ENERGY, capacity};
+    CargoPodDefinition* kept = record.get();
+    records.push_back(std::move(record));
+    return kept;
+}
+
+CargoPod* WorldFixture::makePod(const Ogre::Vector3& position, int energy)
+{
+    auto* pod = new CargoPod(world, uniqueName("pod"), "", podDefinition(), position, Ogre::Quaternion::IDENTITY, 0);
+    pod->getCargoBay().getStorage().addResource(RESOURCE_ENERGY, energy);
     objects.emplace_back(pod);
     return pod;
 }

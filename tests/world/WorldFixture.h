@@ -11,8 +11,10 @@
 #include "EventRecorder.h"
 #include "data/ObjectDefinition.h"
 #include "ships/Ship.h"
+#include "world/CargoPod.h"
 #include "world/Placeholders.h"
 
+class CargoPodDefinition;
 class DefinitionManager;
 namespace Ogre { class SceneManager; }
 class WorldManager;
@@ -49,7 +51,10 @@ protected:
     Ship* makeListeningShip(const Ogre::Vector3& position, float edge = 10.0f);
 
     PlaceholderStation* makeStation(int stationClass, const Ogre::Vector3& position);
-    PlaceholderCargoPod* makePod(const Ogre::Vector3& position);
+    // A pod record: box mesh of edge 10, health 100, an energy bay of the capacity.
+    CargoPodDefinition* podDefinition(int capacity = 500);
+    // A pod of that record holding the energy load (0 for an empty pod).
+    CargoPod* makePod(const Ogre::Vector3& position, int energy = 100);
     PlaceholderMissile* makeMissile(int missileType, const Ogre::Vector3& position);
     std::string uniqueName(const std::string& stem);
 

@@ -23,7 +23,7 @@ void readBack(const std::string& text, Read read)
 
 } // namespace
 
-TEST(StandInCargoTest, StorageTakesWhatFitsAndGivesWhatItHas)
+TEST(CargoStorageTest, StorageTakesWhatFitsAndGivesWhatItHas)
 {
     CargoStorage storage(100);
     int offered = 90;
@@ -66,7 +66,7 @@ TEST(StandInCargoTest, StorageTakesWhatFitsAndGivesWhatItHas)
     EXPECT_EQ(full.getAmount(RESOURCE_CREW), 100);
 }
 
-TEST(StandInCargoTest, BayTakesItsOwnTypeFromAnotherAndKeepsTheRestThere)
+TEST(CargoStorageTest, BayTakesItsOwnTypeFromAnotherAndKeepsTheRestThere)
 {
     CargoBay pod(RESOURCE_ENERGY, 500);
     int energy = 400;
@@ -90,7 +90,7 @@ TEST(StandInCargoTest, BayTakesItsOwnTypeFromAnotherAndKeepsTheRestThere)
     EXPECT_TRUE(pantry.isEmpty());
 }
 
-TEST(StandInCargoTest, BayElementReadsBackAndReSavesTheSame)
+TEST(CargoStorageTest, BayElementReadsBackAndReSavesTheSame)
 {
     CargoBay bay(RESOURCE_ORE, 5000);
     const int amounts[] = {11, 22, 33, 44};
