@@ -9,6 +9,7 @@
 #include "ai/IdleNodes.h"
 #include "common/StringId.h"
 #include "data/ShipDefinition.h"
+#include "world/CargoPod.h"
 
 using namespace aitest;
 
@@ -182,7 +183,7 @@ TEST_F(RoleAIManagersTest, OrdersInterruptARouteThatResumesAfterThem)
     manager.orderOnObject(other, true, false);
     manager.update(0.0f);
     EXPECT_EQ(held(manager), (std::vector<int>{AI_NODE_GO_TO_OBJECT, AI_NODE_CARGO}));
-    PlaceholderCargoPod* pod = makePod(Ogre::Vector3(0, 0, -300));
+    CargoPod* pod = makePod(Ogre::Vector3(0, 0, -300));
     manager.orderOnObject(pod, true, false);
     manager.update(0.0f);
     EXPECT_EQ(manager.getCurrentOrderType(), AI_NODE_COLLIDE_WITH_OBJECT) << "it collects the pod";
