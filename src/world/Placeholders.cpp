@@ -92,12 +92,6 @@ void PlaceholderObject::build(const Ogre::Vector3& position, const Ogre::Quatern
 bool PlaceholderObject::update(float dt)
 {
     frameTime = dt;
-    if (lifeTimer >= 0.0f)
-    {
-        lifeTimer -= dt;
-        if (lifeTimer < 0.0f)
-            onDestroyed();
-    }
     updateDeath();
     return removeNow;
 }
