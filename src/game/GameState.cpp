@@ -14,8 +14,6 @@
 #include "common/Log.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
-#include "data/PlanetDefinition.h"
-#include "data/SunDefinition.h"
 #include "platform/Sound.h"
 #include "sound/InterfaceSounds.h"
 #include "sound/MusicPlayer.h"
@@ -74,7 +72,6 @@ void GameState::enter()
     createWorldManager(sceneManager, tacticalSceneManager);
     setLoadingProgress(0.2f);
     startGame();
-    dressSceneryStandIns();
     placeCamera();
     setLoadingProgress(0.6f);
     setLoadingProgress(0.8f);
@@ -216,38 +213,6 @@ void GameState::loadMap(const std::string& directory, const std::string& mapName
     if (document.first_node("objectiveFile"))
         // The mission manager is made from this once missions exist.
         objectiveFile = readStringChild(&document, "objectiveFile");
-}
-
-// STAND-IN until suns and planets have their own classes: the placeholders neither light the scene nor
-// take their size, so the state lights each sun of a scene without light and scales the bodies (looks
-// only; their physics bodies keep the placeholders' size).
-void GameState::dressSceneryStandIns()
-{
-    const bool sceneHasLight = !sceneManager->getMovableObjects(Ogre::LightFactory::FACTORY_TYPE_NAME).empty();
-    for (PhysicalObject* sun : worldManager->getSuns())
-    {
-        auto* definition = dynamic_cast<const SunDefinition*>(sun->getDefinition());
-        if (!definition || !sun->getSceneNode())
-            continue;
-        if (sun->getSceneNode()->getScale() == Ogre::Vector3::UNIT_SCALE)
-            sun->getSceneNode()->setScale(Ogre::Vector3(definition->scale));
-        if (sceneHasLight)
-            continue;
-        Ogre::Light* light = sceneManager->createLight(sun->getName() + " StandInLight");
-        light->setType(Ogre::Light::LT_POINT);
-        light->setCastShadows(true);
-        light->setDiffuseColour(definition->diffuseColor);
-        light->setSpecularColour(definition->specularColor);
-        // No fall-off; a constant term of 0 would divide by zero under OpenGL and burn everything white.
-        light->setAttenuation(1e7f, 1, 0, 0);
-        sun->getSceneNode()->attachObject(light);
-    }
-    for (PhysicalObject* planet : worldManager->getPlanets())
-    {
-        auto* definition = dynamic_cast<const PlanetDefinition*>(planet->getDefinition());
-        if (definition && planet->getSceneNode() && planet->getSceneNode()->getScale() == Ogre::Vector3::UNIT_SCALE)
-            planet->getSceneNode()->setScale(Ogre::Vector3(definition->scale));
-    }
 }
 
 // The player's ship, else the first ship of the player's faction, else the first ship.
@@ -485,8 +450,5 @@ void GameState::changeMap()
         worldManager->placeArrivingShips(pendingArrivalGate, bPreserveShips);
     bMapChangeThroughGate = false;
     if (sceneManager)
-    {
-        dressSceneryStandIns();
         placeCamera();
-    }
 }

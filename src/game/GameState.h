@@ -92,7 +92,6 @@ private:
     void startGame();
     void startMainGame();
     void startBattleMap();
-    void dressSceneryStandIns();
     void placeCamera();
     PhysicalObject* findViewedShip() const;
     void destroyCommandShipController();

@@ -20,8 +20,8 @@
 #include "data/ObjectDefinition.h"
 #include "data/ShipDefinition.h"
 #include "world/CargoPod.h"
+#include "world/Asteroid.h"
 #include "world/PhysicalObject.h"
-#include "world/Placeholders.h"
 
 namespace {
 
@@ -403,18 +403,12 @@ void ShipDock::loadXml(const rapidxml::xml_node<char>* element)
 
 int getAsteroidOre(const PhysicalObject* asteroid)
 {
-    const auto* rock = dynamic_cast<const PlaceholderObject*>(asteroid);
-    if (!rock || rock->getType() != OBJECT_ASTEROID)
-        return 0;
-    if (rock->oreValue >= 0)
-        return rock->oreValue;
-    const auto* definition = dynamic_cast<const AsteroidDefinition*>(rock->getDefinition());
-    return definition ? definition->oreValue : 0;
+    const auto* rock = dynamic_cast<const Asteroid*>(asteroid);
+    return rock ? rock->getOreValue() : 0;
 }
 
 void setAsteroidOre(PhysicalObject* asteroid, int ore)
 {
-    auto* rock = dynamic_cast<PlaceholderObject*>(asteroid);
-    if (rock && rock->getType() == OBJECT_ASTEROID)
-        rock->oreValue = std::max(0, ore);
+    if (auto* rock = dynamic_cast<Asteroid*>(asteroid))
+        rock->setOreValue(std::max(0, ore));
 }

@@ -2,8 +2,8 @@
 
 #include <type_traits>
 
-#include "data/AsteroidDefinition.h"
 #include "ships/Ship.h"
+#include "world/Asteroid.h"
 #include "world/Placeholders.h"
 
 namespace kinds {
@@ -48,10 +48,8 @@ int stationClassOf(const PhysicalObject* object)
 
 int asteroidTypeOf(const PhysicalObject* object)
 {
-    if (!object || object->getType() != OBJECT_ASTEROID)
-        return -1;
-    const auto* definition = dynamic_cast<const AsteroidDefinition*>(object->getDefinition());
-    return definition ? definition->asteroidType : -1;
+    const Asteroid* asteroid = as<Asteroid>(object, OBJECT_ASTEROID);
+    return asteroid ? asteroid->getAsteroidType() : -1;
 }
 
 bool isSelectableByPlayer(const PhysicalObject* object)

@@ -111,12 +111,6 @@ bool PlaceholderObject::update(float dt)
     frameTime = dt;
     if (economy && active && economy->inhabited)
         economy->update(dt);
-    if (lifeTimer >= 0.0f)
-    {
-        lifeTimer -= dt;
-        if (lifeTimer < 0.0f)
-            onDestroyed();
-    }
     updateDeath();
     return removeNow;
 }

@@ -1,6 +1,5 @@
-// PLACEHOLDER kinds: stand-ins for the world object classes whose own code is not written yet (sun,
-// planet, asteroid base, asteroid, debris, sun keep, station, missile,
-// projectile). Each is
+// PLACEHOLDER kinds: stand-ins for the world object classes whose own code is not written yet
+// (asteroid base, station, missile, projectile). Each is
 // a plain PhysicalObject or Mover of the right ObjectType carrying only what the world core itself
 // reads: the contact rules, the map loader and the frame update. Replace each by its real class and
 // update the few casts in PhysicsWorld.cpp, WorldManager.cpp and PlaceholderKinds.cpp that name it.
@@ -21,7 +20,7 @@ struct MissileSavedState;
 struct ProjectileFiring;
 struct ProjectileSavedState;
 
-// Suns, planets, asteroid bases, asteroids, debris and the sun keep.
+// Asteroid bases (and, in tests, plain objects of any type).
 class PlaceholderObject : public PhysicalObject
 {
 public:
@@ -39,8 +38,6 @@ public:
         int maxAttackShips = -1, minCorvettes = -1, maxFrigates = -1, maxCarriers = -1, maxDefenseStations = -1;
         float aiShipTimer = -1.0f, aiStationTimer = -1.0f;
     } baseSettings;
-    float lifeTimer = -1.0f; // debris: remaining seconds; negative for none
-    int oreValue = -1;       // asteroid: ore it still holds; negative for the definition's
 
     // Asteroid bases build ships and stations, shipyard stations ships. A repeated unlock (research,
     // reward, capture) must not list a class twice, so each is kept once.

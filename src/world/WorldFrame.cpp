@@ -6,11 +6,15 @@
 
 #include "common/Log.h"
 #include "ships/Ship.h"
+#include "world/Asteroid.h"
+#include "world/Debris.h"
 #include "world/ExplosionManager.h"
 #include "world/CargoPod.h"
 #include "world/Gate.h"
 #include "world/PhysicsWorld.h"
 #include "world/Placeholders.h"
+#include "world/Planet.h"
+#include "world/Sun.h"
 #include "world/WorldEvents.h"
 
 namespace {
@@ -59,8 +63,11 @@ void WorldManager::update(float dt)
     if (gameState && gameState->isPaused())
         return;
     clock += dt;
-    updateStill(suns, dt);
-    updateStill(planets, dt);
+    // Suns and planets leave the world only through clearing.
+    for (PhysicalObject* sun : suns)
+        static_cast<Sun*>(sun)->update(dt);
+    for (PhysicalObject* planet : planets)
+        static_cast<Planet*>(planet)->update(dt);
     updateStill(asteroidBases, dt);
     updateAndRemove(stations, dt);
     updateGates(dt);
@@ -69,8 +76,12 @@ void WorldManager::update(float dt)
     updateProjectiles(dt);
     updateMissiles(dt);
     updateAndRemove(cargoPods, dt);
-    updateAndRemove(asteroids, dt);
-    updateAndRemove(debris, dt);
+    updateAndRemove(asteroids, dt, [](PhysicalObject* rock, float seconds) {
+        return static_cast<Asteroid*>(rock)->update(seconds);
+    });
+    updateAndRemove(debris, dt, [](PhysicalObject* piece, float seconds) {
+        return static_cast<Debris*>(piece)->update(seconds);
+    });
     physicsWorld->step(dt);
     if (explosionManager)
         explosionManager->update(dt);
@@ -86,8 +97,13 @@ void WorldManager::updateStill(const ObjectList& list, float dt)
 
 void WorldManager::updateAndRemove(ObjectList& list, float dt)
 {
+    updateAndRemove(list, dt, updatePlaceholder);
+}
+
+void WorldManager::updateAndRemove(ObjectList& list, float dt, bool (*update)(PhysicalObject*, float))
+{
     walkList(
-        list, pass, [dt](PhysicalObject* object) { return updatePlaceholder(object, dt); },
+        list, pass, [dt, update](PhysicalObject* object) { return update(object, dt); },
         [this, &list](PhysicalObject* object) {
             removeFromWorld(object, false, false);
             takeOut(list, object, pass);

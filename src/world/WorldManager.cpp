@@ -27,11 +27,13 @@
 #include "data/SunDefinition.h"
 #include "platform/Particles.h"
 #include "ships/Ship.h"
+#include "world/Debris.h"
 #include "world/ExplosionManager.h"
 #include "world/CargoPod.h"
 #include "world/Gate.h"
 #include "world/PhysicsWorld.h"
 #include "world/PlaceholderKinds.h"
+#include "world/SunKeep.h"
 #include "world/Placeholders.h"
 #include "world/WorldEvents.h"
 
@@ -576,7 +578,7 @@ void WorldManager::loadDebrisObject(XmlNode* element)
         return;
     applyPlacement(piece, p);
     if (element->first_node("lifeTimer"))
-        static_cast<PlaceholderObject*>(piece)->lifeTimer = readRealChild(element, "lifeTimer");
+        static_cast<Debris*>(piece)->setLifeTimer(readRealChild(element, "lifeTimer"));
     readVelocities(piece, element);
 }
 
@@ -653,8 +655,7 @@ void WorldManager::createSunKeep()
         sunKeepDefinition->meshName = "sunGate.mesh";
         sunKeepDefinition->faction = 0;
     }
-    auto* keep = new PlaceholderObject(this, "sunGate", "Sun Gate", sunKeepDefinition, OBJECT_SUN_KEEP, 0);
-    keep->build(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    auto* keep = new SunKeep(this, "sunGate", "Sun Gate", sunKeepDefinition, Ogre::Vector3::ZERO);
     sunKeep = keep;
     announceObject(keep);
 }

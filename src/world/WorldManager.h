@@ -410,6 +410,7 @@ private:
     // The frame's passes (WorldFrame.cpp).
     void updateStill(const ObjectList& list, float dt);
     void updateAndRemove(ObjectList& list, float dt);
+    void updateAndRemove(ObjectList& list, float dt, bool (*update)(PhysicalObject*, float));
     void updateProjectiles(float dt);
     void updateMissiles(float dt);
     void ageMessageLines(float dt);

@@ -18,9 +18,13 @@
 #include "data/ProjectileDefinition.h"
 #include "ships/Ship.h"
 #include "world/CargoPod.h"
+#include "world/Asteroid.h"
+#include "world/Debris.h"
 #include "world/Gate.h"
 #include "world/PlaceholderKinds.h"
 #include "world/Placeholders.h"
+#include "world/Planet.h"
+#include "world/Sun.h"
 #include "world/WorldEvents.h"
 
 namespace {
@@ -97,13 +101,6 @@ void writeSimpleElement(std::ostream& file, const PhysicalObject* object, const 
     writeTag(file, tag, 0);
     object->saveXml(file);
     writeStringElement(file, idKey, idTextOf(object), 1);
-}
-
-void writeLifeTimerElement(std::ostream& file, const PhysicalObject* object, const char* tag, const char* idKey)
-{
-    writeSimpleElement(file, object, tag, idKey);
-    writeRealElement(file, "lifeTimer", static_cast<const PlaceholderObject*>(object)->lifeTimer, 1);
-    writeTag(file, std::string("/") + tag, 0);
 }
 
 void writeStation(std::ostream& file, const PlaceholderStation* station)
@@ -200,20 +197,13 @@ void WorldManager::saveFactions(std::ostream& file) const
 void WorldManager::saveSuns(std::ostream& file) const
 {
     for (const PhysicalObject* sun : suns)
-    {
-        writeSimpleElement(file, sun, "sun", "sunID");
-        writeTag(file, "/sun", 0);
-    }
+        static_cast<const Sun*>(sun)->save(file);
 }
 
 void WorldManager::savePlanets(std::ostream& file) const
 {
     for (const PhysicalObject* planet : planets)
-    {
-        writeSimpleElement(file, planet, "planet", "planetID");
-        writeStringElement(file, "factionID", factionTextOf(planet), 1);
-        writeTag(file, "/planet", 0);
-    }
+        static_cast<const Planet*>(planet)->save(file);
 }
 
 void WorldManager::saveAsteroidBases(std::ostream& file) const
@@ -263,14 +253,14 @@ void WorldManager::saveAsteroids(std::ostream& file) const
 {
     writeRealElement(file, "asteroidCount", asteroidCounter, 0);
     for (const PhysicalObject* asteroid : asteroids)
-        writeLifeTimerElement(file, asteroid, "asteroid", "asteroidID");
+        static_cast<const Asteroid*>(asteroid)->saveXml(file);
 }
 
 void WorldManager::saveDebris(std::ostream& file) const
 {
     writeRealElement(file, "debrisCount", debrisCounter, 0);
     for (const PhysicalObject* piece : debris)
-        writeLifeTimerElement(file, piece, "debris", "debrisID");
+        static_cast<const Debris*>(piece)->saveXml(file);
 }
 
 // --- First load pass ----------------------------------------------------------------------------------
@@ -398,12 +388,8 @@ void WorldManager::loadAsteroids(XmlNode* document)
         asteroidCounter = readIntChild(document, "asteroidCount");
     takeEach(document, "asteroid", "asteroidID", [this](XmlNode* e) { return isSavedNameFree(e); },
              [this](XmlNode* e) {
-        PhysicalObject* asteroid = spawnAsteroid(readStringChild(e, "name"), readStringChild(e, "displayName"),
-                                                 idChild(e, "asteroidID"), quaternionChild(e, "orientation"),
-                                                 vectorChild(e, "position"));
-        if (asteroid)
-            static_cast<PlaceholderObject*>(asteroid)->lifeTimer = readRealChild(e, "lifeTimer");
-        return asteroid;
+        return spawnAsteroid(readStringChild(e, "name"), readStringChild(e, "displayName"), idChild(e, "asteroidID"),
+                             quaternionChild(e, "orientation"), vectorChild(e, "position"));
     });
 }
 
@@ -413,11 +399,8 @@ void WorldManager::loadDebris(XmlNode* document)
         debrisCounter = readIntChild(document, "debrisCount");
     takeEach(document, "debris", "debrisID", [this](XmlNode* e) { return isSavedNameFree(e); },
              [this](XmlNode* e) {
-        PhysicalObject* piece = spawnDebris(readStringChild(e, "name"), idChild(e, "debrisID"),
-                                            quaternionChild(e, "orientation"), vectorChild(e, "position"));
-        if (piece)
-            static_cast<PlaceholderObject*>(piece)->lifeTimer = readRealChild(e, "lifeTimer");
-        return piece;
+        return spawnDebris(readStringChild(e, "name"), idChild(e, "debrisID"), quaternionChild(e, "orientation"),
+                           vectorChild(e, "position"));
     });
 }
 
@@ -425,9 +408,14 @@ void WorldManager::loadDebris(XmlNode* document)
 
 void WorldManager::finishLoad()
 {
-    for (const ObjectList* list : {&suns, &planets, &asteroids, &debris})
-        for (PhysicalObject* object : *list)
-            object->loadXml();
+    for (PhysicalObject* sun : suns)
+        static_cast<Sun*>(sun)->load();
+    for (PhysicalObject* planet : planets)
+        static_cast<Planet*>(planet)->load();
+    for (PhysicalObject* asteroid : asteroids)
+        static_cast<Asteroid*>(asteroid)->loadXml();
+    for (PhysicalObject* piece : debris)
+        static_cast<Debris*>(piece)->loadXml();
     for (PhysicalObject* gate : gates)
         static_cast<Gate*>(gate)->load();
     for (PhysicalObject* object : asteroidBases)

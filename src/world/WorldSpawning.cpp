@@ -24,14 +24,17 @@
 #include "weapons/Hardpoint.h"
 #include "weapons/Turret.h"
 #include "world/CargoPod.h"
+#include "world/Asteroid.h"
+#include "world/Debris.h"
 #include "world/Gate.h"
 #include "world/Placeholders.h"
+#include "world/Planet.h"
+#include "world/Sun.h"
 #include "world/WorldEvents.h"
 
 namespace {
 
 constexpr int BUILD_EVENT = 4;
-constexpr int PHYSICAL_SUN = 2;
 constexpr int STATION_CLASS_COUNT = 5;
 // A crowd where every step lands on another neighbour would never clear: give up after this many.
 constexpr int MAX_NUDGES = 100;
@@ -87,10 +90,9 @@ PhysicalObject* WorldManager::spawnSun(const std::string& name, const std::strin
     const SunDefinition* definition = definitions() ? definitions()->getSun(sunID) : nullptr;
     if (!definition)
         return nullptr;
-    auto* sun = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_SUN, 0), position,
-                       Ogre::Quaternion::IDENTITY);
+    auto* sun = new Sun(this, name, displayName, definition, position);
     suns.push_back(sun);
-    if (definition->sunType == PHYSICAL_SUN)
+    if (definition->sunType == SUN_PHYSICAL)
         announceObject(sun);
     return sun;
 }
@@ -102,8 +104,7 @@ PhysicalObject* WorldManager::spawnPlanet(const std::string& name, const std::st
     const PlanetDefinition* definition = definitions() ? definitions()->getPlanet(planetID) : nullptr;
     if (!definition)
         return nullptr;
-    auto* planet = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_PLANET, factionID),
-                          position, orientation);
+    auto* planet = new Planet(this, name, displayName, definition, position, orientation, factionID);
     planets.push_back(planet);
     announceObject(planet);
     return planet;
@@ -223,8 +224,7 @@ PhysicalObject* WorldManager::spawnAsteroid(const std::string& name, const std::
     const AsteroidDefinition* definition = definitions() ? definitions()->getAsteroid(asteroidID) : nullptr;
     if (!definition)
         return nullptr;
-    auto* asteroid = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_ASTEROID, 0), position,
-                            orientation);
+    auto* asteroid = new Asteroid(this, name, displayName, orientation, position, definition);
     asteroids.push_back(asteroid);
     if (definition->bShowInTactical)
         announceObject(asteroid);
@@ -237,11 +237,7 @@ PhysicalObject* WorldManager::spawnDebris(const std::string& name, int debrisID,
     const DebrisDefinition* definition = definitions() ? definitions()->getDebris(debrisID) : nullptr;
     if (!definition)
         return nullptr;
-    auto* piece = placed(new PlaceholderObject(this, name, std::string(), definition, OBJECT_DEBRIS, 0), position,
-                         orientation);
-    // Wreckage burns out after its time to live; without it a long battle fills up with bodies.
-    if (definition->timeToLive > 0.0f)
-        piece->lifeTimer = definition->timeToLive;
+    auto* piece = new Debris(this, name, orientation, position, definition);
     debris.push_back(piece);
     if (definition->bShowInTactical)
         announceObject(piece);

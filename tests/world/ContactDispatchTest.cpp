@@ -28,7 +28,7 @@ class ContactDispatch : public WorldFixture
 {
 public:
     // Public wrappers so the case table can build objects.
-    PlaceholderObject* object(int type) { return makeObject(type, far()); }
+    PhysicalObject* object(int type) { return makeKindObject(type, far()); }
     Ship* ship() { return makeListeningShip(far()); }
     PlaceholderStation* station(int stationClass) { return makeStation(stationClass, far()); }
     CargoPod* pod() { return makePod(far()); }

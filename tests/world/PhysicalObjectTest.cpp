@@ -26,7 +26,7 @@ TEST_F(PhysicalObjectTest, DamageAndDeathThresholds)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        PlaceholderObject* object = makeObject(OBJECT_ASTEROID, Ogre::Vector3::ZERO);
+        PlaceholderObject* object = makeObject(OBJECT_OTHER, Ogre::Vector3::ZERO);
         object->setHealth(c.start);
         object->setMustSurvive(c.mustSurvive);
         object->takeDamage(c.damage, nullptr, Ogre::Vector3(1, 2, 3), Ogre::Quaternion::IDENTITY, nullptr);
@@ -39,7 +39,7 @@ TEST_F(PhysicalObjectTest, DamageAndDeathThresholds)
 
 TEST_F(PhysicalObjectTest, DeadObjectsIgnoreHitsAndFinishAfterTheirDelay)
 {
-    PlaceholderObject* object = makeObject(OBJECT_ASTEROID, Ogre::Vector3::ZERO);
+    PlaceholderObject* object = makeObject(OBJECT_OTHER, Ogre::Vector3::ZERO);
     object->setDeathDelay(0.5f);
     object->takeDamage(200, nullptr, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, nullptr);
     ASSERT_TRUE(object->isDead());
@@ -52,14 +52,14 @@ TEST_F(PhysicalObjectTest, DeadObjectsIgnoreHitsAndFinishAfterTheirDelay)
     EXPECT_FALSE(object->update(0.3f));
     EXPECT_TRUE(object->update(0.3f)) << "the delay ran below zero";
 
-    PlaceholderObject* killed = makeObject(OBJECT_ASTEROID, Ogre::Vector3(50, 0, 0));
+    PlaceholderObject* killed = makeObject(OBJECT_OTHER, Ogre::Vector3(50, 0, 0));
     killed->kill();
     EXPECT_TRUE(killed->isRemoveNow());
 }
 
 TEST_F(PhysicalObjectTest, DamageEffectLightsBelowItsThresholdAndGoesOutAboveIt)
 {
-    PlaceholderObject* object = makeObject(OBJECT_ASTEROID, Ogre::Vector3::ZERO);
+    PlaceholderObject* object = makeObject(OBJECT_OTHER, Ogre::Vector3::ZERO);
     DamagePoint point;
     point.healthPoint = 0.5f;
     object->createDamageEffects({point});
@@ -88,7 +88,7 @@ TEST_F(PhysicalObjectTest, DamageEffectLightsBelowItsThresholdAndGoesOutAboveIt)
 
 TEST_F(PhysicalObjectTest, SaveWritesTheCommonElementInItsExactOrder)
 {
-    PlaceholderObject* object = makeObject(OBJECT_ASTEROID, Ogre::Vector3(1, 2.5f, -3));
+    PlaceholderObject* object = makeObject(OBJECT_OTHER, Ogre::Vector3(1, 2.5f, -3));
     std::ostringstream plain;
     object->saveXml(plain);
     const std::string name = object->getName();
@@ -157,9 +157,9 @@ TEST_F(PhysicalObjectTest, LoadReadsTheKeptElementWithItsDefaults)
 
 TEST_F(PhysicalObjectTest, MissingMeshLeavesABareObjectInsteadOfFailing)
 {
-    ObjectDefinition* record = definition(OBJECT_ASTEROID);
+    ObjectDefinition* record = definition(OBJECT_OTHER);
     record->meshName = "noSuchMesh.mesh";
-    PlaceholderObject object(world, "bare", "", record, OBJECT_ASTEROID, 0);
+    PlaceholderObject object(world, "bare", "", record, OBJECT_OTHER, 0);
     ASSERT_NO_THROW(object.build(Ogre::Vector3(5, 0, 0), Ogre::Quaternion::IDENTITY));
     EXPECT_EQ(object.getEntity(), nullptr);
     EXPECT_EQ(object.getSize(), Ogre::Vector3::ZERO);

@@ -61,10 +61,10 @@ TEST_F(PhysicsWorldTest, ShapeCacheKeysOnMeshShapeResponseAndScale)
         << "a scale of 0 or less means not given";
 
     // Real bodies: one mesh as box and as hull gets two shapes; equal keys share one.
-    PlaceholderObject* box = makeObject(OBJECT_ASTEROID, Ogre::Vector3(0, 0, 0));
-    PlaceholderObject* sameBox = makeObject(OBJECT_ASTEROID, Ogre::Vector3(100, 0, 0));
-    auto* hullRecord = definition(OBJECT_ASTEROID, 10.0f, 100.0f, SHAPE_CONVEX);
-    PlaceholderObject hull(world, "hull", "", hullRecord, OBJECT_ASTEROID, 0);
+    PlaceholderObject* box = makeObject(OBJECT_OTHER, Ogre::Vector3(0, 0, 0));
+    PlaceholderObject* sameBox = makeObject(OBJECT_OTHER, Ogre::Vector3(100, 0, 0));
+    auto* hullRecord = definition(OBJECT_OTHER, 10.0f, 100.0f, SHAPE_CONVEX);
+    PlaceholderObject hull(world, "hull", "", hullRecord, OBJECT_OTHER, 0);
     hull.build(Ogre::Vector3(200, 0, 0), Ogre::Quaternion::IDENTITY);
     EXPECT_EQ(box->getRigidBody()->getCollisionShape(), sameBox->getRigidBody()->getCollisionShape());
     EXPECT_NE(box->getRigidBody()->getCollisionShape(), hull.getRigidBody()->getCollisionShape());
@@ -142,10 +142,10 @@ TEST_F(PhysicsWorldTest, BodiesTakeTheirExtentsFromTheMeshAndTheRecordsScale)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ObjectDefinition* record = definition(OBJECT_ASTEROID, 10.0f, 100.0f, c.code);
+        ObjectDefinition* record = definition(OBJECT_OTHER, 10.0f, 100.0f, c.code);
         record->collisionShapeScale = c.scale;
         record->isMassInfinite = true;
-        auto* object = new PlaceholderObject(world, uniqueName("shaped"), "", record, OBJECT_ASTEROID, 0);
+        auto* object = new PlaceholderObject(world, uniqueName("shaped"), "", record, OBJECT_OTHER, 0);
         objects.emplace_back(object);
         object->build(Ogre::Vector3(x += 100, 0, 0), Ogre::Quaternion::IDENTITY);
         btVector3 low, high;

@@ -8,8 +8,17 @@
 
 #include "ai/ShipAIManager.h"
 #include "data/CargoPodDefinition.h"
+#include "data/AsteroidDefinition.h"
+#include "data/DebrisDefinition.h"
 #include "data/DefinitionManager.h"
+#include "data/PlanetDefinition.h"
+#include "data/SunDefinition.h"
 #include "support/HeadlessEngine.h"
+#include "world/Asteroid.h"
+#include "world/Debris.h"
+#include "world/Planet.h"
+#include "world/Sun.h"
+#include "world/SunKeep.h"
 #include "world/WorldManager.h"
 
 namespace worldtest {
@@ -91,6 +100,61 @@ PlaceholderObject* WorldFixture::makeObject(int objectType, const Ogre::Vector3&
 {
     auto* object = new PlaceholderObject(world, uniqueName("object"), "", definition(objectType, edge), objectType, 0);
     object->build(position, Ogre::Quaternion::IDENTITY);
+    objects.emplace_back(object);
+    return object;
+}
+
+namespace {
+
+template <typename Record>
+Record* boxRecord(std::vector<std::unique_ptr<ObjectDefinition>>& records, float health)
+{
+    rapidxml::xml_document<char> empty;
+    auto record = std::make_unique<Record>(&empty);
+    record->meshName = boxMesh(10.0f);
+    record->collisionShape = 0; // box
+    record->health = health;
+    Record* kept = record.get();
+    records.push_back(std::move(record));
+    return kept;
+}
+
+} // namespace
+
+PhysicalObject* WorldFixture::makeKindObject(int objectType, const Ogre::Vector3& position, float health)
+{
+    const Ogre::Quaternion facing = Ogre::Quaternion::IDENTITY;
+    PhysicalObject* object = nullptr;
+    switch (objectType)
+    {
+    case OBJECT_SUN:
+    {
+        auto* record = boxRecord<SunDefinition>(records, health);
+        record->sunType = SUN_PHYSICAL;
+        record->scale = 1.0f;
+        object = new Sun(world, uniqueName("sun"), "", record, position);
+        break;
+    }
+    case OBJECT_PLANET:
+    {
+        auto* record = boxRecord<PlanetDefinition>(records, health);
+        record->scale = 1.0f;
+        object = new Planet(world, uniqueName("planet"), "", record, position, facing, 0);
+        break;
+    }
+    case OBJECT_SUN_KEEP:
+        object = new SunKeep(world, uniqueName("keep"), "", definition(OBJECT_SUN_KEEP, 10.0f, health), position);
+        break;
+    case OBJECT_ASTEROID:
+        object = new Asteroid(world, uniqueName("asteroid"), "", facing, position,
+                              boxRecord<AsteroidDefinition>(records, health));
+        break;
+    case OBJECT_DEBRIS:
+        object = new Debris(world, uniqueName("debris"), facing, position, boxRecord<DebrisDefinition>(records, health));
+        break;
+    default:
+        return makeObject(objectType, position);
+    }
     objects.emplace_back(object);
     return object;
 }

@@ -44,6 +44,10 @@ protected:
     ObjectDefinition* definition(int objectType, float edge = 10.0f, float health = 100.0f,
                                  int shape = 0 /* box */);
     PlaceholderObject* makeObject(int objectType, const Ogre::Vector3& position, float edge = 10.0f);
+    // An object of the kind's own class for suns (physical), planets, the sun keep, asteroids and debris,
+    // from a box record of its kind with the given health (scale 1, no children, no timers); a
+    // placeholder of the type for the other kinds.
+    PhysicalObject* makeKindObject(int objectType, const Ogre::Vector3& position, float health = 100.0f);
     // A ship record of the same kind: fighter class, no weapons, engines, drives or repair.
     ShipDefinition* shipDefinition(float edge = 10.0f, float health = 100.0f);
     Ship* makeShip(const Ogre::Vector3& position, float edge = 10.0f);

@@ -14,6 +14,7 @@
 #include "common/XmlValues.h"
 #include "data/DefinitionManager.h"
 #include "support/HeadlessEngine.h"
+#include "world/Debris.h"
 #include "world/Gate.h"
 #include "world/PhysicsWorld.h"
 #include "world/WorldManager.h"
@@ -123,7 +124,7 @@ TEST_F(WorldManagerTest, CampaignMapLoadsWithItsLinksResolved)
     EXPECT_EQ(gate->getLinkedMap(), "01-outerBelt");
     EXPECT_EQ(gate->getLinkedGate(), "BeltGate");
     EXPECT_TRUE(gate->canTravel());
-    EXPECT_FLOAT_EQ(static_cast<PlaceholderObject*>(world->findObjectByName("Old Wreck 1"))->lifeTimer, 600.0f);
+    EXPECT_FLOAT_EQ(static_cast<Debris*>(world->findObjectByName("Old Wreck 1"))->getLifeTimer(), 600.0f);
 
     world->update(1.0f / 60.0f);
     EXPECT_EQ(fighter->getTarget(), raider) << "the attack has started";
@@ -225,10 +226,10 @@ TEST_F(WorldManagerTest, DefaultSunLightComesAndGoesWithSunlessMaps)
     EXPECT_EQ(world->getTacticalBackground(), "Tactical/Background");
 
     // A second map into the same world keeps its light and sun keep instead of clashing on their names.
-    // The keep is a plain object record: a body that moves, since nothing says its mass is infinite.
+    // The keep is a fixed structure: an unmovable body.
     ASSERT_NE(world->getSunKeep(), nullptr);
     ASSERT_NE(world->getSunKeep()->getRigidBody(), nullptr);
-    EXPECT_GT(world->getSunKeep()->getRigidBody()->getInvMass(), 0.0f);
+    EXPECT_EQ(world->getSunKeep()->getRigidBody()->getInvMass(), 0.0f);
     EXPECT_EQ(events.added, std::vector<std::string>{"sunGate"});
     EXPECT_NO_THROW(load("<bHasSunKeep attr1=\"1\"/><shipModeBackground attr1=\"no/SuchMaterial\"/>"));
     EXPECT_TRUE(scene->hasLight("SunLight"));

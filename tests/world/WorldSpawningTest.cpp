@@ -166,7 +166,9 @@ TEST_F(WorldSpawningTest, ChildAsteroidIsNamedTurnedAndSentBackwards)
     EXPECT_EQ(child->getName(), small->name + " 1");
     EXPECT_EQ(child->getDisplayName(), small->displayName);
     const Ogre::Quaternion turned = Ogre::Quaternion(Ogre::Degree(180), Ogre::Vector3::UNIT_X) * hit;
-    EXPECT_TRUE(child->getOrientation().equals(turned, Ogre::Degree(0.01f)));
+    // Like every new rock it faces the origin; its flight still follows the turned hit.
+    const Ogre::Vector3 facing = child->getOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    EXPECT_LT(facing.distance(-at.normalisedCopy()), 1e-3f) << "made facing the origin from the hit point";
     const Ogre::Vector3 expected = at + hit * Ogre::Vector3(0, 0, 2.0f * child->getRadius());
     EXPECT_LT(child->getPosition().distance(expected), 1e-3f);
     const Ogre::Vector3 local = turned.Inverse() * child->getLinearVelocity();
