@@ -9,7 +9,6 @@
 
 #include "common/XmlValues.h"
 #include "data/DefinitionManager.h"
-#include "data/MissileDefinition.h"
 #include "data/ProjectileDefinition.h"
 #include "data/WeaponDefinition.h"
 
@@ -187,48 +186,4 @@ ProjectileWeapon::ProjectileWeapon(WorldManager* world, const std::string& name,
     projectileSpeed = munition->projectileVelocity;
     range = munition->projectileVelocity * munition->initialLife;
     damage = munition->damage;
-}
-
-InstantWeapon::InstantWeapon(WorldManager* world, const std::string& name, PhysicalObject* owner,
-                             Ogre::SceneNode* mountNode, const std::vector<Ogre::Vector3>& barrels,
-                             const WeaponDefinition* definition, bool bTurretMounted)
-    : Hardpoint(world, name, owner, mountNode, barrels, definition, bTurretMounted)
-{
-    if (const auto* instant = dynamic_cast<const InstantWeaponDefinition*>(definition))
-    {
-        range = instant->range;
-        damage = instant->damage;
-    }
-}
-
-BeamWeapon::BeamWeapon(WorldManager* world, const std::string& name, PhysicalObject* owner, Ogre::SceneNode* mountNode,
-                       const std::vector<Ogre::Vector3>& barrels, const WeaponDefinition* definition,
-                       bool bTurretMounted)
-    : Hardpoint(world, name, owner, mountNode, barrels, definition, bTurretMounted)
-{
-    if (const auto* beam = dynamic_cast<const BeamWeaponDefinition*>(definition))
-    {
-        range = beam->range;
-        damage = beam->damage;
-    }
-}
-
-MissileWeapon::MissileWeapon(WorldManager* world, const std::string& name, PhysicalObject* owner,
-                             Ogre::SceneNode* mountNode, const std::vector<Ogre::Vector3>& barrels,
-                             const WeaponDefinition* definition, const Ogre::Vector3& mountAngles,
-                             bool bTurretMounted)
-    : Hardpoint(world, name, owner, mountNode, barrels, definition, bTurretMounted), mountAngles(mountAngles)
-{
-    const MissileDefinition* missile =
-        definitions() && definition ? definitions()->getMissile(definition->ammunitionID) : nullptr;
-    if (!missile)
-        return;
-    projectileSpeed = missile->initialVelocity;
-    damage = missile->damage;
-    // A MIRV flies its children's distance, not the carrier's.
-    const MissileDefinition* flying = missile;
-    if (missile->mirvCount > 0)
-        if (const MissileDefinition* child = definitions()->getMissile(missile->mirvMissileID))
-            flying = child;
-    range = (flying->initialLife - flying->timeTillCruise) * flying->cruiseSpeed;
 }

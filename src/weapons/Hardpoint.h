@@ -119,38 +119,3 @@ public:
                      const std::vector<Ogre::Vector3>& barrels, const WeaponDefinition* definition,
                      bool bTurretMounted);
 };
-
-// Hit-scan weapons, chain guns included: range and damage from the definition.
-class InstantWeapon : public Hardpoint
-{
-public:
-    InstantWeapon(WorldManager* world, const std::string& name, PhysicalObject* owner, Ogre::SceneNode* mountNode,
-                  const std::vector<Ogre::Vector3>& barrels, const WeaponDefinition* definition, bool bTurretMounted);
-    float getAimTolerance() const override { return 6.5f; }
-};
-
-// The beam family: range and damage from the definition.
-class BeamWeapon : public Hardpoint
-{
-public:
-    BeamWeapon(WorldManager* world, const std::string& name, PhysicalObject* owner, Ogre::SceneNode* mountNode,
-               const std::vector<Ogre::Vector3>& barrels, const WeaponDefinition* definition, bool bTurretMounted);
-    float getAimTolerance() const override { return 7.5f; }
-};
-
-// Missile launchers: range = (life − time till cruise) × cruise speed of the missile (of its MIRV child
-// when it has one); projectile speed = the missile's launch speed.
-class MissileWeapon : public Hardpoint
-{
-public:
-    MissileWeapon(WorldManager* world, const std::string& name, PhysicalObject* owner, Ogre::SceneNode* mountNode,
-                  const std::vector<Ogre::Vector3>& barrels, const WeaponDefinition* definition,
-                  const Ogre::Vector3& mountAngles, bool bTurretMounted);
-    bool isMissileWeapon() const override { return true; }
-    float getAimTolerance() const override { return 30.0f; }
-    // Pitch, yaw and roll of the launch direction, degrees.
-    Ogre::Vector3 getMountAngles() const { return mountAngles; }
-
-private:
-    Ogre::Vector3 mountAngles;
-};
