@@ -1,6 +1,8 @@
 // STAND-IN until the missile launchers' own code is written.
 #include "weapons/MissileWeapon.h"
 
+#include <algorithm>
+
 #include "data/DefinitionManager.h"
 #include "data/MissileDefinition.h"
 #include "data/WeaponDefinition.h"
@@ -29,4 +31,47 @@ MissileWeapon::MissileWeapon(WorldManager* world, const std::string& name, Physi
         if (const MissileDefinition* child = definitions()->getMissile(missile->mirvMissileID))
             flying = child;
     range = (flying->initialLife - flying->timeTillCruise) * flying->cruiseSpeed;
+}
+
+void MissileWeapon::fireOne()
+{
+    countShot();
+    ammunition -= 1.0f;
+    bFiredThisFrame = true;
+}
+
+void MissileWeapon::fireBarrels()
+{
+    const int count = std::max(1, barrelCount());
+    if (!bBarrelDelay)
+    {
+        for (int i = 0; i < count; ++i)
+            fireOne();
+        reFireTimer = reFireRate;
+        return;
+    }
+    if (delayTimer >= 0.0f)
+        return;
+    fireOne();
+    delayTimer = barrelDelay;
+    if (++barrelIndex >= count)
+    {
+        // The salvo is complete: the re-fire wait starts.
+        barrelIndex = 0;
+        reFireTimer = reFireRate;
+    }
+}
+
+void MissileWeapon::update(float dt, const Ogre::Vector3&, const Ogre::Vector3& aimAt, PhysicalObject* newTarget,
+                           bool fire)
+{
+    frameTime = dt;
+    bFiredThisFrame = false;
+    aimPoint = aimAt;
+    target = newTarget;
+    // A salvo under way with barrel delay finishes its barrels before the re-fire wait.
+    if (fire && (barrelIndex > 0 ? !bReloading : canFire()))
+        fireBarrels();
+    tickTimers();
+    reloadStepwise();
 }

@@ -25,6 +25,8 @@
 #include "weapons/Hardpoint.h"
 #include "weapons/InstantWeapon.h"
 #include "weapons/MissileWeapon.h"
+#include "weapons/ProjectileWeapon.h"
+#include "weapons/ScatterProjectileWeapon.h"
 #include "weapons/Turret.h"
 #include "world/Gate.h"
 #include "world/Placeholders.h"
@@ -386,11 +388,19 @@ Hardpoint* WorldManager::createProjectileWeapon(const std::string& name, Physica
         definitions() ? definitions()->getProjectileWeapon(weaponID) : nullptr;
     if (!definition)
         return nullptr;
+    std::string reason;
+    if (!ProjectileWeapon::hasMunition(definition, reason))
+    {
+        logDataWarning(definition->sourceFile, "the weapon \"" + definition->weaponID + "\" is not mounted on \"" +
+                                                   name + "\": " + reason);
+        return nullptr;
+    }
     switch (definition->projectileWeaponType)
     {
-    case 0: // ProjectileWeapon
-    case 1: // ScatterProjectileWeapon (the stand-in family class serves both)
+    case 0:
         return new ProjectileWeapon(this, name, owner, ownerNode, points, definition, flag);
+    case 1:
+        return new ScatterProjectileWeapon(this, name, owner, ownerNode, points, definition, flag);
     default:
         return nullptr;
     }

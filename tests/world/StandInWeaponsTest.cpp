@@ -178,9 +178,13 @@ TEST_F(StandInWeaponsTest, TriggerFiresAtTheDefinitionsRateAndReloadsAnEmptyMaga
         weapon->update(1.0f / 60.0f, Ogre::Vector3::ZERO, Ogre::Vector3::ZERO, nullptr, false);
     EXPECT_EQ(weapon->getShotCount(), 0);
 
+    // The re-fire wait may grow by up to 0.045 s, and a firing frame does not count down the wait.
     const float seconds = 3.0f;
-    const int expected = static_cast<int>(seconds / cannon->reFireRate) + 1;
-    EXPECT_NEAR(hold(*weapon, seconds), expected, 1);
+    const int most = static_cast<int>(seconds / cannon->reFireRate) + 1;
+    const int least = static_cast<int>(seconds / (cannon->reFireRate + 0.045f + 2.0f / 64.0f));
+    const int shots = hold(*weapon, seconds);
+    EXPECT_LE(shots, most);
+    EXPECT_GE(shots, least);
     EXPECT_FLOAT_EQ(weapon->getAmmunition(), cannon->capacity - weapon->getShotCount());
 
     // A two-barrel salvo takes a shot per barrel; an emptied magazine refills before it fires again.
