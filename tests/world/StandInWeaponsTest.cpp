@@ -53,6 +53,13 @@ protected:
         WorldFixture::SetUp();
         owner = spawn("Alpha", "player", Ogre::Vector3::ZERO);
     }
+    // Weapons let go of their scene nodes, so they go before the world and its scene.
+    void TearDown() override
+    {
+        turrets.clear();
+        weapons.clear();
+        WorldFixture::TearDown();
+    }
 
     // A fighter the world owns, so the world's finders know it.
     PhysicalObject* spawn(const std::string& name, const char* faction, const Ogre::Vector3& at)
@@ -73,14 +80,16 @@ protected:
             made = world->createProjectileWeapon("gun", owner, owner->getSceneNode(), barrels, id, false);
             break;
         case WEAPON_INSTANT:
-            made = world->createInstantWeapon("gun", owner, owner->getSceneNode(), barrels, id, false);
+            made = world->createInstantWeapon("gun" + std::to_string(weapons.size()), owner, owner->getSceneNode(),
+                                              barrels, id, false);
             break;
         case WEAPON_MISSILE:
             made = world->createMissileWeapon("gun", owner, owner->getSceneNode(), barrels, id, Ogre::Vector3::ZERO,
                                               false);
             break;
         default:
-            made = world->createBeamWeapon("gun", owner, owner->getSceneNode(), barrels, id, false);
+            made = world->createBeamWeapon("gun" + std::to_string(weapons.size()), owner, owner->getSceneNode(),
+                                           barrels, id, false);
             break;
         }
         weapons.emplace_back(made);
