@@ -102,7 +102,9 @@ void InstantWeapon::updatePlainGun(float dt, bool fire)
             delayTimer -= dt;
         return;
     }
-    stopFireSound();
+    // Only on release: stopped between two shots of a held trigger, it would never be heard.
+    if (!fire)
+        stopFireSound();
     tickTimers();
     reloadStepwise();
 }
@@ -166,6 +168,10 @@ void InstantWeapon::fireSalvo()
 {
     for (size_t i = 0; i < barrels.size(); ++i)
     {
+        // A salvo wider than what is left fires only the barrels the magazine still feeds. A charge
+        // gun's salvo is its charge, which the magazine has already paid for.
+        if (!bChargeGun && ammunition < 1.0f)
+            break;
         barrelIndex = static_cast<int>(i);
         fireBarrel(barrelIndex);
         reFireTimer = reFireRate + static_cast<float>(std::rand() % 10) * 0.005f;

@@ -204,6 +204,21 @@ TEST_F(InstantWeaponTest, ChainBeamEndsAtAShipButNotAtAMissile)
     EXPECT_TRUE(gun->getChainBeams()[0].visible);
 }
 
+// A salvo fires only the barrels the magazine still feeds.
+TEST_F(InstantWeaponTest, SalvoNeverFiresABarrelWithoutAmmunition)
+{
+    Hardpoint* made = world->createInstantWeapon(uniqueName("twin"), shooter, shooter->getSceneNode(),
+                                                 {Ogre::Vector3(-1, 0, 0), Ogre::Vector3(1, 0, 0)},
+                                                 hashString(RAILGUN), false);
+    weapons.emplace_back(made);
+    InstantWeapon* twin = dynamic_cast<InstantWeapon*>(made);
+    readBack("<hardpoint><capacity attr1=\"1\"/></hardpoint>",
+             [&](rapidxml::xml_node<char>* element) { twin->load(element); });
+    frame(*twin, true);
+    EXPECT_EQ(twin->getShotCount(), 1);
+    EXPECT_FLOAT_EQ(twin->getAmmunition(), 0.0f);
+}
+
 // Released at half its capacity, a charge gun deals half its damage and push; held to the end it fires
 // by itself at full power.
 TEST_F(InstantWeaponTest, HalfChargeGivesHalfDamageAndPushAndFullChargeFiresAtOnce)
