@@ -6,6 +6,7 @@
 
 #include "common/Log.h"
 #include "ships/Ship.h"
+#include "weapons/Projectile.h"
 #include "world/ExplosionManager.h"
 #include "world/Gate.h"
 #include "world/PhysicsWorld.h"
@@ -110,12 +111,12 @@ void WorldManager::updateProjectiles(float dt)
     for (size_t p = 0; p < projectilePools.size(); ++p)
     {
         walkList(
-            projectilePools[p].active, pass, [dt](PlaceholderProjectile* shot) { return shot->update(dt); },
-            [this, p](PlaceholderProjectile* shot) {
+            projectilePools[p].active, pass, [dt](Projectile* shot) { return shot->update(dt); },
+            [this, p](Projectile* shot) {
                 // A spent shot is no loss to anyone: back to its pool without a word.
                 ProjectilePool& pool = projectilePools[p];
                 takeOut(pool.active, shot, pass);
-                shot->setParent(nullptr);
+                shot->setShooter(nullptr);
                 shot->setTarget(nullptr);
                 pool.free.push_back(shot);
             });
@@ -197,10 +198,10 @@ void WorldManager::forgetObject(PhysicalObject* object, bool bLeavesWorld)
             placeholder->parentBaseName.clear();
     }
     for (ProjectilePool& pool : projectilePools)
-        for (PlaceholderProjectile* shot : pool.active)
+        for (Projectile* shot : pool.active)
         {
-            if (shot->getParent() == object)
-                shot->setParent(nullptr);
+            if (shot->getShooter() == object)
+                shot->setShooter(nullptr);
             if (shot->getTarget() == object)
                 shot->setTarget(nullptr);
         }
