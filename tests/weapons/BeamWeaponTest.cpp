@@ -7,18 +7,15 @@
 #include <vector>
 
 #include <OgreParticleEmitter.h>
-#include <OgreParticleSystemManager.h>
-#include <OgreResourceGroupManager.h>
 #include <OgreSceneNode.h>
 #include <rapidxml/rapidxml.hpp>
 
-#include "WorldFixture.h"
+#include "WeaponFixture.h"
 #include "common/StringId.h"
 #include "data/DefinitionManager.h"
 #include "data/WeaponDefinition.h"
 #include "platform/Particles.h"
 #include "sound/SoundObject.h"
-#include "support/HeadlessEngine.h"
 #include "weapons/ChainBeamWeapon.h"
 #include "weapons/FlameBeamWeapon.h"
 #include "weapons/MultiChainBeamWeapon.h"
@@ -26,6 +23,7 @@
 #include "world/WorldManager.h"
 
 using namespace worldtest;
+using namespace weapontest;
 
 namespace {
 
@@ -45,42 +43,15 @@ const BeamWeaponDefinition& beamDefinition(const char* id)
     return *found;
 }
 
-// The game's particle templates, parsed once for the program (OGRE keeps templates process-wide).
-void loadParticleTemplates()
-{
-    kvtest::HeadlessEngine::get();
-    if (Ogre::ParticleSystemManager::getSingleton().getTemplate("Kv/Sparks"))
-        return;
-    auto& groups = Ogre::ResourceGroupManager::getSingleton();
-    groups.addResourceLocation(kvtest::gameDir() + "/Media/Particles", "FileSystem", "BeamTestParticles");
-    groups.initialiseResourceGroup("BeamTestParticles");
-}
-
-template <typename Read>
-void readBack(const std::string& text, Read read)
-{
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
-    rapidxml::xml_document<char> document;
-    document.parse<0>(buffer.data());
-    read(document.first_node());
-}
-
 } // namespace
 
-class BeamWeaponTest : public WorldFixture
+class BeamWeaponTest : public WeaponFixture
 {
 protected:
     void SetUp() override
     {
-        gameDefinitions();
-        WorldFixture::SetUp();
+        WeaponFixture::SetUp();
         shooter = makeShip(Ogre::Vector3::ZERO);
-    }
-    void TearDown() override
-    {
-        weapons.clear();
-        WorldFixture::TearDown();
     }
 
     BeamWeapon* make(const char* id)
@@ -104,7 +75,6 @@ protected:
     static float beamLength(const BeamWeapon& beam) { return beam.getBeams()[0].node->getScale().z; }
 
     Ship* shooter = nullptr;
-    std::vector<std::unique_ptr<Hardpoint>> weapons;
 };
 
 TEST_F(BeamWeaponTest, FactoryMakesEachKindByItsBeamType)
@@ -308,34 +278,16 @@ TEST_F(BeamWeaponTest, HardpointElementRoundTripsForEveryBeamKind)
         std::ostringstream first, second;
         beam->save(first);
         BeamWeapon* copy = make(id);
-        readBack(first.str(), [&](rapidxml::xml_node<char>* element) { copy->load(element); });
+        withElement(first.str(), [&](rapidxml::xml_node<char>* element) { copy->load(element); });
         copy->save(second);
         EXPECT_EQ(first.str(), second.str());
         EXPECT_NEAR(copy->getAmmunition(), beam->getAmmunition(), 1e-4f); // six digits written
     }
 }
 
-// With the particle layer running: a particle beam's emitters sit where the beam ends, and the hit
-// particles burn at the contact point until the beam lets go.
-class BeamParticlesTest : public BeamWeaponTest
-{
-protected:
-    void SetUp() override
-    {
-        loadParticleTemplates();
-        if (!ParticleEffectManager::getSingletonPtr())
-            particles = std::make_unique<ParticleEffectManager>();
-        BeamWeaponTest::SetUp();
-    }
-    void TearDown() override
-    {
-        BeamWeaponTest::TearDown();
-        particles.reset();
-    }
-    std::unique_ptr<ParticleEffectManager> particles;
-};
-
-TEST_F(BeamParticlesTest, ParticleBeamEmittersFollowTheBeamsEndAndHitsShowAtTheContact)
+// A particle beam's emitters sit where the beam ends, and the hit particles burn at the contact point
+// until the beam lets go.
+TEST_F(BeamWeaponTest, ParticleBeamEmittersFollowTheBeamsEndAndHitsShowAtTheContact)
 {
     Ship* target = sturdyShip(Ogre::Vector3(0, 0, -100));
     ParticleBeamWeapon* beam = dynamic_cast<ParticleBeamWeapon*>(make(PARTICLE_LANCE));

@@ -2,7 +2,7 @@
 // hurt a target ahead of them with every kind when their fire group's trigger is pulled.
 #include <typeinfo>
 
-#include "WorldFixture.h"
+#include "WeaponFixture.h"
 #include "common/StringId.h"
 #include "data/DefinitionManager.h"
 #include "ships/Ship.h"
@@ -14,16 +14,10 @@
 #include "world/WorldManager.h"
 
 using namespace worldtest;
+using namespace weapontest;
 
-class InstantAndBeamShipsTest : public WorldFixture
+class InstantAndBeamShipsTest : public WeaponFixture
 {
-protected:
-    void SetUp() override
-    {
-        gameDefinitions();
-        addGeneratedMeshes();
-        WorldFixture::SetUp();
-    }
 };
 
 TEST_F(InstantAndBeamShipsTest, ShippedShipsFireEveryInstantAndBeamKind)

@@ -5,24 +5,22 @@
 #include <sstream>
 #include <vector>
 
-#include <OgreParticleSystemManager.h>
-#include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <rapidxml/rapidxml.hpp>
 
-#include "WorldFixture.h"
+#include "WeaponFixture.h"
 #include "common/StringId.h"
 #include "data/DefinitionManager.h"
 #include "data/WeaponDefinition.h"
 #include "platform/Particles.h"
-#include "support/HeadlessEngine.h"
 #include "world/ExplosionManager.h"
 #include "weapons/ChainInstantWeapon.h"
 #include "weapons/InstantWeapon.h"
 #include "world/WorldManager.h"
 
 using namespace worldtest;
+using namespace weapontest;
 
 namespace {
 
@@ -50,42 +48,15 @@ size_t activeExplosions(const WorldManager& world)
     return count;
 }
 
-// The game's particle templates, parsed once for the program (OGRE keeps templates process-wide).
-void loadParticleTemplates()
-{
-    kvtest::HeadlessEngine::get();
-    if (Ogre::ParticleSystemManager::getSingleton().getTemplate("Kv/BeamGlow"))
-        return;
-    auto& groups = Ogre::ResourceGroupManager::getSingleton();
-    groups.addResourceLocation(kvtest::gameDir() + "/Media/Particles", "FileSystem", "InstantTestParticles");
-    groups.initialiseResourceGroup("InstantTestParticles");
-}
-
-template <typename Read>
-void readBack(const std::string& text, Read read)
-{
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
-    rapidxml::xml_document<char> document;
-    document.parse<0>(buffer.data());
-    read(document.first_node());
-}
-
 } // namespace
 
-class InstantWeaponTest : public WorldFixture
+class InstantWeaponTest : public WeaponFixture
 {
 protected:
     void SetUp() override
     {
-        gameDefinitions();
-        WorldFixture::SetUp();
+        WeaponFixture::SetUp();
         shooter = makeShip(Ogre::Vector3::ZERO);
-    }
-    void TearDown() override
-    {
-        weapons.clear();
-        WorldFixture::TearDown();
     }
 
     InstantWeapon* make(const char* id, Ogre::SceneNode* mount = nullptr, bool turretMounted = false)
@@ -124,7 +95,6 @@ protected:
     }
 
     Ship* shooter = nullptr;
-    std::vector<std::unique_ptr<Hardpoint>> weapons;
 };
 
 TEST_F(InstantWeaponTest, FactoryMakesEachKindByItsInstantType)
@@ -212,7 +182,7 @@ TEST_F(InstantWeaponTest, SalvoNeverFiresABarrelWithoutAmmunition)
                                                  hashString(RAILGUN), false);
     weapons.emplace_back(made);
     InstantWeapon* twin = dynamic_cast<InstantWeapon*>(made);
-    readBack("<hardpoint><capacity attr1=\"1\"/></hardpoint>",
+    withElement("<hardpoint><capacity attr1=\"1\"/></hardpoint>",
              [&](rapidxml::xml_node<char>* element) { twin->load(element); });
     frame(*twin, true);
     EXPECT_EQ(twin->getShotCount(), 1);
@@ -289,7 +259,7 @@ TEST_F(InstantWeaponTest, ChargeSurvivesASaveAndLoad)
 
     Ship* target = sturdyShip(Ogre::Vector3(0, 0, -100));
     InstantWeapon* loaded = make(CHARGE_CANNON);
-    readBack(text.str(), [&](rapidxml::xml_node<char>* element) { loaded->load(element); });
+    withElement(text.str(), [&](rapidxml::xml_node<char>* element) { loaded->load(element); });
     EXPECT_TRUE(loaded->isCharging());
     EXPECT_NEAR(loaded->getChargeTime(), 0.4f * cannon.capacity, 1e-4f);
     EXPECT_NEAR(loaded->getAmmunition(), saved->getAmmunition(), 1e-4f);
@@ -312,7 +282,7 @@ TEST_F(InstantWeaponTest, HardpointElementReadsEveryValueBack)
                              "</hardpoint>"
                              "</ship>";
     InstantWeapon* gun = make(CHARGE_CANNON);
-    readBack(text, [&](rapidxml::xml_node<char>* element) { gun->load(element); });
+    withElement(text, [&](rapidxml::xml_node<char>* element) { gun->load(element); });
     EXPECT_FLOAT_EQ(gun->getAmmunition(), 1.75f);
     EXPECT_TRUE(gun->isCharging());
     EXPECT_FLOAT_EQ(gun->getChargeTime(), 0.625f);
@@ -321,7 +291,7 @@ TEST_F(InstantWeaponTest, HardpointElementReadsEveryValueBack)
     std::ostringstream first, second;
     gun->save(first);
     InstantWeapon* copy = make(CHARGE_CANNON);
-    readBack(first.str(), [&](rapidxml::xml_node<char>* element) { copy->load(element); });
+    withElement(first.str(), [&](rapidxml::xml_node<char>* element) { copy->load(element); });
     copy->save(second);
     EXPECT_EQ(first.str(), second.str());
     EXPECT_NE(first.str().find("chargeTime"), std::string::npos);
@@ -329,7 +299,7 @@ TEST_F(InstantWeaponTest, HardpointElementReadsEveryValueBack)
     // Without "chargeTime" a charging gun takes its charge from the drained magazine.
     const std::string older = "<hardpoint><capacity attr1=\"1.5\"/><bCharging attr1=\"1\"/></hardpoint>";
     InstantWeapon* old = make(CHARGE_CANNON);
-    readBack(older, [&](rapidxml::xml_node<char>* element) { old->load(element); });
+    withElement(older, [&](rapidxml::xml_node<char>* element) { old->load(element); });
     EXPECT_NEAR(old->getChargeTime(), instantDefinition(CHARGE_CANNON).capacity - 1.5f, 1e-5f);
 }
 
@@ -352,26 +322,8 @@ TEST_F(InstantWeaponTest, TurretMountedShotPushesAlongItsWorldDirection)
     EXPECT_NEAR(recoil.x, 0.0f, 1e-4f);
 }
 
-// With the particle layer running: a charge gun's glow runs on each muzzle while it charges.
-class InstantParticlesTest : public InstantWeaponTest
-{
-protected:
-    void SetUp() override
-    {
-        loadParticleTemplates();
-        if (!ParticleEffectManager::getSingletonPtr())
-            particles = std::make_unique<ParticleEffectManager>();
-        InstantWeaponTest::SetUp();
-    }
-    void TearDown() override
-    {
-        InstantWeaponTest::TearDown();
-        particles.reset();
-    }
-    std::unique_ptr<ParticleEffectManager> particles;
-};
-
-TEST_F(InstantParticlesTest, ChargeGlowRunsWhileChargingAndOnlyOnMuzzles)
+// A charge gun's glow runs on each muzzle while it charges.
+TEST_F(InstantWeaponTest, ChargeGlowRunsWhileChargingAndOnlyOnMuzzles)
 {
     InstantWeapon* gun = make(CHARGE_CANNON);
     ASSERT_EQ(gun->getMuzzleFlashCount(), 1u);
