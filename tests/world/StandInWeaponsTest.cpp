@@ -53,6 +53,13 @@ protected:
         WorldFixture::SetUp();
         owner = spawn("Alpha", "player", Ogre::Vector3::ZERO);
     }
+    // Weapons let go of their scene nodes, so they go before the world and its scene.
+    void TearDown() override
+    {
+        turrets.clear();
+        weapons.clear();
+        WorldFixture::TearDown();
+    }
 
     // A fighter the world owns, so the world's finders know it.
     PhysicalObject* spawn(const std::string& name, const char* faction, const Ogre::Vector3& at)
