@@ -14,9 +14,7 @@
 
 #include "data/MissileDefinition.h"
 #include "data/ObjectDefinition.h"
-#include "data/ProjectileDefinition.h"
 #include "world/MissilePool.h"
-#include "world/ProjectilePool.h"
 #include "world/WorldManager.h"
 
 namespace {
@@ -243,42 +241,6 @@ void PlaceholderMissile::clearTarget()
 {
     target = nullptr;
     hasTargetFlag = false;
-}
-
-PlaceholderProjectile::PlaceholderProjectile(WorldManager* worldManager, const std::string& name,
-                                             const ProjectileDefinition* definition)
-    : worldManager(worldManager), name(name), definition(definition)
-{
-}
-
-void PlaceholderProjectile::launch(const ProjectileFiring& firing)
-{
-    parent = firing.shooter;
-    target = firing.target;
-    orientation = firing.mountOrientation * firing.barrelOrientation;
-    position = firing.mountPosition + firing.mountOrientation * firing.barrelOffset;
-    const float speed = definition ? definition->projectileVelocity : 0.0f;
-    velocity = orientation * Ogre::Vector3(0, 0, -speed) + firing.shooterVelocity;
-    remainingLife = definition ? definition->initialLife : 0.0f;
-    ++launches;
-}
-
-void PlaceholderProjectile::setOrientationVelocity(const ProjectileSavedState& state)
-{
-    parent = nullptr;
-    target = nullptr;
-    position = state.position;
-    orientation = state.orientation;
-    velocity = state.momentum;
-    remainingLife = state.remainingLife;
-    ++launches;
-}
-
-bool PlaceholderProjectile::update(float dt)
-{
-    position += velocity * dt;
-    remainingLife -= dt;
-    return remainingLife < 0.0f;
 }
 
 bool updatePlaceholder(PhysicalObject* object, float dt)

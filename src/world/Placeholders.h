@@ -1,5 +1,5 @@
 // PLACEHOLDER kinds: stand-ins for the world object classes whose own code is not written yet
-// (asteroid base, station, missile, projectile). Each is
+// (asteroid base, station, missile). Each is
 // a plain PhysicalObject or Mover of the right ObjectType carrying only what the world core itself
 // reads: the contact rules, the map loader and the frame update. Replace each by its real class and
 // update the few casts in PhysicsWorld.cpp, WorldManager.cpp and PlaceholderKinds.cpp that name it.
@@ -14,11 +14,8 @@
 
 class ShipDefinition;
 class StationDefinition;
-class ProjectileDefinition;
 struct MissileFiring;
 struct MissileSavedState;
-struct ProjectileFiring;
-struct ProjectileSavedState;
 
 // Asteroid bases (and, in tests, plain objects of any type).
 class PlaceholderObject : public PhysicalObject
@@ -126,45 +123,6 @@ private:
                      const Ogre::Vector3& velocity, float life);
 
     float remainingLife = -1.0f; // negative: not in flight, no life to count
-    int launches = 0;
-};
-
-// A pooled projectile: not a body; flies straight on at its launch velocity until its life runs out.
-class PlaceholderProjectile
-{
-public:
-    PlaceholderProjectile(WorldManager* worldManager, const std::string& name, const ProjectileDefinition* definition);
-    virtual ~PlaceholderProjectile() = default;
-    PlaceholderProjectile(const PlaceholderProjectile&) = delete;
-    PlaceholderProjectile& operator=(const PlaceholderProjectile&) = delete;
-
-    virtual void launch(const ProjectileFiring& firing);
-    virtual void setOrientationVelocity(const ProjectileSavedState& state);
-    // True once the shot is finished.
-    bool update(float dt);
-
-    const std::string& getName() const { return name; }
-    const ProjectileDefinition* getDefinition() const { return definition; }
-    PhysicalObject* getParent() const { return parent; }
-    void setParent(PhysicalObject* object) { parent = object; }
-    PhysicalObject* getTarget() const { return target; }
-    void setTarget(PhysicalObject* object) { target = object; }
-    Ogre::Vector3 getPosition() const { return position; }
-    Ogre::Quaternion getOrientation() const { return orientation; }
-    Ogre::Vector3 getVelocity() const { return velocity; }
-    float getRemainingLife() const { return remainingLife; }
-    int getLaunchCount() const { return launches; }
-
-private:
-    WorldManager* worldManager;
-    std::string name;
-    const ProjectileDefinition* definition;
-    PhysicalObject* parent = nullptr;
-    PhysicalObject* target = nullptr;
-    Ogre::Vector3 position = Ogre::Vector3::ZERO;
-    Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
-    Ogre::Vector3 velocity = Ogre::Vector3::ZERO;
-    float remainingLife = 0.0f;
     int launches = 0;
 };
 

@@ -7,7 +7,7 @@
 #include <OgreVector.h>
 
 class PhysicalObject;
-class PlaceholderProjectile;
+class Projectile;
 namespace Ogre { class BillboardSet; }
 
 // What a weapon hands over with each shot; the projectile takes it as it is.
@@ -34,8 +34,8 @@ struct ProjectileSavedState
 struct ProjectilePool
 {
     int projectileID = 0;
-    std::vector<PlaceholderProjectile*> free;
-    std::vector<PlaceholderProjectile*> active;
+    std::vector<Projectile*> free;
+    std::vector<Projectile*> active;
     Ogre::BillboardSet* headSet = nullptr;
     Ogre::BillboardSet* tailSet = nullptr;
 };

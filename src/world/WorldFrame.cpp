@@ -6,6 +6,7 @@
 
 #include "common/Log.h"
 #include "ships/Ship.h"
+#include "weapons/Projectile.h"
 #include "world/Asteroid.h"
 #include "world/Debris.h"
 #include "world/ExplosionManager.h"
@@ -127,12 +128,12 @@ void WorldManager::updateProjectiles(float dt)
     for (size_t p = 0; p < projectilePools.size(); ++p)
     {
         walkList(
-            projectilePools[p].active, pass, [dt](PlaceholderProjectile* shot) { return shot->update(dt); },
-            [this, p](PlaceholderProjectile* shot) {
+            projectilePools[p].active, pass, [dt](Projectile* shot) { return shot->update(dt); },
+            [this, p](Projectile* shot) {
                 // A spent shot is no loss to anyone: back to its pool without a word.
                 ProjectilePool& pool = projectilePools[p];
                 takeOut(pool.active, shot, pass);
-                shot->setParent(nullptr);
+                shot->setShooter(nullptr);
                 shot->setTarget(nullptr);
                 pool.free.push_back(shot);
             });
@@ -216,10 +217,10 @@ void WorldManager::forgetObject(PhysicalObject* object, bool bLeavesWorld)
             placeholder->parentBaseName.clear();
     }
     for (ProjectilePool& pool : projectilePools)
-        for (PlaceholderProjectile* shot : pool.active)
+        for (Projectile* shot : pool.active)
         {
-            if (shot->getParent() == object)
-                shot->setParent(nullptr);
+            if (shot->getShooter() == object)
+                shot->setShooter(nullptr);
             if (shot->getTarget() == object)
                 shot->setTarget(nullptr);
         }

@@ -200,16 +200,16 @@ public:
                                    bool flag);
 
     // Projectile and missile pools: finished shots wait in their pool and are reused first in, first out.
-    PlaceholderProjectile* fireProjectile(int projectileID, const ProjectileFiring& firing);
-    PlaceholderProjectile* restoreProjectile(int projectileID, const ProjectileSavedState& state);
+    Projectile* fireProjectile(int projectileID, const ProjectileFiring& firing);
+    Projectile* restoreProjectile(int projectileID, const ProjectileSavedState& state);
     PlaceholderMissile* launchMissile(int missileID, const MissileFiring& firing);
     PlaceholderMissile* restoreMissile(int missileID, const MissileSavedState& state);
-    PlaceholderProjectile* acquireProjectile(int projectileID, int& poolIndex);
+    Projectile* acquireProjectile(int projectileID, int& poolIndex);
     bool findProjectilePool(int projectileID, int& poolIndex) const;
     int createProjectilePool(int projectileID);
     void createProjectileBillboardSets(ProjectilePool& pool, const ProjectileDefinition& definition);
-    PlaceholderProjectile* createPooledProjectile(int projectileID, int poolIndex);
-    PlaceholderProjectile* createProjectile(const ProjectileDefinition& definition, const std::string& name);
+    Projectile* createPooledProjectile(int projectileID, int poolIndex);
+    Projectile* createProjectile(const ProjectileDefinition& definition, const std::string& name);
     PlaceholderMissile* acquireMissile(int missileID, int& poolIndex);
     bool findMissilePool(int missileID, int& poolIndex) const;
     int createMissilePool(int missileID);

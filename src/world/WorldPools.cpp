@@ -14,13 +14,14 @@
 #include "data/DefinitionManager.h"
 #include "data/MissileDefinition.h"
 #include "data/ProjectileDefinition.h"
+#include "weapons/Projectile.h"
+#include "weapons/ProjectileRenderers.h"
 #include "world/Placeholders.h"
 #include "world/WorldEvents.h"
 
 namespace {
 
 constexpr int BILLBOARD_PROJECTILE = 1;
-constexpr int PROJECTILE_TYPE_COUNT = 4;
 
 DefinitionManager* definitions() { return DefinitionManager::getSingletonPtr(); }
 
@@ -114,15 +115,24 @@ void WorldManager::createProjectileBillboardSets(ProjectilePool& pool, const Pro
     pool.tailSet->setBillboardOrigin(Ogre::BBO_TOP_CENTER);
 }
 
-PlaceholderProjectile* WorldManager::createProjectile(const ProjectileDefinition& definition, const std::string& name)
+Projectile* WorldManager::createProjectile(const ProjectileDefinition& definition, const std::string& name)
 {
-    // Tracer, billboard, mesh and particle shots share the stand-in until their classes exist.
-    if (definition.projectileType < 0 || definition.projectileType >= PROJECTILE_TYPE_COUNT)
+    switch (definition.projectileType)
+    {
+    case 0:
+        return new Projectile(this, name, &definition);
+    case BILLBOARD_PROJECTILE:
+        return new Projectile_Billboard(this, name, &definition);
+    case 2:
+        return new Projectile_Entity(this, name, &definition);
+    case 3:
+        return new Projectile_ParticleUniverse(this, name, &definition);
+    default:
         return nullptr;
-    return new PlaceholderProjectile(this, name, &definition);
+    }
 }
 
-PlaceholderProjectile* WorldManager::createPooledProjectile(int projectileID, int poolIndex)
+Projectile* WorldManager::createPooledProjectile(int projectileID, int poolIndex)
 {
     const ProjectileDefinition* definition = definitions() ? definitions()->getProjectile(projectileID) : nullptr;
     if (!definition)
@@ -132,11 +142,11 @@ PlaceholderProjectile* WorldManager::createPooledProjectile(int projectileID, in
                             "Projectile " + unsignedText(projectileID) + " - " + std::to_string(heldByPool(pool)));
 }
 
-PlaceholderProjectile* WorldManager::acquireProjectile(int projectileID, int& poolIndex)
+Projectile* WorldManager::acquireProjectile(int projectileID, int& poolIndex)
 {
     if (findProjectilePool(projectileID, poolIndex))
     {
-        if (PlaceholderProjectile* waiting = takeFirstFree(projectilePools[static_cast<size_t>(poolIndex)].free))
+        if (Projectile* waiting = takeFirstFree(projectilePools[static_cast<size_t>(poolIndex)].free))
             return waiting;
     }
     else
@@ -148,10 +158,10 @@ PlaceholderProjectile* WorldManager::acquireProjectile(int projectileID, int& po
     return createPooledProjectile(projectileID, poolIndex);
 }
 
-PlaceholderProjectile* WorldManager::fireProjectile(int projectileID, const ProjectileFiring& firing)
+Projectile* WorldManager::fireProjectile(int projectileID, const ProjectileFiring& firing)
 {
     int poolIndex = -1;
-    PlaceholderProjectile* shot = acquireProjectile(projectileID, poolIndex);
+    Projectile* shot = acquireProjectile(projectileID, poolIndex);
     if (!shot)
         return nullptr;
     shot->launch(firing);
@@ -159,10 +169,10 @@ PlaceholderProjectile* WorldManager::fireProjectile(int projectileID, const Proj
     return shot;
 }
 
-PlaceholderProjectile* WorldManager::restoreProjectile(int projectileID, const ProjectileSavedState& state)
+Projectile* WorldManager::restoreProjectile(int projectileID, const ProjectileSavedState& state)
 {
     int poolIndex = -1;
-    PlaceholderProjectile* shot = acquireProjectile(projectileID, poolIndex);
+    Projectile* shot = acquireProjectile(projectileID, poolIndex);
     if (!shot)
         return nullptr;
     shot->setOrientationVelocity(state);
@@ -175,9 +185,9 @@ void WorldManager::deleteProjectilePools()
     while (!projectilePools.empty())
     {
         ProjectilePool& pool = projectilePools.front();
-        for (PlaceholderProjectile* shot : pool.free)
+        for (Projectile* shot : pool.free)
             delete shot;
-        for (PlaceholderProjectile* shot : pool.active)
+        for (Projectile* shot : pool.active)
             delete shot;
         for (Ogre::BillboardSet* set : {pool.headSet, pool.tailSet})
             if (set)

@@ -17,6 +17,7 @@
 #include "data/ObjectDefinition.h"
 #include "data/ProjectileDefinition.h"
 #include "ships/Ship.h"
+#include "weapons/Projectile.h"
 #include "world/CargoPod.h"
 #include "world/Asteroid.h"
 #include "world/Debris.h"
@@ -128,17 +129,6 @@ void readStationTail(PhysicalObject* station, const XmlNode* element)
         station->setActive(readBoolChild(element, "bActive"));
 }
 
-void writeProjectile(std::ostream& file, const PlaceholderProjectile* shot)
-{
-    writeTag(file, "projectile", 0);
-    writeStringElement(file, "projectileID", shot->getDefinition() ? shot->getDefinition()->projectileID : "", 1);
-    writeVector3Element(file, "position", shot->getPosition(), 1);
-    writeQuaternionElement(file, "orientation", shot->getOrientation(), 1);
-    writeVector3Element(file, "momentumVector", shot->getVelocity(), 1);
-    writeRealElement(file, "life", shot->getRemainingLife(), 1);
-    writeTag(file, "/projectile", 0);
-}
-
 void writeMissile(std::ostream& file, const PlaceholderMissile* missile)
 {
     writeSimpleElement(file, missile, "missile", "missileID");
@@ -238,8 +228,8 @@ void WorldManager::saveGates(std::ostream& file) const
 void WorldManager::saveProjectiles(std::ostream& file) const
 {
     for (const ProjectilePool& pool : projectilePools)
-        for (const PlaceholderProjectile* shot : pool.active)
-            writeProjectile(file, shot);
+        for (const Projectile* shot : pool.active)
+            shot->save(file);
 }
 
 void WorldManager::saveMissiles(std::ostream& file) const
@@ -354,7 +344,8 @@ void WorldManager::loadProjectiles(XmlNode* document)
 {
     if (!document)
         return;
-    // Shots are no world objects and keep no element; one that cannot be restored is skipped alone.
+    // Shots are no world objects; each keeps its element for its shooter and target in the second
+    // pass, and one that cannot be restored is skipped alone.
     while (XmlNode* element = document->first_node("projectile"))
     {
         ProjectileSavedState state;
@@ -362,7 +353,9 @@ void WorldManager::loadProjectiles(XmlNode* document)
         state.orientation = quaternionChild(element, "orientation");
         state.momentum = vectorChild(element, "momentumVector");
         state.remainingLife = readRealChild(element, "life");
-        if (!restoreProjectile(idChild(element, "projectileID"), state))
+        if (Projectile* shot = restoreProjectile(idChild(element, "projectileID"), state))
+            shot->keepSaveElement(element);
+        else
             logDataWarning(SAVE_SOURCE, "a \"projectile\" element names no projectileID \"" +
                                             readStringChild(element, "projectileID") + "\"; it is skipped");
         document->remove_node(element);
@@ -426,6 +419,9 @@ void WorldManager::finishLoad()
     for (const ObjectList* list : {&ships, &shipsInGateTransit, &departedShips})
         for (PhysicalObject* ship : *list)
             static_cast<Ship*>(ship)->loadXml();
+    for (ProjectilePool& pool : projectilePools)
+        for (Projectile* shot : pool.active)
+            shot->load();
     for (MissilePool& pool : missilePools)
         for (PlaceholderMissile* missile : pool.active)
             missile->loadXml();

@@ -21,7 +21,17 @@
 #include "data/TurretDefinition.h"
 #include "data/WeaponDefinition.h"
 #include "ships/Ship.h"
+#include "weapons/BeamWeapon.h"
+#include "weapons/ChainBeamWeapon.h"
+#include "weapons/ChainInstantWeapon.h"
+#include "weapons/FlameBeamWeapon.h"
 #include "weapons/Hardpoint.h"
+#include "weapons/InstantWeapon.h"
+#include "weapons/MissileWeapon.h"
+#include "weapons/MultiChainBeamWeapon.h"
+#include "weapons/ParticleBeamWeapon.h"
+#include "weapons/ProjectileWeapon.h"
+#include "weapons/ScatterProjectileWeapon.h"
 #include "weapons/Turret.h"
 #include "world/CargoPod.h"
 #include "world/Asteroid.h"
@@ -380,11 +390,19 @@ Hardpoint* WorldManager::createProjectileWeapon(const std::string& name, Physica
         definitions() ? definitions()->getProjectileWeapon(weaponID) : nullptr;
     if (!definition)
         return nullptr;
+    std::string reason;
+    if (!ProjectileWeapon::hasMunition(definition, reason))
+    {
+        logDataWarning(definition->sourceFile, "the weapon \"" + definition->weaponID + "\" is not mounted on \"" +
+                                                   name + "\": " + reason);
+        return nullptr;
+    }
     switch (definition->projectileWeaponType)
     {
-    case 0: // ProjectileWeapon
-    case 1: // ScatterProjectileWeapon (the stand-in family class serves both)
+    case 0:
         return new ProjectileWeapon(this, name, owner, ownerNode, points, definition, flag);
+    case 1:
+        return new ScatterProjectileWeapon(this, name, owner, ownerNode, points, definition, flag);
     default:
         return nullptr;
     }
@@ -399,9 +417,10 @@ Hardpoint* WorldManager::createInstantWeapon(const std::string& name, PhysicalOb
         return nullptr;
     switch (definition->instantType)
     {
-    case 0: // InstantWeapon
-    case 1: // ChainInstantWeapon (the stand-in family class serves both)
+    case 0:
         return new InstantWeapon(this, name, owner, ownerNode, points, definition, flag);
+    case 1:
+        return new ChainInstantWeapon(this, name, owner, ownerNode, points, definition, flag);
     default:
         return nullptr;
     }
@@ -415,11 +434,14 @@ Hardpoint* WorldManager::createBeamWeapon(const std::string& name, PhysicalObjec
         return nullptr;
     switch (definition->beamType)
     {
-    case 1: // ChainBeamWeapon
-    case 2: // MultiChainBeamWeapon
-    case 3: // FlameBeamWeapon
-    case 4: // ParticleBeamWeapon (the stand-in family class serves all four)
-        return new BeamWeapon(this, name, owner, ownerNode, points, definition, flag);
+    case 1:
+        return new ChainBeamWeapon(this, name, owner, ownerNode, points, definition, flag);
+    case 2:
+        return new MultiChainBeamWeapon(this, name, owner, ownerNode, points, definition, flag);
+    case 3:
+        return new FlameBeamWeapon(this, name, owner, ownerNode, points, definition, flag);
+    case 4:
+        return new ParticleBeamWeapon(this, name, owner, ownerNode, points, definition, flag);
     default:
         return nullptr;
     }

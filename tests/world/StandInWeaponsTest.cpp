@@ -53,6 +53,13 @@ protected:
         WorldFixture::SetUp();
         owner = spawn("Alpha", "player", Ogre::Vector3::ZERO);
     }
+    // Weapons let go of their scene nodes, so they go before the world and its scene.
+    void TearDown() override
+    {
+        turrets.clear();
+        weapons.clear();
+        WorldFixture::TearDown();
+    }
 
     // A fighter the world owns, so the world's finders know it.
     PhysicalObject* spawn(const std::string& name, const char* faction, const Ogre::Vector3& at)
@@ -73,14 +80,16 @@ protected:
             made = world->createProjectileWeapon("gun", owner, owner->getSceneNode(), barrels, id, false);
             break;
         case WEAPON_INSTANT:
-            made = world->createInstantWeapon("gun", owner, owner->getSceneNode(), barrels, id, false);
+            made = world->createInstantWeapon("gun" + std::to_string(weapons.size()), owner, owner->getSceneNode(),
+                                              barrels, id, false);
             break;
         case WEAPON_MISSILE:
             made = world->createMissileWeapon("gun", owner, owner->getSceneNode(), barrels, id, Ogre::Vector3::ZERO,
                                               false);
             break;
         default:
-            made = world->createBeamWeapon("gun", owner, owner->getSceneNode(), barrels, id, false);
+            made = world->createBeamWeapon("gun" + std::to_string(weapons.size()), owner, owner->getSceneNode(),
+                                           barrels, id, false);
             break;
         }
         weapons.emplace_back(made);
@@ -178,9 +187,13 @@ TEST_F(StandInWeaponsTest, TriggerFiresAtTheDefinitionsRateAndReloadsAnEmptyMaga
         weapon->update(1.0f / 60.0f, Ogre::Vector3::ZERO, Ogre::Vector3::ZERO, nullptr, false);
     EXPECT_EQ(weapon->getShotCount(), 0);
 
+    // The re-fire wait may grow by up to 0.045 s, and a firing frame does not count down the wait.
     const float seconds = 3.0f;
-    const int expected = static_cast<int>(seconds / cannon->reFireRate) + 1;
-    EXPECT_NEAR(hold(*weapon, seconds), expected, 1);
+    const int most = static_cast<int>(seconds / cannon->reFireRate) + 1;
+    const int least = static_cast<int>(seconds / (cannon->reFireRate + 0.045f + 2.0f / 64.0f));
+    const int shots = hold(*weapon, seconds);
+    EXPECT_LE(shots, most);
+    EXPECT_GE(shots, least);
     EXPECT_FLOAT_EQ(weapon->getAmmunition(), cannon->capacity - weapon->getShotCount());
 
     // A two-barrel salvo takes a shot per barrel; an emptied magazine refills before it fires again.

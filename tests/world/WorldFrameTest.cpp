@@ -7,6 +7,7 @@
 #include "data/DefinitionManager.h"
 #include "data/MissileDefinition.h"
 #include "data/ProjectileDefinition.h"
+#include "weapons/Projectile.h"
 #include "world/PhysicsWorld.h"
 #include "world/WorldManager.h"
 
@@ -166,10 +167,10 @@ TEST_F(WorldFrameTest, ProjectilePoolNamesShotsAndReusesThemFirstInFirstOut)
     firing.shooter = shooter;
     firing.target = ship("target", 5000);
 
-    PlaceholderProjectile* first = world->fireProjectile(bolt, firing);
+    Projectile* first = world->fireProjectile(bolt, firing);
     ASSERT_NE(first, nullptr);
     world->update(0.5f);
-    PlaceholderProjectile* second = world->fireProjectile(bolt, firing);
+    Projectile* second = world->fireProjectile(bolt, firing);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->getName(), "Projectile " + idText("kvLaserBolt") + " - 0");
     EXPECT_EQ(second->getName(), "Projectile " + idText("kvLaserBolt") + " - 1");
@@ -180,25 +181,25 @@ TEST_F(WorldFrameTest, ProjectilePoolNamesShotsAndReusesThemFirstInFirstOut)
     world->update(0.5f);
     world->update(0.5f); // the first has lived 1.5 s, the second 1.0 s
     const ProjectilePool& pool = world->getProjectilePools().front();
-    EXPECT_EQ(pool.free, std::vector<PlaceholderProjectile*>{first});
-    EXPECT_EQ(pool.active, std::vector<PlaceholderProjectile*>{second});
+    EXPECT_EQ(pool.free, std::vector<Projectile*>{first});
+    EXPECT_EQ(pool.active, std::vector<Projectile*>{second});
     EXPECT_TRUE(events.removed.empty()) << "a spent shot leaves without a word";
-    EXPECT_EQ(first->getParent(), nullptr) << "a waiting shot keeps no pointer to its old shooter";
+    EXPECT_EQ(first->getShooter(), nullptr) << "a waiting shot keeps no pointer to its old shooter";
     EXPECT_EQ(first->getTarget(), nullptr);
 
     // The shooter leaves: the shot in flight lets go of it.
     world->destroyObject(shooter, true, true);
-    EXPECT_EQ(second->getParent(), nullptr);
+    EXPECT_EQ(second->getShooter(), nullptr);
     EXPECT_NE(second->getTarget(), nullptr);
 
     world->update(0.5f); // the second is spent too: both wait, first one first
-    EXPECT_EQ(pool.free, (std::vector<PlaceholderProjectile*>{first, second}));
+    EXPECT_EQ(pool.free, (std::vector<Projectile*>{first, second}));
     firing.shooter = nullptr;
     EXPECT_EQ(world->fireProjectile(bolt, firing), first);
     EXPECT_EQ(world->fireProjectile(bolt, firing), second);
-    PlaceholderProjectile* third = world->fireProjectile(bolt, firing);
+    Projectile* third = world->fireProjectile(bolt, firing);
     EXPECT_EQ(third->getName(), "Projectile " + idText("kvLaserBolt") + " - 2");
-    EXPECT_EQ(first->getLaunchCount(), 2);
+    EXPECT_FALSE(first->isFinished()) << "fired again";
 
     // A tracer round has no billboard sets; an id without ammunition makes neither pool nor shot.
     ASSERT_NE(world->fireProjectile(hashString("kvTracerRound"), firing), nullptr);

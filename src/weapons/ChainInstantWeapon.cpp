@@ -1,0 +1,154 @@
+#include "weapons/ChainInstantWeapon.h"
+
+#include <algorithm>
+
+#include <OgreBillboardChain.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include "common/MathFunctions.h"
+#include "common/SceneQueries.h"
+#include "data/WeaponDefinition.h"
+#include "world/WorldManager.h"
+
+ChainInstantWeapon::ChainInstantWeapon(WorldManager* world, const std::string& name, PhysicalObject* owner,
+                                       Ogre::SceneNode* mountNode, const std::vector<Ogre::Vector3>& barrels,
+                                       const WeaponDefinition* definition, bool bTurretMounted)
+    : InstantWeapon(world, name, owner, mountNode, barrels, definition, bTurretMounted)
+{
+    for (size_t i = 0; i < barrels.size(); ++i)
+        createChainBeam(i);
+    fireArc = 3.5f;
+}
+
+ChainInstantWeapon::~ChainInstantWeapon()
+{
+    Ogre::SceneManager* scene = world->getSceneManager();
+    for (ChainBeam& beam : chainBeams)
+    {
+        beam.node->detachAllObjects();
+        if (beam.node->getParentSceneNode())
+            beam.node->getParentSceneNode()->removeChild(beam.node);
+        scene->destroyBillboardChain(beam.chain);
+        scene->destroySceneNode(beam.node);
+    }
+    chainBeams.clear();
+}
+
+void ChainInstantWeapon::createChainBeam(size_t barrel)
+{
+    Ogre::SceneManager* scene = world->getSceneManager();
+    const std::string index = std::to_string(barrel);
+    ChainBeam beam;
+    beam.node = scene->createSceneNode(name + " laser" + index);
+    beam.node->translate(barrels[barrel], Ogre::Node::TS_PARENT);
+    beam.chain = scene->createBillboardChain(name + "chain" + index);
+    setUnpickable(beam.chain);
+    beam.chain->setRenderingDistance(3.0f * range);
+    beam.chain->setNumberOfChains(1);
+    beam.chain->setMaxChainElements(2);
+    if (definition && !definition->materialName.empty())
+        beam.chain->setMaterialName(definition->materialName);
+    const Ogre::ColourValue white(1, 1, 1, 1);
+    beam.chain->addChainElement(0, Ogre::BillboardChain::Element(Ogre::Vector3(0, 0, 0), 1, 0, white,
+                                                                 Ogre::Quaternion::IDENTITY));
+    beam.chain->addChainElement(0, Ogre::BillboardChain::Element(Ogre::Vector3(0, 0, -1), 1, 0.1f, white,
+                                                                 Ogre::Quaternion::IDENTITY));
+    beam.node->attachObject(beam.chain);
+    chainBeams.push_back(beam);
+}
+
+void ChainInstantWeapon::update(float dt, const Ogre::Vector3& shooterVelocity, const Ogre::Vector3& newAimPoint,
+                                PhysicalObject* newTarget, bool fire)
+{
+    InstantWeapon::update(dt, shooterVelocity, newAimPoint, newTarget, fire);
+    fadeBeams(dt);
+}
+
+void ChainInstantWeapon::fadeBeams(float dt)
+{
+    const float visualTime = instantDefinition ? instantDefinition->visualTimer : 0.0f;
+    for (ChainBeam& beam : chainBeams)
+    {
+        if (!beam.visible)
+            continue;
+        if (beam.visibleTimer <= 0.0f || visualTime <= 0.0f)
+        {
+            hideBeam(beam);
+            continue;
+        }
+        beam.visibleTimer -= dt;
+        const float fraction = std::max(0.0f, beam.visibleTimer / visualTime);
+        beam.node->scale(fraction, fraction, 1.0f);
+    }
+}
+
+void ChainInstantWeapon::hideBeam(ChainBeam& beam)
+{
+    if (beam.node->getParentSceneNode())
+        beam.node->getParentSceneNode()->removeChild(beam.node);
+    beam.visible = false;
+}
+
+void ChainInstantWeapon::attachBeam(size_t barrel)
+{
+    if (barrel < chainBeams.size() && !chainBeams[barrel].node->getParentSceneNode())
+        mountNode->addChild(chainBeams[barrel].node);
+}
+
+void ChainInstantWeapon::showBeam(size_t barrel, float length)
+{
+    if (barrel >= chainBeams.size())
+        return;
+    ChainBeam& beam = chainBeams[barrel];
+    beam.node->setScale(beamWidth, beamWidth, length);
+    beam.visibleTimer = instantDefinition ? instantDefinition->visualTimer : 0.0f;
+    beam.visible = true;
+}
+
+float ChainInstantWeapon::fireBarrel(int barrel)
+{
+    attachBeam(static_cast<size_t>(barrel));
+    const float length = InstantWeapon::fireBarrel(barrel);
+    showBeam(static_cast<size_t>(barrel), length);
+    return length;
+}
+
+Ogre::Quaternion ChainInstantWeapon::getBarrelWorldOrientation(int barrel)
+{
+    if (barrel < 0 || barrel >= static_cast<int>(chainBeams.size()) || !chainBeams[barrel].node->getParentSceneNode())
+        return InstantWeapon::getBarrelWorldOrientation(barrel);
+    Ogre::SceneNode* node = chainBeams[barrel].node;
+    if (bTurretMounted)
+    {
+        // The turret has aimed the mount node: the beam leaves along it.
+        node->_setDerivedOrientation(mountNode->_getDerivedOrientation());
+        return node->_getDerivedOrientation();
+    }
+    node->setOrientation(Ogre::Quaternion::IDENTITY);
+    const Ogre::Quaternion straight = node->_getDerivedOrientation();
+    if (!target)
+        return straight;
+    node->lookAt(aimPoint, Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
+    const Ogre::Quaternion aimed = node->_getDerivedOrientation();
+    node->setOrientation(Ogre::Quaternion::IDENTITY);
+    const Ogre::Quaternion turn = straight.Inverse() * aimed;
+    const float yaw = turn.getYaw(true).valueDegrees();
+    const float pitch = turn.getPitch(true).valueDegrees();
+    if (yaw <= -fireArc || yaw >= fireArc || pitch <= -fireArc || pitch >= fireArc)
+        return straight;
+    node->lookAt(aimPoint, Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
+    return node->_getDerivedOrientation();
+}
+
+void ChainInstantWeapon::setAimOrientation(const Ogre::Quaternion& orientation)
+{
+    const Ogre::Radian pitch = quaternionPitch(orientation);
+    for (size_t i = 0; i < chainBeams.size(); ++i)
+    {
+        Ogre::SceneNode* node = chainBeams[i].node;
+        node->setOrientation(Ogre::Quaternion::IDENTITY);
+        node->pitch(pitch);
+        node->setPosition(orientation * barrels[i]);
+    }
+}
