@@ -10,6 +10,7 @@
 #include "data/WeaponDefinition.h"
 #include "platform/Particles.h"
 #include "sound/SoundObject.h"
+#include "world/Asteroid.h"
 #include "world/PhysicalObject.h"
 #include "world/PhysicsWorld.h"
 #include "world/WorldManager.h"
@@ -236,6 +237,12 @@ void BeamWeapon::applyBeamHit(PhysicalObject* object, const Ogre::Vector3& hitPo
     case OBJECT_SUN:
     case OBJECT_PLANET:
     case OBJECT_ASTEROID_BASE:
+        break;
+    case OBJECT_ASTEROID:
+        if (auto* asteroid = dynamic_cast<Asteroid*>(object))
+            asteroid->takeWeaponHit(amount, hitPoint, mountOrientation);
+        else
+            object->takeDamage(amount, owner, hitPoint, mountOrientation, target);
         break;
     default:
         object->takeDamage(amount, owner, hitPoint, mountOrientation, target);

@@ -13,6 +13,7 @@
 #include "data/WeaponDefinition.h"
 #include "platform/Particles.h"
 #include "sound/SoundObject.h"
+#include "world/Asteroid.h"
 #include "world/PhysicalObject.h"
 #include "world/PhysicsWorld.h"
 #include "world/WorldManager.h"
@@ -239,10 +240,15 @@ void InstantWeapon::applyHit(PhysicalObject* hit, const Ogre::Vector3& start, co
     case OBJECT_STATION:
     case OBJECT_GATE:
     case OBJECT_SHIP:
+        length = std::min(length, reach);
+        hit->takeDamage(damage, owner, hitPoint, barrelOrientation, target);
+        break;
     case OBJECT_ASTEROID:
         length = std::min(length, reach);
-        hit->takeDamage(damage, owner, hitPoint, type == OBJECT_ASTEROID ? mountOrientation : barrelOrientation,
-                        target);
+        if (auto* asteroid = dynamic_cast<Asteroid*>(hit))
+            asteroid->takeWeaponHit(damage, hitPoint, mountOrientation);
+        else
+            hit->takeDamage(damage, owner, hitPoint, mountOrientation, target);
         break;
     case OBJECT_ASTEROID_BASE:
         length = std::min(length, reach);

@@ -198,8 +198,10 @@ TEST_F(StandInWeaponsTest, TriggerFiresAtTheDefinitionsRateAndReloadsAnEmptyMaga
 
     // A two-barrel salvo takes a shot per barrel; an emptied magazine refills before it fires again.
     Hardpoint* twin = make("kvLightCannon", WEAPON_PROJECTILE, TWO_BARRELS);
-    const float emptying = (cannon->capacity / 2.0f) * (cannon->reFireRate + 0.02f);
-    hold(*twin, emptying);
+    // Held until the magazine runs dry: each salvo's wait grows by its own random amount.
+    const float longestEmptying = (cannon->capacity / 2.0f) * (cannon->reFireRate + 0.045f + 2.0f / 64.0f);
+    for (float held = 0.0f; !twin->isReloading() && held < longestEmptying; held += 1.0f / 64.0f)
+        hold(*twin, 1.0f / 64.0f);
     EXPECT_EQ(twin->getShotCount(), static_cast<int>(cannon->capacity)) << "the whole magazine, two at a time";
     EXPECT_TRUE(twin->isReloading());
     hold(*twin, cannon->reloadTime - 1.0f);
