@@ -224,6 +224,11 @@ void TransportShipAIManager::setRouteCargo(TransportRoute& route, const std::vec
         route.routeNode->setCargo(kinds);
 }
 
+void TransportShipAIManager::releaseCargoPod(int resourceType, bool bSendToTarget)
+{
+    ship->launchPod(resourceType, bSendToTarget);
+}
+
 void TransportShipAIManager::forgetRouteObject(PhysicalObject* object)
 {
     for (TransportRoute* route : {&routeA, &routeB})

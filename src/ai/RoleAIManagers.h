@@ -60,6 +60,8 @@ public:
     void setRouteSupplier(TransportRoute& route, PhysicalObject* object);
     void setRouteDestination(TransportRoute& route, PhysicalObject* object);
     void setRouteCargo(TransportRoute& route, const std::vector<int>& kinds);
+    // Launches the loaded pod of the pod dock holding that resource.
+    void releaseCargoPod(int resourceType, bool bSendToTarget);
     const TransportRoute* getCurrentRoute() const { return currentRoute; }
     float getRouteTimer() const { return routeTimer; }
 

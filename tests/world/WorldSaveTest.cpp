@@ -53,6 +53,21 @@ std::string firstDifference(const std::string& got, const std::string& expected)
     }
 }
 
+// The map files of a shipped folder. The tutorials folder also holds the tutorial list and the mission
+// files, so its maps are the world files the list names.
+std::vector<std::string> shippedMaps(const std::string& directory)
+{
+    if (directory != "Data/Tutorials")
+        return listFiles(directory, ".xml");
+    std::vector<char> buffer = readTextFile(directory, "tutorials.xml");
+    XmlDocument list;
+    parseXmlDocument(list, buffer, "tutorials.xml");
+    std::vector<std::string> maps;
+    for (XmlNode* tutorial = list.first_node("tutorial"); tutorial; tutorial = tutorial->next_sibling("tutorial"))
+        maps.push_back(readStringChild(tutorial, "worldFile") + ".xml");
+    return maps;
+}
+
 const std::string REFERENCE_SAVE = std::string(KV_WORLD_TEST_DATA) + "/referenceSave.xml";
 
 struct LogCollector : Ogre::LogListener
@@ -170,7 +185,7 @@ TEST_F(WorldSaveTest, ShippedMapsSurviveASaveAndALoad)
 {
     int maps = 0;
     for (const std::string directory : {"Data/MainGame", "Data/Tutorials", "Data/InstantAction"})
-        for (const std::string& file : listFiles(directory, ".xml"))
+        for (const std::string& file : shippedMaps(directory))
         {
             SCOPED_TRACE(directory + "/" + file);
             ++maps;
@@ -183,7 +198,7 @@ TEST_F(WorldSaveTest, ShippedMapsSurviveASaveAndALoad)
             const std::string second = loadAndSave(first);
             EXPECT_TRUE(second == first) << firstDifference(second, first);
         }
-    EXPECT_GE(maps, 2);
+    EXPECT_GE(maps, 5);
 }
 
 TEST_F(WorldSaveTest, ElementsNamingNoDefinitionAreSkippedWithAWarning)
