@@ -309,11 +309,7 @@ void TransportShipAIManager::saveRoute(std::ostream& file, const TransportRoute&
 void TransportShipAIManager::saveXml(std::ostream& file) const
 {
     writeTag(file, "aiManager", 1);
-    writeBoolElement(file, "bIsActive", bIsActive, 2);
-    if (bDeActivateOnComplete)
-        writeRealElement(file, "bDeActivateOnComplete", 1, 3);
-    writeRealElement(file, "attackerTimer", attackerTimer, 2);
-    writeRealElement(file, "aiPosture", aiPosture, 2);
+    writeManagerValues(file);
     saveRoute(file, routeA, "transportRouteA");
     saveRoute(file, routeB, "transportRouteB");
     writeNodes(file);

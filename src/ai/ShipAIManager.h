@@ -198,6 +198,8 @@ protected:
     virtual void deleteNode(AINode* node);
     template <typename Match> void dropMatching(Match match);
     PhysicalObject* restoreObject(rapidxml::xml_node<char>* element, const char* key, int aiNodeType) const;
+    // The manager's own values, between the "aiManager" tag and the nodes.
+    void writeManagerValues(std::ostream& file) const;
     void writeNodes(std::ostream& file) const;
 
     float dt = 0.0f;

@@ -147,14 +147,19 @@ void ShipAIManager::writeNodes(std::ostream& file) const
             node->saveXml(file, false);
 }
 
-void ShipAIManager::saveXml(std::ostream& file) const
+void ShipAIManager::writeManagerValues(std::ostream& file) const
 {
-    writeTag(file, "aiManager", 1);
     writeBoolElement(file, "bIsActive", bIsActive, 2);
     if (bDeActivateOnComplete)
         writeRealElement(file, "bDeActivateOnComplete", 1, 3);
     writeRealElement(file, "attackerTimer", attackerTimer, 2);
     writeRealElement(file, "aiPosture", aiPosture, 2);
+}
+
+void ShipAIManager::saveXml(std::ostream& file) const
+{
+    writeTag(file, "aiManager", 1);
+    writeManagerValues(file);
     writeNodes(file);
     writeTag(file, "/aiManager", 1);
 }

@@ -61,13 +61,8 @@ int Asteroid::getAsteroidType() const
 bool Asteroid::update(float dt)
 {
     frameTime = dt;
-    if (lifeTimerRunning)
-    {
-        if (lifeTimer > 0.0f)
-            lifeTimer -= dt;
-        if (lifeTimer <= 0.0f)
-            onDestroyed();
-    }
+    if (lifeRunsOut(lifeTimerRunning, lifeTimer, dt))
+        onDestroyed();
     return removeNow;
 }
 

@@ -29,13 +29,8 @@ const ObjectDefinition* Debris::getDefinition() const
 bool Debris::update(float dt)
 {
     frameTime = dt;
-    if (lifeTimerRunning)
-    {
-        if (lifeTimer > 0.0f)
-            lifeTimer -= dt;
-        if (lifeTimer <= 0.0f)
-            onDestroyed();
-    }
+    if (lifeRunsOut(lifeTimerRunning, lifeTimer, dt))
+        onDestroyed();
     return removeNow;
 }
 

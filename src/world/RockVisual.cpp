@@ -48,3 +48,12 @@ void restoreSavedOrientation(PhysicalObject& rock, const rapidxml::xml_node<char
     if (Ogre::SceneNode* node = rock.getSceneNode())
         node->setOrientation(saved);
 }
+
+bool lifeRunsOut(bool running, float& timer, float dt)
+{
+    if (!running)
+        return false;
+    if (timer > 0.0f)
+        timer -= dt;
+    return timer <= 0.0f;
+}

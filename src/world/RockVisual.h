@@ -15,3 +15,6 @@ void buildRock(PhysicalObject& rock, const ObjectDefinition* definition, const O
 // A saved rock turns back the way the save found it (the element's "orientation"); a missing or
 // all-zero value leaves it as made.
 void restoreSavedOrientation(PhysicalObject& rock, const rapidxml::xml_node<char>* element);
+
+// Counts a running life timer down; true once it has run out (every frame after that, too).
+bool lifeRunsOut(bool running, float& timer, float dt);

@@ -11,26 +11,11 @@
 
 namespace shiptest {
 
-namespace {
-
-// The game's particle templates, parsed once (templates are process-wide in OGRE).
-void loadParticleTemplates()
-{
-    kvtest::HeadlessEngine::get();
-    if (Ogre::ParticleSystemManager::getSingleton().getTemplate("Kv/EngineExhaust"))
-        return;
-    auto& groups = Ogre::ResourceGroupManager::getSingleton();
-    groups.addResourceLocation(kvtest::gameDir() + "/Media/Particles", "FileSystem", "ShipTestParticles");
-    groups.initialiseResourceGroup("ShipTestParticles");
-}
-
-} // namespace
-
 void ShipFixture::SetUp()
 {
     worldtest::gameDefinitions();
     worldtest::addGeneratedMeshes();
-    loadParticleTemplates();
+    kvtest::loadGameParticleTemplates();
     // The particle layer exists before the world, as in the game.
     if (!ParticleEffectManager::getSingletonPtr())
         particles = std::make_unique<ParticleEffectManager>();

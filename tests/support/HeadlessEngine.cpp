@@ -39,6 +39,16 @@ const auto* gShutdown = ::testing::AddGlobalTestEnvironment(new ShutdownEnvironm
 
 std::string gameDir() { return KV_GAME_DIR; }
 
+void loadGameParticleTemplates()
+{
+    HeadlessEngine::get();
+    if (Ogre::ParticleSystemManager::getSingleton().getTemplate("Kv/ExplosionSmall"))
+        return;
+    auto& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.addResourceLocation(gameDir() + "/Media/Particles", "FileSystem", "GameTestParticles");
+    groups.initialiseResourceGroup("GameTestParticles");
+}
+
 HeadlessEngine& HeadlessEngine::get()
 {
     static HeadlessEngine engine;

@@ -41,4 +41,8 @@ private:
 // The game folder assembled by the build (data, media, config), the tests' working directory.
 std::string gameDir();
 
+// The game's particle templates, parsed once: templates are process-wide in OGRE, and a second parse of
+// the same file fails on its duplicate names.
+void loadGameParticleTemplates();
+
 } // namespace kvtest

@@ -42,26 +42,15 @@ TEST_F(InstantAndBeamShipsTest, ShippedShipsFireEveryInstantAndBeamKind)
     {
         SCOPED_TRACE(std::string(c.ship) + (c.secondary ? " secondary" : " primary"));
         // Each pair far from the others, the target 60 ahead of the barrel.
-        const Ogre::Vector3 at(0, 5000.0f * ++row, 0);
-        auto* shooter = static_cast<Ship*>(world->spawnShip(uniqueName("shooter"), "shooter", hashString(c.ship),
-                                                            false, Ogre::Quaternion::IDENTITY, at,
-                                                            hashString("player"), false));
-        ASSERT_NE(shooter, nullptr);
-        Hardpoint* weapon = c.secondary ? shooter->getSecondaryWeapon() : shooter->getPrimaryWeapon();
-        ASSERT_NE(weapon, nullptr);
-        EXPECT_EQ(typeid(*weapon), c.kind);
-
-        auto* target = new Ship(world, uniqueName("target"), "", shipDefinition(20.0f, 1.0e6f), false,
-                                Ogre::Quaternion::IDENTITY, at + Ogre::Vector3(0, 0, c.barrelZ - 60.0f), 0);
-        objects.emplace_back(target);
-        shooter->setTarget(target);
-        c.secondary ? shooter->setSecondaryTrigger(true) : shooter->setPrimaryTrigger(true);
+        const Duel duel = startDuel(c.ship, c.secondary, Ogre::Vector3(0, 5000.0f * ++row, 0), 60.0f - c.barrelZ);
+        ASSERT_NE(duel.weapon, nullptr);
+        EXPECT_EQ(typeid(*duel.weapon), c.kind);
         for (int i = 0; i < 90; ++i)
             world->update(1.0f / 60.0f);
         // A charge gun fires on the release.
-        c.secondary ? shooter->setSecondaryTrigger(false) : shooter->setPrimaryTrigger(false);
+        c.secondary ? duel.shooter->setSecondaryTrigger(false) : duel.shooter->setPrimaryTrigger(false);
         for (int i = 0; i < 10; ++i)
             world->update(1.0f / 60.0f);
-        EXPECT_LT(target->getHealth(), target->getMaxHealth());
+        EXPECT_LT(duel.target->getHealth(), duel.target->getMaxHealth());
     }
 }

@@ -32,23 +32,12 @@ TEST_F(ProjectileShipsTest, ShippedShipsFireEveryProjectileGunKind)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.ship) + (c.secondary ? " secondary" : " primary"));
-        const Ogre::Vector3 at(0, 5000.0f * ++row, 0);
-        auto* shooter = static_cast<Ship*>(world->spawnShip(uniqueName("shooter"), "shooter", hashString(c.ship),
-                                                            false, Ogre::Quaternion::IDENTITY, at,
-                                                            hashString("player"), false));
-        ASSERT_NE(shooter, nullptr);
-        Hardpoint* weapon = c.secondary ? shooter->getSecondaryWeapon() : shooter->getPrimaryWeapon();
-        ASSERT_NE(weapon, nullptr);
-        EXPECT_EQ(typeid(*weapon), c.kind);
-
-        auto* target = new Ship(world, uniqueName("target"), "", shipDefinition(20.0f, 1.0e6f), false,
-                                Ogre::Quaternion::IDENTITY, at + Ogre::Vector3(0, 0, -120.0f), 0);
-        objects.emplace_back(target);
-        shooter->setTarget(target);
-        c.secondary ? shooter->setSecondaryTrigger(true) : shooter->setPrimaryTrigger(true);
+        const Duel duel = startDuel(c.ship, c.secondary, Ogre::Vector3(0, 5000.0f * ++row, 0), 120.0f);
+        ASSERT_NE(duel.weapon, nullptr);
+        EXPECT_EQ(typeid(*duel.weapon), c.kind);
         for (int i = 0; i < 90; ++i)
             world->update(FRAME);
-        EXPECT_GT(weapon->getShotCount(), 0);
-        EXPECT_LT(target->getHealth(), target->getMaxHealth());
+        EXPECT_GT(duel.weapon->getShotCount(), 0);
+        EXPECT_LT(duel.target->getHealth(), duel.target->getMaxHealth());
     }
 }

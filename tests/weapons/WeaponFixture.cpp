@@ -9,26 +9,12 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "common/StringId.h"
+#include "ships/Ship.h"
 #include "support/HeadlessEngine.h"
 #include "weapons/ProjectileWeapon.h"
 #include "world/WorldManager.h"
 
 namespace weapontest {
-
-namespace {
-
-// The game's particle templates, parsed once (templates are process-wide in OGRE).
-void loadParticleTemplates()
-{
-    kvtest::HeadlessEngine::get();
-    if (Ogre::ParticleSystemManager::getSingleton().getTemplate("Kv/MuzzleFlash"))
-        return;
-    auto& groups = Ogre::ResourceGroupManager::getSingleton();
-    groups.addResourceLocation(kvtest::gameDir() + "/Media/Particles", "FileSystem", "WeaponTestParticles");
-    groups.initialiseResourceGroup("WeaponTestParticles");
-}
-
-} // namespace
 
 size_t projectilesInFlight(const WorldManager* world)
 {
@@ -42,7 +28,7 @@ void WeaponFixture::SetUp()
 {
     worldtest::gameDefinitions();
     worldtest::addGeneratedMeshes();
-    loadParticleTemplates();
+    kvtest::loadGameParticleTemplates();
     if (!ParticleEffectManager::getSingletonPtr())
         particles = std::make_unique<ParticleEffectManager>();
     WorldFixture::SetUp();
@@ -55,6 +41,23 @@ void WeaponFixture::TearDown()
     weapons.clear();
     WorldFixture::TearDown();
     particles.reset();
+}
+
+WeaponFixture::Duel WeaponFixture::startDuel(const char* shipID, bool secondary, const Ogre::Vector3& at,
+                                             float targetAhead)
+{
+    Duel duel;
+    duel.shooter = static_cast<Ship*>(world->spawnShip(uniqueName("shooter"), "shooter", hashString(shipID), false,
+                                                       Ogre::Quaternion::IDENTITY, at, hashString("player"), false));
+    if (!duel.shooter)
+        return duel;
+    duel.weapon = secondary ? duel.shooter->getSecondaryWeapon() : duel.shooter->getPrimaryWeapon();
+    duel.target = new Ship(world, uniqueName("target"), "", shipDefinition(20.0f, 1.0e6f), false,
+                           Ogre::Quaternion::IDENTITY, at + Ogre::Vector3(0, 0, -targetAhead), 0);
+    objects.emplace_back(duel.target);
+    duel.shooter->setTarget(duel.target);
+    secondary ? duel.shooter->setSecondaryTrigger(true) : duel.shooter->setPrimaryTrigger(true);
+    return duel;
 }
 
 ProjectileWeaponDefinition* WeaponFixture::gunRecord(const char* ammunitionID)

@@ -11,6 +11,8 @@
 #include "platform/Particles.h"
 #include "weapons/ProjectileWeapon.h"
 
+class Ship;
+
 namespace rapidxml { template <class Ch> class xml_document; }
 
 namespace weapontest {
@@ -33,6 +35,15 @@ protected:
     int hold(Hardpoint* weapon, float seconds, bool trigger = true, float dt = FRAME);
     // Frames of the whole world (projectiles and physics).
     void runWorld(float seconds, float dt = FRAME);
+    // A shipped ship spawned at the point with a sturdy target the given distance ahead of it, targeted,
+    // and the trigger of the chosen fire group pulled; its weapon of that group, checked to exist.
+    struct Duel
+    {
+        Ship* shooter = nullptr;
+        Hardpoint* weapon = nullptr;
+        Ship* target = nullptr;
+    };
+    Duel startDuel(const char* shipID, bool secondary, const Ogre::Vector3& at, float targetAhead);
     // Runs the callback on the first element of the text, parsed in place.
     void withElement(const std::string& text, const std::function<void(rapidxml::xml_node<char>*)>& use);
 

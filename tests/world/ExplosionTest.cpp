@@ -25,17 +25,6 @@ namespace {
 constexpr float FRAME = 1.0f / 60.0f;
 
 
-// The game's particle templates, parsed once (templates are process-wide in OGRE).
-void loadParticleTemplates()
-{
-    kvtest::HeadlessEngine::get();
-    if (Ogre::ParticleSystemManager::getSingleton().getTemplate("Kv/ExplosionSmall"))
-        return;
-    auto& groups = Ogre::ResourceGroupManager::getSingleton();
-    groups.addResourceLocation(kvtest::gameDir() + "/Media/Particles", "FileSystem", "ExplosionTestParticles");
-    groups.initialiseResourceGroup("ExplosionTestParticles");
-}
-
 const int SMALL = hashString("kvExplosionSmall"); // basic, life 2
 const int IMPACT = hashString("kvImpactSmall");   // impact, life 1.5, volume 30 x 30 x 30
 
@@ -47,7 +36,7 @@ protected:
     void SetUp() override
     {
         gameDefinitions();
-        loadParticleTemplates();
+        kvtest::loadGameParticleTemplates();
         // The particle layer exists before the world, as in the game.
         if (!ParticleEffectManager::getSingletonPtr())
             particles = std::make_unique<ParticleEffectManager>();
