@@ -78,13 +78,11 @@ bool CombatGoToObjectNode::update(float frameTime)
         destination = ship->getAimPoint();
     }
     const bool arrived = moveUpdate();
-    if (aiming)
-    {
-        // Arrived, the go-toward step no longer turns the nose: keep it on the lead point.
-        if (arrived)
-            ship->turnTowardPoint(destination);
-        ship->setPrimaryFireFlag(bearsOn(*ship, destination));
-    }
+    // Arrived, the go-toward step no longer turns the nose: keep it on the lead point.
+    if (aiming && arrived)
+        ship->turnTowardPoint(destination);
+    // Out of range the trigger is let go, so a target that pulls away is not shot at from afar.
+    ship->setPrimaryFireFlag(aiming && bearsOn(*ship, destination));
     return arrived;
 }
 
