@@ -236,6 +236,8 @@ public:
     PhysicalObject* getTarget() const override { return target; }
     std::string getTargetName() const override;
     float getTargetDistance() const { return targetDistance; }
+    // The AI's attack manoeuvres measure the distance each frame, so the lead point keeps up.
+    void setTargetDistance(float distance) { targetDistance = distance; }
     Ogre::Vector3 getAimPoint() const { return aimPoint; }
     void updateAimPoint();
     void updateAimTolerance();
