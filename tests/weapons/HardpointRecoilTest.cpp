@@ -28,6 +28,8 @@ protected:
                 "kvRecoilBox.skeleton", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, true);
             skeleton->createBone("barrel")->setPosition(0, 0, 1);
             skeleton->setBindingPose();
+            // Marked loaded, so the skeleton deletes its bones when OGRE lets it go.
+            skeleton->load();
             Ogre::MeshPtr box = Ogre::MeshManager::getSingleton().getByName(worldtest::boxMesh(4.0f));
             Ogre::MeshPtr mesh = box->clone(meshName);
             mesh->_notifySkeleton(skeleton);
