@@ -7,19 +7,11 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "ships/CargoBay.h"
+#include "support/XmlReadBack.h"
 
 namespace {
 
-// Parses saved text and hands the first top-level element to the reader.
-template <typename Read>
-void readBack(const std::string& text, Read read)
-{
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
-    rapidxml::xml_document<char> document;
-    document.parse<0>(buffer.data());
-    read(document.first_node());
-}
+using kvtest::readBack;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "ShipFixture.h"
+#include "support/XmlReadBack.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
 #include "data/CargoPodDefinition.h"
@@ -18,16 +19,7 @@ using namespace shiptest;
 
 namespace {
 
-// The first top-level element of the saved text, for as long as the reader runs.
-template <typename Read>
-void readBack(const std::string& saved, Read read)
-{
-    std::vector<char> buffer(saved.begin(), saved.end());
-    buffer.push_back('\0');
-    rapidxml::xml_document<char> document;
-    document.parse<0>(buffer.data());
-    read(document.first_node());
-}
+using kvtest::readBack;
 
 template <typename DockType>
 std::string saveOf(const DockType& dock)

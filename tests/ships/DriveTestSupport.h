@@ -9,6 +9,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "ShipFixture.h"
+#include "support/XmlReadBack.h"
 #include "platform/Sound.h"
 #include "support/HeadlessEngine.h"
 
@@ -47,12 +48,7 @@ protected:
 template <typename Read>
 void readBack(const std::string& saved, Read read)
 {
-    std::string text = "<ship>" + saved + "</ship>";
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
-    rapidxml::xml_document<char> document;
-    document.parse<0>(buffer.data());
-    read(document.first_node());
+    kvtest::readBack("<ship>" + saved + "</ship>", read);
 }
 
 } // namespace shiptest

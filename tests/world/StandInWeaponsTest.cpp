@@ -7,6 +7,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "WorldFixture.h"
+#include "support/XmlReadBack.h"
 #include "ai/ShipAIManager.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
@@ -30,16 +31,7 @@ namespace {
 const std::vector<Ogre::Vector3> ONE_BARREL = {Ogre::Vector3::ZERO};
 const std::vector<Ogre::Vector3> TWO_BARRELS = {Ogre::Vector3(-1, 0, 0), Ogre::Vector3(1, 0, 0)};
 
-// Parses saved text and hands the first top-level element to the reader.
-template <typename Read>
-void readBack(const std::string& text, Read read)
-{
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
-    rapidxml::xml_document<char> document;
-    document.parse<0>(buffer.data());
-    read(document.first_node());
-}
+using kvtest::readBack;
 
 } // namespace
 
