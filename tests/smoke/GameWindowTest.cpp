@@ -222,7 +222,9 @@ protected:
         process = std::make_unique<GameProcess>(game, output, true, asPlayer);
         const std::string window =
             commandOutput("timeout " + std::to_string(scaledTimeout(60s).count()) + " xdotool search --sync --name '^Kelvarion$' | head -1");
-        if (window.empty() || !logged("Entering MenuState...", 60s))
+        // The news line is the menu's last step on entering (no news address is configured here): keys
+        // pressed before it could reach a menu that does not listen yet.
+        if (window.empty() || !logged("Entering MenuState...", 60s) || !logged("News feed: no news address", 60s))
             return {};
         std::this_thread::sleep_for(1s * testTimeScale()); // a few frames of the menu
         return window;

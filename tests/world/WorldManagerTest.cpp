@@ -1,4 +1,5 @@
 // Map loading, placement defaults, links, the background and clearing of the world manager.
+#include <algorithm>
 #include <cmath>
 
 #include <OgreResourceGroupManager.h>
@@ -298,18 +299,25 @@ TEST_F(WorldManagerTest, ShippedBattleMapFliesAndCollidesForMinutes)
             if (PhysicalObject* enemy = world->nearestHostileShip(ship, false))
                 ship->goToPosition(enemy->getPosition(), true, false);
 
+    // Ships fire on their way and some are destroyed: only those still in the world are looked at.
+    auto inWorld = [this](const Ship* ship) {
+        const WorldManager::ObjectList& ships = world->getShips();
+        return std::find(ships.begin(), ships.end(), ship) != ships.end();
+    };
     int contactFrames = 0;
     const int frames = 3 * 60 * 60; // three minutes of game time at 60 frames a second
     for (int frame = 0; frame < frames; ++frame)
     {
         world->update(1.0f / 60.0f);
         for (auto& [ship, start] : starts)
-            contactFrames += lastContactOf(ship) ? 1 : 0;
+            contactFrames += inWorld(ship) && lastContactOf(ship) ? 1 : 0;
     }
     EXPECT_NEAR(world->getClock(), 180.0f, 0.1f);
 
     for (auto& [ship, start] : starts)
     {
+        if (!inWorld(ship))
+            continue;
         SCOPED_TRACE(ship->getName());
         const Ogre::Vector3 now = ship->getPosition();
         EXPECT_FALSE(now.isNaN());
