@@ -1,8 +1,8 @@
 #include "BenchEngine.h"
+#include "../tests/support/BoxMesh.h"
 
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreLogManager.h>
-#include <OgreManualObject.h>
 #include <OgreMaterialManager.h>
 #include <OgreMeshManager.h>
 #include <OgreRoot.h>
@@ -27,16 +27,6 @@ const std::string& benchBoxMesh(Ogre::SceneManager* scene, const std::string& na
 {
     if (Ogre::MeshManager::getSingleton().resourceExists(name))
         return name;
-    Ogre::ManualObject* box = scene->createManualObject();
-    const float h = edge / 2.0f;
-    box->begin("BaseWhiteNoLighting", Ogre::RenderOperation::OT_TRIANGLE_LIST);
-    for (int i = 0; i < 8; ++i)
-        box->position((i & 1) ? h : -h, (i & 2) ? h : -h, (i & 4) ? h : -h);
-    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto& f : faces)
-        box->quad(f[0], f[1], f[2], f[3]);
-    box->end();
-    box->convertToMesh(name);
-    scene->destroyManualObject(box);
+    kvtest::buildBoxMesh(scene, name, edge);
     return name;
 }

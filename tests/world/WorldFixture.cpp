@@ -1,6 +1,5 @@
 #include "WorldFixture.h"
 
-#include <OgreManualObject.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
 #include <OgreResourceGroupManager.h>
@@ -13,6 +12,7 @@
 #include "data/DefinitionManager.h"
 #include "data/PlanetDefinition.h"
 #include "data/SunDefinition.h"
+#include "support/BoxMesh.h"
 #include "support/HeadlessEngine.h"
 #include "world/Asteroid.h"
 #include "world/Debris.h"
@@ -29,17 +29,7 @@ std::string boxMesh(float edge)
     if (Ogre::MeshManager::getSingleton().resourceExists(name))
         return name;
     Ogre::SceneManager* scratch = kvtest::HeadlessEngine::get().createScene("meshScratch" + name);
-    Ogre::ManualObject* box = scratch->createManualObject();
-    const float h = edge / 2.0f;
-    box->begin("BaseWhiteNoLighting", Ogre::RenderOperation::OT_TRIANGLE_LIST);
-    for (int i = 0; i < 8; ++i)
-        box->position((i & 1) ? h : -h, (i & 2) ? h : -h, (i & 4) ? h : -h);
-    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto& f : faces)
-        box->quad(f[0], f[1], f[2], f[3]);
-    box->end();
-    box->convertToMesh(name);
-    scratch->destroyManualObject(box);
+    kvtest::buildBoxMesh(scratch, name, edge);
     kvtest::HeadlessEngine::get().destroyScene(scratch);
     return name;
 }
