@@ -1,22 +1,52 @@
-// STAND-IN until the turret classes' own code is written.
 #include "weapons/Turret.h"
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
 
+#include <OgreBillboard.h>
+#include <OgreBillboardSet.h>
+#include <OgreBone.h>
+#include <OgreEntity.h>
+#include <OgreMatrix4.h>
+#include <OgreMeshManager.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <OgreSkeletonInstance.h>
 #include <rapidxml/rapidxml.hpp>
 
+#include "app/OgreFramework.h"
+#include "common/Faction.h"
+#include "common/Log.h"
+#include "common/MathFunctions.h"
+#include "common/SceneQueries.h"
 #include "common/XmlValues.h"
 #include "data/DefinitionManager.h"
 #include "data/ObjectDefinition.h"
 #include "data/TurretDefinition.h"
+#include "sound/SoundObject.h"
 #include "weapons/Hardpoint.h"
 #include "world/PhysicalObject.h"
+#include "world/PhysicsWorld.h"
 #include "world/WorldManager.h"
 
 namespace {
 
 constexpr int DIRECTION_BOTTOM = 1, DIRECTION_RIGHT = 2, DIRECTION_LEFT = 3, DIRECTION_FRONT = 7;
-constexpr float RETARGET_AFTER_SET = 2.0f;
+constexpr int TARGET_CLASS_STATION = 10;
+constexpr float TARGET_TIMER_AFTER_SET = 2.0f;
+constexpr float TARGET_TIMER_RENEWED = 3.0f;
+constexpr float RETARGET_INTERVAL = 1.0f;
+constexpr float LINE_OF_FIRE_INTERVAL = 1.0f;
+constexpr float TURN_SOUND_HOLD = 0.1f;
+constexpr float COMMANDED_KEEP_FACTOR = 2.5f;
+constexpr float OWN_KEEP_FACTOR = 1.4f;
+constexpr float CANDIDATE_FACTOR = 1.5f;
+constexpr float OFFENSE_SEARCH_FACTOR = 1.2f;
+constexpr float FIRE_RANGE_FACTOR = 1.1f;
+constexpr float MANUAL_SNAP_DEGREES = 2.0f;
+const char* const BARREL_BONE = "Turret";
 
 const TurretDefinition* turretDefinition(int id)
 {
@@ -25,7 +55,7 @@ const TurretDefinition* turretDefinition(int id)
 }
 
 // The base's turn on the hull by the mount's side.
-Ogre::Quaternion mountRotation(int directionCode)
+Ogre::Quaternion mountRotationOf(int directionCode)
 {
     switch (directionCode)
     {
@@ -51,24 +81,80 @@ rapidxml::xml_node<char>* turretElement(rapidxml::xml_node<char>* element)
     return element->first_node("turret");
 }
 
+std::string sourceOf(const TurretDefinition* definition)
+{
+    return definition && !definition->sourceFile.empty() ? definition->sourceFile : std::string("turret data");
+}
+
 } // namespace
 
+// --- Construction -----------------------------------------------------------------------------------
+
 Turret::Turret(WorldManager* world, PhysicalObject* owner, const std::string& name, TurretMount mount)
-    : world(world), owner(owner), name(name), definition(turretDefinition(mount.turretID)), role(mount.turretRole),
+    : Turret(world, owner, name, mount, turretDefinition(mount.turretID))
+{
+}
+
+Turret::Turret(WorldManager* world, PhysicalObject* owner, const std::string& name, TurretMount mount,
+               const TurretDefinition* definition)
+    : world(world), owner(owner), name(name), definition(definition), role(mount.turretRole),
       definitionId(mount.turretID), pitchMin(mount.pitchLower), mountPosition(mount.position),
-      directionCode(mount.turretOrientation), baseOrientation(mountRotation(mount.turretOrientation))
+      directionCode(mount.turretOrientation)
 {
     // A turret of a fire group follows its owner's target from the start.
     if (mount.weaponFire != 0)
     {
         bSetAsPrimary = true;
-        mode = initialMode = TURRET_MODE_FOLLOW_OWNER;
+        mode = TURRET_MODE_FOLLOW_OWNER;
     }
+    initialMode = mode;
+    if (definition)
+    {
+        targetPriorityList = definition->targetPriorityList;
+        moveSpeed = definition->dMoveSpeed;
+        pitchMax = definition->pitchMax;
+    }
+    createBaseNode();
+    createEntity();
 }
 
-Turret::~Turret()
+void Turret::createBaseNode()
 {
-    delete weapon;
+    Ogre::SceneNode* parent = owner ? owner->getSceneNode() : nullptr;
+    sceneManager = parent ? parent->getCreator() : (world ? world->getSceneManager() : nullptr);
+    if (!sceneManager)
+        return;
+    if (!parent)
+        parent = sceneManager->getRootSceneNode();
+    baseNode = parent->createChildSceneNode(name, mountPosition, Ogre::Quaternion::IDENTITY);
+}
+
+void Turret::createEntity()
+{
+    if (!definition || definition->meshName.empty() || !baseNode)
+        return;
+    const std::string& mesh = definition->meshName;
+    if (!Ogre::MeshManager::getSingleton().resourceExists(mesh) &&
+        !Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(mesh))
+    {
+        logDataWarning(sourceOf(definition), "mesh \"" + mesh + "\" not found for turret \"" + name +
+                                                 "\"; the turret has no mesh");
+        return;
+    }
+    entity = sceneManager->createEntity(name, mesh, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+    setUnpickable(entity);
+    baseNode->attachObject(entity);
+    entity->setCastShadows(false);
+    OgreFramework* framework = OgreFramework::getSingletonPtr();
+    if (framework && framework->bareBones && owner && owner->getFaction())
+    {
+        entity->setMaterialName(owner->getFaction()->getBareBonesMaterial());
+        entity->setLightMask(2);
+        return;
+    }
+    if (!definition->materialName.empty())
+        entity->setMaterialName(definition->materialName);
+    entity->setLightMask(1);
 }
 
 void Turret::makeWeapon(const char* suffix)
@@ -78,35 +164,89 @@ void Turret::makeWeapon(const char* suffix)
     std::vector<Ogre::Vector3> barrels;
     for (const TurretBarrel& barrel : definition->barrels)
         barrels.push_back(barrel.weaponPosition);
-    Ogre::SceneNode* node = owner ? owner->getSceneNode() : nullptr;
     const std::string weaponName = name + suffix;
     switch (definition->turretWeapon)
     {
     case WEAPON_PROJECTILE:
-        weapon = world->createProjectileWeapon(weaponName, owner, node, barrels, definition->hardpointID, true);
+        weapon = world->createProjectileWeapon(weaponName, owner, baseNode, barrels, definition->hardpointID, true);
         break;
     case WEAPON_INSTANT:
-        weapon = world->createInstantWeapon(weaponName, owner, node, barrels, definition->hardpointID, true);
+        weapon = world->createInstantWeapon(weaponName, owner, baseNode, barrels, definition->hardpointID, true);
         break;
     case WEAPON_MISSILE:
-        weapon = world->createMissileWeapon(weaponName, owner, node, barrels, definition->hardpointID,
+        weapon = world->createMissileWeapon(weaponName, owner, baseNode, barrels, definition->hardpointID,
                                             Ogre::Vector3(definition->pitch, definition->yaw, definition->roll), true);
         break;
     case WEAPON_BEAM:
-        weapon = world->createBeamWeapon(weaponName, owner, node, barrels, definition->hardpointID, true);
+        weapon = world->createBeamWeapon(weaponName, owner, baseNode, barrels, definition->hardpointID, true);
         break;
     default:
         break;
     }
-    if (weapon)
-        weapon->setBarrelDelay(definition->barrelDelay);
+    // Every use of a turret reaches for its weapon; the world's factory refuses a turret without one.
+    if (!weapon)
+        logDataWarning(sourceOf(definition), "turret \"" + definition->weaponID + "\": hardpointID names no weapon of its "
+                                             "turretWeapon kind; turret \"" + name + "\" is refused");
 }
+
+void Turret::attachBarrelBones()
+{
+    if (!entity || !entity->hasSkeleton())
+        return;
+    Ogre::SkeletonInstance* skeleton = entity->getSkeleton();
+    if (!skeleton->hasBone(BARREL_BONE))
+    {
+        // A modder's mesh without the pitching bone costs the turret its turning, not the game.
+        logDataWarning(sourceOf(definition), "mesh \"" + definition->meshName + "\" has a skeleton but no \"" +
+                                                 BARREL_BONE + "\" bone; turret \"" + name + "\" is mounted fixed");
+        bFixedMount = true;
+    }
+    else
+    {
+        barrelBone = skeleton->getBone(BARREL_BONE);
+        barrelBone->setManuallyControlled(true);
+    }
+    if (!weapon)
+        return;
+    for (const TurretBarrel& barrel : definition->barrels)
+        weapon->attachMuzzleFlashToBone(entity, barrel.boneName);
+}
+
+void Turret::finishWeapon()
+{
+    if (!weapon)
+        return;
+    weapon->setBarrelDelay(definition->barrelDelay);
+    const WeaponDefinition* weaponDefinition = weapon->getDefinition();
+    if (weaponDefinition && weaponDefinition->bRecoil && weaponDefinition->recoilParentType == 1)
+        weapon->setupRecoilBone(entity);
+    if (entity)
+        entity->setRenderingDistance(5.0f * weapon->getRange());
+}
+
+void Turret::applyMountRotation()
+{
+    if (baseNode)
+        baseNode->setOrientation(getMountRotation());
+}
+
+Turret::~Turret()
+{
+    delete turnSound;
+    delete weapon;
+    if (!baseNode)
+        return;
+    baseNode->detachAllObjects();
+    if (entity)
+        sceneManager->destroyEntity(entity);
+    sceneManager->destroySceneNode(baseNode);
+}
+
+// --- Per frame --------------------------------------------------------------------------------------
 
 void Turret::update(float dt, const Ogre::Vector3& ownerVelocity)
 {
     frameTime = dt;
-    if (retargetTimer > 0.0f)
-        retargetTimer -= dt;
     switch (mode)
     {
     case TURRET_MODE_AUTOMATIC:
@@ -114,6 +254,7 @@ void Turret::update(float dt, const Ogre::Vector3& ownerVelocity)
         break;
     case TURRET_MODE_MANUAL:
         manualAimAndFire(ownerVelocity);
+        updateTurnSound();
         break;
     case TURRET_MODE_FOLLOW_OWNER:
         followAimAndFire(ownerVelocity);
@@ -123,44 +264,346 @@ void Turret::update(float dt, const Ogre::Vector3& ownerVelocity)
     }
 }
 
-void Turret::autoAimAndFire(const Ogre::Vector3& ownerVelocity)
+void Turret::autoAimAndFire(const Ogre::Vector3&)
 {
-    runWeapon(ownerVelocity, bHasTarget && targetInRange());
 }
 
-void Turret::manualAimAndFire(const Ogre::Vector3& ownerVelocity)
+void Turret::manualAimAndFire(const Ogre::Vector3&)
 {
-    runWeapon(ownerVelocity, bTrigger);
 }
 
-void Turret::followAimAndFire(const Ogre::Vector3& ownerVelocity)
+void Turret::followAimAndFire(const Ogre::Vector3&)
 {
-    runWeapon(ownerVelocity, bFollowTrigger);
 }
 
-Ogre::Vector3 Turret::aimPointFor(const PhysicalObject* object) const
+Ogre::Vector3 Turret::computeAimPoint(const Ogre::Vector3&) const
 {
-    return object ? object->getPosition() : Ogre::Vector3::ZERO;
+    return target ? target->getPosition() : aimPoint;
 }
 
-void Turret::runWeapon(const Ogre::Vector3& ownerVelocity, bool fire)
+void Turret::runWeapon(const Ogre::Vector3& ownerVelocity, const Ogre::Vector3& aimAt, bool fire)
 {
     if (weapon)
-        weapon->update(frameTime, ownerVelocity, aimPointFor(target), target, fire);
+        weapon->update(frameTime, ownerVelocity, aimAt, target, fire);
 }
 
-bool Turret::targetInRange() const
+void Turret::looksExactlyAt(const Ogre::Vector3& point)
 {
-    if (!target || !owner)
+    // A fixed mount fires only where it was mounted.
+    if (!bFixedMount)
+        baseNode->lookAt(point, Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
+}
+
+void Turret::gunAutoAimAndFire(const Ogre::Vector3& ownerVelocity, bool alongBarrel)
+{
+    if (!baseNode)
+        return;
+    bool fire = false;
+    Ogre::Quaternion restore = baseNode->getOrientation();
+    const Ogre::Quaternion barrel = getBarrelWorldOrientation();
+    if (keepTarget())
+    {
+        aimPoint = computeAimPoint(ownerVelocity);
+        const bool aimed = aim(aimPoint);
+        restore = baseNode->getOrientation();
+        if (alongBarrel)
+            baseNode->setOrientation(getBarrelOrientation());
+        if (aimed)
+        {
+            fire = true;
+            if (!alongBarrel)
+                looksExactlyAt(aimPoint);
+        }
+        else
+        {
+            checkLineOfFire(barrel);
+            fire = bLineOfFireClear;
+        }
+        if (!isTargetInFireRange())
+            fire = false;
+    }
+    else
+    {
+        updateRetargetTimer();
+        restore = returnToRest();
+    }
+    runWeapon(ownerVelocity, aimPoint, fire);
+    baseNode->setOrientation(restore);
+    if (alongBarrel && weapon)
+        weapon->setAimOrientation(getBarrelRotation());
+}
+
+void Turret::gunFollowAimAndFire(const Ogre::Vector3& ownerVelocity, bool alongBarrel)
+{
+    if (!baseNode)
+        return;
+    Ogre::Quaternion restore = baseNode->getOrientation();
+    const Ogre::Quaternion barrel = getBarrelWorldOrientation();
+    bool fire = bFollowTrigger;
+    if (bHasTarget && target)
+    {
+        updateTargetDistance();
+        aimPoint = computeAimPoint(ownerVelocity);
+        const bool aimed = aim(aimPoint);
+        restore = baseNode->getOrientation();
+        if (alongBarrel)
+            baseNode->setOrientation(getBarrelOrientation());
+        if (aimed && !alongBarrel)
+            looksExactlyAt(aimPoint);
+        else if (!aimed)
+        {
+            checkLineOfFire(barrel);
+            if (!bLineOfFireClear)
+                fire = false;
+            else if (!alongBarrel)
+                baseNode->setOrientation(getBarrelOrientation());
+        }
+    }
+    else
+        restore = returnToRest();
+    runWeapon(ownerVelocity, aimPoint, fire);
+    baseNode->setOrientation(restore);
+    if (alongBarrel && weapon)
+        weapon->setAimOrientation(getBarrelRotation());
+}
+
+void Turret::gunManualAimAndFire(const Ogre::Vector3& ownerVelocity, bool alongBarrel)
+{
+    if (!baseNode)
+        return;
+    if (bSelected && bHasTarget)
+    {
+        bFollowTrigger = bTrigger;
+        gunFollowAimAndFire(ownerVelocity, alongBarrel);
+        return;
+    }
+    if (bManualAimPending)
+        aim(manualAimPoint);
+    const Ogre::Quaternion restore = baseNode->getOrientation();
+    baseNode->setOrientation(getBarrelOrientation());
+    if (bHasTarget && target)
+    {
+        updateTargetDistance();
+        aimPoint = computeAimPoint(ownerVelocity);
+        if (bTrigger)
+        {
+            // Close enough: the shot snaps onto the target instead of missing by a hair.
+            float yawDegrees = 0.0f, pitchDegrees = 0.0f, rollDegrees = 0.0f;
+            yawPitchRollToTargetDegrees(baseNode, aimPoint, yawDegrees, pitchDegrees, rollDegrees);
+            if (std::fabs(yawDegrees) < MANUAL_SNAP_DEGREES && std::fabs(pitchDegrees) < MANUAL_SNAP_DEGREES)
+                looksExactlyAt(aimPoint);
+        }
+    }
+    runWeapon(ownerVelocity, aimPoint, bTrigger);
+    baseNode->setOrientation(restore);
+    if (alongBarrel && weapon)
+        weapon->setAimOrientation(getBarrelRotation());
+}
+
+// --- Aiming -----------------------------------------------------------------------------------------
+
+bool Turret::aim(const Ogre::Vector3& point)
+{
+    return barrelBone ? aimBarrelAt(point) : aimBaseAt(point);
+}
+
+void Turret::errorsTo(const Ogre::Vector3& point, float& yawDelta, float& pitchDelta) const
+{
+    float yawDegrees = 0.0f, pitchDegrees = 0.0f, rollDegrees = 0.0f;
+    yawPitchRollToTargetDegrees(baseNode, point, yawDegrees, pitchDegrees, rollDegrees);
+    yawDelta = degreesToRadians(yawDegrees);
+    pitchDelta = degreesToRadians(pitchDegrees);
+}
+
+bool Turret::yawStep(float yawDelta)
+{
+    const float band = degreesToRadians(deadBand);
+    if (std::fabs(yawDelta) <= band)
+        return true;
+    if (bFixedMount)
         return false;
-    const Ogre::Vector3 base = owner->getPosition() + owner->getOrientation() * mountPosition;
-    return base.distance(target->getPosition()) <= getRange();
+    const float most = degreesToRadians(moveSpeed * frameTime);
+    const float step = yawDelta > 0.0f ? std::min(yawDelta, most) : std::max(yawDelta, -most);
+    baseNode->yaw(Ogre::Radian(step));
+    bTurning = true;
+    return false;
 }
 
-void Turret::setTriggerUnlessAutomatic(bool value)
+bool Turret::pitchStep(float pitchError)
 {
-    if (mode != TURRET_MODE_AUTOMATIC)
-        bFollowTrigger = value;
+    const float band = degreesToRadians(deadBand);
+    if (std::fabs(pitchError) <= band)
+        return true;
+    if (!barrelBone)
+        return false;
+    const float most = degreesToRadians(moveSpeed * frameTime);
+    const float barrelPitch = degreesToRadians(getBarrelPitch());
+    // A step that would reach the limit is not taken at all: the barrel stops short of it.
+    if (pitchError > 0.0f)
+    {
+        const float step = std::min(pitchError, most);
+        if (barrelPitch + step < degreesToRadians(pitchMax))
+        {
+            barrelBone->pitch(Ogre::Radian(step));
+            bTurning = true;
+        }
+    }
+    else
+    {
+        const float step = std::max(pitchError, -most);
+        if (barrelPitch + step > degreesToRadians(pitchMin))
+        {
+            barrelBone->pitch(Ogre::Radian(step));
+            bTurning = true;
+        }
+    }
+    return false;
+}
+
+bool Turret::aimBaseAt(const Ogre::Vector3& point)
+{
+    bAtRest = false;
+    if (!baseNode)
+        return false;
+    float yawDelta = 0.0f, pitchDelta = 0.0f;
+    errorsTo(point, yawDelta, pitchDelta);
+    const bool yawAligned = yawStep(yawDelta);
+    return yawAligned && pitchDelta > degreesToRadians(pitchMin);
+}
+
+bool Turret::aimBarrelAt(const Ogre::Vector3& point)
+{
+    bAtRest = false;
+    if (!baseNode)
+        return false;
+    float yawDelta = 0.0f, pitchDelta = 0.0f;
+    errorsTo(point, yawDelta, pitchDelta);
+    const float pitchError = pitchDelta - degreesToRadians(getBarrelPitch());
+    const bool yawAligned = yawStep(yawDelta);
+    const bool pitchAligned = pitchStep(pitchError);
+    if (yawAligned && pitchAligned)
+        return true;
+    return isWithinLimits(yawAligned, pitchAligned, radiansToDegrees(yawDelta), radiansToDegrees(pitchError));
+}
+
+bool Turret::isWithinLimits(bool yawAligned, bool pitchAligned, float yawDegrees, float pitchDegrees)
+{
+    const auto within = [this](float degrees) { return degrees > -aimTolerance && degrees < aimTolerance; };
+    return (yawAligned || within(yawDegrees)) && (pitchAligned || within(pitchDegrees));
+}
+
+Ogre::Quaternion Turret::returnToRest()
+{
+    if (!baseNode)
+        return Ogre::Quaternion::IDENTITY;
+    if (!bAtRest && owner)
+        bAtRest = aim(owner->getPosition() + owner->getOrientation() * Ogre::Vector3(0, 0, -getRange()));
+    return baseNode->getOrientation();
+}
+
+void Turret::checkLineOfFire(const Ogre::Quaternion& barrelWorldOrientation)
+{
+    if (lineOfFireTimer >= 0.0f)
+    {
+        lineOfFireTimer -= frameTime;
+        return;
+    }
+    PhysicsWorld* physics = world ? world->getPhysicsWorld() : nullptr;
+    if (physics)
+    {
+        const Ogre::Vector3 from = getWorldPosition();
+        const Ogre::Vector3 to = from + barrelWorldOrientation * Ogre::Vector3(0, 0, -getRange());
+        Ogre::Vector3 hitPoint, hitNormal;
+        PhysicalObject* hit = physics->rayTestNearestObject(from, to, hitPoint, hitNormal, owner);
+        bLineOfFireClear = hit && hit == target;
+    }
+    lineOfFireTimer = LINE_OF_FIRE_INTERVAL;
+}
+
+// --- Targets ----------------------------------------------------------------------------------------
+
+bool Turret::isOwnFaction(const PhysicalObject* object) const
+{
+    return object && owner && object->getFactionID() == owner->getFactionID();
+}
+
+bool Turret::isHostile(const PhysicalObject* object) const
+{
+    return object && owner && owner->isHostileTo(object->getFaction());
+}
+
+void Turret::updateTargetDistance()
+{
+    if (target)
+        targetDistance = getWorldPosition().distance(target->getPosition());
+}
+
+bool Turret::keepTarget()
+{
+    if (!bHasTarget || !target)
+        return false;
+    updateTargetDistance();
+    if (targetTimer >= 0.0f)
+    {
+        targetTimer -= frameTime;
+        return true;
+    }
+    if (role != TURRET_ROLE_OFFENSE && !bDirectCommand)
+    {
+        clearTarget();
+        return false;
+    }
+    const float keep = getRange() * (bDirectCommand ? COMMANDED_KEEP_FACTOR : OWN_KEEP_FACTOR);
+    if (targetDistance < keep)
+    {
+        if (bDirectCommand || isHostile(target))
+            targetTimer = TARGET_TIMER_RENEWED;
+        return true;
+    }
+    clearTarget();
+    return false;
+}
+
+void Turret::updateRetargetTimer()
+{
+    if (retargetTimer >= 0.0f)
+    {
+        retargetTimer -= frameTime;
+        return;
+    }
+    setTarget(findTarget(), false);
+    retargetTimer = RETARGET_INTERVAL;
+}
+
+PhysicalObject* Turret::findTarget() const
+{
+    if (!world || !owner)
+        return nullptr;
+    const Ogre::Vector3 from = getWorldPosition();
+    const float reach = CANDIDATE_FACTOR * getRange();
+    const auto valid = [this, &from, reach](PhysicalObject* candidate) {
+        return candidate && candidate->getType() != OBJECT_GATE && candidate->getType() != OBJECT_ASTEROID_BASE &&
+               isHostile(candidate) && from.distance(candidate->getPosition()) < reach;
+    };
+    switch (role)
+    {
+    case TURRET_ROLE_POINT_DEFENSE:
+        if (PhysicalObject* missile = world->nearestHostileMissile(owner, true); valid(missile))
+            return missile;
+        [[fallthrough]];
+    case TURRET_ROLE_DEFENSE:
+        if (PhysicalObject* attacker = world->nearestHostileShip(owner, true); valid(attacker))
+            return attacker;
+        [[fallthrough]];
+    case TURRET_ROLE_PARENTS_TARGET:
+        if (PhysicalObject* ownersTarget = owner->getTarget(); valid(ownersTarget))
+            return ownersTarget;
+        if (PhysicalObject* nearest = world->nearestHostileShip(owner, false); valid(nearest))
+            return nearest;
+        return nullptr;
+    default:
+        return world->findTargetByCategories(owner, targetPriorityList, OFFENSE_SEARCH_FACTOR * getRange());
+    }
 }
 
 void Turret::setTarget(PhysicalObject* object, bool byCommand)
@@ -170,12 +613,13 @@ void Turret::setTarget(PhysicalObject* object, bool byCommand)
         clearTarget();
         return;
     }
-    if (mode == TURRET_MODE_AUTOMATIC && owner && object->getFactionID() == owner->getFactionID())
+    // Whoever asks, a turret never turns on its own side.
+    if (isOwnFaction(object))
         return;
-    target = object;
     bHasTarget = true;
+    target = object;
     bDirectCommand = byCommand;
-    retargetTimer = RETARGET_AFTER_SET;
+    targetTimer = TARGET_TIMER_AFTER_SET;
 }
 
 void Turret::clearTarget()
@@ -186,7 +630,7 @@ void Turret::clearTarget()
     retargetTimer = -1.0f;
 }
 
-void Turret::forgetObject(PhysicalObject* object)
+void Turret::onObjectRemoved(PhysicalObject* object)
 {
     if (object && target == object)
         clearTarget();
@@ -194,9 +638,15 @@ void Turret::forgetObject(PhysicalObject* object)
         weapon->forgetObject(object);
 }
 
+void Turret::dropNonHostileTarget()
+{
+    if (target && !isHostile(target))
+        clearTarget();
+}
+
 void Turret::recheckTarget()
 {
-    if (mode == TURRET_MODE_AUTOMATIC && target && owner && target->getFactionID() == owner->getFactionID())
+    if (isOwnFaction(target))
         clearTarget();
 }
 
@@ -205,24 +655,49 @@ std::string Turret::getTargetName() const
     return target ? target->getName() : "NONE";
 }
 
+bool Turret::isTargetInFireRange() const
+{
+    return getRange() * FIRE_RANGE_FACTOR > targetDistance;
+}
+
+// --- Control ----------------------------------------------------------------------------------------
+
+void Turret::setTriggerUnlessAutomatic(bool value)
+{
+    if (mode != TURRET_MODE_AUTOMATIC)
+        bFollowTrigger = value;
+}
+
 void Turret::setMode(int value)
 {
+    stopTurnSound();
     if (value == TURRET_MODE_RETURN)
     {
         setMode(initialMode);
         return;
     }
     mode = value;
-    if (mode == TURRET_MODE_AUTOMATIC)
+    switch (mode)
     {
+    case TURRET_MODE_AUTOMATIC:
         bTrigger = false;
+        // The owner's input is not read in this mode, so a held one would never be let go.
         bFollowTrigger = false;
         targetTimer = -1.0f;
-    }
-    else if (mode == TURRET_MODE_FOLLOW_OWNER)
-    {
+        deadBand = coarseDeadBand;
+        break;
+    case TURRET_MODE_MANUAL:
+        bTrigger = false;
+        deadBand = fineDeadBand;
+        startTurnSound();
+        break;
+    case TURRET_MODE_FOLLOW_OWNER:
         bFollowTrigger = false;
         setTarget(owner ? owner->getTarget() : nullptr, false);
+        deadBand = coarseDeadBand;
+        break;
+    default:
+        break;
     }
 }
 
@@ -231,6 +706,77 @@ void Turret::setAsPrimary(bool value)
     bSetAsPrimary = value;
     setMode(value ? TURRET_MODE_FOLLOW_OWNER : TURRET_MODE_AUTOMATIC);
 }
+
+void Turret::setSelected(bool value)
+{
+    bSelected = value;
+    if (value)
+        deadBand = coarseDeadBand;
+    else if (mode != TURRET_MODE_AUTOMATIC)
+        deadBand = fineDeadBand;
+}
+
+void Turret::yaw(float amount)
+{
+    bManualAimPending = false;
+    if (!baseNode || bFixedMount)
+        return;
+    baseNode->yaw(Ogre::Degree(amount * moveSpeed * frameTime));
+    bTurning = true;
+}
+
+void Turret::pitchUp(float amount)
+{
+    bManualAimPending = false;
+    if (barrelBone)
+        pitchStep(degreesToRadians(amount * moveSpeed));
+}
+
+void Turret::pitchDown(float amount)
+{
+    bManualAimPending = false;
+    if (barrelBone)
+        pitchStep(-degreesToRadians(amount * moveSpeed));
+}
+
+void Turret::aimAt(const Ogre::Vector3& point)
+{
+    manualAimPoint = point;
+    bManualAimPending = true;
+}
+
+// --- Turn sound -------------------------------------------------------------------------------------
+
+void Turret::startTurnSound()
+{
+    if (!turnSound && world && definition && baseNode)
+        turnSound = world->createSound(definition->turnSoundID, name + "turn sound 1", baseNode);
+    bTurning = false;
+    turnSoundTimer = TURN_SOUND_HOLD;
+}
+
+void Turret::updateTurnSound()
+{
+    if (bTurning)
+    {
+        if (turnSound)
+            turnSound->play();
+        turnSoundTimer = TURN_SOUND_HOLD;
+        bTurning = false;
+        return;
+    }
+    turnSoundTimer -= frameTime;
+    if (turnSoundTimer < 0.0f)
+        stopTurnSound();
+}
+
+void Turret::stopTurnSound()
+{
+    if (turnSound)
+        turnSound->stop();
+}
+
+// --- Queries ----------------------------------------------------------------------------------------
 
 float Turret::getRange() const
 {
@@ -244,17 +790,111 @@ int Turret::getWeaponType() const
     return definition ? definition->turretWeapon : WEAPON_NONE;
 }
 
-bool Turret::hasEntity() const
+bool Turret::isWeaponBusy() const
 {
-    return definition && !definition->meshName.empty();
+    return weapon && weapon->firedThisFrame();
 }
+
+std::string Turret::getTypeName() const
+{
+    return definition ? definition->name : std::string("NONE");
+}
+
+int Turret::getOwnerFaction() const
+{
+    return owner ? owner->getFactionID() : 0;
+}
+
+Ogre::Vector3 Turret::getWorldPosition() const
+{
+    return baseNode ? baseNode->_getDerivedPosition() : Ogre::Vector3::ZERO;
+}
+
+Ogre::Vector3 Turret::getLocalPosition() const
+{
+    return baseNode ? baseNode->getPosition() : mountPosition;
+}
+
+Ogre::Quaternion Turret::getBaseOrientation() const
+{
+    return baseNode ? baseNode->getOrientation() : Ogre::Quaternion::IDENTITY;
+}
+
+Ogre::Quaternion Turret::getMountRotation() const
+{
+    return mountRotationOf(directionCode);
+}
+
+Ogre::Quaternion Turret::getBarrelRotation() const
+{
+    if (!barrelBone)
+        return Ogre::Quaternion::IDENTITY;
+    return barrelBone->getInitialOrientation().Inverse() * barrelBone->_getDerivedOrientation();
+}
+
+Ogre::Quaternion Turret::getBarrelOrientation() const
+{
+    return getBaseOrientation() * getBarrelRotation();
+}
+
+Ogre::Quaternion Turret::getBarrelWorldOrientation() const
+{
+    const Ogre::Quaternion base = baseNode ? baseNode->_getDerivedOrientation() : Ogre::Quaternion::IDENTITY;
+    return base * getBarrelRotation();
+}
+
+float Turret::getBarrelPitch() const
+{
+    return getBarrelRotation().getPitch().valueDegrees();
+}
+
+Ogre::Vector3 Turret::getViewOffset() const
+{
+    return definition ? definition->turretViewPos : Ogre::Vector3::ZERO;
+}
+
+Ogre::Vector3 Turret::getViewPosition() const
+{
+    return mountPosition + getBaseOrientation() * getViewOffset();
+}
+
+// --- HUD aim indicator ------------------------------------------------------------------------------
+
+void Turret::createAimIndicator(Ogre::BillboardSet* set)
+{
+    if (aimIndicator || !set)
+        return;
+    aimIndicatorSet = set;
+    aimIndicator = set->createBillboard(Ogre::Vector3::ZERO, Ogre::ColourValue(1, 1, 1, 1));
+}
+
+void Turret::updateAimIndicator(const Ogre::Matrix4& viewProjection)
+{
+    if (!aimIndicator)
+        return;
+    const Ogre::Vector3 ahead = getWorldPosition() + getBarrelWorldOrientation() * Ogre::Vector3(0, 0, -getRange());
+    const Ogre::Vector3 screen = viewProjection * ahead;
+    aimIndicator->setPosition(screen.x, screen.y, 0.0f);
+}
+
+void Turret::removeAimIndicator()
+{
+    if (aimIndicatorSet && aimIndicator)
+        aimIndicatorSet->removeBillboard(aimIndicator);
+    aimIndicatorSet = nullptr;
+    aimIndicator = nullptr;
+}
+
+// --- Saving -----------------------------------------------------------------------------------------
 
 void Turret::save(std::ostream& file) const
 {
     writeTag(file, "turret", 1);
     writeRealElement(file, "turretRole", role, 2);
     writeBoolElement(file, "bSetAsPrimary", bSetAsPrimary, 2);
-    writeQuaternionElement(file, "orientation", baseOrientation, 2);
+    writeQuaternionElement(file, "orientation", getBaseOrientation(), 2);
+    if (barrelBone)
+        writeQuaternionElement(file, "barrelOrientation", getBarrelOrientation(), 2);
     // A missile is gone from its pool by the time the save is read back.
     if (bHasTarget && target && target->getType() != OBJECT_MISSILE)
     {
@@ -275,49 +915,34 @@ void Turret::load(rapidxml::xml_node<char>* element)
     bSetAsPrimary = readBoolChild(turret, "bSetAsPrimary");
     if (bSetAsPrimary)
         setMode(TURRET_MODE_FOLLOW_OWNER);
-    if (turret->first_node("orientation"))
-        readQuaternionChild(baseOrientation, turret, "orientation");
+    if (baseNode && turret->first_node("orientation"))
+    {
+        Ogre::Quaternion orientation = baseNode->getOrientation();
+        readQuaternionChild(orientation, turret, "orientation");
+        orientation.normalise();
+        baseNode->setOrientation(orientation);
+    }
+    if (barrelBone && turret->first_node("barrelOrientation"))
+    {
+        // Only the barrel's pitch is its own: take it from the stored turn relative to the base, kept
+        // inside the barrel's limits.
+        Ogre::Quaternion barrel = getBarrelOrientation();
+        readQuaternionChild(barrel, turret, "barrelOrientation");
+        float pitchDegrees = (getBaseOrientation().Inverse() * barrel).getPitch().valueDegrees();
+        clampInPlace(pitchDegrees, pitchMin, pitchMax);
+        barrelBone->setOrientation(barrelBone->getInitialOrientation() *
+                                   Ogre::Quaternion(Ogre::Degree(pitchDegrees), Ogre::Vector3::UNIT_X));
+    }
     if (turret->first_node("target"))
     {
-        PhysicalObject* found = world ? world->findObjectByName(readStringChild(turret, "target")) : nullptr;
-        target = found;
-        bHasTarget = found != nullptr;
-        bDirectCommand = found && readBoolChild(turret, "bDirectCommand");
+        PhysicalObject* found = world ? world->getObjectOfSceneObject(readStringChild(turret, "target")) : nullptr;
+        if (found && !isOwnFaction(found))
+        {
+            target = found;
+            bHasTarget = true;
+            bDirectCommand = readBoolChild(turret, "bDirectCommand");
+        }
     }
     if (weapon)
         weapon->load(turret);
-}
-
-// --- The kinds --------------------------------------------------------------------------------------
-
-ProjectileTurret::ProjectileTurret(WorldManager* world, PhysicalObject* owner, const std::string& name,
-                                   TurretMount mount)
-    : Turret(world, owner, name, mount)
-{
-    makeWeapon(" h1");
-}
-
-InstantTurret::InstantTurret(WorldManager* world, PhysicalObject* owner, const std::string& name, TurretMount mount)
-    : InstantTurret(world, owner, name, mount, " h1")
-{
-}
-
-InstantTurret::InstantTurret(WorldManager* world, PhysicalObject* owner, const std::string& name, TurretMount mount,
-                             const char* weaponSuffix)
-    : Turret(world, owner, name, mount)
-{
-    makeWeapon(weaponSuffix);
-}
-
-MissileTurret::MissileTurret(WorldManager* world, PhysicalObject* owner, const std::string& name, TurretMount mount)
-    : Turret(world, owner, name, mount)
-{
-    // A missile turret never turns: its base keeps the hull's orientation.
-    baseOrientation = Ogre::Quaternion::IDENTITY;
-    makeWeapon(" h1");
-}
-
-BeamTurret::BeamTurret(WorldManager* world, PhysicalObject* owner, const std::string& name, TurretMount mount)
-    : InstantTurret(world, owner, name, mount, " b1")
-{
 }
