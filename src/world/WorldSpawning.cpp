@@ -367,19 +367,31 @@ Turret* WorldManager::createTurret(PhysicalObject* owner, const std::string& nam
     const TurretDefinition* definition = definitions() ? definitions()->getTurret(mount.turretID) : nullptr;
     if (!definition)
         return nullptr;
+    Turret* turret = nullptr;
     switch (definition->turretWeapon)
     {
     case 0:
-        return new ProjectileTurret(this, owner, name, mount);
+        turret = new ProjectileTurret(this, owner, name, mount);
+        break;
     case 1:
-        return new InstantTurret(this, owner, name, mount);
+        turret = new InstantTurret(this, owner, name, mount);
+        break;
     case 2:
-        return new MissileTurret(this, owner, name, mount);
+        turret = new MissileTurret(this, owner, name, mount);
+        break;
     case 3:
-        return new BeamTurret(this, owner, name, mount);
+        turret = new BeamTurret(this, owner, name, mount);
+        break;
     default:
         return nullptr;
     }
+    // A turret whose weapon could not be made is refused (the turret has logged why).
+    if (!turret->hasWeapon())
+    {
+        delete turret;
+        return nullptr;
+    }
+    return turret;
 }
 
 Hardpoint* WorldManager::createProjectileWeapon(const std::string& name, PhysicalObject* owner,
