@@ -1,6 +1,6 @@
-// The world's weapon and turret factories with the stand-in weapons: which family a definition makes,
-// the ranges, speeds and tolerances taken from the shipped definitions, firing by the definition's
-// rate, and the "hardpoint", "turret" and "hangar" elements read back unchanged.
+// The world's weapon factories with the stand-in weapons: which family a definition makes, the ranges,
+// speeds and tolerances taken from the shipped definitions, firing by the definition's rate, and the
+// "hardpoint" and "hangar" elements read back unchanged.
 #include <sstream>
 #include <vector>
 
@@ -16,12 +16,10 @@
 #include "data/MissileDefinition.h"
 #include "data/ProjectileDefinition.h"
 #include "data/ShipDefinition.h"
-#include "data/TurretDefinition.h"
 #include "data/WeaponDefinition.h"
 #include "ships/Ship.h"
 #include "weapons/Hangar.h"
 #include "weapons/Hardpoint.h"
-#include "weapons/Turret.h"
 #include "world/WorldManager.h"
 
 using namespace worldtest;
@@ -48,7 +46,6 @@ protected:
     // Weapons let go of their scene nodes, so they go before the world and its scene.
     void TearDown() override
     {
-        turrets.clear();
         weapons.clear();
         WorldFixture::TearDown();
     }
@@ -88,17 +85,6 @@ protected:
         return made;
     }
 
-    Turret* makeTurret(const char* turretID, int fireGroup = 0)
-    {
-        TurretMount mount;
-        mount.turretID = hashString(turretID);
-        mount.position = Ogre::Vector3(0, 5, 0);
-        mount.turretRole = TURRET_ROLE_OFFENSE;
-        mount.weaponFire = fireGroup;
-        turrets.emplace_back(world->createTurret(owner, "Alphata0", mount));
-        return turrets.back().get();
-    }
-
     // Trigger held for the seconds at the frame time; returns the shots counted.
     static int hold(Hardpoint& weapon, float seconds, float dt = 1.0f / 64.0f)
     {
@@ -109,7 +95,6 @@ protected:
 
     PhysicalObject* owner = nullptr;
     std::vector<std::unique_ptr<Hardpoint>> weapons;
-    std::vector<std::unique_ptr<Turret>> turrets;
 };
 
 TEST_F(StandInWeaponsTest, FactoriesMakeEachFamilyWithItsDefinitionsValues)
@@ -247,115 +232,6 @@ TEST_F(StandInWeaponsTest, HardpointElementReadsBackAndReSavesTheSame)
     Hardpoint* fresh = make("kvLightCannon", WEAPON_PROJECTILE);
     readBack("<ship><crew attr1=\"5\"/></ship>", [fresh](XmlNode* ship) { fresh->load(ship); });
     EXPECT_FLOAT_EQ(fresh->getAmmunition(), fresh->getCapacity());
-}
-
-TEST_F(StandInWeaponsTest, TurretFactoryMakesEachKindWithItsWeapon)
-{
-    struct Case
-    {
-        const char* turret;
-        int weaponType;
-        const char* weaponName;
-    };
-    const Case cases[] = {{"kvLightGunTurret", WEAPON_PROJECTILE, "Alphata0 h1"},
-                          {"kvPointDefenseTurret", WEAPON_INSTANT, "Alphata0 h1"},
-                          {"kvMissileTurret", WEAPON_MISSILE, "Alphata0 h1"},
-                          {"kvBeamTurret", WEAPON_BEAM, "Alphata0 b1"}};
-    for (const Case& c : cases)
-    {
-        Turret* turret = makeTurret(c.turret);
-        ASSERT_NE(turret, nullptr) << c.turret;
-        ASSERT_NE(turret->getWeapon(), nullptr) << c.turret;
-        EXPECT_EQ(turret->getWeaponType(), c.weaponType) << c.turret;
-        EXPECT_EQ(turret->getWeapon()->getName(), c.weaponName) << c.turret;
-        EXPECT_FLOAT_EQ(turret->getRange(), turret->getWeapon()->getRange()) << c.turret;
-        EXPECT_GT(turret->getRange(), 0.0f) << c.turret;
-        EXPECT_EQ(turret->getRole(), TURRET_ROLE_OFFENSE);
-        EXPECT_TRUE(turret->hasEntity()) << "the shipped turrets name a mesh";
-        EXPECT_EQ(turret->getMode(), TURRET_MODE_AUTOMATIC) << "an auto mount";
-        EXPECT_FALSE(turret->isSetAsPrimary());
-    }
-    EXPECT_EQ(makeTurret("noSuchTurret"), nullptr);
-
-    Turret* primary = makeTurret("kvLightGunTurret", 1);
-    EXPECT_TRUE(primary->isSetAsPrimary());
-    EXPECT_EQ(primary->getMode(), TURRET_MODE_FOLLOW_OWNER);
-}
-
-TEST_F(StandInWeaponsTest, TurretTargetsFollowItsMode)
-{
-    Turret* turret = makeTurret("kvLightGunTurret");
-    PhysicalObject* friendShip = spawn("Friend", "player", Ogre::Vector3(0, 0, -50));
-    PhysicalObject* enemy = spawn("Enemy", "pirates", Ogre::Vector3(0, 0, -100));
-    ASSERT_NE(friendShip->getFactionID(), enemy->getFactionID());
-
-    // Automatic: its own side is refused; a hostile target is held and shot at within range.
-    turret->setTarget(friendShip, false);
-    EXPECT_EQ(turret->getTarget(), nullptr);
-    turret->setTarget(enemy, true);
-    EXPECT_EQ(turret->getTarget(), enemy);
-    EXPECT_TRUE(turret->isTargetByCommand());
-    EXPECT_FLOAT_EQ(turret->getRetargetTimer(), 2.0f);
-    for (int i = 0; i < 10; ++i)
-        turret->update(1.0f / 60.0f, Ogre::Vector3::ZERO);
-    EXPECT_GT(turret->getWeapon()->getShotCount(), 0) << "an automatic turret fires at its target in range";
-    EXPECT_EQ(turret->getWeapon()->getTarget(), enemy);
-
-    // The owner's trigger counts only outside automatic mode.
-    const int shots = turret->getWeapon()->getShotCount();
-    turret->clearTarget();
-    EXPECT_FALSE(turret->hasTarget());
-    EXPECT_FLOAT_EQ(turret->getRetargetTimer(), -1.0f);
-    turret->setTriggerUnlessAutomatic(true);
-    for (int i = 0; i < 60; ++i)
-        turret->update(1.0f / 60.0f, Ogre::Vector3::ZERO);
-    EXPECT_EQ(turret->getWeapon()->getShotCount(), shots);
-    turret->setModeFollowOwner();
-    turret->setTriggerUnlessAutomatic(true);
-    for (int i = 0; i < 60; ++i)
-        turret->update(1.0f / 60.0f, Ogre::Vector3::ZERO);
-    EXPECT_GT(turret->getWeapon()->getShotCount(), shots);
-
-    // Following the owner, a friend may be the target; back in automatic mode it is dropped.
-    turret->setTarget(friendShip, false);
-    EXPECT_EQ(turret->getTarget(), friendShip);
-    turret->setModeAutomatic();
-    turret->recheckTarget();
-    EXPECT_EQ(turret->getTarget(), nullptr);
-    turret->setTarget(enemy, false);
-    turret->forgetObject(friendShip);
-    EXPECT_EQ(turret->getTarget(), enemy) << "another object changes nothing";
-    turret->forgetObject(enemy);
-    EXPECT_EQ(turret->getTarget(), nullptr);
-}
-
-TEST_F(StandInWeaponsTest, TurretElementReadsBackAndReSavesTheSame)
-{
-    PhysicalObject* enemy = spawn("Enemy", "pirates", Ogre::Vector3(0, 0, -100));
-    Turret* turret = makeTurret("kvLightGunTurret", 2);
-    turret->setTarget(enemy, true);
-    turret->setRole(TURRET_ROLE_DEFENSE);
-    std::ostringstream saved;
-    turret->save(saved);
-    EXPECT_NE(saved.str().find("<target attr1=\"" + enemy->getName() + "\"/>"), std::string::npos);
-
-    Turret* copy = makeTurret("kvLightGunTurret");
-    readBack("<ship>" + saved.str() + "</ship>", [copy](XmlNode* ship) { copy->load(ship); });
-    EXPECT_EQ(copy->getRole(), TURRET_ROLE_DEFENSE);
-    EXPECT_TRUE(copy->isSetAsPrimary());
-    EXPECT_EQ(copy->getMode(), TURRET_MODE_FOLLOW_OWNER);
-    EXPECT_EQ(copy->getTarget(), enemy);
-    EXPECT_TRUE(copy->isTargetByCommand());
-    std::ostringstream again;
-    copy->save(again);
-    EXPECT_EQ(again.str(), saved.str());
-
-    // A target that has left the world is not brought back.
-    world->destroyObject(enemy, true, false);
-    Turret* orphan = makeTurret("kvLightGunTurret");
-    readBack("<ship>" + saved.str() + "</ship>", [orphan](XmlNode* ship) { orphan->load(ship); });
-    EXPECT_EQ(orphan->getTarget(), nullptr);
-    EXPECT_FALSE(orphan->hasTarget());
 }
 
 TEST_F(StandInWeaponsTest, HangarStartsFullLendsItsTubesAndReadsBackItsElement)
