@@ -919,7 +919,9 @@ void Turret::load(rapidxml::xml_node<char>* element)
     {
         Ogre::Quaternion orientation = baseNode->getOrientation();
         readQuaternionChild(orientation, turret, "orientation");
-        orientation.normalise();
+        // Only a hand-edited value needs it; a saved one reads back exactly as written.
+        if (std::fabs(orientation.Norm() - 1.0f) > 1e-3f)
+            orientation.normalise();
         baseNode->setOrientation(orientation);
     }
     if (barrelBone && turret->first_node("barrelOrientation"))

@@ -1,0 +1,505 @@
+// Turrets in a headless world: the kinds the factory makes, keeping and finding targets at the range
+// limits, turning and pitching within their limits, the modes, the "turret" element, and the data
+// faults a turret survives (a skeleton without its pitching bone, a weapon that cannot be made).
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <OgreBillboardSet.h>
+#include <OgreLogManager.h>
+#include <OgreMatrix4.h>
+#include <OgreMeshManager.h>
+#include <OgreSceneManager.h>
+#include <OgreSkeletonManager.h>
+#include <rapidxml/rapidxml.hpp>
+
+#include "WeaponFixture.h"
+#include "common/StringId.h"
+#include "common/XmlValues.h"
+#include "data/DefinitionManager.h"
+#include "data/ObjectDefinition.h"
+#include "data/TurretDefinition.h"
+#include "support/BoxMesh.h"
+#include "support/XmlReadBack.h"
+#include "weapons/Hardpoint.h"
+#include "weapons/Turret.h"
+#include "world/PhysicalObject.h"
+#include "world/WorldManager.h"
+
+namespace weapontest {
+namespace {
+
+struct LogLines : Ogre::LogListener
+{
+    LogLines() { Ogre::LogManager::getSingleton().getDefaultLog()->addListener(this); }
+    ~LogLines() override { Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(this); }
+    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&, bool&) override
+    {
+        text += message + "\n";
+    }
+    std::string text;
+};
+
+// A skinned box whose skeleton lacks the "Turret" bone, made once.
+std::string meshWithoutTurretBone(Ogre::SceneManager* scene)
+{
+    const std::string name = "kvTestBonelessTurret.mesh";
+    if (Ogre::MeshManager::getSingleton().resourceExists(name))
+        return name;
+    kvtest::buildBoxMesh(scene, name, 2.0f);
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().getByName(name);
+    Ogre::SkeletonPtr skeleton =
+        Ogre::SkeletonManager::getSingleton().create("kvTestBonelessTurret.skeleton", mesh->getGroup(), true);
+    skeleton->createBone("Root", 0);
+    skeleton->createBone("Barrel1", 1);
+    skeleton->getBone("Root")->addChild(skeleton->getBone("Barrel1"));
+    skeleton->setBindingPose();
+    mesh->_notifySkeleton(skeleton);
+    return name;
+}
+
+float justBelow(float value)
+{
+    return std::nextafter(value, 0.0f);
+}
+
+} // namespace
+
+class TurretTest : public WeaponFixture
+{
+protected:
+    void SetUp() override
+    {
+        WeaponFixture::SetUp();
+        owner = spawnFighter("player", Ogre::Vector3::ZERO);
+    }
+    void TearDown() override
+    {
+        turrets.clear();
+        turretRecords.clear();
+        WeaponFixture::TearDown();
+    }
+
+    // A fighter the world owns, so that the world's searches find it.
+    PhysicalObject* spawnFighter(const char* faction, const Ogre::Vector3& at)
+    {
+        PhysicalObject* made = world->spawnShip(uniqueName(faction), "", hashString("kvFighter"), false,
+                                                Ogre::Quaternion::IDENTITY, at, hashString(faction), false);
+        EXPECT_NE(made, nullptr);
+        return made;
+    }
+    PhysicalObject* ahead(const char* faction, float distance)
+    {
+        return spawnFighter(faction, Ogre::Vector3(0, 0, -distance));
+    }
+
+    TurretMount mount(const char* turretID, int role = TURRET_ROLE_OFFENSE, int fireGroup = 0, int direction = 0)
+    {
+        TurretMount made;
+        made.turretID = hashString(turretID);
+        made.turretRole = role;
+        made.weaponFire = fireGroup;
+        made.turretOrientation = direction;
+        return made;
+    }
+    Turret* makeTurret(const TurretMount& how, PhysicalObject* on = nullptr)
+    {
+        Turret* made = world->createTurret(on ? on : owner, uniqueName("turret"), how);
+        turrets.emplace_back(made);
+        return made;
+    }
+    Turret* makeTurret(const char* turretID, int role = TURRET_ROLE_OFFENSE)
+    {
+        return makeTurret(mount(turretID, role));
+    }
+    // A turret record of our own carrying a shipped light cannon unless told otherwise.
+    TurretDefinition* turretRecord(const std::string& meshName, const char* weaponID = "kvLightCannon")
+    {
+        auto record = std::make_unique<TurretDefinition>(emptyDocument.get(), "test/TestTurret.xml");
+        record->weaponID = uniqueName("testTurret");
+        record->id = hashString(record->weaponID);
+        record->meshName = meshName;
+        record->turretWeapon = WEAPON_PROJECTILE;
+        record->hardpointID = hashString(weaponID);
+        record->dMoveSpeed = 60.0f;
+        record->barrels = {TurretBarrel{Ogre::Vector3(0, 0, -1), "Barrel1"}};
+        turretRecords.push_back(std::move(record));
+        return turretRecords.back().get();
+    }
+    void frames(Turret* turret, int count, const Ogre::Vector3& ownerVelocity = Ogre::Vector3::ZERO)
+    {
+        for (int i = 0; i < count; ++i)
+            turret->update(FRAME, ownerVelocity);
+    }
+    static float yawDegrees(const Ogre::Quaternion& q) { return q.getYaw().valueDegrees(); }
+
+    PhysicalObject* owner = nullptr;
+    std::vector<std::unique_ptr<Turret>> turrets;
+    std::vector<std::unique_ptr<TurretDefinition>> turretRecords;
+};
+
+TEST_F(TurretTest, FactoryMakesEachKindWithItsWeaponDeadBandAndMountRotation)
+{
+    struct Case
+    {
+        const char* turret;
+        int weaponType;
+        const char* weaponSuffix;
+        float deadBand;
+        bool turnsOnItsMount; // the missile kind keeps the hull's orientation
+    };
+    const Case cases[] = {{"kvLightGunTurret", WEAPON_PROJECTILE, " h1", 1.0f, true},
+                          {"kvPointDefenseTurret", WEAPON_INSTANT, " h1", 0.25f, true},
+                          {"kvMissileTurret", WEAPON_MISSILE, " h1", 1.0f, false},
+                          {"kvBeamTurret", WEAPON_BEAM, " b1", 0.25f, true}};
+    const Ogre::Quaternion right(Ogre::Degree(-90), Ogre::Vector3::UNIT_Z);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.turret);
+        Turret* turret = makeTurret(mount(c.turret, TURRET_ROLE_DEFENSE, 0, 2 /* right */));
+        ASSERT_NE(turret, nullptr);
+        ASSERT_NE(turret->getWeapon(), nullptr);
+        EXPECT_EQ(turret->getWeaponType(), c.weaponType);
+        EXPECT_EQ(turret->getWeapon()->getName(), turret->getName() + c.weaponSuffix);
+        EXPECT_EQ(turret->getWeapon()->getMountNode(), turret->getBaseNode()) << "the weapon turns with the base";
+        EXPECT_GT(turret->getRange(), 0.0f);
+        EXPECT_FLOAT_EQ(turret->getDeadBand(), c.deadBand);
+        EXPECT_TRUE(turret->hasEntity());
+        EXPECT_EQ(turret->hasBarrelBone(), c.weaponType != WEAPON_MISSILE);
+        EXPECT_FALSE(turret->isFixedMount());
+        EXPECT_TRUE(turret->getBaseOrientation().equals(c.turnsOnItsMount ? right : Ogre::Quaternion::IDENTITY,
+                                                        Ogre::Degree(0.01f)));
+        EXPECT_EQ(turret->getMode(), TURRET_MODE_AUTOMATIC);
+        EXPECT_FALSE(turret->isSetAsPrimary());
+        EXPECT_EQ(turret->getTypeName(), turret->getDefinition()->name);
+    }
+    EXPECT_EQ(makeTurret("noSuchTurret"), nullptr);
+
+    Turret* primary = makeTurret(mount("kvLightGunTurret", TURRET_ROLE_OFFENSE, 1));
+    EXPECT_TRUE(primary->isSetAsPrimary());
+    EXPECT_EQ(primary->getMode(), TURRET_MODE_FOLLOW_OWNER);
+    primary->setMode(TURRET_MODE_MANUAL);
+    primary->setMode(TURRET_MODE_RETURN);
+    EXPECT_EQ(primary->getMode(), TURRET_MODE_FOLLOW_OWNER) << "mode 3 returns to the first mode";
+}
+
+// Held targets are tested again once their timer runs out (entering mode 0 runs it out at once). A
+// neutral target keeps the turret's own search from taking it straight back.
+TEST_F(TurretTest, TargetIsKeptOnlyStrictlyInsideTheRoleAndCommandLimits)
+{
+    struct Case
+    {
+        int role;
+        bool byCommand;
+        float rangeFactor;
+        bool belowLimit; // just under the distance instead of exactly at it
+        bool kept;
+    };
+    const Case cases[] = {
+        {TURRET_ROLE_OFFENSE, false, 1.4f, true, true},          {TURRET_ROLE_OFFENSE, false, 1.4f, false, false},
+        {TURRET_ROLE_OFFENSE, true, 2.5f, true, true},           {TURRET_ROLE_OFFENSE, true, 2.5f, false, false},
+        {TURRET_ROLE_PARENTS_TARGET, true, 2.5f, true, true},    {TURRET_ROLE_POINT_DEFENSE, true, 2.5f, false, false},
+        {TURRET_ROLE_PARENTS_TARGET, false, 0.5f, false, false}, {TURRET_ROLE_DEFENSE, false, 0.5f, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "role " << c.role << (c.byCommand ? " commanded" : " own") << " at "
+                                          << c.rangeFactor << (c.belowLimit ? " - ulp" : ""));
+        Turret* turret = makeTurret("kvLightGunTurret", c.role);
+        const float limit = turret->getRange() * c.rangeFactor;
+        PhysicalObject* neutral = ahead("traders", c.belowLimit ? justBelow(limit) : limit);
+        ASSERT_FALSE(owner->isHostileTo(neutral->getFaction()));
+        turret->setTarget(neutral, c.byCommand);
+        ASSERT_EQ(turret->getTarget(), neutral);
+        EXPECT_FLOAT_EQ(turret->getTargetTimer(), 2.0f);
+        turret->setMode(TURRET_MODE_AUTOMATIC);
+        frames(turret, 1);
+        EXPECT_EQ(turret->getTarget(), c.kept ? neutral : nullptr);
+        if (c.kept)
+            // A commanded target is renewed; an offense turret's non-hostile one is not, so it is
+            // measured again every frame.
+            EXPECT_FLOAT_EQ(turret->getTargetTimer(), c.byCommand ? 3.0f : -1.0f);
+        world->destroyObject(neutral, true, false);
+        turret->onObjectRemoved(neutral);
+    }
+}
+
+TEST_F(TurretTest, SearchTakesOnlyHostilesStrictlyInsideOneAndAHalfRanges)
+{
+    struct Case
+    {
+        int role;
+        const char* faction;
+        bool belowLimit;
+        bool found;
+    };
+    // Point defence without missiles and defence without attackers fall through to the nearest hostile.
+    const Case cases[] = {{TURRET_ROLE_PARENTS_TARGET, "pirates", true, true},
+                          {TURRET_ROLE_PARENTS_TARGET, "pirates", false, false},
+                          {TURRET_ROLE_PARENTS_TARGET, "traders", true, false},
+                          {TURRET_ROLE_DEFENSE, "pirates", true, true},
+                          {TURRET_ROLE_POINT_DEFENSE, "pirates", false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "role " << c.role << " " << c.faction << (c.belowLimit ? " - ulp" : ""));
+        Turret* turret = makeTurret("kvLightGunTurret", c.role);
+        const float limit = 1.5f * turret->getRange();
+        PhysicalObject* other = ahead(c.faction, c.belowLimit ? justBelow(limit) : limit);
+        EXPECT_EQ(turret->findTarget(), c.found ? other : nullptr);
+        // An automatic turret without a target searches once its retarget timer has run out (1 s).
+        frames(turret, 60);
+        EXPECT_FALSE(turret->hasTarget());
+        frames(turret, 2);
+        EXPECT_EQ(turret->getTarget(), c.found ? other : nullptr);
+        if (c.found)
+            EXPECT_FLOAT_EQ(turret->getRetargetTimer(), 1.0f) << "the next search a second later";
+        world->destroyObject(other, true, false);
+        turret->onObjectRemoved(other);
+    }
+}
+
+TEST_F(TurretTest, FiresOnlyWhileTheTargetIsNearerThanElevenTenthsOfItsRange)
+{
+    for (const bool inside : {true, false})
+    {
+        SCOPED_TRACE(inside ? "just inside" : "exactly at 1.1 x range");
+        Turret* turret = makeTurret("kvLightGunTurret");
+        const float limit = turret->getRange() * 1.1f;
+        PhysicalObject* enemy = ahead("pirates", inside ? justBelow(limit) : limit);
+        turret->setTarget(enemy, true);
+        frames(turret, 30);
+        EXPECT_EQ(turret->getTarget(), enemy);
+        EXPECT_EQ(turret->getWeapon()->getShotCount() > 0, inside);
+        world->destroyObject(enemy, true, false);
+        turret->onObjectRemoved(enemy);
+    }
+}
+
+TEST_F(TurretTest, TurnsOntoItsTargetAtItsMoveSpeedLeadsItAndFires)
+{
+    Turret* turret = makeTurret("kvLightGunTurret");
+    PhysicalObject* enemy = spawnFighter("pirates", Ogre::Vector3(-300, 0, 0)); // to the left
+    enemy->setLinearVelocity(0, 0, -40);
+    turret->setTarget(enemy, true);
+    const float step = turret->getMoveSpeed() * FRAME;
+
+    frames(turret, 1);
+    EXPECT_NEAR(yawDegrees(turret->getBaseOrientation()), step, 1e-3f) << "one step toward the target";
+    EXPECT_EQ(turret->getWeapon()->getShotCount(), 0) << "not aimed yet";
+    const float distance = turret->getTargetDistance();
+    const Ogre::Vector3 expectedLead = enemy->getPosition() + Ogre::Vector3(0, 0, -40) *
+                                                                  (distance / turret->getWeapon()->getProjectileSpeed() + FRAME);
+    EXPECT_TRUE(turret->getAimPoint().positionEquals(expectedLead, 1e-2f));
+
+    frames(turret, 120);
+    EXPECT_GT(turret->getWeapon()->getShotCount(), 0);
+    EXPECT_NEAR(yawDegrees(turret->getBaseOrientation()), 90.0f, 10.0f) << "facing its target on the left";
+}
+
+TEST_F(TurretTest, PitchStepThatWouldReachTheLimitLeavesTheBarrelWhereItIs)
+{
+    struct Case
+    {
+        bool up;
+        float pitchLower;
+    };
+    for (const Case c : {Case{true, 0.0f}, Case{false, -10.0f}})
+    {
+        SCOPED_TRACE(c.up ? "up to pitchMax" : "down to pitchMin");
+        TurretMount how = mount("kvLightGunTurret");
+        how.pitchLower = c.pitchLower;
+        Turret* turret = makeTurret(how);
+        turret->setMode(TURRET_MODE_MANUAL);
+        frames(turret, 1); // the frame time the steps are measured in
+        const float step = turret->getMoveSpeed() * FRAME;
+        const float limit = c.up ? turret->getPitchMax() : turret->getPitchMin();
+        for (int i = 0; i < 1000; ++i)
+            c.up ? turret->pitchUp(1.0f) : turret->pitchDown(1.0f);
+        const float stopped = turret->getBarrelPitch();
+        EXPECT_NEAR(std::fabs(limit - stopped), step, step) << "stops within one step, short of the limit";
+        EXPECT_TRUE(c.up ? stopped < limit : stopped > limit);
+        c.up ? turret->pitchUp(1.0f) : turret->pitchDown(1.0f);
+        EXPECT_EQ(turret->getBarrelPitch(), stopped) << "a step past the limit does not move at all";
+    }
+
+    // Aiming at a target high above stops the barrel short of pitchMax the same way.
+    Turret* aiming = makeTurret("kvLightGunTurret");
+    PhysicalObject* above = spawnFighter("pirates", Ogre::Vector3(0, 400, -20));
+    aiming->setTarget(above, true);
+    frames(aiming, 240);
+    EXPECT_LT(aiming->getBarrelPitch(), aiming->getPitchMax());
+    EXPECT_GT(aiming->getBarrelPitch(), aiming->getPitchMax() - aiming->getMoveSpeed() * FRAME - 1e-3f);
+}
+
+TEST_F(TurretTest, OwnFactionTargetIsRefusedInEveryMode)
+{
+    PhysicalObject* friendShip = ahead("player", 100.0f);
+    PhysicalObject* enemy = ahead("pirates", 200.0f);
+    for (const int mode : {TURRET_MODE_AUTOMATIC, TURRET_MODE_MANUAL, TURRET_MODE_FOLLOW_OWNER})
+    {
+        SCOPED_TRACE(::testing::Message() << "mode " << mode);
+        Turret* turret = makeTurret("kvLightGunTurret");
+        turret->setMode(mode);
+        turret->setTarget(enemy, false);
+        turret->setTarget(friendShip, true);
+        EXPECT_EQ(turret->getTarget(), enemy) << "the refused friend changes nothing";
+        turret->clearTarget();
+        turret->setTarget(friendShip, false);
+        EXPECT_FALSE(turret->hasTarget());
+        EXPECT_EQ(turret->getTargetName(), "NONE");
+    }
+}
+
+TEST_F(TurretTest, ModesSetTheDeadBandAndDeselectingLeavesAnAutomaticTurretsAlone)
+{
+    struct Case
+    {
+        int mode;
+        float afterDeselect;
+    };
+    // Gun turrets: coarse 1.0, fine 0.01 degrees.
+    for (const Case c : {Case{TURRET_MODE_AUTOMATIC, 1.0f}, Case{TURRET_MODE_FOLLOW_OWNER, 0.01f},
+                         Case{TURRET_MODE_MANUAL, 0.01f}})
+    {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode);
+        Turret* turret = makeTurret("kvLightGunTurret");
+        turret->setMode(c.mode);
+        turret->setSelected(true);
+        EXPECT_FLOAT_EQ(turret->getDeadBand(), 1.0f);
+        turret->setSelected(false);
+        EXPECT_FLOAT_EQ(turret->getDeadBand(), c.afterDeselect);
+    }
+}
+
+TEST_F(TurretTest, MissileTurretNeverTurnsAndFiresInRangeOrOnItsOwnersTrigger)
+{
+    Turret* launcher = makeTurret("kvMissileTurret");
+    PhysicalObject* far = ahead("pirates", launcher->getRange() * 1.2f);
+    launcher->setTarget(far, true);
+    frames(launcher, 120);
+    EXPECT_EQ(launcher->getWeapon()->getShotCount(), 0) << "beyond 1.1 x range";
+    EXPECT_TRUE(launcher->getBaseOrientation().equals(Ogre::Quaternion::IDENTITY, Ogre::Degree(0.001f)));
+
+    Turret* follower = makeTurret(mount("kvMissileTurret", TURRET_ROLE_OFFENSE, 1));
+    follower->setFollowTrigger(true);
+    frames(follower, 120);
+    EXPECT_GT(follower->getWeapon()->getShotCount(), 0) << "the owner's trigger fires without a target";
+    EXPECT_TRUE(follower->getBaseOrientation().equals(Ogre::Quaternion::IDENTITY, Ogre::Degree(0.001f)));
+}
+
+TEST_F(TurretTest, TurretElementReadsBackEveryValue)
+{
+    PhysicalObject* enemy = ahead("pirates", 300.0f);
+    Turret* turret = makeTurret(mount("kvLightGunTurret", TURRET_ROLE_OFFENSE, 1));
+    turret->setMode(TURRET_MODE_MANUAL);
+    frames(turret, 1);
+    for (int i = 0; i < 20; ++i)
+    {
+        turret->yaw(1.0f);
+        turret->pitchUp(1.0f);
+    }
+    turret->setRole(TURRET_ROLE_DEFENSE);
+    turret->setTarget(enemy, true);
+    turret->setTrigger(true);
+    frames(turret, 30);
+    turret->setTrigger(false);
+    ASSERT_LT(turret->getWeapon()->getAmmunition(), turret->getWeapon()->getCapacity());
+    std::ostringstream saved;
+    turret->save(saved);
+    EXPECT_NE(saved.str().find("<barrelOrientation "), std::string::npos) << saved.str();
+
+    // A fresh automatic turret of another role with its barrel at rest.
+    Turret* copy = makeTurret("kvLightGunTurret", TURRET_ROLE_PARENTS_TARGET);
+    kvtest::readBack("<ship>" + saved.str() + "</ship>", [copy](XmlNode* ship) { copy->load(ship); });
+    EXPECT_EQ(copy->getRole(), TURRET_ROLE_DEFENSE);
+    EXPECT_TRUE(copy->isSetAsPrimary());
+    EXPECT_EQ(copy->getMode(), TURRET_MODE_FOLLOW_OWNER);
+    EXPECT_TRUE(copy->getBaseOrientation().equals(turret->getBaseOrientation(), Ogre::Degree(0.01f)));
+    EXPECT_NEAR(copy->getBarrelPitch(), turret->getBarrelPitch(), 0.01f);
+    EXPECT_GT(copy->getBarrelPitch(), 5.0f);
+    EXPECT_EQ(copy->getTarget(), enemy);
+    EXPECT_TRUE(copy->isTargetByCommand());
+    EXPECT_FLOAT_EQ(copy->getWeapon()->getAmmunition(), turret->getWeapon()->getAmmunition());
+
+    // A target that has left the world, or one of the owner's own side, is not brought back.
+    world->destroyObject(enemy, true, false);
+    Turret* orphan = makeTurret("kvLightGunTurret");
+    kvtest::readBack("<ship>" + saved.str() + "</ship>", [orphan](XmlNode* ship) { orphan->load(ship); });
+    EXPECT_FALSE(orphan->hasTarget());
+    PhysicalObject* friendShip = ahead("player", 100.0f);
+    Turret* loyal = makeTurret("kvLightGunTurret");
+    kvtest::readBack("<turret><target attr1=\"" + friendShip->getName() + "\"/></turret>",
+                     [loyal](XmlNode* element) { loyal->load(element); });
+    EXPECT_FALSE(loyal->hasTarget());
+}
+
+TEST_F(TurretTest, SkeletonWithoutTurretBoneIsLoggedAndMountedFixed)
+{
+    LogLines log;
+    TurretMount how = mount("kvTestTurret");
+    how.turretOrientation = 3; // left
+    auto* turret = new ProjectileTurret(world, owner, uniqueName("boneless"), how,
+                                        turretRecord(meshWithoutTurretBone(scene)));
+    turrets.emplace_back(turret);
+    ASSERT_TRUE(turret->hasEntity());
+    EXPECT_TRUE(turret->isFixedMount());
+    EXPECT_FALSE(turret->hasBarrelBone());
+    EXPECT_NE(log.text.find("\"Turret\" bone"), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("test/TestTurret.xml"), std::string::npos) << log.text;
+
+    const Ogre::Quaternion mounted = turret->getBaseOrientation();
+    PhysicalObject* enemy = spawnFighter("pirates", Ogre::Vector3(300, 0, 0));
+    turret->setTarget(enemy, true);
+    frames(turret, 60);
+    turret->setMode(TURRET_MODE_MANUAL);
+    turret->yaw(1.0f);
+    turret->pitchUp(1.0f);
+    EXPECT_TRUE(turret->getBaseOrientation().equals(mounted, Ogre::Degree(0.001f))) << "a fixed mount never turns";
+}
+
+TEST_F(TurretTest, TurretWhoseWeaponCannotBeMadeIsRefusedWithALogLine)
+{
+    LogLines log;
+    ProjectileTurret direct(world, owner, uniqueName("unarmed"), mount("kvTestTurret"),
+                            turretRecord("", "noSuchCannon"));
+    EXPECT_FALSE(direct.hasWeapon());
+    EXPECT_EQ(direct.getRange(), 0.0f);
+    direct.update(FRAME, Ogre::Vector3::ZERO); // nothing to fire, nothing breaks
+
+    // The factory refuses such a turret: a shipped definition whose weapon id names nothing.
+    TurretDefinition* shipped = nullptr;
+    for (const auto& record : worldtest::gameDefinitions().turrets())
+        if (record->id == hashString("kvLightGunTurret"))
+            shipped = record.get();
+    ASSERT_NE(shipped, nullptr);
+    const int kept = shipped->hardpointID;
+    shipped->hardpointID = hashString("noSuchCannon");
+    Turret* refused = world->createTurret(owner, uniqueName("refused"), mount("kvLightGunTurret"));
+    shipped->hardpointID = kept;
+    EXPECT_EQ(refused, nullptr);
+    delete refused;
+    EXPECT_NE(log.text.find("is refused"), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find(shipped->sourceFile), std::string::npos) << log.text;
+}
+
+TEST_F(TurretTest, AimIndicatorSitsWhereTheBarrelPointsAtWeaponRange)
+{
+    Turret* turret = makeTurret("kvLightGunTurret");
+    Ogre::BillboardSet* set = scene->createBillboardSet(uniqueName("aim"));
+    turret->createAimIndicator(set);
+    turret->createAimIndicator(set);
+    ASSERT_EQ(set->getNumBillboards(), 1) << "made once only";
+    turret->updateAimIndicator(Ogre::Matrix4::IDENTITY);
+    const Ogre::Vector3 expected =
+        turret->getWorldPosition() + turret->getBarrelWorldOrientation() * Ogre::Vector3(0, 0, -turret->getRange());
+    EXPECT_TRUE(turret->getAimIndicator()->getPosition().positionEquals(Ogre::Vector3(expected.x, expected.y, 0),
+                                                                         1e-3f));
+    turret->removeAimIndicator();
+    EXPECT_EQ(set->getNumBillboards(), 0);
+    EXPECT_EQ(turret->getAimIndicator(), nullptr);
+    scene->destroyBillboardSet(set);
+}
+
+} // namespace weapontest
