@@ -21,6 +21,7 @@
 #include "data/DefinitionManager.h"
 #include "data/ObjectDefinition.h"
 #include "data/TurretDefinition.h"
+#include "ships/Ship.h"
 #include "support/BoxMesh.h"
 #include "support/XmlReadBack.h"
 #include "weapons/Hardpoint.h"
@@ -500,6 +501,28 @@ TEST_F(TurretTest, AimIndicatorSitsWhereTheBarrelPointsAtWeaponRange)
     EXPECT_EQ(set->getNumBillboards(), 0);
     EXPECT_EQ(turret->getAimIndicator(), nullptr);
     scene->destroyBillboardSet(set);
+}
+
+} // namespace weapontest
+
+namespace weapontest {
+
+// The whole path: a ship's automatic turret finds a hostile by itself in the world's frame, turns to it
+// and its shots fly.
+TEST_F(TurretTest, ShipsAutomaticTurretEngagesAHostileThroughTheWorldFrame)
+{
+    auto* corvette = static_cast<Ship*>(world->spawnShip(uniqueName("corvette"), "", hashString("kvCorvette"), false,
+                                                         Ogre::Quaternion::IDENTITY, Ogre::Vector3(0, 0, 5000),
+                                                         hashString("player"), false));
+    ASSERT_NE(corvette, nullptr);
+    ASSERT_EQ(corvette->getAutoTurrets().size(), 1u);
+    Turret* turret = corvette->getAutoTurrets()[0];
+    PhysicalObject* pirate =
+        spawnFighter("pirates", corvette->getPosition() + Ogre::Vector3(-0.5f * turret->getRange(), 0, 0));
+    runWorld(3.0f);
+    EXPECT_EQ(turret->getTarget(), pirate);
+    EXPECT_GT(turret->getWeapon()->getShotCount(), 0);
+    EXPECT_GT(yawDegrees(turret->getBaseOrientation()), 30.0f) << "turned toward the left";
 }
 
 } // namespace weapontest
