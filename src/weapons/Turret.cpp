@@ -185,8 +185,10 @@ void Turret::makeWeapon(const char* suffix)
     }
     // Every use of a turret reaches for its weapon; the world's factory refuses a turret without one.
     if (!weapon)
-        logDataWarning(sourceOf(definition), "turret \"" + definition->weaponID + "\": hardpointID names no weapon of its "
-                                             "turretWeapon kind; turret \"" + name + "\" is refused");
+        logDataWarning(sourceOf(definition), "turret \"" + definition->weaponID + "\": hardpointID " +
+                                                 std::to_string(definition->hardpointID) +
+                                                 " names no weapon of its turretWeapon kind; turret \"" + name +
+                                                 "\" is refused");
 }
 
 void Turret::attachBarrelBones()

@@ -290,8 +290,8 @@ TEST_F(TurretTest, TurnsOntoItsTargetAtItsMoveSpeedLeadsItAndFires)
     EXPECT_NEAR(yawDegrees(turret->getBaseOrientation()), step, 1e-3f) << "one step toward the target";
     EXPECT_EQ(turret->getWeapon()->getShotCount(), 0) << "not aimed yet";
     const float distance = turret->getTargetDistance();
-    const Ogre::Vector3 expectedLead = enemy->getPosition() + Ogre::Vector3(0, 0, -40) *
-                                                                  (distance / turret->getWeapon()->getProjectileSpeed() + FRAME);
+    const float flight = distance / turret->getWeapon()->getProjectileSpeed() + FRAME;
+    const Ogre::Vector3 expectedLead = enemy->getPosition() + Ogre::Vector3(0, 0, -40) * flight;
     EXPECT_TRUE(turret->getAimPoint().positionEquals(expectedLead, 1e-2f));
 
     frames(turret, 120);
