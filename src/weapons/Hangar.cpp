@@ -10,6 +10,7 @@
 #include <OgreSceneNode.h>
 #include <rapidxml/rapidxml.hpp>
 
+#include "ai/AINode.h"
 #include "ai/ShipAIManager.h"
 #include "app/OgreFramework.h"
 #include "common/Faction.h"
@@ -94,6 +95,20 @@ void destroyEntity(Ogre::SceneManager* scene, Ogre::SceneNode* node, Ogre::Entit
     if (scene && entity)
         scene->destroyEntity(entity);
     entity = nullptr;
+}
+
+// Docking with the object now or next: a dock order just given, or one that a short evasion pushed
+// back, still waits in the queue, and the tube must stay the fighter's meanwhile.
+bool holdsDockOrderOn(const Ship& ship, const PhysicalObject* object)
+{
+    const ShipAIManager* ai = ship.getAIManager();
+    if (!ai || !ai->isActive())
+        return false;
+    const auto docksThere = [object](const AINode* node) {
+        return node && node->getType() == AI_NODE_DOCK_WITH_OBJECT && node->isTargeting(object);
+    };
+    const auto& queued = ai->getQueuedNodes();
+    return docksThere(ai->getCurrentNode()) || std::any_of(queued.begin(), queued.end(), docksThere);
 }
 
 } // namespace
@@ -473,7 +488,7 @@ bool Hangar::occupantIsStale(const PhysicalObject* occupant) const
     if (occupant->isRemoveNow() || occupant->isDead())
         return true;
     const auto* ship = dynamic_cast<const Ship*>(occupant);
-    return !ship || !ship->getAIManager() || !ship->getAIManager()->isDockingWith(owner);
+    return !ship || !holdsDockOrderOn(*ship, owner);
 }
 
 void Hangar::forgetFighter(PhysicalObject* ship)
