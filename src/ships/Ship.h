@@ -186,6 +186,10 @@ public:
     bool isEnteringGate() const { return enteringGate; }
     void resetAfterGateTransit();
     void onDockingVolumeContact(PhysicalObject* volumeOwner) override;
+    // A carrier takes its fighters back through its hangar's tubes.
+    bool getDockPoint(PhysicalObject* ship, Ogre::Vector3& position, Ogre::Vector3& direction) override;
+    void releaseDockPoint(PhysicalObject* ship) override;
+    void completeDocking(PhysicalObject* ship) override;
     void launchFighters();
     void launchAllFighters();
     Ogre::Vector3 getEvadeOffset(PhysicalObject* object, float z) const;

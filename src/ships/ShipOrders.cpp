@@ -331,6 +331,25 @@ void Ship::onDockingVolumeContact(PhysicalObject* volumeOwner)
         volumeOwner->completeDocking(this);
 }
 
+bool Ship::getDockPoint(PhysicalObject* ship, Ogre::Vector3& position, Ogre::Vector3& direction)
+{
+    if (!hangar)
+        return PhysicalObject::getDockPoint(ship, position, direction);
+    return hangar->requestDock(ship, position, direction);
+}
+
+void Ship::releaseDockPoint(PhysicalObject* ship)
+{
+    if (hangar)
+        hangar->releaseTube(ship);
+}
+
+void Ship::completeDocking(PhysicalObject* ship)
+{
+    if (hangar)
+        hangar->dockFighter(ship);
+}
+
 void Ship::launchFighters()
 {
     if (hangar)

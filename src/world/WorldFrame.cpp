@@ -203,6 +203,11 @@ void WorldManager::forgetObject(PhysicalObject* object, bool bLeavesWorld)
             else
                 ship->forgetObject(object);
         }
+    // A carrier hears of its fighters as ships; a station's or base's bay is told here, or it would keep
+    // listing (and later save) a fighter that is gone.
+    if (auto* fighter = bLeavesWorld ? dynamic_cast<Ship*>(object) : nullptr)
+        if (PhysicalObject* home = fighter->getParentHangar(); home && home->getType() != OBJECT_SHIP)
+            releaseFighterFromHangar(object, findHangarByName(home->getName()));
     // A ship that stays here (it changed sides) is let go by its gate with the usual orders; one that
     // leaves the world, or is already out of the ship list being cleared, gets none.
     const bool bStays = !bLeavesWorld && std::find(ships.begin(), ships.end(), object) != ships.end();

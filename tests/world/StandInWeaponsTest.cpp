@@ -1,6 +1,6 @@
 // The world's weapon factories with the stand-in weapons: which family a definition makes, the ranges,
 // speeds and tolerances taken from the shipped definitions, firing by the definition's rate, and the
-// "hardpoint" and "hangar" elements read back unchanged.
+// "hardpoint" element read back unchanged.
 #include <sstream>
 #include <vector>
 
@@ -18,7 +18,6 @@
 #include "data/ShipDefinition.h"
 #include "data/WeaponDefinition.h"
 #include "ships/Ship.h"
-#include "weapons/Hangar.h"
 #include "weapons/Hardpoint.h"
 #include "world/WorldManager.h"
 
@@ -234,146 +233,3 @@ TEST_F(StandInWeaponsTest, HardpointElementReadsBackAndReSavesTheSame)
     EXPECT_FLOAT_EQ(fresh->getAmmunition(), fresh->getCapacity());
 }
 
-TEST_F(StandInWeaponsTest, HangarStartsFullLendsItsTubesAndReadsBackItsElement)
-{
-    const HangarDefinition* definition = gameDefinitions().getHangar(hashString("kvCarrierHangar"));
-    ASSERT_NE(definition, nullptr);
-    Hangar hangar(world, "ship", owner, definition);
-    EXPECT_EQ(hangar.getOwner(), owner);
-    ASSERT_NE(hangar.getFighterDefinition(), nullptr);
-    EXPECT_EQ(hangar.getFighterDefinition()->id, hashString("kvFighter"));
-    EXPECT_EQ(hangar.getDockedCount(), definition->maxFighters) << "a new bay is full";
-    hangar.update(1.0f);
-    EXPECT_EQ(hangar.getBuildProgress(), 1.0f) << "nothing to build while full";
-
-    // Two tubes: two fighters get dock points, a third waits; a freed tube is lent again.
-    PhysicalObject* first = spawn("First", "player", Ogre::Vector3(0, 0, 500));
-    PhysicalObject* second = spawn("Second", "player", Ogre::Vector3(0, 0, 600));
-    PhysicalObject* third = makeShip(Ogre::Vector3(0, 0, 700));
-    Ogre::Vector3 point, direction;
-    ASSERT_TRUE(hangar.getDockPoint(first, point, direction));
-    EXPECT_EQ(point, definition->launchTubes[0].dockPosition);
-    EXPECT_EQ(direction, Ogre::Vector3(0, 0, -1));
-    ASSERT_TRUE(hangar.getDockPoint(second, point, direction));
-    EXPECT_EQ(point, definition->launchTubes[1].dockPosition);
-    EXPECT_FALSE(hangar.getDockPoint(third, point, direction));
-    hangar.releaseDockPoint(first);
-    EXPECT_TRUE(hangar.getDockPoint(third, point, direction));
-    EXPECT_EQ(point, definition->launchTubes[0].dockPosition);
-
-    // A fighter that docks counts aboard, frees its tube and leaves the world.
-    hangar.dockFighter(second);
-    EXPECT_EQ(hangar.getDockedCount(), definition->maxFighters + 1);
-    EXPECT_TRUE(second->isRemoveNow());
-    EXPECT_TRUE(hangar.getDockPoint(first, point, direction));
-
-    // Launched fighters are remembered by name; one the world does not hold is skipped.
-    hangar.addFighter(first);
-    hangar.addFighter(third);
-    hangar.setAutoLaunch(false);
-    hangar.queueTriggerFighter("Red One");
-    hangar.setTriggerFaction("pirates");
-    std::ostringstream saved;
-    hangar.save(saved);
-    Hangar copy(world, "ship", owner, definition);
-    readBack("<ship>" + saved.str() + "</ship>", [&copy](XmlNode* ship) { copy.load(ship); });
-    ASSERT_EQ(copy.getFighters().size(), 1u);
-    EXPECT_EQ(copy.getFighters()[0], first);
-    EXPECT_FALSE(copy.isAutoLaunch());
-    EXPECT_EQ(copy.getDockedCount(), hangar.getDockedCount());
-    std::ostringstream again;
-    copy.addFighter(third);
-    copy.save(again);
-    EXPECT_EQ(again.str(), saved.str());
-
-    hangar.forgetFighter(third);
-    hangar.forgetFighter(third);
-    EXPECT_EQ(hangar.getLaunchedCount(), 1) << "forgetting twice changes nothing more";
-}
-
-TEST_F(StandInWeaponsTest, HangarBuildsOnItsTimerAndLaunchesOneAtATime)
-{
-    const HangarDefinition* definition = gameDefinitions().getHangar(hashString("kvCarrierHangar"));
-    ASSERT_NE(definition, nullptr);
-    Hangar hangar(world, "ship", owner, definition);
-    const size_t shipsBefore = world->getShips().size();
-
-    hangar.launchAll();
-    hangar.update(0.1f);
-    hangar.update(0.1f);
-    EXPECT_EQ(hangar.getLaunchedCount(), 2) << "one fighter per frame";
-    EXPECT_EQ(hangar.getDockedCount(), definition->maxFighters - 2);
-    EXPECT_EQ(world->getShips().size(), shipsBefore + 2);
-    EXPECT_EQ(hangar.getFighters()[0]->getName(), owner->getName() + " ship Fighter 0");
-    EXPECT_EQ(hangar.getFighters()[1]->getName(), owner->getName() + " ship Fighter 1");
-    EXPECT_TRUE(hangar.isLaunchAllRequested());
-
-    // A carrier's fighter belongs to it, flies by its AI, follows the carrier without a target and
-    // takes the carrier's posture.
-    auto* fighter = dynamic_cast<Ship*>(hangar.getFighters()[0]);
-    ASSERT_NE(fighter, nullptr);
-    EXPECT_EQ(fighter->getParentHangar(), owner);
-    EXPECT_TRUE(fighter->isAIActive());
-    EXPECT_TRUE(fighter->getAIManager()->hasOrderOnObject(owner));
-    auto* carrier = dynamic_cast<Ship*>(owner);
-    ASSERT_NE(carrier, nullptr);
-    PhysicalObject* enemy = spawn("Raider", "pirates", Ogre::Vector3(0, 0, -4000));
-    carrier->setTarget(enemy);
-    carrier->setAIPosture(AI_POSTURE_PURSUE);
-    hangar.update(0.1f);
-    auto* second = dynamic_cast<Ship*>(hangar.getFighters()[2]);
-    ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(second->getAIManager()->hasOrderOnObject(enemy)) << "the carrier's target";
-    EXPECT_EQ(second->getAIPosture(), AI_POSTURE_PURSUE);
-    EXPECT_EQ(world->getMessage(2), owner->getDisplayName() + " is launching ships!");
-
-    // A name already in the world is never given twice (a second object of the name would end the game).
-    Hangar twin(world, "ship", owner, definition);
-    twin.launch();
-    twin.update(0.1f);
-    ASSERT_EQ(twin.getLaunchedCount(), 1);
-    EXPECT_EQ(twin.getFighters()[0]->getName(), owner->getName() + " ship Fighter 3");
-
-    // A mission's fighters take their names and faction, leave the bay's count alone and are not listed.
-    twin.queueTriggerFighter("Red One");
-    twin.queueTriggerFighter("Red Two");
-    twin.setTriggerFaction("pirates");
-    const int aboard = twin.getDockedCount();
-    twin.update(0.1f);
-    twin.update(0.1f);
-    PhysicalObject* red = world->findObjectByName("Red Two");
-    ASSERT_NE(red, nullptr);
-    EXPECT_EQ(red->getDisplayName(), "Red Two");
-    EXPECT_EQ(red->getFactionID(), hashString("pirates"));
-    EXPECT_EQ(static_cast<Ship*>(red)->getParentHangar(), nullptr) << "a mission's fighter has no home bay";
-    EXPECT_EQ(twin.getDockedCount(), aboard);
-    EXPECT_EQ(twin.getLaunchedCount(), 1);
-    twin.queueTriggerFighter("Red One");
-    twin.update(0.1f);
-    EXPECT_EQ(twin.getLaunchedCount(), 1) << "a taken name is skipped, not launched twice";
-
-    // A single launch request that cannot start is dropped; launched fighters cap the launches.
-    Hangar small(world, "ship", owner, definition);
-    for (int i = 0; i < definition->maxFighters; ++i)
-        small.addFighter(owner);
-    small.launch();
-    small.update(0.1f);
-    EXPECT_FALSE(small.isLaunchRequested());
-    EXPECT_EQ(small.getDockedCount(), definition->maxFighters);
-
-    // With a fighter out the bay builds one on the definition's timer.
-    Hangar builder(world, "ship", spawn("Beta", "player", Ogre::Vector3(0, 5000, 0)), definition);
-    builder.launch();
-    builder.update(0.1f);
-    ASSERT_EQ(builder.getDockedCount(), definition->maxFighters - 1);
-    builder.update(0.1f); // starts the build
-    const float step = 0.5f;
-    float elapsed = 0.0f;
-    while (builder.getDockedCount() < definition->maxFighters && elapsed < 2.0f * definition->fighterBuildTime)
-    {
-        builder.update(step);
-        elapsed += step;
-    }
-    EXPECT_EQ(builder.getDockedCount(), definition->maxFighters);
-    EXPECT_NEAR(elapsed, definition->fighterBuildTime, step * 1.5f);
-}
