@@ -155,10 +155,12 @@ Hangar::~Hangar()
 
 void Hangar::createNodes()
 {
+    // Some owners build their bay before their own node (asteroid bases); their bay's nodes come with
+    // the first launch instead.
     Ogre::SceneManager* scene = world ? world->getSceneManager() : nullptr;
-    if (!scene || !owner || launchTubes.empty())
+    if (launchNode || !scene || !owner || !owner->getSceneNode() || launchTubes.empty())
         return;
-    Ogre::SceneNode* parent = owner->getSceneNode() ? owner->getSceneNode() : scene->getRootSceneNode();
+    Ogre::SceneNode* parent = owner->getSceneNode();
     // Two bays of one name on one owner would otherwise clash, which the engine does not survive.
     const std::string nodeName = freeNodeName(scene, owner->getName() + name + "hangar_launch");
     launchNode = parent->createChildSceneNode(nodeName, launchTubes.front().launchDeckBeg);
@@ -281,6 +283,7 @@ bool Hangar::checkTube()
 
 bool Hangar::startLaunch()
 {
+    createNodes();
     if (!fighterDefinition || !launchNode || !checkTube())
         return false;
     --dockedCount;

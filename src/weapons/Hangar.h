@@ -87,7 +87,8 @@ public:
     PhysicalObject* getTubeOccupant(int tube) const;
     bool hasDockingVolume(int tube) const;
     // The node the fighter model runs along during a launch (child of the owner's node), and its
-    // counterpart on the tactical map (null when the world has no tactical scene).
+    // counterpart on the tactical map (null when the world has no tactical scene); both null until the
+    // owner has a scene node.
     Ogre::SceneNode* getLaunchNode() const { return launchNode; }
     Ogre::SceneNode* getTacticalNode() const { return tacticalNode; }
 
