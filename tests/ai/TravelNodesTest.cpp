@@ -107,3 +107,33 @@ TEST_F(TravelNodesTest, AlignTurnsTheShipToFlyTheWayTheObjectFaces)
     EXPECT_EQ(node.getTargetObject(), other);
     EXPECT_EQ(node.getDescription(), "Matching direction with Other");
 }
+
+// The route is planned once; a hop destroyed before the ship gets to it used to be flown to through a
+// dangling pointer. It is now passed over.
+TEST_F(TravelNodesTest, AHopDestroyedAfterPlanningIsPassedOver)
+{
+    Ship* ship = ready("kvCorvette");
+    hop("Hop A", Ogre::Vector3(200, 0, 300));
+    hop("Hop B", Ogre::Vector3(4000, 0, 300));
+    hop("Hop C", Ogre::Vector3(8000, 0, 300));
+    world->update(shiptest::FRAME);
+    const WorldManager::ObjectList route = world->planGravityHopRoute(ship, Ogre::Vector3(12000, 0, 0));
+    ASSERT_EQ(route.size(), 3u);
+    TravelToPositionNode node(Ogre::Vector3(12000, 0, 0), world, ship);
+    node.start();
+    ASSERT_EQ(node.getCurrentHop(), route[0]);
+    world->destroyObject(route[1], true, true);
+    world->update(shiptest::FRAME);
+
+    std::vector<PhysicalObject*> visited{node.getCurrentHop()};
+    bool finished = false;
+    for (int frame = 0; frame < 60 * 600 && !finished; ++frame)
+    {
+        finished = node.update(shiptest::FRAME);
+        if (!finished && node.getCurrentHop() != visited.back())
+            visited.push_back(node.getCurrentHop());
+        world->update(shiptest::FRAME);
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(visited, (std::vector<PhysicalObject*>{route[0], route[2]}));
+}
