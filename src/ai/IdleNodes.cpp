@@ -121,7 +121,7 @@ bool EvadeObjectNode::update(float frameTime)
         repickTimer = EVADE_REPICK;
         destination = pickEvadePoint();
     }
-    moveUpdate();
+    moveTowardDestination();
     return false;
 }
 

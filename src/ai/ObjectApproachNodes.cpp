@@ -25,7 +25,7 @@ bool GoToObjectNode::update(float frameTime)
 {
     dt = frameTime;
     destination = object->getPosition();
-    return moveUpdate();
+    return moveTowardDestination();
 }
 
 std::string GoToObjectNode::getDescription() const
