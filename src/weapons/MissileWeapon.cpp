@@ -5,6 +5,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include "common/Log.h"
 #include "data/DefinitionManager.h"
 #include "data/MissileDefinition.h"
 #include "data/WeaponDefinition.h"
@@ -33,6 +34,9 @@ MissileWeapon::MissileWeapon(WorldManager* world, const std::string& name, Physi
     if (this->barrels.empty())
         this->barrels.push_back(Ogre::Vector3::ZERO);
     missileDefinition = definition ? missileRecord(definition->ammunitionID) : nullptr;
+    if (definition && !missileDefinition)
+        logDataWarning(definition->sourceFile, "ammunitionID \"" + definition->ammunitionText +
+                                                   "\" names no missile; the launcher launches no missiles");
     if (missileDefinition)
     {
         projectileSpeed = missileDefinition->initialVelocity;
