@@ -1,15 +1,25 @@
-// STAND-IN until the missile launchers' own code is written.
 #include "weapons/MissileWeapon.h"
 
-#include <algorithm>
+#include <cstdlib>
 
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include "common/Log.h"
 #include "data/DefinitionManager.h"
 #include "data/MissileDefinition.h"
 #include "data/WeaponDefinition.h"
+#include "world/MissilePool.h"
+#include "world/PhysicalObject.h"
+#include "world/WorldManager.h"
 
 namespace {
 
-const DefinitionManager* definitions() { return DefinitionManager::getSingletonPtr(); }
+const MissileDefinition* missileRecord(int id)
+{
+    const DefinitionManager* definitions = DefinitionManager::getSingletonPtr();
+    return definitions ? definitions->getMissile(id) : nullptr;
+}
 
 } // namespace
 
@@ -17,61 +27,115 @@ MissileWeapon::MissileWeapon(WorldManager* world, const std::string& name, Physi
                              Ogre::SceneNode* mountNode, const std::vector<Ogre::Vector3>& barrels,
                              const WeaponDefinition* definition, const Ogre::Vector3& mountAngles,
                              bool bTurretMounted)
-    : Hardpoint(world, name, owner, mountNode, barrels, definition, bTurretMounted), mountAngles(mountAngles)
+    : Hardpoint(world, name, owner, mountNode, barrels, definition, bTurretMounted), launcherDefinition(definition),
+      mountAngles(mountAngles)
 {
-    const MissileDefinition* missile =
-        definitions() && definition ? definitions()->getMissile(definition->ammunitionID) : nullptr;
-    if (!missile)
+    // A mount without barrel points launches from the node itself.
+    if (this->barrels.empty())
+        this->barrels.push_back(Ogre::Vector3::ZERO);
+    missileDefinition = definition ? missileRecord(definition->ammunitionID) : nullptr;
+    if (definition && !missileDefinition)
+        logDataWarning(definition->sourceFile, "ammunitionID \"" + definition->ammunitionText +
+                                                   "\" names no missile; the launcher launches no missiles");
+    if (missileDefinition)
+    {
+        projectileSpeed = missileDefinition->initialVelocity;
+        damage = missileDefinition->damage;
+        // A MIRV carrier flies only a moment; its children decide how far the launcher reaches.
+        const MissileDefinition* flying = missileDefinition;
+        if (missileDefinition->mirvCount > 0)
+            if (const MissileDefinition* child = missileRecord(missileDefinition->mirvMissileID))
+                flying = child;
+        range = (flying->initialLife - flying->timeTillCruise) * flying->cruiseSpeed;
+    }
+    createMuzzleFlashes(bTurretMounted && owner ? owner->getSceneNode() : mountNode);
+    if (!mountNode)
         return;
-    projectileSpeed = missile->initialVelocity;
-    damage = missile->damage;
-    // A MIRV flies its children's distance, not the carrier's.
-    const MissileDefinition* flying = missile;
-    if (missile->mirvCount > 0)
-        if (const MissileDefinition* child = definitions()->getMissile(missile->mirvMissileID))
-            flying = child;
-    range = (flying->initialLife - flying->timeTillCruise) * flying->cruiseSpeed;
+    launchNode = mountNode->createChildSceneNode();
+    launchNode->pitch(Ogre::Degree(mountAngles.x));
+    launchNode->yaw(Ogre::Degree(mountAngles.y));
+    launchNode->roll(Ogre::Degree(mountAngles.z));
+    setMuzzleFlashOrientation(launchNode->getOrientation());
 }
 
-void MissileWeapon::fireOne()
+MissileWeapon::~MissileWeapon()
 {
+    if (!launchNode)
+        return;
+    if (launchNode->getParent())
+        launchNode->getParent()->removeChild(launchNode);
+    launchNode->getCreator()->destroySceneNode(launchNode);
+}
+
+void MissileWeapon::setReFireTimer()
+{
+    reFireTimer = reFireRate + static_cast<float>(std::rand() % 10) * 0.005f;
+}
+
+void MissileWeapon::fireBarrel(int barrel, const Ogre::Vector3& shooterVelocity, const Ogre::Quaternion& orientation)
+{
+    if (missileDefinition && world)
+    {
+        MissileFiring firing;
+        firing.launcher = owner;
+        firing.target = target;
+        firing.velocity = shooterVelocity;
+        firing.orientation = orientation;
+        firing.node = mountNode;
+        firing.offset = barrels[static_cast<size_t>(barrel)];
+        // A missile the world cannot make is still a shot: the magazine and timers count it.
+        world->launchMissile(missileDefinition->id, firing);
+    }
     countShot();
+    startMuzzleFlash(barrel);
     ammunition -= 1.0f;
-    bFiredThisFrame = true;
 }
 
-void MissileWeapon::fireBarrels()
+void MissileWeapon::fireAllBarrels(const Ogre::Vector3& shooterVelocity, const Ogre::Quaternion& orientation)
 {
-    const int count = std::max(1, barrelCount());
-    if (!bBarrelDelay)
+    for (int i = 0; i < barrelCount(); ++i)
     {
-        for (int i = 0; i < count; ++i)
-            fireOne();
-        reFireTimer = reFireRate;
-        return;
+        fireBarrel(i, shooterVelocity, orientation);
+        setReFireTimer();
     }
-    if (delayTimer >= 0.0f)
-        return;
-    fireOne();
-    delayTimer = barrelDelay;
-    if (++barrelIndex >= count)
-    {
-        // The salvo is complete: the re-fire wait starts.
+    onFired();
+}
+
+void MissileWeapon::fireNextBarrel(const Ogre::Vector3& shooterVelocity, const Ogre::Quaternion& orientation)
+{
+    if (barrelIndex >= barrelCount())
         barrelIndex = 0;
-        reFireTimer = reFireRate;
+    fireBarrel(barrelIndex, shooterVelocity, orientation);
+    delayTimer = barrelDelay;
+    if (++barrelIndex >= barrelCount())
+    {
+        // The salvo is complete: only now does the re-fire wait start.
+        barrelIndex = 0;
+        setReFireTimer();
+        delayTimer = 0.0f;
     }
+    onFired();
 }
 
-void MissileWeapon::update(float dt, const Ogre::Vector3&, const Ogre::Vector3& aimAt, PhysicalObject* newTarget,
-                           bool fire)
+void MissileWeapon::update(float dt, const Ogre::Vector3& shooterVelocity, const Ogre::Vector3&,
+                           PhysicalObject* newTarget, bool fire)
 {
-    frameTime = dt;
     bFiredThisFrame = false;
-    aimPoint = aimAt;
+    frameTime = dt;
     target = newTarget;
-    // A salvo under way with barrel delay finishes its barrels before the re-fire wait.
-    if (fire && (barrelIndex > 0 ? !bReloading : canFire()))
-        fireBarrels();
+    if (fire && canFire())
+    {
+        const Ogre::Quaternion orientation =
+            launchNode ? launchNode->_getDerivedOrientation() : Ogre::Quaternion::IDENTITY;
+        if (!bBarrelDelay)
+            fireAllBarrels(shooterVelocity, orientation);
+        else if (delayTimer >= 0.0f)
+            delayTimer -= dt;
+        else
+            fireNextBarrel(shooterVelocity, orientation);
+        return;
+    }
+    stopFireSound();
     tickTimers();
     reloadStepwise();
 }

@@ -5,8 +5,8 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
+class Missile;
 class PhysicalObject;
-class PlaceholderMissile;
 namespace Ogre { class SceneNode; }
 
 // What a launcher hands over with each missile; the missile takes it as it is. The start point is the
@@ -19,6 +19,8 @@ struct MissileFiring
     Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
     Ogre::SceneNode* node = nullptr;
     Ogre::Vector3 offset = Ogre::Vector3::ZERO;
+    // A MIRV's child: the carrier it leaves, whose motion it inherits (its launcher is the carrier's).
+    Missile* carrier = nullptr;
 };
 
 // A missile's flight as a saved game holds it.
@@ -34,6 +36,6 @@ struct MissileSavedState
 struct MissilePool
 {
     int missileID = 0;
-    std::vector<PlaceholderMissile*> free;
-    std::vector<PlaceholderMissile*> active;
+    std::vector<Missile*> free;
+    std::vector<Missile*> active;
 };

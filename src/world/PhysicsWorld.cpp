@@ -13,6 +13,7 @@
 #include "common/SceneQueries.h"
 #include "platform/MeshToPhysics.h"
 #include "ships/Ship.h"
+#include "weapons/Missile.h"
 #include "world/CargoPod.h"
 #include "world/CollisionObject.h"
 #include "world/PhysicalObject.h"
@@ -491,10 +492,10 @@ void PhysicsWorld::dispatchObjects(PhysicalObject* a, PhysicalObject* b)
     {
         if (ta == OBJECT_MISSILE && tb == OBJECT_MISSILE)
         {
-            auto* first = dynamic_cast<PlaceholderMissile*>(a);
-            auto* second = dynamic_cast<PlaceholderMissile*>(b);
+            auto* first = dynamic_cast<Missile*>(a);
+            auto* second = dynamic_cast<Missile*>(b);
             if (first && second)
-                first->onMissileCollision(second);
+                first->onMissileContact(second);
         }
         else if (ta == OBJECT_MISSILE)
             dispatchMissile(a, b);
@@ -564,13 +565,13 @@ void PhysicsWorld::bump(PhysicalObject* ship, PhysicalObject* other)
 
 void PhysicsWorld::missileImpact(PhysicalObject* missileObject, PhysicalObject* target)
 {
-    auto* missile = dynamic_cast<PlaceholderMissile*>(missileObject);
-    if (!missile || target == missile->launcher)
+    auto* missile = dynamic_cast<Missile*>(missileObject);
+    if (!missile || target == missile->getLauncher())
         return;
-    target->takeDamage(missile->damage, missile->launcher, missile->getPosition(), missile->getOrientation(),
-                       missile->getTarget());
-    if (missile->push > 0.0f)
-        target->applyPush(-missile->push, missile->getOrientation(), missile->getPosition());
+    target->takeDamage(missile->getDamage(), missile->getLauncher(), missile->getPosition(),
+                       missile->getOrientation(), missile->getTarget());
+    if (missile->getWeaponPush() > 0.0f)
+        target->applyPush(-missile->getWeaponPush(), missile->getOrientation(), missile->getPosition());
     missile->onDestroyed();
 }
 

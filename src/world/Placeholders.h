@@ -14,8 +14,6 @@
 
 class ShipDefinition;
 class StationDefinition;
-struct MissileFiring;
-struct MissileSavedState;
 
 // Asteroid bases (and, in tests, plain objects of any type).
 class PlaceholderObject : public PhysicalObject
@@ -79,51 +77,6 @@ private:
     bool built = true;
     int cargoReceived = 0;
     int deliveries = 0;
-};
-
-// Missiles share this frame update: assist, thrust, turning.
-class PlaceholderMover : public Mover
-{
-public:
-    PlaceholderMover(WorldManager* worldManager, const std::string& name, const std::string& displayName,
-                     const ObjectDefinition* definition, int objectType, int factionID);
-    void build(const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
-    virtual bool update(float dt);
-};
-
-// A pooled missile: launched and restored by the world's missile pools, flies straight on until it
-// hits or its life runs out, then leaves the scene until it is launched again.
-class PlaceholderMissile : public PlaceholderMover
-{
-public:
-    PlaceholderMissile(WorldManager* worldManager, const std::string& name, const ObjectDefinition* definition,
-                       int missileType, int factionID);
-    virtual void launch(const MissileFiring& firing);
-    virtual void restore(const MissileSavedState& state);
-    bool update(float dt) override;
-    void onMissileCollision(PlaceholderMissile* other);
-    PhysicalObject* getTarget() const override { return target; }
-    void setLauncher(PhysicalObject* object) { launcher = object; }
-    // Target none and the has-target flag off.
-    void clearTarget();
-    int getLaunchCount() const { return launches; }
-    // Seconds of flight left; negative while the missile is not flying.
-    float getRemainingLife() const { return remainingLife; }
-
-    int missileType;
-    float damage = 10.0f;
-    float push = 0.0f;
-    PhysicalObject* launcher = nullptr;
-    PhysicalObject* target = nullptr;
-    bool shotDown = false;
-
-private:
-    // Back into the scene and the physics world at the start point, alive again.
-    void enterFlight(int factionID, const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
-                     const Ogre::Vector3& velocity, float life);
-
-    float remainingLife = -1.0f; // negative: not in flight, no life to count
-    int launches = 0;
 };
 
 // The frame update of whichever placeholder the object is; true when it is finished.

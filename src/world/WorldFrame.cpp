@@ -6,6 +6,7 @@
 
 #include "common/Log.h"
 #include "ships/Ship.h"
+#include "weapons/Missile.h"
 #include "weapons/Projectile.h"
 #include "world/Asteroid.h"
 #include "world/Debris.h"
@@ -145,15 +146,15 @@ void WorldManager::updateMissiles(float dt)
     for (size_t p = 0; p < missilePools.size(); ++p)
     {
         walkList(
-            missilePools[p].active, pass, [dt](PlaceholderMissile* missile) { return missile->update(dt); },
-            [this, p](PlaceholderMissile* missile) {
+            missilePools[p].active, pass, [dt](Missile* missile) { return missile->update(dt); },
+            [this, p](Missile* missile) {
                 removeFromWorld(missile, false, false);
                 returnMissileToPool(missilePools[p], missile);
             });
     }
 }
 
-void WorldManager::returnMissileToPool(MissilePool& pool, PlaceholderMissile* missile)
+void WorldManager::returnMissileToPool(MissilePool& pool, Missile* missile)
 {
     takeOut(pool.active, missile, pass);
     // A waiting missile must not keep pointers to objects that may be deleted before its next launch.
@@ -230,9 +231,9 @@ void WorldManager::forgetObject(PhysicalObject* object, bool bLeavesWorld)
                 shot->setTarget(nullptr);
         }
     for (MissilePool& pool : missilePools)
-        for (PlaceholderMissile* missile : pool.active)
+        for (Missile* missile : pool.active)
         {
-            if (missile->launcher == object)
+            if (missile->getLauncher() == object)
                 missile->setLauncher(nullptr);
             if (missile->getTarget() == object)
                 missile->clearTarget();
@@ -272,7 +273,7 @@ void WorldManager::destroyObject(PhysicalObject* object, bool bNoDebris, bool bQ
     for (MissilePool& pool : missilePools)
         if (std::find(pool.active.begin(), pool.active.end(), object) != pool.active.end())
         {
-            auto* missile = static_cast<PlaceholderMissile*>(object);
+            auto* missile = static_cast<Missile*>(object);
             missile->detachFromWorld();
             removeFromWorld(missile, bNoDebris, bQuiet);
             returnMissileToPool(pool, missile);

@@ -34,7 +34,6 @@ class ParticleEffect;
 class ParticleEffectManager;
 class PhysicalObject;
 class PhysicsWorld;
-class PlaceholderMover;
 class PlaceholderObject;
 class PlaceholderStation;
 class ProjectileDefinition;
@@ -202,18 +201,18 @@ public:
     // Projectile and missile pools: finished shots wait in their pool and are reused first in, first out.
     Projectile* fireProjectile(int projectileID, const ProjectileFiring& firing);
     Projectile* restoreProjectile(int projectileID, const ProjectileSavedState& state);
-    PlaceholderMissile* launchMissile(int missileID, const MissileFiring& firing);
-    PlaceholderMissile* restoreMissile(int missileID, const MissileSavedState& state);
+    Missile* launchMissile(int missileID, const MissileFiring& firing);
+    Missile* restoreMissile(int missileID, const MissileSavedState& state);
     Projectile* acquireProjectile(int projectileID, int& poolIndex);
     bool findProjectilePool(int projectileID, int& poolIndex) const;
     int createProjectilePool(int projectileID);
     void createProjectileBillboardSets(ProjectilePool& pool, const ProjectileDefinition& definition);
     Projectile* createPooledProjectile(int projectileID, int poolIndex);
     Projectile* createProjectile(const ProjectileDefinition& definition, const std::string& name);
-    PlaceholderMissile* acquireMissile(int missileID, int& poolIndex);
+    Missile* acquireMissile(int missileID, int& poolIndex);
     bool findMissilePool(int missileID, int& poolIndex) const;
     int createMissilePool(int missileID);
-    PlaceholderMissile* createPooledMissile(int missileID, int poolIndex);
+    Missile* createPooledMissile(int missileID, int poolIndex);
     // Deques: a shot fired during the pass over its pool's shots may add a pool without moving the others.
     const std::deque<ProjectilePool>& getProjectilePools() const { return projectilePools; }
     const std::deque<MissilePool>& getMissilePools() const { return missilePools; }
@@ -419,7 +418,7 @@ private:
     bool takeOutOfWorld(PhysicalObject* object);
     // Whether a list of the world (or the sun keep) holds the object.
     bool holdsObject(PhysicalObject* object) const;
-    void returnMissileToPool(MissilePool& pool, PlaceholderMissile* missile);
+    void returnMissileToPool(MissilePool& pool, Missile* missile);
 
     // Gates' own steps (WorldFrame.cpp, WorldGateTransit.cpp).
     void updateGates(float dt);

@@ -14,8 +14,10 @@
 #include "data/DefinitionManager.h"
 #include "data/MissileDefinition.h"
 #include "data/ProjectileDefinition.h"
+#include "weapons/EnergyMissile.h"
 #include "weapons/Projectile.h"
 #include "weapons/ProjectileRenderers.h"
+#include "weapons/Torpedo.h"
 #include "world/Placeholders.h"
 #include "world/WorldEvents.h"
 
@@ -223,7 +225,7 @@ int WorldManager::createMissilePool(int missileID)
     return static_cast<int>(missilePools.size()) - 1;
 }
 
-PlaceholderMissile* WorldManager::createPooledMissile(int missileID, int poolIndex)
+Missile* WorldManager::createPooledMissile(int missileID, int poolIndex)
 {
     const MissileDefinition* definition = definitions() ? definitions()->getMissile(missileID) : nullptr;
     if (!definition)
@@ -233,15 +235,22 @@ PlaceholderMissile* WorldManager::createPooledMissile(int missileID, int poolInd
         return nullptr;
     const MissilePool& pool = missilePools[static_cast<size_t>(poolIndex)];
     const std::string name = word + unsignedText(missileID) + " - " + std::to_string(heldByPool(pool));
-    // Missiles, torpedoes and energy missiles share the stand-in until their classes exist.
-    return new PlaceholderMissile(this, name, definition, definition->missileType, 0);
+    switch (definition->missileType)
+    {
+    case MISSILE_TORPEDO:
+        return new Torpedo(this, name, definition);
+    case MISSILE_ENERGY:
+        return new EnergyMissile(this, name, definition);
+    default:
+        return new Missile(this, name, definition);
+    }
 }
 
-PlaceholderMissile* WorldManager::acquireMissile(int missileID, int& poolIndex)
+Missile* WorldManager::acquireMissile(int missileID, int& poolIndex)
 {
     if (findMissilePool(missileID, poolIndex))
     {
-        if (PlaceholderMissile* waiting = takeFirstFree(missilePools[static_cast<size_t>(poolIndex)].free))
+        if (Missile* waiting = takeFirstFree(missilePools[static_cast<size_t>(poolIndex)].free))
             return waiting;
     }
     else
@@ -253,10 +262,10 @@ PlaceholderMissile* WorldManager::acquireMissile(int missileID, int& poolIndex)
     return createPooledMissile(missileID, poolIndex);
 }
 
-PlaceholderMissile* WorldManager::launchMissile(int missileID, const MissileFiring& firing)
+Missile* WorldManager::launchMissile(int missileID, const MissileFiring& firing)
 {
     int poolIndex = -1;
-    PlaceholderMissile* missile = acquireMissile(missileID, poolIndex);
+    Missile* missile = acquireMissile(missileID, poolIndex);
     if (!missile)
         return nullptr;
     missile->launch(firing);
@@ -266,10 +275,10 @@ PlaceholderMissile* WorldManager::launchMissile(int missileID, const MissileFiri
     return missile;
 }
 
-PlaceholderMissile* WorldManager::restoreMissile(int missileID, const MissileSavedState& state)
+Missile* WorldManager::restoreMissile(int missileID, const MissileSavedState& state)
 {
     int poolIndex = -1;
-    PlaceholderMissile* missile = acquireMissile(missileID, poolIndex);
+    Missile* missile = acquireMissile(missileID, poolIndex);
     if (!missile)
         return nullptr;
     missile->restore(state);
@@ -282,12 +291,12 @@ void WorldManager::deleteMissilePools()
     while (!missilePools.empty())
     {
         MissilePool& pool = missilePools.front();
-        for (PlaceholderMissile* missile : pool.free)
+        for (Missile* missile : pool.free)
             delete missile;
         // Missiles in flight may still be someone's target.
         while (!pool.active.empty())
         {
-            PlaceholderMissile* missile = pool.active.front();
+            Missile* missile = pool.active.front();
             pool.active.erase(pool.active.begin());
             forgetObject(missile);
             delete missile;

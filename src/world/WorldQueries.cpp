@@ -4,6 +4,7 @@
 
 #include "common/Faction.h"
 #include "game/GameState.h"
+#include "weapons/Missile.h"
 #include "world/PhysicalObject.h"
 #include "world/PlaceholderKinds.h"
 #include "world/Placeholders.h"

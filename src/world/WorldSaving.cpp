@@ -17,6 +17,7 @@
 #include "data/ObjectDefinition.h"
 #include "data/ProjectileDefinition.h"
 #include "ships/Ship.h"
+#include "weapons/Missile.h"
 #include "weapons/Projectile.h"
 #include "world/CargoPod.h"
 #include "world/Asteroid.h"
@@ -129,13 +130,6 @@ void readStationTail(PhysicalObject* station, const XmlNode* element)
         station->setActive(readBoolChild(element, "bActive"));
 }
 
-void writeMissile(std::ostream& file, const PlaceholderMissile* missile)
-{
-    writeSimpleElement(file, missile, "missile", "missileID");
-    writeRealElement(file, "life", missile->getRemainingLife(), 1);
-    writeTag(file, "/missile", 0);
-}
-
 // A ship's element indented one level deeper, inside a group of the world's own.
 void writeShipGroup(std::ostream& file, const char* group, const WorldManager::ObjectList& list,
                     void (*writeShip)(std::ostream&, const PhysicalObject*))
@@ -235,8 +229,8 @@ void WorldManager::saveProjectiles(std::ostream& file) const
 void WorldManager::saveMissiles(std::ostream& file) const
 {
     for (const MissilePool& pool : missilePools)
-        for (const PlaceholderMissile* missile : pool.active)
-            writeMissile(file, missile);
+        for (const Missile* missile : pool.active)
+            missile->save(file);
 }
 
 void WorldManager::saveAsteroids(std::ostream& file) const
@@ -423,15 +417,15 @@ void WorldManager::finishLoad()
         for (Projectile* shot : pool.active)
             shot->load();
     for (MissilePool& pool : missilePools)
-        for (PlaceholderMissile* missile : pool.active)
-            missile->loadXml();
+        for (Missile* missile : pool.active)
+            missile->load();
     // The elements live in the caller's document, which goes once this pass is done.
     for (const ObjectList* list : {&suns, &planets, &asteroids, &debris, &gates, &asteroidBases, &stations,
                                    &cargoPods, &ships, &shipsInGateTransit, &departedShips})
         for (PhysicalObject* object : *list)
             object->keepSaveElement(nullptr);
     for (MissilePool& pool : missilePools)
-        for (PlaceholderMissile* missile : pool.active)
+        for (Missile* missile : pool.active)
             missile->keepSaveElement(nullptr);
 }
 

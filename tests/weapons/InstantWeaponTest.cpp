@@ -158,7 +158,7 @@ TEST_F(InstantWeaponTest, ChainBeamEndsAtAShipButNotAtAMissile)
 {
     ChainInstantWeapon* gun = dynamic_cast<ChainInstantWeapon*>(make(CHAIN_LASER));
     ASSERT_NE(gun, nullptr);
-    PlaceholderMissile* missile = makeMissile(1, Ogre::Vector3(0, 0, -50));
+    Missile* missile = makeMissile(1, Ogre::Vector3(0, 0, -50));
     const float missileHealth = missile->getHealth();
     frame(*gun, true);
     EXPECT_LT(missile->getHealth(), missileHealth);

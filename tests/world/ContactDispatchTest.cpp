@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "WorldFixture.h"
+#include "data/MissileDefinition.h"
 #include "world/PhysicsWorld.h"
 #include "world/WorldManager.h"
 
@@ -32,7 +33,7 @@ public:
     Ship* ship() { return makeListeningShip(far()); }
     PlaceholderStation* station(int stationClass) { return makeStation(stationClass, far()); }
     CargoPod* pod() { return makePod(far()); }
-    PlaceholderMissile* missile(int type = 1) { return makeMissile(type, far()); }
+    Missile* missile(int type = 1) { return makeMissile(type, far()); }
 
 private:
     Ogre::Vector3 far() { return Ogre::Vector3(1000.0f * static_cast<float>(++placed), 0, 0); }
@@ -141,7 +142,7 @@ std::vector<ContactCase> contactCases()
          [](WorldFixture& f) -> Pair {
              auto* missile = self(f).missile();
              auto* launcher = self(f).ship();
-             missile->launcher = launcher;
+             missile->setLauncher(launcher);
              return {missile, launcher};
          },
          [](const Pair& p) {
@@ -171,25 +172,26 @@ TEST_F(ContactDispatch, EveryPairHasTheSameOutcomeInBothBodyOrders)
 
 TEST_F(ContactDispatch, MissilePushesTheTargetAlongItsFacing)
 {
-    PlaceholderMissile* missile = makeMissile(1, Ogre::Vector3(0, 0, 0));
+    MissileDefinition* pushing = missileRecord(MISSILE_BASIC);
+    pushing->weaponPush = 1000.0f;
+    Missile* missile = makeMissile(MISSILE_BASIC, Ogre::Vector3(0, 0, 0), pushing);
     Ship* target = makeShip(Ogre::Vector3(0, 0, -50));
-    missile->push = 1000.0f;
     world->getPhysicsWorld()->dispatchContact(target, missile, Ogre::Vector3::ZERO);
     // Facing is -Z: the push carries the target further ahead of the missile.
     EXPECT_LT(target->getLinearVelocity().z, 0.0f);
     EXPECT_TRUE(missile->isRemoveNow());
 }
 
-TEST_F(ContactDispatch, MissileAgainstMissileFollowsTheFirstBody)
+TEST_F(ContactDispatch, MissileAgainstMissileHitsOnlyTorpedoes)
 {
-    PlaceholderMissile* missile = makeMissile(1, Ogre::Vector3(0, 0, 0));
-    PlaceholderMissile* torpedo = makeMissile(2, Ogre::Vector3(0, 0, 100));
+    Missile* missile = makeMissile(MISSILE_BASIC, Ogre::Vector3(0, 0, 0));
+    Missile* torpedo = makeMissile(MISSILE_TORPEDO, Ogre::Vector3(0, 0, 100));
     world->getPhysicsWorld()->dispatchContact(missile, torpedo, Ogre::Vector3::ZERO);
-    EXPECT_TRUE(torpedo->shotDown);
+    EXPECT_LT(torpedo->getHealth(), 100.0f);
     EXPECT_TRUE(missile->isRemoveNow());
 
-    PlaceholderMissile* other = makeMissile(1, Ogre::Vector3(0, 0, 200));
-    PlaceholderMissile* plain = makeMissile(1, Ogre::Vector3(0, 0, 300));
+    Missile* other = makeMissile(MISSILE_BASIC, Ogre::Vector3(0, 0, 200));
+    Missile* plain = makeMissile(MISSILE_BASIC, Ogre::Vector3(0, 0, 300));
     world->getPhysicsWorld()->dispatchContact(other, plain, Ogre::Vector3::ZERO);
     EXPECT_FALSE(other->isRemoveNow());
     EXPECT_FALSE(plain->isRemoveNow());

@@ -71,8 +71,8 @@ TEST_F(PhysicsWorldTest, ShapeCacheKeysOnMeshShapeResponseAndScale)
     EXPECT_EQ(hull.getRigidBody()->getCollisionShape()->getShapeType(), CONVEX_HULL_SHAPE_PROXYTYPE);
 
     // Missile boxes are keyed by their volume: equal volumes share, no-response ones do not.
-    PlaceholderMissile* m1 = makeMissile(1, Ogre::Vector3(0, 100, 0));
-    PlaceholderMissile* m2 = makeMissile(1, Ogre::Vector3(0, 200, 0));
+    Missile* m1 = makeMissile(1, Ogre::Vector3(0, 100, 0));
+    Missile* m2 = makeMissile(1, Ogre::Vector3(0, 200, 0));
     m1->removeBody();
     m2->removeBody();
     btRigidBody* b1 = physics()->addMissileBody(m1, 1, 2, 4, false);

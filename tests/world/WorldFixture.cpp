@@ -6,14 +6,18 @@
 #include <OgreSceneManager.h>
 
 #include "ai/ShipAIManager.h"
+#include "common/StringId.h"
 #include "data/CargoPodDefinition.h"
 #include "data/AsteroidDefinition.h"
 #include "data/DebrisDefinition.h"
 #include "data/DefinitionManager.h"
+#include "data/MissileDefinition.h"
 #include "data/PlanetDefinition.h"
 #include "data/SunDefinition.h"
 #include "support/BoxMesh.h"
 #include "support/HeadlessEngine.h"
+#include "weapons/EnergyMissile.h"
+#include "weapons/Torpedo.h"
 #include "world/Asteroid.h"
 #include "world/Debris.h"
 #include "world/Planet.h"
@@ -226,10 +230,39 @@ CargoPod* WorldFixture::makePod(const Ogre::Vector3& position, int energy)
     return pod;
 }
 
-PlaceholderMissile* WorldFixture::makeMissile(int missileType, const Ogre::Vector3& position)
+MissileDefinition* WorldFixture::missileRecord(int missileType)
 {
-    auto* missile = new PlaceholderMissile(world, uniqueName("missile"), definition(OBJECT_MISSILE, 2.0f), missileType, 0);
-    missile->build(position, Ogre::Quaternion::IDENTITY);
+    rapidxml::xml_document<char> empty;
+    auto record = std::make_unique<MissileDefinition>(&empty);
+    record->objectID = uniqueName("testMissile");
+    record->id = hashString(record->objectID);
+    record->missileType = missileType;
+    record->meshName = boxMesh(2.0f);
+    record->health = 100.0f;
+    record->damage = 10.0f;
+    record->cruiseSpeed = 100.0f;
+    record->timeTillCruise = 10.0f;
+    MissileDefinition* kept = record.get();
+    records.push_back(std::move(record));
+    return kept;
+}
+
+Missile* WorldFixture::makeMissile(int missileType, const Ogre::Vector3& position, const MissileDefinition* record)
+{
+    if (!record)
+        record = missileRecord(missileType);
+    Missile* missile = nullptr;
+    const std::string name = uniqueName("missile");
+    if (missileType == MISSILE_TORPEDO)
+        missile = new Torpedo(world, name, record);
+    else if (missileType == MISSILE_ENERGY)
+        missile = new EnergyMissile(world, name, record);
+    else
+        missile = new Missile(world, name, record);
+    MissileSavedState state;
+    state.position = position;
+    state.remainingLife = record->initialLife;
+    missile->restore(state);
     objects.emplace_back(missile);
     return missile;
 }

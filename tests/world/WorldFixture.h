@@ -12,10 +12,12 @@
 #include "data/ObjectDefinition.h"
 #include "ships/Ship.h"
 #include "world/CargoPod.h"
+#include "weapons/Missile.h"
 #include "world/Placeholders.h"
 
 class CargoPodDefinition;
 class DefinitionManager;
+class MissileDefinition;
 namespace Ogre { class SceneManager; }
 class WorldManager;
 
@@ -59,7 +61,11 @@ protected:
     CargoPodDefinition* podDefinition(int capacity = 500);
     // A pod of that record holding the energy load (0 for an empty pod).
     CargoPod* makePod(const Ogre::Vector3& position, int energy = 100);
-    PlaceholderMissile* makeMissile(int missileType, const Ogre::Vector3& position);
+    // A missile record of the type: box mesh of edge 2, health 100, damage 10, cruise 100 after 10 s.
+    MissileDefinition* missileRecord(int missileType);
+    // A missile of the type's class (of its own record unless one is given) put in flight at the point,
+    // facing -Z, without launcher or target; it is no member of the world's pools.
+    Missile* makeMissile(int missileType, const Ogre::Vector3& position, const MissileDefinition* record = nullptr);
     std::string uniqueName(const std::string& stem);
 
     // What the world tells the game.

@@ -222,9 +222,9 @@ TEST_F(WorldFrameTest, FinishedMissilesAreAnnouncedAndWaitWithoutTheirLinks)
     firing.orientation = Ogre::Quaternion::IDENTITY;
     // Clear of the launcher and of each other: a missile shoots a torpedo down.
     firing.offset = Ogre::Vector3(0, 500, 0);
-    PlaceholderMissile* missile = world->launchMissile(hashString("kvMissile"), firing);
+    Missile* missile = world->launchMissile(hashString("kvMissile"), firing);
     firing.offset = Ogre::Vector3(0, -500, 0);
-    PlaceholderMissile* torpedo = world->launchMissile(hashString("kvTorpedo"), firing);
+    Missile* torpedo = world->launchMissile(hashString("kvTorpedo"), firing);
     ASSERT_TRUE(missile && torpedo);
     EXPECT_EQ(missile->getName(), "Missile " + idText("kvMissile") + " - 0");
     EXPECT_EQ(torpedo->getName(), "Torpedo " + idText("kvTorpedo") + " - 0");
@@ -236,14 +236,16 @@ TEST_F(WorldFrameTest, FinishedMissilesAreAnnouncedAndWaitWithoutTheirLinks)
     EXPECT_FALSE(missile->hasTarget());
 
     events.removed.clear();
-    const float life = gameDefinitions().getMissile(hashString("kvMissile"))->initialLife;
+    // The longest flight: the activation delay, then the life with all its random extensions.
+    const MissileDefinition* record = gameDefinitions().getMissile(hashString("kvMissile"));
+    const float life = record->timeTillActive + (record->initialLife + 1.5f) * 1.1f;
     for (float t = 0.0f; t <= life; t += FRAME)
         world->update(FRAME);
     const MissilePool& pool = world->getMissilePools().front();
-    EXPECT_EQ(pool.free, std::vector<PlaceholderMissile*>{missile});
+    EXPECT_EQ(pool.free, std::vector<Missile*>{missile});
     EXPECT_TRUE(pool.active.empty());
     EXPECT_EQ(events.removed, std::vector<std::string>{missile->getName()}) << "a finished missile is announced";
-    EXPECT_EQ(missile->launcher, nullptr) << "a waiting missile keeps no pointer to its launcher";
+    EXPECT_EQ(missile->getLauncher(), nullptr) << "a waiting missile keeps no pointer to its launcher";
 
     // Launched again under its old name; an id without a missile class makes nothing.
     EXPECT_EQ(world->launchMissile(hashString("kvMissile"), firing), missile);

@@ -190,10 +190,10 @@ TEST_F(WorldQueriesTest, OnlyHostileMissilesAreThreats)
 
     EXPECT_EQ(world->nearestHostileMissile(guard, false), pirate)
         << "neutral and own missiles are nearer but no threat";
-    auto* guided = dynamic_cast<PlaceholderMissile*>(pirate);
-    guided->target = other;
+    auto* guided = dynamic_cast<Missile*>(pirate);
+    guided->setTarget(other);
     EXPECT_EQ(world->nearestHostileMissile(guard, true), nullptr);
-    guided->target = guard;
+    guided->setTarget(guard);
     EXPECT_EQ(world->nearestHostileMissile(guard, true), pirate);
 
     EXPECT_EQ(world->collectObjects(guard, true).size(), 4u) << "the other ship and three missiles";
