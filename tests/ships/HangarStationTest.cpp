@@ -65,6 +65,31 @@ TEST_F(HangarStationTest, AFinishedStationHasBothHangarsBeforeItsFirstUpdate)
     auto unfinished = makeStation(hangarStationDefinition(), false);
     EXPECT_EQ(unfinished->getHangar(), nullptr);
     EXPECT_EQ(unfinished->getDroneHangar(), nullptr);
+    // Finishing its construction gives it the hangars.
+    const float buildTime = hangarStationDefinition()->cost.buildTime;
+    for (float t = 0.0f; t < buildTime + 1.0f; t += 0.5f)
+        unfinished->update(0.5f);
+    EXPECT_TRUE(unfinished->isBuilt());
+    EXPECT_NE(unfinished->getHangar(), nullptr);
+    EXPECT_NE(unfinished->getDroneHangar(), nullptr);
+    EXPECT_EQ(base.stations.size(), 2u);
+}
+
+TEST_F(HangarStationTest, AFighterLeavingTheWorldIsForgottenByItsHangar)
+{
+    spawn("kvFighter", "Raider", "pirates", Ogre::Vector3(800, 0, 0));
+    auto station = makeStation();
+    run(*station, 2.5f);
+    Hangar* platform = station->getHangar();
+    ASSERT_GT(platform->getLaunchedCount(), 0);
+    const int launched = platform->getLaunchedCount();
+    PhysicalObject* fighter = platform->getFighters().front();
+    station->objectRemoved(fighter);
+    EXPECT_EQ(platform->getLaunchedCount(), launched - 1);
+    // Removing the station itself or an object that is no ship changes nothing.
+    station->objectRemoved(station.get());
+    station->objectRemoved(oreAsteroid(Ogre::Vector3(0, 0, 900)));
+    EXPECT_EQ(platform->getLaunchedCount(), launched - 1);
 }
 
 TEST_F(HangarStationTest, ADefinitionWithoutHangarsStillFinishesTheStation)
