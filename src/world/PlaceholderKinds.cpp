@@ -2,8 +2,10 @@
 
 #include <type_traits>
 
+#include "ships/HangarStation.h"
 #include "ships/Ship.h"
 #include "ships/Station.h"
+#include "ships/ShipyardStation.h"
 #include "world/Asteroid.h"
 #include "world/Placeholders.h"
 
@@ -67,9 +69,12 @@ PhysicalObject* homeOf(const PhysicalObject* object)
 
 Hangar* hangarOf(const PhysicalObject* object)
 {
-    // A hangar station's bay comes with its own class; until then a station has none.
+    // Of the stations only a hangar station has a bay: its fighter platform.
     if (asStation(object))
-        return nullptr;
+    {
+        const auto* hangarStation = dynamic_cast<const HangarStation*>(object);
+        return hangarStation ? hangarStation->getHangar() : nullptr;
+    }
     return hangarOwnedBy(object);
 }
 
@@ -114,9 +119,9 @@ void addBuildableStationToBase(PhysicalObject* base, const StationDefinition* st
 
 void addBuildableShipToShipyard(PhysicalObject* station, const ShipDefinition* ship)
 {
-    // The shipyard station's own class takes researched ships; a plain station builds none.
-    (void)station;
-    (void)ship;
+    // Only a shipyard station takes researched ships; the other stations build none.
+    if (auto* shipyard = as<ShipyardStation>(station, OBJECT_STATION))
+        shipyard->addBuildableShip(ship);
 }
 
 } // namespace kinds

@@ -22,7 +22,9 @@
 #include "data/WeaponDefinition.h"
 #include "ships/ColonyStation.h"
 #include "ships/DefenseStation.h"
+#include "ships/HangarStation.h"
 #include "ships/Ship.h"
+#include "ships/ShipyardStation.h"
 #include "ships/TransferPlatform.h"
 #include "weapons/BeamWeapon.h"
 #include "weapons/ChainBeamWeapon.h"
@@ -164,8 +166,15 @@ PhysicalObject* WorldManager::spawnStation(const std::string& parentBaseName, co
         station = new ColonyStation(this, name, displayName, parent, definition, bBuilt, orientation, position,
                                     factionID);
         break;
+    case STATION_SHIPYARD:
+        station = new ShipyardStation(this, name, displayName, parent, definition, bBuilt, orientation, position,
+                                      factionID);
+        break;
+    case STATION_HANGAR:
+        station = new HangarStation(this, name, displayName, parent, definition, bBuilt, orientation, position,
+                                    factionID);
+        break;
     default:
-        // Shipyard and hangar stations work as plain stations until their own classes are in.
         station = new Station(this, name, displayName, parent, definition, bBuilt, orientation, position, factionID);
         break;
     }
