@@ -8,6 +8,8 @@
 
 #include "SaveDriver.h"
 #include "ShipFixture.h"
+#include "common/Files.h"
+#include "common/XmlValues.h"
 #include "common/StringId.h"
 #include "data/DefinitionManager.h"
 #include "data/StationDefinition.h"
@@ -146,4 +148,56 @@ TEST_F(ShipyardStationTest, SaveTailKeepsProductionQueueAndLaunch)
     ASSERT_EQ(launcher->getQueue().size(), 1u);
     EXPECT_EQ(launcher->getQueue().front().optionalName, "Escort");
     EXPECT_EQ(launcher->getQueue().front().factionIdText, "traders");
+}
+
+TEST_F(ShipyardStationTest, OnAShippedMapTheYardBuildsLaunchesAndKeepsItsWorkThroughASave)
+{
+    std::vector<char> mapBuffer = readTextFile("Data/InstantAction", "01-kelvarSkirmish.xml");
+    XmlDocument map;
+    parseXmlDocument(map, mapBuffer, "01-kelvarSkirmish.xml");
+    ASSERT_TRUE(world->loadMap(&map, "01-kelvarSkirmish.xml"));
+    auto* yard = dynamic_cast<ShipyardStation*>(world->findStationByName("Hold Yard"));
+    ASSERT_NE(yard, nullptr);
+    ASSERT_NE(yard->getShipyard(), nullptr);
+    Base* economy = yard->getParentBase();
+    ASSERT_NE(economy, nullptr);
+    economy->energy = economy->food = economy->ore = 10000;
+    economy->setBaseCrew(economy->maxBaseCrew);
+    ASSERT_TRUE(yard->getShipyard()->queueShip(ship("kvOreDrone")));
+    ASSERT_TRUE(yard->getShipyard()->queueShip(ship("kvFrigate")));
+
+    auto launchedDrone = [this]() {
+        for (PhysicalObject* object : world->getShips())
+            if (static_cast<Ship*>(object)->getShipDefinition() == ship("kvOreDrone") &&
+                object->getFactionID() == hashString("syndicate"))
+                return true;
+        return false;
+    };
+    int frame = 0;
+    for (; frame < 60 * 60 && !launchedDrone(); ++frame)
+        world->update(FRAME);
+    ASSERT_TRUE(launchedDrone()) << "the drone is built and launched within a minute";
+    for (int i = 0; i < 60 * 10; ++i)
+        world->update(FRAME);
+    ASSERT_TRUE(yard->getShipyard()->isBuilding());
+    const float timer = yard->getShipyard()->getManufacturingTimer();
+
+    worldtest::SaveDocument saved(worldtest::saveWorld(*world));
+    delete world;
+    world = nullptr;
+    worldtest::EventRecorder freshEvents;
+    world = new WorldManager(scene, tacticalScene, &freshEvents);
+    worldtest::loadWorld(*world, &saved.document);
+    auto* loaded = dynamic_cast<ShipyardStation*>(world->findStationByName("Hold Yard"));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->getShipyard(), nullptr);
+    EXPECT_TRUE(loaded->getShipyard()->isBuilding());
+    EXPECT_EQ(loaded->getShipyard()->getCurrentShip(), ship("kvFrigate"));
+    EXPECT_NEAR(loaded->getShipyard()->getManufacturingTimer(), timer, 1e-2f);
+    EXPECT_EQ(loaded->getShipyard()->getBuiltCount(), 1);
+    EXPECT_TRUE(loaded->isShowingBuild());
+    for (int i = 0; i < 60; ++i)
+        world->update(FRAME);
+    delete world;
+    world = nullptr;
 }
