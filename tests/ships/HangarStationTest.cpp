@@ -181,11 +181,12 @@ TEST_P(HangarStationLaunchTest, LaunchesByWhatLiesNear)
     if (c.oreDistance > 0.0f)
         oreAsteroid(Ogre::Vector3(0, c.oreDistance, 0));
     auto station = makeStation();
-    // The first hostile check comes after a second; what launches from then on is what the check decides.
-    run(*station, 1.5f);
+    // The first hostile check comes after a second, and a launch under way takes a moment to finish: what
+    // launches after that is what the checks decide.
+    run(*station, 6.0f);
     const int fighters = station->getHangar()->getLaunchedCount();
     const int drones = station->getDroneHangar()->getLaunchedCount();
-    run(*station, 4.5f);
+    run(*station, 6.0f);
     EXPECT_EQ(station->isHostileNear(), c.hostileNear) << c.what;
     EXPECT_EQ(station->getHangar()->getLaunchedCount() > fighters, c.fightersOut) << c.what;
     EXPECT_EQ(station->getDroneHangar()->getLaunchedCount() > drones, c.dronesOut) << c.what;
