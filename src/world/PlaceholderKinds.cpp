@@ -2,7 +2,10 @@
 
 #include <type_traits>
 
+#include "ships/HangarStation.h"
 #include "ships/Ship.h"
+#include "ships/Station.h"
+#include "ships/ShipyardStation.h"
 #include "world/Asteroid.h"
 #include "world/Placeholders.h"
 
@@ -21,9 +24,9 @@ auto as(Object* object, int objectType)
 }
 
 const Ship* asShip(const PhysicalObject* object) { return as<Ship>(object, OBJECT_SHIP); }
-const PlaceholderStation* asStation(const PhysicalObject* object)
+const Station* asStation(const PhysicalObject* object)
 {
-    return as<PlaceholderStation>(object, OBJECT_STATION);
+    return as<Station>(object, OBJECT_STATION);
 }
 
 } // namespace
@@ -36,13 +39,13 @@ int shipClassOf(const PhysicalObject* object)
 
 bool isFinishedStation(const PhysicalObject* object)
 {
-    const PlaceholderStation* station = asStation(object);
+    const Station* station = asStation(object);
     return station && station->isBuilt();
 }
 
 int stationClassOf(const PhysicalObject* object)
 {
-    const PlaceholderStation* station = asStation(object);
+    const Station* station = asStation(object);
     return station ? station->getStationClass() : -1;
 }
 
@@ -66,8 +69,12 @@ PhysicalObject* homeOf(const PhysicalObject* object)
 
 Hangar* hangarOf(const PhysicalObject* object)
 {
-    if (const PlaceholderStation* station = asStation(object))
-        return station->getStationClass() == HANGAR_STATION ? station->getHangar() : nullptr;
+    // Of the stations only a hangar station has a bay: its fighter platform.
+    if (asStation(object))
+    {
+        const auto* hangarStation = dynamic_cast<const HangarStation*>(object);
+        return hangarStation ? hangarStation->getHangar() : nullptr;
+    }
     return hangarOwnedBy(object);
 }
 
@@ -112,9 +119,8 @@ void addBuildableStationToBase(PhysicalObject* base, const StationDefinition* st
 
 void addBuildableShipToShipyard(PhysicalObject* station, const ShipDefinition* ship)
 {
-    constexpr int SHIPYARD_STATION = 2;
-    auto* shipyard = as<PlaceholderStation>(station, OBJECT_STATION);
-    if (shipyard && shipyard->getStationClass() == SHIPYARD_STATION)
+    // Only a shipyard station takes researched ships; the other stations build none.
+    if (auto* shipyard = as<ShipyardStation>(station, OBJECT_STATION))
         shipyard->addBuildableShip(ship);
 }
 

@@ -35,7 +35,6 @@ class ParticleEffectManager;
 class PhysicalObject;
 class PhysicsWorld;
 class PlaceholderObject;
-class PlaceholderStation;
 class ProjectileDefinition;
 class Turret;
 class WorldEvents;

@@ -17,6 +17,8 @@
 #include "data/StationDefinition.h"
 #include "game/GameState.h"
 #include "missions/MissionReward.h"
+#include "ships/Shipyard.h"
+#include "ships/ShipyardStation.h"
 #include "support/HeadlessEngine.h"
 #include "tactical/ResearchManager.h"
 #include "world/Gate.h"
@@ -78,8 +80,6 @@ protected:
         PhysicalObject* made = world->spawnStation("", name, name, built, hashString(stationID),
                                                    Ogre::Quaternion::IDENTITY, at, hashString(faction), false);
         EXPECT_NE(made, nullptr) << name;
-        // The placeholder stations are all made finished.
-        static_cast<PlaceholderStation*>(made)->setBuilt(built);
         return made;
     }
     PhysicalObject* base(const std::string& name, const char* faction, const Vector3& at)
@@ -101,6 +101,22 @@ protected:
     }
     Ship* shipOf(PhysicalObject* object) { return dynamic_cast<Ship*>(object); }
     const PlaceholderObject* holder(PhysicalObject* object) { return dynamic_cast<PlaceholderObject*>(object); }
+    // What a shipyard station offers: its definition's list, then what was unlocked, each ship once.
+    std::vector<const ShipDefinition*> yardShips(PhysicalObject* object)
+    {
+        auto* station = dynamic_cast<ShipyardStation*>(object);
+        const Shipyard* yard = station ? station->getShipyard() : nullptr;
+        EXPECT_NE(yard, nullptr) << "a finished shipyard station has its shipyard";
+        return yard ? yard->getBuildableShips() : std::vector<const ShipDefinition*>();
+    }
+    std::vector<const ShipDefinition*> yardDefinitionShips()
+    {
+        std::vector<const ShipDefinition*> ships;
+        const StationDefinition* yard = DefinitionManager::getSingletonPtr()->getStation(hashString("kvShipyardStation"));
+        for (int shipID : yard->buildInfo.shipBuildList)
+            ships.push_back(DefinitionManager::getSingletonPtr()->getShip(shipID));
+        return ships;
+    }
     Faction* faction(const char* id) { return world->findFaction(hashString(id), false); }
 
     GameState game;
@@ -287,10 +303,10 @@ TEST_F(WorldQueriesTest, FindersAnswerNullForNamesThatAreGone)
     Hangar* bay = world->findHangarByName("Carrier");
     ASSERT_NE(bay, nullptr);
     EXPECT_EQ(bay->getOwner(), carrier);
-    EXPECT_NE(world->findHangarByName("Bay"), nullptr);
+    ASSERT_NE(world->findHangarByName("Bay"), nullptr) << "the hangar station's own class gives it its bay";
     EXPECT_EQ(world->findHangarByName("Bay")->getOwner(), hangarStation);
     EXPECT_EQ(world->findHangarByName("Yard"), nullptr);
-    EXPECT_EQ(static_cast<PlaceholderStation*>(yard)->getStationClass(), 2);
+    EXPECT_EQ(static_cast<Station*>(yard)->getStationClass(), 2);
 
     // A fighter goes back only to the bay of its own home.
     PhysicalObject* launched = ship("Launched", "kvFighter", "player", Vector3(0, 0, 900));
@@ -361,11 +377,13 @@ TEST_F(WorldQueriesTest, UnlocksReachTheRightBuildListsOnce)
     using Stations = std::vector<const StationDefinition*>;
     EXPECT_EQ(holder(home)->getBuildableShips(), Ships{shipRecord("kvCorvette")})
         << "a ship not for base shipyards is offered at shipyard stations only";
-    EXPECT_EQ(holder(yard)->getBuildableShips(), (Ships{shipRecord("vorever"), shipRecord("kvCorvette")}));
+    Ships yardOffers = yardDefinitionShips(); // the corvette is among them already
+    yardOffers.push_back(shipRecord("vorever"));
+    EXPECT_EQ(yardShips(yard), yardOffers);
     EXPECT_EQ(holder(home)->getBuildableStations(), Stations{stationRecord("kvDefenseStation")});
     EXPECT_TRUE(holder(enemyBase)->getBuildableShips().empty()) << "never the player's research";
     EXPECT_TRUE(holder(enemyBase)->getBuildableStations().empty());
-    EXPECT_TRUE(holder(enemyYard)->getBuildableShips().empty());
+    EXPECT_EQ(yardShips(enemyYard), yardDefinitionShips());
     EXPECT_EQ(world->getMessageLines()[2].text, "Research completed...");
     EXPECT_FLOAT_EQ(world->getMessageLines()[2].secondsLeft, 5.0f);
 }
@@ -399,8 +417,9 @@ TEST_F(WorldQueriesTest, LateBasesAndShipyardsGetWhatTheirFactionResearched)
     EXPECT_EQ(holder(home)->getBuildableShips(), Ships{shipRecord("kvCorvette")});
     EXPECT_EQ(holder(home)->getBuildableStations(),
               std::vector<const StationDefinition*>{stationRecord("kvDefenseStation")});
-    EXPECT_EQ(holder(yard)->getBuildableShips(), (Ships{shipRecord("vorever"), shipRecord("kvCorvette")}))
-        << "completed ships only, whatever the base-shipyard flag";
+    Ships yardOffers = yardDefinitionShips();
+    yardOffers.push_back(shipRecord("vorever"));
+    EXPECT_EQ(yardShips(yard), yardOffers) << "completed ships only, whatever the base-shipyard flag";
     EXPECT_TRUE(holder(enemyBase)->getBuildableStations().empty());
 }
 
