@@ -77,7 +77,7 @@ bool CombatGoToObjectNode::update(float frameTime)
         ship->updateAimPoint();
         destination = ship->getAimPoint();
     }
-    const bool arrived = moveUpdate();
+    const bool arrived = moveTowardDestination();
     // Arrived, the go-toward step no longer turns the nose: keep it on the lead point.
     if (aiming && arrived)
         ship->turnTowardPoint(destination);

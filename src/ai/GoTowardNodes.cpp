@@ -4,31 +4,178 @@
 
 #include <rapidxml/rapidxml.hpp>
 
-#include "ai/Steering.h"
+#include "ai/TurnNodes.h"
 #include "common/XmlValues.h"
+#include "data/ShipDefinition.h"
 #include "ships/Ship.h"
+#include "world/PhysicsWorld.h"
+#include "world/WorldManager.h"
+
+namespace {
+// The detour point lies this share of the obstacle's size off the surface, out and to the side.
+constexpr float DODGE_SHARE = 0.25f;
+// Yaw (degrees) beyond which a ship of the class throttles to zero to turn first.
+constexpr float FRIGATE_TURN_LIMIT = 90.0f;
+constexpr float DESTROYER_TURN_LIMIT = 50.0f;
+constexpr float CAPITAL_TURN_LIMIT = 25.0f;
+
+float boxVolume(const PhysicalObject& object)
+{
+    const Ogre::Vector3 size = object.getSize();
+    return size.x * size.y * size.z;
+}
+} // namespace
+
+// ---- GoTowardPositionNode -----------------------------------------------------------------------
 
 GoTowardPositionNode::GoTowardPositionNode(const Ogre::Vector3& destination, WorldManager* world, Ship* ship,
                                            int aiNodeType)
-    : AINode(world, ship, aiNodeType), destination(destination), arrivalDistance(steering::positionArrival(*ship)),
+    : GoNode(world, ship, aiNodeType), destination(destination),
+      turnNode(TurnToPositionNode::makeForShipClass(destination, world, ship)), bLongRangeHop(ship->hasGravityDrive()),
       goSpeed(ship->getMaxSpeed())
 {
+    setGoSpeed(goSpeed);
 }
 
-bool GoTowardPositionNode::moveUpdate()
+GoTowardPositionNode::~GoTowardPositionNode()
 {
-    return steering::steerToward(*ship, destination + appendPosition, arrivalDistance, goSpeed);
+    delete turnNode;
+}
+
+void GoTowardPositionNode::setGoSpeed(float value)
+{
+    goSpeed = value;
+    ship->setTargetSpeed(value);
+    ship->setFlightAssist(true);
+}
+
+bool GoTowardPositionNode::shouldAvoid(PhysicalObject* object)
+{
+    switch (object->getType())
+    {
+    case OBJECT_SHIP:
+    case OBJECT_CARGO_POD:
+    case OBJECT_ASTEROID:
+        return boxVolume(*object) > boxVolume(*ship);
+    case OBJECT_MISSILE:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void GoTowardPositionNode::longRangeHop()
+{
+    if (bLongRangeHop && ship->getTargetDistance() > LONG_RANGE_HOP_DISTANCE)
+        ship->gravityTravelToPosition(getFinalDestination());
+}
+
+void GoTowardPositionNode::moveUpdate()
+{
+    commandedSpeed = ship->getMaxSpeed();
+    const ShipDefinition* definition = ship->getShipDefinition();
+    const float timeTillCruise = definition ? definition->timeTillCruise : 0.0f;
+    if (timeTillCruise * -ship->getLocalLinearVelocity().z > distance)
+        commandedSpeed = ship->getMaxSpeed() / 2.0f;
+    ruleSpeed = commandedSpeed;
+}
+
+float GoTowardPositionNode::turnSpeedLimit() const
+{
+    switch (ship->getShipClass())
+    {
+    case SHIP_CLASS_ORE_DRONE:
+    case SHIP_CLASS_FIGHTER:
+    case SHIP_CLASS_CORVETTE:
+        return -1.0f;
+    case SHIP_CLASS_FRIGATE:
+        return FRIGATE_TURN_LIMIT;
+    case SHIP_CLASS_DESTROYER:
+        return DESTROYER_TURN_LIMIT;
+    default:
+        return CAPITAL_TURN_LIMIT;
+    }
+}
+
+void GoTowardPositionNode::dodgeObstacle(Ogre::Vector3& aim)
+{
+    coveringObject = nullptr;
+    PhysicsWorld* physics = world ? world->getPhysicsWorld() : nullptr;
+    if (!physics)
+        return;
+    Ogre::Vector3 hitPoint, hitNormal;
+    PhysicalObject* hit = physics->rayTestNearestObject(ship->getPosition(), aim, hitPoint, hitNormal, ship);
+    if (!hit)
+        return;
+    // An object that holds the point itself cannot be flown around to reach it: the step flies
+    // straight at it and counts the ship arrived at the object's surface.
+    if (hit->getRadius() > 0.0f && hit->getPosition().distance(aim) < hit->getRadius())
+    {
+        coveringObject = hit;
+        return;
+    }
+    if (!shouldAvoid(hit))
+        return;
+    const float r = hit->getRadius() * DODGE_SHARE;
+    const Ogre::Vector3 n = hitNormal.normalisedCopy();
+    avoidPoint = hitPoint + n * r + n.crossProduct(Ogre::Vector3::UNIT_Y) * r;
+    aim = avoidPoint;
+    turnNode->skipAimCheckOnce();
+}
+
+bool GoTowardPositionNode::moveTowardDestination()
+{
+    const Ogre::Vector3 aim0 = getFinalDestination();
+    distance = ship->getPosition().distance(aim0);
+    ship->setTargetDistance(distance);
+    if (arrivalDistance > distance)
+        return true;
+    Ogre::Vector3 aim = aim0;
+    dodgeObstacle(aim);
+    if (coveringObject && coveringObject->getRadius() + arrivalDistance > distance)
+        return true;
+    turnNode->setPosition(aim);
+    turnAligned = turnNode->update(dt);
+    commandedSpeed = goSpeed;
+    if (bSpeedRule)
+    {
+        speedRuleTimer -= dt;
+        if (speedRuleTimer < 0.0f)
+        {
+            moveUpdate();
+            speedRuleTimer = SPEED_RULE_PERIOD;
+        }
+        // Between its runs the rule's slow-down holds: a single slowed frame in twelve would bring
+        // the ship in at full speed and carry it well past the point.
+        else if (ruleSpeed >= 0.0f)
+            commandedSpeed = ruleSpeed;
+    }
+    const float limit = turnSpeedLimit();
+    const float yaw = turnNode->getYaw();
+    if (limit >= 0.0f && (yaw > limit || yaw < -limit))
+        commandedSpeed = 0.0f;
+    ship->setTargetSpeed(commandedSpeed);
+    ship->setFlightAssist(true);
+    longRangeHop();
+    return false;
 }
 
 bool GoTowardPositionNode::update(float frameTime)
 {
     dt = frameTime;
-    return moveUpdate();
+    return moveTowardDestination();
+}
+
+void GoTowardPositionNode::stop()
+{
+    AINode::stop();
+    ship->setTargetSpeed(0.0f);
+    ship->setFlightAssist(true);
 }
 
 std::string GoTowardPositionNode::getDescription() const
 {
-    return "Going toward position";
+    return "Going to position";
 }
 
 void GoTowardPositionNode::writeGoTowardXml(std::ostream& out) const
@@ -37,6 +184,22 @@ void GoTowardPositionNode::writeGoTowardXml(std::ostream& out) const
     writeVector3Element(out, "appendPosition", appendPosition, 3);
     writeRealElement(out, "goToDistance", arrivalDistance, 3);
     writeRealElement(out, "goToSpeed", goSpeed, 3);
+}
+
+void GoTowardPositionNode::readGoTowardXml(rapidxml::xml_node<char>* element)
+{
+    if (element)
+    {
+        if (element->first_node("goToPosition"))
+            readVector3Child(destination, element, "goToPosition");
+        if (element->first_node("appendPosition"))
+            readVector3Child(appendPosition, element, "appendPosition");
+        if (element->first_node("goToDistance"))
+            arrivalDistance = readRealChild(element, "goToDistance");
+        if (element->first_node("goToSpeed"))
+            goSpeed = readRealChild(element, "goToSpeed");
+    }
+    setGoSpeed(goSpeed);
 }
 
 void GoTowardPositionNode::saveXml(std::ostream& out, bool active) const
@@ -49,22 +212,23 @@ void GoTowardPositionNode::saveXml(std::ostream& out, bool active) const
 void GoTowardPositionNode::loadXml(rapidxml::xml_node<char>* element)
 {
     readBaseXml(element);
-    if (!element)
-        return;
-    if (element->first_node("goToPosition"))
-        readVector3Child(destination, element, "goToPosition");
-    if (element->first_node("appendPosition"))
-        readVector3Child(appendPosition, element, "appendPosition");
-    if (element->first_node("goToDistance"))
-        arrivalDistance = readRealChild(element, "goToDistance");
-    if (element->first_node("goToSpeed"))
-        goSpeed = readRealChild(element, "goToSpeed");
+    readGoTowardXml(element);
 }
+
+// ---- GoToPositionNode ---------------------------------------------------------------------------
 
 GoToPositionNode::GoToPositionNode(const Ogre::Vector3& position, WorldManager* world, Ship* ship)
     : GoTowardPositionNode(position, world, ship, AI_NODE_GO_TO_POSITION)
 {
     bPersistent = true;
+    arrivalDistance = ship->getRadius();
+    bSpeedRule = true;
+}
+
+bool GoToPositionNode::update(float frameTime)
+{
+    dt = frameTime;
+    return moveTowardDestination();
 }
 
 void GoToPositionNode::start()
@@ -78,10 +242,18 @@ std::string GoToPositionNode::getDescription() const
     return "Going to position";
 }
 
+// ---- GoToPositionsNode --------------------------------------------------------------------------
+
 GoToPositionsNode::GoToPositionsNode(std::vector<Ogre::Vector3> points, WorldManager* world, Ship* ship)
-    : AINode(world, ship, AI_NODE_GO_TO_POSITIONS), route(points.begin(), points.end())
+    : AINode(world, ship, AI_NODE_GO_TO_POSITIONS), route(points.begin(), points.end()),
+      goToNode(new GoToPositionNode(points.empty() ? ship->getPosition() : points.front(), world, ship))
 {
     bPersistent = true;
+}
+
+GoToPositionsNode::~GoToPositionsNode()
+{
+    delete goToNode;
 }
 
 void GoToPositionsNode::start()
@@ -90,13 +262,24 @@ void GoToPositionsNode::start()
     releaseShipTarget();
 }
 
+void GoToPositionsNode::stop()
+{
+    AINode::stop();
+    goToNode->stop();
+}
+
 bool GoToPositionsNode::update(float frameTime)
 {
     dt = frameTime;
-    const float arrival = steering::positionArrival(*ship);
-    while (!route.empty() && steering::steerToward(*ship, route.front(), arrival, ship->getMaxSpeed()))
-        route.pop_front();
-    return route.empty();
+    if (route.empty())
+        return true;
+    if (!goToNode->update(frameTime))
+        return false;
+    route.pop_front();
+    if (route.empty())
+        return true;
+    goToNode->setPosition(route.front());
+    return false;
 }
 
 std::string GoToPositionsNode::getDescription() const
@@ -120,4 +303,6 @@ void GoToPositionsNode::loadXml(rapidxml::xml_node<char>* element)
     route.clear();
     for (rapidxml::xml_node<char>* point = element->first_node(ROUTE_KEY); point; point = point->next_sibling(ROUTE_KEY))
         route.push_back(readVector3(point));
+    if (!route.empty())
+        goToNode->setPosition(route.front());
 }

@@ -6,6 +6,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "ai/AIRandom.h"
+#include "ai/TurnNodes.h"
 #include "common/XmlValues.h"
 #include "ships/Ship.h"
 
@@ -138,8 +139,6 @@ void EvadeObjectNode::start()
     AINode::start();
     destination = pickEvadePoint();
     setGoSpeed(2.0f * ship->getMaxSpeed());
-    ship->setTargetSpeed(goSpeed);
-    ship->setFlightAssist(true);
     ship->engageAfterburnerFullSequence();
 }
 
@@ -162,7 +161,7 @@ bool EvadeObjectNode::update(float frameTime)
         repickTimer -= dt;
     else
         destination = pickEvadePoint();
-    moveUpdate();
+    moveTowardDestination();
     // The reflex lasts its time, wherever the point is.
     if (evadeTime > 0.0f)
     {
@@ -181,4 +180,6 @@ SmallEvadeObjectNode::SmallEvadeObjectNode(PhysicalObject* attacker, WorldManage
     : EvadeObjectNode(attacker, world, ship)
 {
     lateral = 200;
+    // Fighters roll at full rate while they jink.
+    turnNode->setRollAtFullRate(true);
 }

@@ -15,8 +15,6 @@
 #include "world/WorldManager.h"
 
 namespace {
-// Without a visible entity the go-toward default arrival stays.
-constexpr float DEFAULT_ARRIVAL = 20.0f;
 // Ramming never counts as arriving by distance.
 constexpr float NEVER_ARRIVE = -10.0f;
 constexpr float COLLIDE_SPEED_FACTOR = 1.5f;
@@ -27,8 +25,6 @@ constexpr float DOCK_WAIT_RADII = 2.0f;
 constexpr float BAY_APPROACH_RADII = 1.25f;
 // Docking and gate orders first close in to this many target radii.
 constexpr float APPROACH_RADII = 3.0f;
-// The gravity-drive node fires the afterburner once the nose is this close (degrees) to the object.
-constexpr float AFTERBURNER_ALIGNMENT = 1.0f;
 
 float largestComponent(const Ogre::Vector3& v)
 {
@@ -40,12 +36,6 @@ bool holdsLoadedOreDock(const Ship& ship)
     const auto& docks = ship.getOreDocks();
     return std::any_of(docks.begin(), docks.end(), [](const OreDock* dock) { return !dock->isEmpty(); });
 }
-
-bool isAligned(const Ship& ship, const Ogre::Vector3& point)
-{
-    const Ogre::Vector3 angles = ship.getAnglesToPoint(point);
-    return std::fabs(angles.x) <= AFTERBURNER_ALIGNMENT && std::fabs(angles.y) <= AFTERBURNER_ALIGNMENT;
-}
 } // namespace
 
 // ---- GoToObjectNode -------------------------------------------------------------------------------
@@ -53,13 +43,9 @@ bool isAligned(const Ship& ship, const Ogre::Vector3& point)
 GoToObjectNode::GoToObjectNode(PhysicalObject* object, WorldManager* world, Ship* ship, int aiNodeType)
     : GoTowardPositionNode(object->getPosition(), world, ship, aiNodeType), object(object)
 {
-    arrivalDistance =
-        object->getEntity() ? 2.0f * ship->getRadius() + 1.5f * object->getRadius() : DEFAULT_ARRIVAL;
-}
-
-GoToObjectNode::~GoToObjectNode()
-{
-    delete faceNode;
+    bSpeedRule = true;
+    if (object->getEntity())
+        arrivalDistance = 2.0f * ship->getRadius() + 1.5f * object->getRadius();
 }
 
 void GoToObjectNode::start()
@@ -77,7 +63,7 @@ bool GoToObjectNode::update(float frameTime)
 bool GoToObjectNode::refreshDestination()
 {
     destination = object->getPosition();
-    return approachStep();
+    return moveTowardDestination();
 }
 
 void GoToObjectNode::setTarget(PhysicalObject* target)
@@ -88,66 +74,38 @@ void GoToObjectNode::setTarget(PhysicalObject* target)
 
 float GoToObjectNode::refreshDistance()
 {
-    objectDistance = ship->getPosition().distance(object->getPosition());
-    ship->setTargetDistance(objectDistance);
-    return objectDistance;
+    distance = ship->getPosition().distance(object->getPosition());
+    ship->setTargetDistance(distance);
+    return distance;
 }
 
-bool GoToObjectNode::approachStep()
+bool GoToObjectNode::shouldAvoid(PhysicalObject* other)
 {
-    stepDistance = ship->getPosition().distance(destination + appendPosition);
-    ship->setTargetDistance(stepDistance);
-    if (arrivalDistance > stepDistance)
-    {
-        ship->setTargetSpeed(0.0f);
-        return true;
-    }
-    if (bObjectSpeedRule)
-    {
-        speedRuleTimer -= dt;
-        if (speedRuleTimer < 0.0f)
-        {
-            applySpeedRule();
-            speedRuleTimer = SPEED_RULE_PERIOD;
-        }
-    }
-    const bool arrived = moveUpdate();
-    if (!arrived)
-        longRangeHop();
-    return arrived;
+    return other != object && GoTowardPositionNode::shouldAvoid(other);
 }
 
-void GoToObjectNode::applySpeedRule()
+void GoToObjectNode::longRangeHop()
+{
+    // The hop may hand this node over to a travel order: nothing of it is touched afterwards.
+    if (bLongRangeHop && distance > LONG_RANGE_HOP_DISTANCE)
+        ship->gravityTravelToObject(object);
+}
+
+void GoToObjectNode::moveUpdate()
 {
     const float m = largestComponent(object->getLinearVelocity());
     float speed = ship->getMaxSpeed() * speedFactor;
     if (ship->getTargetForwardSpeed() < m && ship->getMaxSpeed() < m)
         speed = m * speedFactor;
     setGoSpeed(speed);
-}
-
-void GoToObjectNode::longRangeHop()
-{
-    if (!bLongRangeHop)
-        return;
-    // The hop may hand this node over to a travel order: nothing of it is touched afterwards.
-    if (refreshDistance() > LONG_HOP_DISTANCE)
-        ship->gravityTravelToObject(object);
-}
-
-void GoToObjectNode::goAt(float speed)
-{
-    setGoSpeed(speed);
-    ship->setTargetSpeed(speed);
-    ship->setFlightAssist(true);
+    commandedSpeed = speed;
 }
 
 bool GoToObjectNode::faceToward(const Ogre::Vector3& point)
 {
-    if (!faceNode)
-        faceNode = new TurnToPositionNode(point, world, ship);
-    faceNode->setPosition(point);
-    return faceNode->update(dt);
+    turnNode->setPosition(point);
+    turnAligned = turnNode->update(dt);
+    return turnAligned;
 }
 
 std::string GoToObjectNode::getDescription() const
@@ -181,18 +139,18 @@ bool CollideWithObjectNode::update(float frameTime)
 
 Ogre::Vector3 CollideWithObjectNode::interceptPoint()
 {
-    const float distance = refreshDistance();
+    const float range = refreshDistance();
     // The ship flies ahead along its -Z axis. At rest (or backing off) there is no time to meet in, so
     // the lead stays bounded instead of running off to infinity.
     const float closing = -ship->getLocalLinearVelocity().z;
-    const float lead = closing < MIN_CLOSING_SPEED ? 0.0f : std::min(distance / closing, MAX_LEAD_SECONDS);
+    const float lead = closing < MIN_CLOSING_SPEED ? 0.0f : std::min(range / closing, MAX_LEAD_SECONDS);
     return object->getPosition() + object->getLinearVelocity() * (lead + dt);
 }
 
 bool CollideWithObjectNode::refreshDestination()
 {
     destination = interceptPoint();
-    approachStep();
+    moveTowardDestination();
     return holdsLoadedOreDock(*ship);
 }
 
@@ -243,7 +201,7 @@ bool DockWithObjectNode::update(float frameTime)
         headForBayApproach();
         break;
     case 3:
-        if (approachStep())
+        if (moveTowardDestination())
             stage = 4;
         break;
     case 4:
@@ -251,8 +209,8 @@ bool DockWithObjectNode::update(float frameTime)
         break;
     default:
         // Flies into the bay; the target takes the ship on contact with its docking volume.
-        goAt(ship->getMaxSpeed());
-        approachStep();
+        setGoSpeed(ship->getMaxSpeed());
+        moveTowardDestination();
         break;
     }
     return false;
@@ -264,7 +222,7 @@ bool DockWithObjectNode::askForDocking()
         return false;
     destination = object->getPosition();
     arrivalDistance = DOCK_WAIT_RADII * object->getRadius();
-    bObjectSpeedRule = true;
+    bSpeedRule = true;
     utilityTimer = 0.0f;
     stage = 1;
     return true;
@@ -272,9 +230,9 @@ bool DockWithObjectNode::askForDocking()
 
 void DockWithObjectNode::waitForBay()
 {
-    if (!approachStep())
+    if (!moveTowardDestination())
         return;
-    goAt(0.0f);
+    setGoSpeed(0.0f);
     utilityTimer -= dt;
     if (utilityTimer > 0.0f)
         return;
@@ -285,8 +243,8 @@ void DockWithObjectNode::waitForBay()
 
 void DockWithObjectNode::headForBayApproach()
 {
-    bObjectSpeedRule = false;
-    goAt(ship->getMaxSpeed());
+    bSpeedRule = false;
+    setGoSpeed(ship->getMaxSpeed());
     destination = object->getPosition() +
                   object->getOrientation() * (dockPoint + dockDirection * BAY_APPROACH_RADII * object->getRadius());
     arrivalDistance = ship->getRadius();
@@ -295,12 +253,19 @@ void DockWithObjectNode::headForBayApproach()
 
 void DockWithObjectNode::faceBay()
 {
-    goAt(0.0f);
+    setGoSpeed(0.0f);
     const Ogre::Vector3 bay = object->getPosition() + object->getOrientation() * dockPoint;
     if (!faceToward(bay))
         return;
     destination = bay;
     stage = 5;
+}
+
+bool DockWithObjectNode::shouldAvoid(PhysicalObject* other)
+{
+    if (other == object && stage >= 5)
+        return false;
+    return GoTowardPositionNode::shouldAvoid(other);
 }
 
 std::string DockWithObjectNode::getDescription() const
@@ -331,7 +296,7 @@ void DockWithObjectNode::loadXml(rapidxml::xml_node<char>* element)
 EnterGateNode::EnterGateNode(PhysicalObject* gate, WorldManager* world, Ship* ship)
     : GoToObjectNode(gate, world, ship, AI_NODE_ENTER_GATE), gate(dynamic_cast<Gate*>(gate))
 {
-    bObjectSpeedRule = false;
+    bSpeedRule = false;
 }
 
 void EnterGateNode::start()
@@ -359,23 +324,23 @@ bool EnterGateNode::update(float frameTime)
     case 0:
         destination = centre;
         arrivalDistance = APPROACH_RADII * gate->getRadius();
-        goAt(ship->getMaxSpeed());
+        setGoSpeed(ship->getMaxSpeed());
         stage = 1;
         break;
     case 1:
-        if (approachStep())
+        if (moveTowardDestination())
             stage = 2;
         break;
     case 2:
         // In front of the gate (its -Z side) at half the distance the ship has now.
-        destination = centre + facing * Ogre::Vector3(0.0f, 0.0f, -stepDistance / 2.0f);
+        destination = centre + facing * Ogre::Vector3(0.0f, 0.0f, -distance / 2.0f);
         arrivalDistance = ship->getRadius();
         stage = 3;
         break;
     case 3:
-        if (approachStep())
+        if (moveTowardDestination())
         {
-            goAt(0.0f);
+            setGoSpeed(0.0f);
             stage = 4;
         }
         break;
@@ -384,12 +349,12 @@ bool EnterGateNode::update(float frameTime)
         {
             // Two ship radii behind the gate's centre: straight through it.
             destination = centre + facing * Ogre::Vector3(0.0f, 0.0f, ship->getRadius()) * 2.0f;
-            goAt(ship->getMaxSpeed());
+            setGoSpeed(ship->getMaxSpeed());
             stage = 5;
         }
         break;
     case 5:
-        if (approachStep())
+        if (moveTowardDestination())
             stage = 6;
         break;
     default:
@@ -397,6 +362,13 @@ bool EnterGateNode::update(float frameTime)
         break;
     }
     return false;
+}
+
+bool EnterGateNode::shouldAvoid(PhysicalObject* other)
+{
+    if (other == object && stage >= 1)
+        return false;
+    return GoTowardPositionNode::shouldAvoid(other);
 }
 
 std::string EnterGateNode::getDescription() const
@@ -423,7 +395,7 @@ GravityDriveNode::GravityDriveNode(PhysicalObject* object, WorldManager* world, 
 {
     arrivalDistance = JUMP_ARRIVAL;
     bLongRangeHop = false;
-    bObjectSpeedRule = false;
+    bSpeedRule = false;
 }
 
 GravityDriveNode::~GravityDriveNode()
@@ -447,30 +419,30 @@ bool GravityDriveNode::update(float frameTime)
         stage = 1;
         break;
     case 1:
-        goAt(ship->getTravelSpeed());
+        setGoSpeed(ship->getTravelSpeed());
         if (ship->getTarget() == object && ship->engageGravityDrive())
             stage = 2;
         break;
     case 2:
         if (ship->isGravityJumping())
         {
-            goAt(ship->getMaxSpeed() * JUMP_SPEED_FACTOR);
+            setGoSpeed(ship->getMaxSpeed() * JUMP_SPEED_FACTOR);
             stage = 3;
         }
-        if (isAligned(*ship, destination))
+        if (turnAligned)
             ship->engageAfterburner();
         break;
     default:
     {
         const bool jumping = ship->isGravityJumping();
-        if (arrivalDistance > stepDistance && !jumping)
+        if (hasArrived() && !jumping)
         {
             stage = 0;
             return true;
         }
         const GravityDrive* drive = ship->getGravityDrive();
         // The jump ended short of the object: start over and jump again.
-        if (!(drive && drive->isSpoolingUp()) && !jumping && stepDistance > LONG_HOP_DISTANCE)
+        if (!(drive && drive->isSpoolingUp()) && !jumping && distance > JUMP_SHORT_DISTANCE)
             stage = 0;
         break;
     }
@@ -484,11 +456,11 @@ void GravityDriveNode::resumeAfterLoad()
     if (drive && drive->isSpoolingUp())
     {
         stage = 2;
-        goAt(ship->getTravelSpeed());
+        setGoSpeed(ship->getTravelSpeed());
     }
     if (ship->isGravityJumping())
     {
-        goAt(ship->getMaxSpeed() * JUMP_SPEED_FACTOR);
+        setGoSpeed(ship->getMaxSpeed() * JUMP_SPEED_FACTOR);
         stage = 3;
     }
 }
@@ -510,7 +482,7 @@ void RetreatNode::start()
         return;
     delete goToNode;
     goToNode = new GoToObjectNode(home, world, ship, AI_NODE_GO_TO_OBJECT);
-    goToNode->setSpeedRuleOn(false);
+    goToNode->setSpeedRuleEnabled(false);
     ship->setTarget(home);
 }
 

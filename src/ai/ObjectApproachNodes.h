@@ -5,19 +5,24 @@
 #include "ai/GoTowardNodes.h"
 
 class Gate;
-class TurnToPositionNode;
 
 class GoToObjectNode : public GoTowardPositionNode
 {
 public:
     GoToObjectNode(PhysicalObject* object, WorldManager* world, Ship* ship, int aiNodeType = AI_NODE_GO_TO_OBJECT);
-    ~GoToObjectNode() override;
     bool update(float dt) override;
     void start() override;
     std::string getDescription() const override;
     PhysicalObject* getTargetObject() const override { return object; }
     bool allowsIdleBehaviour() const override { return !bDirectCommand; }
     void saveXml(std::ostream& out, bool bActive) const override;
+    // The object itself is no obstacle on the way to it.
+    bool shouldAvoid(PhysicalObject* other) override;
+    // A long trip goes to the gravity drive toward the object itself.
+    void longRangeHop() override;
+    // Keeps pace with a quick object: faster than it along its fastest axis. The speed found stays
+    // the node's speed until the rule runs again.
+    void moveUpdate() override;
 
     // Re-aims at the object and runs one go-toward step; true on arrival.
     virtual bool refreshDestination();
@@ -25,42 +30,17 @@ public:
     void setTarget(PhysicalObject* target);
     // Measures the distance to the object and hands it to the ship as its target distance.
     float refreshDistance();
-    float getObjectDistance() const { return objectDistance; }
-    // The distance to the point flown to, as the last step measured it.
-    float getStepDistance() const { return stepDistance; }
-    bool isSpeedRuleOn() const { return bObjectSpeedRule; }
-    void setSpeedRuleOn(bool value) { bObjectSpeedRule = value; }
     float getSpeedFactor() const { return speedFactor; }
-
-    // Beyond this the node hands a long trip to the gravity drive.
-    static constexpr float LONG_HOP_DISTANCE = 1500.0f;
-    // Seconds between runs of the speed rule.
-    static constexpr float SPEED_RULE_PERIOD = 0.2f;
 
 protected:
     // The key the object's name is saved under.
     virtual const char* objectKey() const { return "goToObject"; }
     virtual void writeOwnXml(std::ostream&) const {}
-    // One go-toward step toward destination + appendPosition with this family's speed rule and long
-    // hop; true on arrival.
-    bool approachStep();
-    // Keeps pace with a quick object: fly faster than it along its fastest axis.
-    void applySpeedRule();
-    void longRangeHop();
-    // Sets the speed to fly at and gives it to the ship at once.
-    void goAt(float speed);
-    // Turns the nose toward the point without flying; true once aligned.
+    // Turns the nose toward the point through the go-toward turn node without flying; true once aligned.
     bool faceToward(const Ogre::Vector3& point);
 
     PhysicalObject* object;
     float speedFactor = 1.25f;
-    float objectDistance = 0.0f;
-    float stepDistance = 0.0f;
-    bool bObjectSpeedRule = true;
-    float speedRuleTimer = 0.0f;
-
-private:
-    TurnToPositionNode* faceNode = nullptr; // made on first use
 };
 
 // Rams the object on an intercept course; never arrives by distance. An ore drone is done once one of
@@ -95,6 +75,8 @@ public:
     void stop() override;
     std::string getDescription() const override;
     bool allowsIdleBehaviour() const override { return bAllowsIdle; }
+    // Flying into the bay, the target is no obstacle.
+    bool shouldAvoid(PhysicalObject* other) override;
     void loadXml(rapidxml::xml_node<char>* element) override;
 
     int getStage() const { return stage; }
@@ -130,6 +112,8 @@ public:
     bool update(float dt) override;
     void start() override;
     std::string getDescription() const override;
+    // Once under way the gate itself is no obstacle.
+    bool shouldAvoid(PhysicalObject* other) override;
     void loadXml(rapidxml::xml_node<char>* element) override;
 
     int getStage() const { return stage; }
@@ -160,6 +144,8 @@ public:
     void resumeAfterLoad();
     int getStage() const { return stage; }
 
+    // Beyond this a jump that ended counts as ended short.
+    static constexpr float JUMP_SHORT_DISTANCE = 1500.0f;
     // The jump has arrived within this distance of the object.
     static constexpr float JUMP_ARRIVAL = 1000.0f;
     // A jump's speed as a multiple of the ship's maximum speed.

@@ -11,6 +11,7 @@
 #include "ai/ObjectApproachNodes.h"
 #include "ai/TravelNodes.h"
 #include "ai/TurnNodes.h"
+#include "common/Log.h"
 #include "data/ShipDefinition.h"
 #include "ships/Ship.h"
 #include "world/Gate.h"
@@ -596,6 +597,12 @@ AINode* ShipAIManager::orderGoToPosition(const Ogre::Vector3& position, bool bDi
 
 AINode* ShipAIManager::orderGoToPositions(std::vector<Ogre::Vector3> route, bool bDirectCommand, bool bPreserveTarget)
 {
+    if (route.empty())
+    {
+        // A route without a point is no order: the ship keeps what it was doing.
+        logMessage("ShipAIManager: \"" + ship->getName() + "\" refuses a route order without points");
+        return nullptr;
+    }
     dropTemporaryNodes();
     clearOrders();
     AINode* node = makeGoToPositionsNode(route);
@@ -859,7 +866,7 @@ void ShipAIManager::getRoute(std::vector<Ogre::Vector3>& route) const
     if (currentNode->getType() == AI_NODE_GO_TO_POSITIONS)
         route = static_cast<const GoToPositionsNode*>(currentNode)->getRoute();
     else if (currentNode->getType() == AI_NODE_GO_TO_POSITION)
-        route.push_back(static_cast<const GoToPositionNode*>(currentNode)->getDestination());
+        route.push_back(static_cast<const GoToPositionNode*>(currentNode)->getFinalDestination());
 }
 
 std::vector<Ogre::Vector3> ShipAIManager::getRoute() const
@@ -887,7 +894,7 @@ Ogre::Vector3 ShipAIManager::getPatrolCentre() const
 {
     if (currentNode && (currentNode->getType() == AI_NODE_PATROL_POSITION ||
                         currentNode->getType() == AI_NODE_PATROL_OBJECT))
-        return static_cast<const PatrolPositionNode*>(currentNode)->getCentre();
+        return static_cast<const PatrolPositionNode*>(currentNode)->getPatrolCentre();
     return Ogre::Vector3::ZERO;
 }
 
@@ -895,7 +902,7 @@ float ShipAIManager::getPatrolRadius() const
 {
     if (currentNode && (currentNode->getType() == AI_NODE_PATROL_POSITION ||
                         currentNode->getType() == AI_NODE_PATROL_OBJECT))
-        return static_cast<const PatrolPositionNode*>(currentNode)->getRadius();
+        return static_cast<const PatrolPositionNode*>(currentNode)->getPatrolRadius();
     return 0.0f;
 }
 

@@ -2,32 +2,116 @@
 
 #include <ostream>
 
+#include <OgreEntity.h>
 #include <OgreMath.h>
 #include <rapidxml/rapidxml.hpp>
 
-#include "ai/Steering.h"
+#include "ai/AIRandom.h"
+#include "ai/ObjectApproachNodes.h"
+#include "ai/TurnNodes.h"
 #include "common/XmlValues.h"
+#include "data/ShipDefinition.h"
 #include "ships/Ship.h"
+#include "world/WorldManager.h"
 
 namespace {
-// A follower keeps this far behind its leader, beyond both hulls.
-constexpr float FOLLOW_GAP = 100.0f;
+// closeRange of the follow nodes, in the distance the ship covers at top speed while it comes up to
+// cruise: the plain follower keeps station on thrusters from farther out than the formation one.
+constexpr float FOLLOW_CLOSE_FACTOR = 7.5f;
+constexpr float FORMATION_CLOSE_FACTOR = 3.5f;
+// The plain follower's station lies this far behind the target, along the target's own Z.
+constexpr float FOLLOW_BEHIND = 200.0f;
+constexpr float FOLLOW_ARRIVAL_RADII = 1.0f;
+constexpr float FOLLOW_THRUST_ARRIVAL_RADII = 1.5f;
+// Patrol: the centre counts as reached within 1.5 circle radii; the ship itself counts as on the
+// circle within its own radius; each leg turns 30 degrees plus up to 9 more.
+constexpr float PATROL_CENTRE_ARRIVAL = 1.5f;
+constexpr float PATROL_ARRIVAL_RADII = 1.2f;
+constexpr float PATROL_CIRCLE_SHARE = 0.5f;
+constexpr float PATROL_LEG_DEGREES = 30.0f;
+constexpr int PATROL_LEG_SPREAD = 10;
+constexpr float PATROL_OBJECT_CLEARANCE = 1.1f;
+
+float timeTillCruise(const Ship& ship)
+{
+    const ShipDefinition* definition = ship.getShipDefinition();
+    return definition ? definition->timeTillCruise : 0.0f;
+}
+
+int randomSign()
+{
+    return aiRandomInt(2) > 0 ? 1 : -1;
+}
 } // namespace
 
+// ---- TravelToPositionNode -----------------------------------------------------------------------
+
 TravelToPositionNode::TravelToPositionNode(const Ogre::Vector3& position, WorldManager* world, Ship* ship)
-    : AINode(world, ship, AI_NODE_TRAVEL_TO_POSITION), finalPosition(position)
+    : GoNode(world, ship, AI_NODE_TRAVEL_TO_POSITION), finalPosition(position)
 {
+    const WorldManager::ObjectList route = world->planGravityHopRoute(ship, position);
+    hops.assign(route.begin(), route.end());
+    if (!hops.empty())
+    {
+        currentHop = hops.front();
+        hops.pop_front();
+        gravityNode = new GravityDriveNode(currentHop, world, ship);
+        return;
+    }
+    goToNode = new GoToPositionNode(position, world, ship);
+    goToNode->setArrivalDistance(THROTTLE_ARRIVAL);
+    // This node is the long-range trip: its own leg must not ask for another one.
+    goToNode->setLongRangeHop(false);
+}
+
+TravelToPositionNode::~TravelToPositionNode()
+{
+    delete gravityNode;
+    delete goToNode;
+}
+
+void TravelToPositionNode::start()
+{
+    AINode::start();
+    if (currentHop)
+        ship->setTarget(currentHop);
+}
+
+void TravelToPositionNode::stop()
+{
+    AINode::stop();
+    if (gravityNode)
+        gravityNode->stop();
 }
 
 bool TravelToPositionNode::update(float frameTime)
 {
     dt = frameTime;
-    return steering::steerToward(*ship, finalPosition, steering::positionArrival(*ship), ship->getMaxSpeed());
+    if (!gravityNode)
+        return goToNode->update(frameTime);
+    if (!gravityNode->update(frameTime))
+        return false;
+    // The jump to this hop is over: on to the next, with a drive node made for it.
+    delete gravityNode;
+    gravityNode = nullptr;
+    currentHop = nullptr;
+    if (hops.empty())
+        return true;
+    currentHop = hops.front();
+    hops.pop_front();
+    ship->setTarget(currentHop);
+    gravityNode = new GravityDriveNode(currentHop, world, ship);
+    return false;
+}
+
+PhysicalObject* TravelToPositionNode::getTargetObject() const
+{
+    return gravityNode ? gravityNode->getTargetObject() : nullptr;
 }
 
 std::string TravelToPositionNode::getDescription() const
 {
-    return "Travelling to position";
+    return "Traveling to position";
 }
 
 void TravelToPositionNode::saveXml(std::ostream& out, bool active) const
@@ -37,84 +121,164 @@ void TravelToPositionNode::saveXml(std::ostream& out, bool active) const
     writeEndXml(out, active);
 }
 
-TravelToObjectNode::TravelToObjectNode(PhysicalObject* object, WorldManager* world, Ship* ship)
-    : AINode(world, ship, AI_NODE_TRAVEL_TO_OBJECT), finalObject(object)
+void TravelToPositionNode::loadXml(rapidxml::xml_node<char>* element)
 {
+    readBaseXml(element);
+    resumeAfterLoad();
+}
+
+void TravelToPositionNode::resumeAfterLoad()
+{
+    // The restore planned the route anew from where the ship now is; a drive node made for its first
+    // hop starts its jump from the beginning, so there is no jump state to match here.
+}
+
+// ---- TravelToObjectNode -------------------------------------------------------------------------
+
+TravelToObjectNode::TravelToObjectNode(PhysicalObject* target, WorldManager* world, Ship* ship)
+    : GoNode(world, ship, AI_NODE_TRAVEL_TO_OBJECT), target(target),
+      travelNode(new TravelToPositionNode(target->getPosition(), world, ship))
+{
+}
+
+TravelToObjectNode::~TravelToObjectNode()
+{
+    delete travelNode;
+}
+
+void TravelToObjectNode::start()
+{
+    AINode::start();
+    travelNode->start();
 }
 
 bool TravelToObjectNode::update(float frameTime)
 {
     dt = frameTime;
-    return steering::steerToward(*ship, finalObject->getPosition(), steering::objectArrival(*ship, *finalObject),
-                                 ship->getMaxSpeed());
+    return travelNode->update(frameTime);
 }
 
 std::string TravelToObjectNode::getDescription() const
 {
-    return "Travelling to " + finalObject->getDisplayName();
+    return "Traveling to " + target->getDisplayName();
 }
 
 void TravelToObjectNode::saveXml(std::ostream& out, bool active) const
 {
     writeBaseXml(out, active);
-    writeStringElement(out, "finalObject", finalObject->getName(), 3);
+    writeStringElement(out, "finalObject", target->getName(), 3);
     writeEndXml(out, active);
 }
 
-AlignWithObjectNode::AlignWithObjectNode(PhysicalObject* object, WorldManager* world, Ship* ship)
-    : AINode(world, ship, AI_NODE_ALIGN_WITH_OBJECT), object(object)
+void TravelToObjectNode::loadXml(rapidxml::xml_node<char>* element)
 {
+    readBaseXml(element);
+    travelNode->resumeAfterLoad();
+}
+
+// ---- AlignWithObjectNode ------------------------------------------------------------------------
+
+AlignWithObjectNode::AlignWithObjectNode(PhysicalObject* target, WorldManager* world, Ship* ship)
+    : AINode(world, ship, AI_NODE_ALIGN_WITH_OBJECT), target(target),
+      turnNode(new TurnToPositionNode(Ogre::Vector3::ZERO, world, ship))
+{
+}
+
+AlignWithObjectNode::~AlignWithObjectNode()
+{
+    delete turnNode;
 }
 
 bool AlignWithObjectNode::update(float frameTime)
 {
     dt = frameTime;
-    return ship->turnTowardPoint(object->getPosition());
+    turnNode->setPosition(ship->getPosition() + target->getOrientation() * Ogre::Vector3(0.0f, 0.0f, -ALIGN_REACH));
+    return turnNode->update(frameTime);
 }
 
 std::string AlignWithObjectNode::getDescription() const
 {
-    return "Aligning with " + object->getDisplayName();
+    return "Matching direction with " + target->getName();
 }
 
 void AlignWithObjectNode::saveXml(std::ostream& out, bool active) const
 {
     writeBaseXml(out, active);
-    writeStringElement(out, "alignObject", object->getName(), 3);
+    writeStringElement(out, "alignObject", target->getName(), 3);
     writeEndXml(out, active);
 }
 
-FollowNode::FollowNode(PhysicalObject* leader, WorldManager* world, Ship* ship, int aiNodeType)
-    : AINode(world, ship, aiNodeType), leader(leader)
+// ---- FollowNode ---------------------------------------------------------------------------------
+
+FollowNode::FollowNode(PhysicalObject* target, WorldManager* world, Ship* ship, int aiNodeType)
+    : GoNode(world, ship, aiNodeType), target(target), goToNode(new GoToPositionNode(target->getPosition(), world, ship)),
+      alignNode(new AlignWithObjectNode(target, world, ship)),
+      thrustNode(new ThrustToPositionNode(target->getPosition(), world, ship)),
+      closeRange(ship->getMaxSpeed() * timeTillCruise(*ship) *
+                 (aiNodeType == AI_NODE_FORMATION_FOLLOW ? FORMATION_CLOSE_FACTOR : FOLLOW_CLOSE_FACTOR))
 {
     bAllowsIdle = true;
     bPersistent = true;
+    goToNode->setArrivalDistance(FOLLOW_ARRIVAL_RADII * ship->getRadius());
+    thrustNode->setArrivalDistance(FOLLOW_THRUST_ARRIVAL_RADII * ship->getRadius());
+}
+
+FollowNode::~FollowNode()
+{
+    delete goToNode;
+    delete alignNode;
+    delete thrustNode;
+}
+
+Ogre::Vector3 FollowNode::askFollowPosition() const
+{
+    if (auto* leader = dynamic_cast<Ship*>(target))
+        return leader->getEvadeOffset(ship, FOLLOW_BEHIND);
+    // Anything else that can be followed gives no offset of its own: station behind it, clear of both.
+    return Ogre::Vector3(0.0f, 0.0f, target->getRadius() + ship->getRadius() + FOLLOW_BEHIND);
 }
 
 void FollowNode::start()
 {
     AINode::start();
-    if (followPosition == Ogre::Vector3::ZERO)
-        followPosition = Ogre::Vector3(0.0f, 0.0f, leader->getRadius() + ship->getRadius() + FOLLOW_GAP);
+    followPosition = askFollowPosition();
+    ship->setTarget(target);
+    goToNode->setGoSpeed(ship->getMaxSpeed());
+}
+
+Ogre::Vector3 FollowNode::getStationPoint() const
+{
+    return target->getPosition() + target->getOrientation() * followPosition;
 }
 
 bool FollowNode::update(float frameTime)
 {
     dt = frameTime;
-    const Ogre::Vector3 station = leader->getPosition() + leader->getOrientation() * followPosition;
-    steering::steerToward(*ship, station, steering::positionArrival(*ship), ship->getMaxSpeed());
+    const Ogre::Vector3 point = getStationPoint();
+    bStationKeeping = closeRange > ship->getPosition().distance(point);
+    if (bStationKeeping)
+    {
+        alignNode->update(frameTime);
+        thrustNode->setPosition(point);
+        thrustNode->update(frameTime);
+    }
+    else
+    {
+        goToNode->setPosition(point);
+        goToNode->update(frameTime);
+    }
     return false;
 }
 
 std::string FollowNode::getDescription() const
 {
-    return "Following " + leader->getDisplayName();
+    return "Following " + target->getName();
 }
 
 void FollowNode::saveXml(std::ostream& out, bool active) const
 {
     writeBaseXml(out, active);
-    writeStringElement(out, "followShip", leader->getName(), 3);
+    writeStringElement(out, "followShip", target->getName(), 3);
     writeVector3Element(out, "followPosition", followPosition, 3);
     writeEndXml(out, active);
 }
@@ -126,84 +290,224 @@ void FollowNode::loadXml(rapidxml::xml_node<char>* element)
         readVector3Child(followPosition, element, "followPosition");
 }
 
-FormationFollowNode::FormationFollowNode(PhysicalObject* leader, WorldManager* world, Ship* ship)
-    : FollowNode(leader, world, ship, AI_NODE_FORMATION_FOLLOW)
+FormationFollowNode::FormationFollowNode(PhysicalObject* target, WorldManager* world, Ship* ship)
+    : FollowNode(target, world, ship, AI_NODE_FORMATION_FOLLOW)
 {
 }
 
+Ogre::Vector3 FormationFollowNode::askFollowPosition() const
+{
+    if (auto* leader = dynamic_cast<Ship*>(target))
+        return leader->getSeparationOffset(ship);
+    return FollowNode::askFollowPosition();
+}
+
+std::string FormationFollowNode::getDescription() const
+{
+    return "In formation with " + target->getDisplayName();
+}
+
+// ---- PatrolPositionNode -------------------------------------------------------------------------
+
 PatrolPositionNode::PatrolPositionNode(const Ogre::Vector3& centre, float radius, WorldManager* world, Ship* ship,
                                        int aiNodeType)
-    : GoTowardPositionNode(centre, world, ship, aiNodeType), centre(centre), radius(radius)
+    : GoTowardPositionNode(centre, world, ship, aiNodeType), centre(centre), patrolRadius(ship->getRadius() + radius),
+      patrolDirection(randomSign()), clearance(ship->getRadius())
 {
+    arrivalDistance = PATROL_ARRIVAL_RADII * ship->getRadius();
     bAllowsIdle = true;
     bPersistent = true;
+    bSpeedRule = false;
+}
+
+float PatrolPositionNode::startAngleDegrees(float x, float z, int direction)
+{
+    if (x == 0.0f || z == 0.0f)
+        return 0.0f;
+    const bool forward = direction > 0;
+    if (x > 0.0f && z > 0.0f)
+        return forward ? 90.0f : 0.0f;
+    if (x > 0.0f && z < 0.0f)
+        return forward ? 180.0f : 90.0f;
+    if (x < 0.0f && z < 0.0f)
+        return forward ? 270.0f : 180.0f;
+    return forward ? 0.0f : 270.0f;
+}
+
+void PatrolPositionNode::resetPatrol()
+{
+    stage = 0;
+    angle = 0.0f;
+    setGoSpeed(ship->getMaxSpeed());
+    destination = centre;
+    arrivalDistance = patrolRadius * PATROL_CENTRE_ARRIVAL;
+    stage = 1;
+}
+
+Ogre::Vector3 PatrolPositionNode::circlePoint() const
+{
+    return centre + Ogre::Quaternion(Ogre::Radian(angle), Ogre::Vector3::UNIT_Y) *
+                        Ogre::Vector3(0.0f, 0.0f, patrolRadius * PATROL_CIRCLE_SHARE);
+}
+
+void PatrolPositionNode::patrolStep()
+{
+    switch (stage)
+    {
+    case 0:
+        resetPatrol();
+        break;
+    case 1:
+        if (moveTowardDestination())
+            stage = 2;
+        break;
+    case 2:
+    {
+        const Ogre::Vector3 v = ship->getPosition() - getPatrolCentre();
+        angle = Ogre::Degree(startAngleDegrees(v.x, v.z, patrolDirection)).valueRadians();
+        destination = circlePoint();
+        arrivalDistance = ship->getRadius();
+        stage = 3;
+        break;
+    }
+    case 3:
+        if (moveTowardDestination())
+            stage = 4;
+        break;
+    default:
+    {
+        const float leg = PATROL_LEG_DEGREES + static_cast<float>(aiRandomInt(PATROL_LEG_SPREAD));
+        angle += Ogre::Degree(leg).valueRadians() * static_cast<float>(patrolDirection);
+        if (angle > Ogre::Math::TWO_PI)
+            angle -= Ogre::Math::TWO_PI;
+        else if (angle < 0.0f)
+            angle += Ogre::Math::TWO_PI;
+        destination = circlePoint();
+        arrivalDistance = ship->getRadius();
+        stage = 3;
+        break;
+    }
+    }
 }
 
 void PatrolPositionNode::start()
 {
     AINode::start();
     releaseShipTarget();
+    resetPatrol();
 }
 
 bool PatrolPositionNode::update(float frameTime)
 {
     dt = frameTime;
-    // Stays within its circle: back to the centre when outside it, at rest inside.
-    destination = getCentre();
-    const float arrival = std::max(arrivalDistance, radius);
-    steering::steerToward(*ship, destination, arrival, goSpeed);
+    patrolStep();
     return false;
 }
 
 std::string PatrolPositionNode::getDescription() const
 {
-    return "Patrolling";
+    return "Patroling position";
+}
+
+void PatrolPositionNode::writePatrolXml(std::ostream& out) const
+{
+    writeGoTowardXml(out);
+    writeRealElement(out, "stage", stage, 3);
+    writeVector3Element(out, "patrolPosition", centre, 3);
+    writeRealElement(out, "patrolRadius", patrolRadius, 3);
+    writeRealElement(out, "patrolDirection", patrolDirection, 3);
+    writeRealElement(out, "mRotHorizontal", Ogre::Radian(angle).valueDegrees(), 3);
 }
 
 void PatrolPositionNode::saveXml(std::ostream& out, bool active) const
 {
     writeBaseXml(out, active);
-    writeGoTowardXml(out);
-    writeRealElement(out, "stage", stage, 3);
-    writeVector3Element(out, "patrolPosition", centre, 3);
-    writeRealElement(out, "patrolRadius", radius, 3);
-    writeRealElement(out, "patrolDirection", patrolDirection, 3);
-    writeRealElement(out, "mRotHorizontal", Ogre::Radian(rotHorizontal).valueDegrees(), 3);
-    writeObjectXml(out);
+    writePatrolXml(out);
     writeEndXml(out, active);
 }
 
 void PatrolPositionNode::loadXml(rapidxml::xml_node<char>* element)
 {
-    GoTowardPositionNode::loadXml(element);
+    readBaseXml(element);
+    readGoTowardXml(element);
     if (!element)
         return;
-    stage = readIntChild(element, "stage");
+    if (element->first_node("stage"))
+        stage = readIntChild(element, "stage");
     if (element->first_node("patrolPosition"))
         readVector3Child(centre, element, "patrolPosition");
     if (element->first_node("patrolRadius"))
-        radius = readRealChild(element, "patrolRadius");
+        patrolRadius = readRealChild(element, "patrolRadius");
+    // A hand-edited direction of 0 would freeze the circle; any sign keeps it turning.
     if (element->first_node("patrolDirection"))
-        patrolDirection = readIntChild(element, "patrolDirection");
-    rotHorizontal = Ogre::Degree(readRealChild(element, "mRotHorizontal")).valueRadians();
+        patrolDirection = readIntChild(element, "patrolDirection") < 0 ? -1 : 1;
+    if (element->first_node("mRotHorizontal"))
+        angle = Ogre::Degree(readRealChild(element, "mRotHorizontal")).valueRadians();
 }
+
+// ---- PatrolObjectNode ---------------------------------------------------------------------------
 
 PatrolObjectNode::PatrolObjectNode(PhysicalObject* object, float radius, WorldManager* world, Ship* ship)
-    : PatrolPositionNode(object->getPosition(), radius, world, ship, AI_NODE_PATROL_OBJECT), object(object)
+    : PatrolPositionNode(Ogre::Vector3::ZERO, radius, world, ship, AI_NODE_PATROL_OBJECT), object(object)
 {
+    if (Ogre::Entity* entity = object->getEntity())
+    {
+        boxCentre = entity->getBoundingBox().getCenter();
+        if (entity->isVisible())
+        {
+            patrolRadius += PATROL_OBJECT_CLEARANCE * object->getRadius();
+            clearance += PATROL_OBJECT_CLEARANCE * object->getRadius();
+        }
+    }
 }
 
-Ogre::Vector3 PatrolObjectNode::getCentre() const
+void PatrolObjectNode::start()
+{
+    AINode::start();
+    ship->setTarget(object);
+    resetPatrol();
+}
+
+bool PatrolObjectNode::update(float frameTime)
+{
+    dt = frameTime;
+    appendPosition = object->getPosition() + object->getOrientation() * boxCentre;
+    patrolStep();
+    return false;
+}
+
+Ogre::Vector3 PatrolObjectNode::getPatrolCentre() const
 {
     return object->getPosition();
 }
 
-std::string PatrolObjectNode::getDescription() const
+float PatrolObjectNode::refreshDistance()
 {
-    return "Patrolling " + object->getDisplayName();
+    distance = ship->getPosition().distance(object->getPosition());
+    ship->setTargetDistance(distance);
+    return distance;
 }
 
-void PatrolObjectNode::writeObjectXml(std::ostream& out) const
+bool PatrolObjectNode::shouldAvoid(PhysicalObject* other)
 {
+    return other == object || GoTowardPositionNode::shouldAvoid(other);
+}
+
+void PatrolObjectNode::longRangeHop()
+{
+    if (bLongRangeHop && ship->getTargetDistance() > LONG_RANGE_HOP_DISTANCE)
+        ship->gravityTravelToObject(object);
+}
+
+std::string PatrolObjectNode::getDescription() const
+{
+    return "Patroling around " + object->getName();
+}
+
+void PatrolObjectNode::saveXml(std::ostream& out, bool active) const
+{
+    writeBaseXml(out, active);
+    writePatrolXml(out);
     writeStringElement(out, "patrolObject", object->getName(), 3);
+    writeEndXml(out, active);
 }

@@ -1,72 +1,132 @@
-// Travel by gravity drive, aligning, following and patrolling. Kept minimal for now: travel flies
-// there with plain steering, following keeps near the leader, patrols hold near their centre.
+// Composite movement nodes: travel by gravity-drive hops, matching another object's direction,
+// keeping station on another ship, and patrolling around a point or an object.
 #pragma once
+#include <deque>
+
 #include "ai/GoTowardNodes.h"
 
-class TravelToPositionNode : public AINode
+class ThrustToPositionNode;
+
+// A long trip hopping from one gravity-hop object to the next along the route the world plans;
+// without a hop object on the way it flies there under throttle.
+class TravelToPositionNode : public GoNode
 {
 public:
     TravelToPositionNode(const Ogre::Vector3& position, WorldManager* world, Ship* ship);
+    ~TravelToPositionNode() override;
     bool update(float dt) override;
+    void start() override;
+    void stop() override;
     std::string getDescription() const override;
+    PhysicalObject* getTargetObject() const override;
     bool allowsIdleBehaviour() const override { return !bDirectCommand; }
     void saveXml(std::ostream& out, bool bActive) const override;
+    void loadXml(rapidxml::xml_node<char>* element) override;
+    void resumeAfterLoad();
+
+    const Ogre::Vector3& getFinalPosition() const { return finalPosition; }
+    PhysicalObject* getCurrentHop() const { return currentHop; }
+    size_t getRemainingHops() const { return hops.size(); }
+    bool isJumping() const { return gravityNode != nullptr; }
+
+    // Closer than this the trip has ended, whether hopping or under throttle.
+    static constexpr float THROTTLE_ARRIVAL = 1000.0f;
 
 private:
     Ogre::Vector3 finalPosition;
+    PhysicalObject* currentHop = nullptr;
+    std::deque<PhysicalObject*> hops;
+    AINode* gravityNode = nullptr;
+    GoToPositionNode* goToNode = nullptr;
 };
 
-class TravelToObjectNode : public AINode
+class TravelToObjectNode : public GoNode
 {
 public:
-    TravelToObjectNode(PhysicalObject* object, WorldManager* world, Ship* ship);
-    bool update(float dt) override;
-    std::string getDescription() const override;
-    PhysicalObject* getTargetObject() const override { return finalObject; }
-    bool allowsIdleBehaviour() const override { return !bDirectCommand; }
-    void saveXml(std::ostream& out, bool bActive) const override;
-
-private:
-    PhysicalObject* finalObject;
-};
-
-class AlignWithObjectNode : public AINode
-{
-public:
-    AlignWithObjectNode(PhysicalObject* object, WorldManager* world, Ship* ship);
-    bool update(float dt) override;
-    std::string getDescription() const override;
-    PhysicalObject* getTargetObject() const override { return object; }
-    // The object goes into the save under its own key, so a loaded ship can align again.
-    void saveXml(std::ostream& out, bool bActive) const override;
-
-private:
-    PhysicalObject* object;
-};
-
-class FollowNode : public AINode
-{
-public:
-    FollowNode(PhysicalObject* leader, WorldManager* world, Ship* ship, int aiNodeType = AI_NODE_FOLLOW);
+    TravelToObjectNode(PhysicalObject* target, WorldManager* world, Ship* ship);
+    ~TravelToObjectNode() override;
     bool update(float dt) override;
     void start() override;
     std::string getDescription() const override;
-    PhysicalObject* getTargetObject() const override { return leader; }
+    PhysicalObject* getTargetObject() const override { return target; }
+    bool allowsIdleBehaviour() const override { return !bDirectCommand; }
     void saveXml(std::ostream& out, bool bActive) const override;
     void loadXml(rapidxml::xml_node<char>* element) override;
 
+private:
+    PhysicalObject* target;
+    TravelToPositionNode* travelNode;
+};
+
+// Turns the ship to fly the way another object faces; finished when aligned.
+class AlignWithObjectNode : public AINode
+{
+public:
+    AlignWithObjectNode(PhysicalObject* target, WorldManager* world, Ship* ship);
+    ~AlignWithObjectNode() override;
+    bool update(float dt) override;
+    std::string getDescription() const override;
+    PhysicalObject* getTargetObject() const override { return target; }
+    // The object goes into the save under its own key, so a loaded ship can align again.
+    void saveXml(std::ostream& out, bool bActive) const override;
+
+    const TurnToPositionNode* getTurnNode() const { return turnNode; }
+
+    // How far ahead of the ship the point along the object's facing lies.
+    static constexpr float ALIGN_REACH = 1000.0f;
+
+private:
+    PhysicalObject* target;
+    TurnToPositionNode* turnNode;
+};
+
+// Keeps station at an offset from another ship: on thrusters, matching its direction, when close;
+// under throttle to catch up when not. Never finishes.
+class FollowNode : public GoNode
+{
+public:
+    FollowNode(PhysicalObject* target, WorldManager* world, Ship* ship, int aiNodeType = AI_NODE_FOLLOW);
+    ~FollowNode() override;
+    bool update(float dt) override;
+    void start() override;
+    std::string getDescription() const override;
+    PhysicalObject* getTargetObject() const override { return target; }
+    bool allowsIdleBehaviour() const override { return true; }
+    void saveXml(std::ostream& out, bool bActive) const override;
+    void loadXml(rapidxml::xml_node<char>* element) override;
+
+    const Ogre::Vector3& getFollowPosition() const { return followPosition; }
+    // The station point in the world, from the target as it lies now.
+    Ogre::Vector3 getStationPoint() const;
+    float getCloseRange() const { return closeRange; }
+    // Whether the last step kept station on thrusters rather than under throttle.
+    bool isStationKeeping() const { return bStationKeeping; }
+
 protected:
-    PhysicalObject* leader;
-    // Where the ship keeps station, relative to the leader.
+    // The offset the target gives this ship; the formation variant asks for its own.
+    virtual Ogre::Vector3 askFollowPosition() const;
+
+    PhysicalObject* target;
     Ogre::Vector3 followPosition = Ogre::Vector3::ZERO;
+    GoToPositionNode* goToNode;
+    AlignWithObjectNode* alignNode;
+    ThrustToPositionNode* thrustNode;
+    float closeRange;
+    bool bStationKeeping = false;
 };
 
 class FormationFollowNode : public FollowNode
 {
 public:
-    FormationFollowNode(PhysicalObject* leader, WorldManager* world, Ship* ship);
+    FormationFollowNode(PhysicalObject* target, WorldManager* world, Ship* ship);
+    std::string getDescription() const override;
+
+protected:
+    Ogre::Vector3 askFollowPosition() const override;
 };
 
+// Circles a point at half its patrol radius, in steps of 30 to 39 degrees, in a direction chosen at
+// random when the node is made. Never finishes.
 class PatrolPositionNode : public GoTowardPositionNode
 {
 public:
@@ -75,34 +135,56 @@ public:
     bool update(float dt) override;
     void start() override;
     std::string getDescription() const override;
+    bool allowsIdleBehaviour() const override { return true; }
     void saveXml(std::ostream& out, bool bActive) const override;
     void loadXml(rapidxml::xml_node<char>* element) override;
 
-    virtual Ogre::Vector3 getCentre() const { return centre; }
-    float getRadius() const { return radius; }
-    void setRadius(float value) { radius = value; }
+    virtual Ogre::Vector3 getPatrolCentre() const { return centre; }
+    // The radius the patrol was ordered with; the circle itself also clears the ship's own size
+    // (and the patrolled object's).
+    float getPatrolRadius() const { return patrolRadius - clearance; }
+    float getCircleRadius() const { return patrolRadius; }
+    int getStage() const { return stage; }
+    int getPatrolDirection() const { return patrolDirection; }
+    float getAngle() const { return angle; } // radians about world Y
+    // Back to flying to the centre first.
+    void resetPatrol();
+
+    // The angle (degrees) the circle is entered at, by where the ship lies from the centre.
+    static float startAngleDegrees(float x, float z, int patrolDirection);
 
 protected:
-    virtual void writeObjectXml(std::ostream&) const {}
+    // Stepped by update after any per-frame refresh of the subclass.
+    void patrolStep();
+    Ogre::Vector3 circlePoint() const;
+    void writePatrolXml(std::ostream& out) const;
 
-    int stage = 0;
     Ogre::Vector3 centre;
-    float radius;
-    int patrolDirection = 1;
-    float rotHorizontal = 0.0f; // radians
+    float patrolRadius;
+    int patrolDirection;
+    int stage = 0;
+    float angle = 0.0f;
+    // What the circle adds to the ordered radius: the ship's size, and the object's for an object.
+    float clearance;
 };
 
+// Patrols around an object, the circle carried along as the object moves.
 class PatrolObjectNode : public PatrolPositionNode
 {
 public:
     PatrolObjectNode(PhysicalObject* object, float radius, WorldManager* world, Ship* ship);
+    bool update(float dt) override;
+    void start() override;
     std::string getDescription() const override;
     PhysicalObject* getTargetObject() const override { return object; }
-    Ogre::Vector3 getCentre() const override;
-
-protected:
-    void writeObjectXml(std::ostream& out) const override;
+    bool shouldAvoid(PhysicalObject* other) override;
+    void longRangeHop() override;
+    void saveXml(std::ostream& out, bool bActive) const override;
+    Ogre::Vector3 getPatrolCentre() const override;
+    // Distance from the ship to the object, also written as the ship's target distance.
+    float refreshDistance();
 
 private:
     PhysicalObject* object;
+    Ogre::Vector3 boxCentre = Ogre::Vector3::ZERO;
 };

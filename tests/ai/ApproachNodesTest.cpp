@@ -243,7 +243,7 @@ TEST_F(ApproachNodesTest, AGravityJumpEndingShortStartsOverAndEngagesAgain)
         ASSERT_FALSE(frame()) << "far from the hop, the node does not finish";
     EXPECT_LT(jump.getStage(), 3);
     EXPECT_FALSE(ship->isGravityJumping());
-    EXPECT_GT(ship->getPosition().distance(hop->getPosition()), GravityDriveNode::LONG_HOP_DISTANCE);
+    EXPECT_GT(ship->getPosition().distance(hop->getPosition()), GravityDriveNode::JUMP_SHORT_DISTANCE);
     for (frames = 0; frames < 60 * 90 && jump.getStage() < 2; ++frames)
         ASSERT_FALSE(frame());
     EXPECT_EQ(jump.getStage(), 2) << "engaged again once the drive had cooled down";

@@ -25,6 +25,13 @@ protected:
             saves[object->getName()] = saveOf(*static_cast<Ship*>(object)->getAIManager());
         return saves;
     }
+    // In pursuit a ship with a gravity drive whose target is far off first travels to it; the attack
+    // waits in its queue meanwhile.
+    static bool engaging(int orderType)
+    {
+        return orderType == AI_NODE_ATTACK || orderType == AI_NODE_TRAVEL_TO_POSITION ||
+               orderType == AI_NODE_TRAVEL_TO_OBJECT;
+    }
     std::vector<char> buffer;
     XmlDocument map;
     std::unique_ptr<worldtest::EventRecorder> freshEvents;
@@ -45,7 +52,7 @@ TEST_F(MapBattleTest, ShipsFightWithTheirRoleManagersAndCarryOnAfterALoad)
     fly(5.0f);
     int attacking = 0;
     for (PhysicalObject* object : world->getShips())
-        attacking += ai(static_cast<Ship*>(object)).getCurrentOrderType() == AI_NODE_ATTACK;
+        attacking += engaging(ai(static_cast<Ship*>(object)).getCurrentOrderType());
     EXPECT_GE(attacking, 4) << "the ships engage their map targets";
 
     const std::map<std::string, std::string> before = aiSaves();
@@ -60,6 +67,6 @@ TEST_F(MapBattleTest, ShipsFightWithTheirRoleManagersAndCarryOnAfterALoad)
     fly(1.0f);
     attacking = 0;
     for (PhysicalObject* object : world->getShips())
-        attacking += ai(static_cast<Ship*>(object)).getCurrentOrderType() == AI_NODE_ATTACK;
+        attacking += engaging(ai(static_cast<Ship*>(object)).getCurrentOrderType());
     EXPECT_GE(attacking, 4) << "and carries on";
 }

@@ -22,8 +22,10 @@ TEST_F(ShipAIManagerTest, AGoToOrderFliesTheShipThereAndFinishes)
     fly(0.1f);
     EXPECT_EQ(ai(ship).getCurrentOrderType(), AI_NODE_GO_TO_POSITION);
     EXPECT_EQ(ai(ship).getRoute(), std::vector<Ogre::Vector3>{goal});
-    fly(60.0f);
+    for (int frame = 0; frame < 3600 && ai(ship).getCurrentOrderType() == AI_NODE_GO_TO_POSITION; ++frame)
+        fly(shiptest::FRAME);
     EXPECT_LT(ship->getPosition().distance(goal), 70.0f) << "the ship has gone there";
+    fly(1.0f);
     EXPECT_EQ(ai(ship).getCurrentOrderType(), AI_NODE_PATROL_POSITION) << "done, the idle fighter patrols";
     EXPECT_LT(ai(ship).getPatrolCentre().distance(goal), 70.0f) << "around where it stopped";
 }
