@@ -12,6 +12,12 @@
 #include "ships/Ship.h"
 #include "ships/ShipDocks.h"
 #include "world/CargoPod.h"
+// The transfer platform is built alongside these nodes; until its class is in the tree no supplier
+// launches pods (a route then waits at its supplier, asking every 2 s).
+#if __has_include("ships/TransferPlatform.h")
+#include "ships/TransferPlatform.h"
+#define KV_HAS_TRANSFER_PLATFORM 1
+#endif
 
 namespace {
 CargoPodSource& podSource()
@@ -20,11 +26,14 @@ CargoPodSource& podSource()
     return current;
 }
 
-// Stand-in until the transfer platform launches pods of its own: no supplier gives any.
 CargoPod* launchFromSupplier(PhysicalObject* supplier, int kind, int amount)
 {
     if (podSource())
         return podSource()(supplier, kind, amount);
+#ifdef KV_HAS_TRANSFER_PLATFORM
+    if (auto* platform = dynamic_cast<TransferPlatform*>(supplier))
+        return platform->launchCargoPod(kind, amount);
+#endif
     return nullptr;
 }
 

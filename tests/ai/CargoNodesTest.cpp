@@ -86,8 +86,8 @@ protected:
     }
 
     Ship* transport = nullptr;
-    PlaceholderStation* supplier = nullptr;
-    PlaceholderStation* destination = nullptr;
+    PhysicalObject* supplier = nullptr;
+    PhysicalObject* destination = nullptr;
     std::vector<std::pair<int, int>> requests;
     std::vector<float> requestTimes;
     std::vector<CargoPod*> pods;
