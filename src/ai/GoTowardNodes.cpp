@@ -34,7 +34,8 @@ GoTowardPositionNode::GoTowardPositionNode(const Ogre::Vector3& destination, Wor
       turnNode(TurnToPositionNode::makeForShipClass(destination, world, ship)), bLongRangeHop(ship->hasGravityDrive()),
       goSpeed(ship->getMaxSpeed())
 {
-    setGoSpeed(goSpeed);
+    // The speed reaches the ship with the first step: a node that only waits in the queue (or is
+    // restored into it from a save) must not change the throttle of the order that runs.
 }
 
 GoTowardPositionNode::~GoTowardPositionNode()
@@ -199,7 +200,6 @@ void GoTowardPositionNode::readGoTowardXml(rapidxml::xml_node<char>* element)
         if (element->first_node("goToSpeed"))
             goSpeed = readRealChild(element, "goToSpeed");
     }
-    setGoSpeed(goSpeed);
 }
 
 void GoTowardPositionNode::saveXml(std::ostream& out, bool active) const

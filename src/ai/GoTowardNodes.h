@@ -44,7 +44,8 @@ public:
     float getArrivalDistance() const { return arrivalDistance; }
     void setArrivalDistance(float value) { arrivalDistance = value; }
     float getGoSpeed() const { return goSpeed; }
-    // Also applies the speed to the ship at once, with flight assist on.
+    // Also applies the speed to the ship at once, with flight assist on. Making or loading a node
+    // leaves the ship alone: its first step applies the speed.
     void setGoSpeed(float value);
     bool hasLongRangeHop() const { return bLongRangeHop; }
     void setLongRangeHop(bool value) { bLongRangeHop = value; }

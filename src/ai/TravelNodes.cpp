@@ -1,5 +1,6 @@
 #include "ai/TravelNodes.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include <OgreEntity.h>
@@ -41,6 +42,17 @@ float timeTillCruise(const Ship& ship)
 int randomSign()
 {
     return aiRandomInt(2) > 0 ? 1 : -1;
+}
+
+// Whether a hop planned earlier is still among the world's hop-capable objects; compared by
+// identity only, so a hop that has left the world is never touched.
+bool stillInWorld(const WorldManager& world, const PhysicalObject* hop)
+{
+    for (const WorldManager::ObjectList* list :
+         {&world.getPlanets(), &world.getAsteroidBases(), &world.getGates(), &world.getAsteroids()})
+        if (std::find(list->begin(), list->end(), hop) != list->end())
+            return true;
+    return false;
 }
 } // namespace
 
@@ -95,6 +107,9 @@ bool TravelToPositionNode::update(float frameTime)
     delete gravityNode;
     gravityNode = nullptr;
     currentHop = nullptr;
+    // A hop destroyed since the route was planned is passed over rather than flown to.
+    while (!hops.empty() && !stillInWorld(*world, hops.front()))
+        hops.pop_front();
     if (hops.empty())
         return true;
     currentHop = hops.front();

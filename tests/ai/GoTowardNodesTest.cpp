@@ -42,9 +42,9 @@ protected:
 TEST_F(GoTowardNodesTest, AShipAlreadyThereFinishesWithoutTurningOrChangingSpeed)
 {
     Ship* ship = ready("kvCorvette");
-    GoTowardPositionNode node(ship->getPosition() + Ogre::Vector3(0, 0, 19), world, ship);
-    EXPECT_FLOAT_EQ(ship->getTargetForwardSpeed(), -ship->getMaxSpeed()) << "made, it applies its speed";
     ship->setTargetSpeed(7.0f);
+    GoTowardPositionNode node(ship->getPosition() + Ogre::Vector3(0, 0, 19), world, ship);
+    EXPECT_FLOAT_EQ(ship->getTargetForwardSpeed(), -7.0f) << "making a node leaves the throttle alone";
     EXPECT_TRUE(node.update(shiptest::FRAME));
     EXPECT_FLOAT_EQ(ship->getTargetForwardSpeed(), -7.0f);
     EXPECT_EQ(ship->getTurnRequest(), Ogre::Vector3::ZERO);
@@ -177,7 +177,7 @@ TEST_F(GoTowardNodesTest, AnEmptyRouteOrderIsRefusedAndTheShipKeepsItsOrder)
     EXPECT_EQ(ai(ship).getRoute(), std::vector<Ogre::Vector3>{Ogre::Vector3(0, 0, -800)});
 }
 
-TEST_F(GoTowardNodesTest, LoadingReadsEveryGoTowardKeyAndAppliesTheSpeed)
+TEST_F(GoTowardNodesTest, LoadingReadsEveryGoTowardKeyAndTheFirstStepAppliesTheSpeed)
 {
     Ship* ship = ready("kvCorvette");
     std::ostringstream out;
@@ -186,7 +186,7 @@ TEST_F(GoTowardNodesTest, LoadingReadsEveryGoTowardKeyAndAppliesTheSpeed)
     writeRealElement(out, "bDirectCommand", 1, 3);
     writeVector3Element(out, "goToPosition", Ogre::Vector3(1, 2, 3), 3);
     writeVector3Element(out, "appendPosition", Ogre::Vector3(4, 5, 6), 3);
-    writeRealElement(out, "goToDistance", 77.0f, 3);
+    writeRealElement(out, "goToDistance", 7.5f, 3);
     writeRealElement(out, "goToSpeed", 12.5f, 3);
     out << "</aiNode>";
     const std::string saved = out.str();
@@ -201,16 +201,17 @@ TEST_F(GoTowardNodesTest, LoadingReadsEveryGoTowardKeyAndAppliesTheSpeed)
     EXPECT_EQ(node.getDestination(), Ogre::Vector3(1, 2, 3));
     EXPECT_EQ(node.getAppendPosition(), Ogre::Vector3(4, 5, 6));
     EXPECT_EQ(node.getFinalDestination(), Ogre::Vector3(5, 7, 9));
-    EXPECT_FLOAT_EQ(node.getArrivalDistance(), 77.0f);
+    EXPECT_FLOAT_EQ(node.getArrivalDistance(), 7.5f);
     EXPECT_FLOAT_EQ(node.getGoSpeed(), 12.5f);
-    EXPECT_FLOAT_EQ(ship->getTargetForwardSpeed(), -12.5f);
 
-    // Without "goToSpeed" the node keeps the ship's maximum speed, and applies it.
+    // Without "goToSpeed" the node keeps the ship's maximum speed. Loading leaves the throttle to the
+    // order that runs (the node may only be queued); its first step applies the speed.
     document.first_node()->remove_node(document.first_node()->first_node("goToSpeed"));
-    ship->setTargetSpeed(3.0f);
     GoToPositionNode fresh(Ogre::Vector3::ZERO, world, ship);
     ship->setTargetSpeed(3.0f);
     fresh.loadXml(document.first_node());
     EXPECT_FLOAT_EQ(fresh.getGoSpeed(), ship->getMaxSpeed());
+    EXPECT_FLOAT_EQ(ship->getTargetForwardSpeed(), -3.0f);
+    fresh.update(shiptest::FRAME);
     EXPECT_FLOAT_EQ(ship->getTargetForwardSpeed(), -ship->getMaxSpeed());
 }

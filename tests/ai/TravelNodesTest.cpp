@@ -1,0 +1,139 @@
+// Travel and align nodes: short trips under throttle, hop by hop along the planned route, and
+// matching another object's direction.
+#include <vector>
+
+#include "AITestSupport.h"
+#include "ai/TravelNodes.h"
+#include "common/StringId.h"
+
+using namespace aitest;
+
+class TravelNodesTest : public AIFixture
+{
+protected:
+    Ship* ready(const char* shipID, const Ogre::Vector3& at = Ogre::Vector3::ZERO)
+    {
+        Ship* ship = spawn(shipID, "Alpha", "player", at);
+        world->update(shiptest::FRAME);
+        return ship;
+    }
+    PhysicalObject* hop(const std::string& name, const Ogre::Vector3& at)
+    {
+        PhysicalObject* rock =
+            world->spawnAsteroid(name, name, hashString("asteroidLarge"), Ogre::Quaternion::IDENTITY, at);
+        rock->setGravityHop(true);
+        return rock;
+    }
+};
+
+TEST_F(TravelNodesTest, ATripWithinAThousandUnitsNeedsNoJumpAndIsOverAtOnce)
+{
+    Ship* ship = ready("kvCorvette");
+    TravelToPositionNode node(Ogre::Vector3(0, 0, -900), world, ship);
+    EXPECT_FALSE(node.isJumping());
+    node.start();
+    EXPECT_TRUE(node.update(shiptest::FRAME));
+    EXPECT_EQ(node.getTargetObject(), nullptr);
+    EXPECT_EQ(node.getDescription(), "Traveling to position");
+}
+
+// Without a hop on the way the trip is flown under throttle; its own go-to leg used to ask for a
+// further gravity trip every frame, so the ship's manager replaced the trip with a copy of itself.
+TEST_F(TravelNodesTest, AFarTripWithoutHopsIsFlownUnderThrottleAndEndsWithinAThousandUnits)
+{
+    Ship* ship = ready("kvCorvette");
+    ai(ship).activate();
+    ai(ship).orderGoToPosition(Ogre::Vector3(0, 0, -4000), false, false);
+    fly(0.5f);
+    ASSERT_EQ(ai(ship).getCurrentOrderType(), AI_NODE_TRAVEL_TO_POSITION) << "the go-to asked for the trip";
+    const AINode* trip = ai(ship).getCurrentNode();
+    ASSERT_FALSE(static_cast<const TravelToPositionNode*>(trip)->isJumping());
+    fly(1.0f);
+    EXPECT_EQ(ai(ship).getCurrentNode(), trip) << "the same trip runs on";
+    for (int second = 0; second < 120 && ai(ship).getCurrentNode() == trip; ++second)
+        fly(1.0f);
+    EXPECT_NE(ai(ship).getCurrentNode(), trip);
+    EXPECT_LT(ship->getPosition().distance(Ogre::Vector3(0, 0, -4000)), 1000.0f + ship->getRadius());
+}
+
+TEST_F(TravelNodesTest, ATripHopsThroughEachPlannedHopAndEndsAfterTheLast)
+{
+    Ship* ship = ready("kvCorvette");
+    hop("Hop A", Ogre::Vector3(200, 0, 300));
+    hop("Hop B", Ogre::Vector3(4000, 0, 300));
+    hop("Hop C", Ogre::Vector3(8000, 0, 300));
+    world->update(shiptest::FRAME);
+    const Ogre::Vector3 goal(12000, 0, 0);
+    const WorldManager::ObjectList route = world->planGravityHopRoute(ship, goal);
+    ASSERT_EQ(route.size(), 3u);
+
+    TravelToPositionNode node(goal, world, ship);
+    node.start();
+    EXPECT_TRUE(node.isJumping());
+    EXPECT_EQ(ship->getTarget(), route[0]);
+    std::vector<PhysicalObject*> visited{node.getCurrentHop()};
+    bool finished = false;
+    for (int frame = 0; frame < 60 * 600 && !finished; ++frame)
+    {
+        finished = node.update(shiptest::FRAME);
+        if (!finished && node.getCurrentHop() != visited.back())
+        {
+            visited.push_back(node.getCurrentHop());
+            EXPECT_EQ(ship->getTarget(), node.getCurrentHop());
+            EXPECT_EQ(node.getTargetObject(), node.getCurrentHop());
+        }
+        world->update(shiptest::FRAME);
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(visited, route) << "one jump per hop, in the planned order";
+}
+
+TEST_F(TravelNodesTest, AlignTurnsTheShipToFlyTheWayTheObjectFaces)
+{
+    Ship* ship = ready("kvFighter");
+    Ship* other = spawn("kvCorvette", "Other", "player", Ogre::Vector3(500, 0, 500));
+    other->setOrientation(Ogre::Quaternion(Ogre::Degree(-120), Ogre::Vector3::UNIT_Y));
+    AlignWithObjectNode node(other, world, ship);
+    node.start();
+    bool aligned = false;
+    for (int frame = 0; frame < 60 * 20 && !aligned; ++frame)
+    {
+        aligned = node.update(shiptest::FRAME);
+        world->update(shiptest::FRAME);
+    }
+    ASSERT_TRUE(aligned);
+    const Ogre::Vector3 ahead = Ogre::Vector3::NEGATIVE_UNIT_Z;
+    EXPECT_GT((ship->getOrientation() * ahead).dotProduct(other->getOrientation() * ahead), 0.99f);
+    EXPECT_EQ(node.getTargetObject(), other);
+    EXPECT_EQ(node.getDescription(), "Matching direction with Other");
+}
+
+// The route is planned once; a hop destroyed before the ship gets to it used to be flown to through a
+// dangling pointer. It is now passed over.
+TEST_F(TravelNodesTest, AHopDestroyedAfterPlanningIsPassedOver)
+{
+    Ship* ship = ready("kvCorvette");
+    hop("Hop A", Ogre::Vector3(200, 0, 300));
+    hop("Hop B", Ogre::Vector3(4000, 0, 300));
+    hop("Hop C", Ogre::Vector3(8000, 0, 300));
+    world->update(shiptest::FRAME);
+    const WorldManager::ObjectList route = world->planGravityHopRoute(ship, Ogre::Vector3(12000, 0, 0));
+    ASSERT_EQ(route.size(), 3u);
+    TravelToPositionNode node(Ogre::Vector3(12000, 0, 0), world, ship);
+    node.start();
+    ASSERT_EQ(node.getCurrentHop(), route[0]);
+    world->destroyObject(route[1], true, true);
+    world->update(shiptest::FRAME);
+
+    std::vector<PhysicalObject*> visited{node.getCurrentHop()};
+    bool finished = false;
+    for (int frame = 0; frame < 60 * 600 && !finished; ++frame)
+    {
+        finished = node.update(shiptest::FRAME);
+        if (!finished && node.getCurrentHop() != visited.back())
+            visited.push_back(node.getCurrentHop());
+        world->update(shiptest::FRAME);
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(visited, (std::vector<PhysicalObject*>{route[0], route[2]}));
+}
