@@ -6,15 +6,23 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "ai/AIRandom.h"
-#include "ai/Steering.h"
+#include "ai/TurnNodes.h"
 #include "common/XmlValues.h"
 #include "ships/Ship.h"
 
 namespace {
-// A held ship flies back once it drifts this many of its radii away.
-constexpr float HOLD_DRIFT_RADII = 5.0f;
-// Seconds between new evasion points.
-constexpr float EVADE_REPICK = 1.0f;
+// +1 or -1 from the AI's dice.
+float randomSign()
+{
+    return aiRandomInt(2) > 0 ? 1.0f : -1.0f;
+}
+
+// (minimum + a draw below range) degrees with a random sign.
+Ogre::Radian randomSwing(int minimum, int range)
+{
+    const float sign = randomSign();
+    return Ogre::Degree(sign * static_cast<float>(minimum + aiRandomInt(range)));
+}
 } // namespace
 
 IdleNode::IdleNode(WorldManager* world, Ship* ship) : AINode(world, ship, AI_NODE_IDLE) {}
@@ -46,8 +54,13 @@ WaitNode::WaitNode(float seconds, WorldManager* world, Ship* ship)
 bool WaitNode::update(float frameTime)
 {
     dt = frameTime;
+    if (remaining <= 0.0f)
+        return true;
+    // The last step may take the time below zero; the next one finishes.
     remaining -= frameTime;
-    return remaining <= 0.0f;
+    ship->setTargetSpeed(0.0f);
+    ship->levelRoll();
+    return false;
 }
 
 std::string WaitNode::getDescription() const
@@ -71,14 +84,33 @@ void WaitNode::loadXml(rapidxml::xml_node<char>* element)
 }
 
 HoldPositionNode::HoldPositionNode(const Ogre::Vector3& position, WorldManager* world, Ship* ship)
-    : AINode(world, ship, AI_NODE_HOLD_POSITION), position(position)
+    : AINode(world, ship, AI_NODE_HOLD_POSITION), position(position),
+      goToNode(new GoToPositionNode(position, world, ship))
 {
+    goToNode->setArrivalDistance(DRIFT_RADII * ship->getRadius());
+}
+
+HoldPositionNode::~HoldPositionNode()
+{
+    delete goToNode;
+}
+
+void HoldPositionNode::start()
+{
+    AINode::start();
+    // Holding a point leaves no room for orders on objects; the hold itself targets nothing.
+    ship->dropTargetedOrders();
 }
 
 bool HoldPositionNode::update(float frameTime)
 {
     dt = frameTime;
-    steering::steerToward(*ship, position, HOLD_DRIFT_RADII * ship->getRadius(), ship->getMaxSpeed());
+    if (goToNode->update(frameTime))
+    {
+        ship->setTargetSpeed(0.0f);
+        ship->levelRoll();
+        ship->levelPitch();
+    }
     return false;
 }
 
@@ -102,27 +134,41 @@ EvadeObjectNode::EvadeObjectNode(PhysicalObject* attacker, WorldManager* world, 
     bTemporary = true;
 }
 
+void EvadeObjectNode::start()
+{
+    AINode::start();
+    destination = pickEvadePoint();
+    setGoSpeed(2.0f * ship->getMaxSpeed());
+    ship->engageAfterburnerFullSequence();
+}
+
 Ogre::Vector3 EvadeObjectNode::pickEvadePoint()
 {
-    const float side = (aiRandomInt(2) ? 1.0f : -1.0f) * static_cast<float>(lateral);
-    const float up = (aiRandomInt(2) ? 1.0f : -1.0f) * static_cast<float>(vertical);
-    return ship->getPosition() + ship->getOrientation() * Ogre::Vector3(side, up, -static_cast<float>(vertical));
+    const Ogre::Radian a = randomSwing(pitchMin, pitchRange);
+    const Ogre::Radian b = randomSwing(yawMin, yawRange);
+    const Ogre::Quaternion facing = ship->getOrientation();
+    const Ogre::Vector3 side = facing * Ogre::Vector3(randomSign() * static_cast<float>(lateral), 0.0f, 0.0f);
+    const Ogre::Vector3 up = facing * Ogre::Vector3(0.0f, randomSign() * static_cast<float>(vertical), 0.0f);
+    repickTimer = REPICK_SECONDS;
+    return ship->getPosition() + Ogre::Quaternion(a, Ogre::Vector3::UNIT_X) * side +
+           Ogre::Quaternion(b, Ogre::Vector3::UNIT_Y) * up;
 }
 
 bool EvadeObjectNode::update(float frameTime)
 {
     dt = frameTime;
-    evadeTime -= frameTime;
-    if (evadeTime <= 0.0f)
-        return true;
-    repickTimer -= frameTime;
-    if (repickTimer <= 0.0f)
-    {
-        repickTimer = EVADE_REPICK;
+    if (repickTimer > 0.0f)
+        repickTimer -= dt;
+    else
         destination = pickEvadePoint();
-    }
     moveTowardDestination();
-    return false;
+    // The reflex lasts its time, wherever the point is.
+    if (evadeTime > 0.0f)
+    {
+        evadeTime -= dt;
+        return false;
+    }
+    return true;
 }
 
 std::string EvadeObjectNode::getDescription() const
@@ -134,4 +180,6 @@ SmallEvadeObjectNode::SmallEvadeObjectNode(PhysicalObject* attacker, WorldManage
     : EvadeObjectNode(attacker, world, ship)
 {
     lateral = 200;
+    // Fighters roll at full rate while they jink.
+    turnNode->setRollAtFullRate(true);
 }

@@ -77,6 +77,9 @@ Ship::Ship(WorldManager* worldManager, const std::string& name, const std::strin
 
 Ship::~Ship()
 {
+    // The AI goes first: its nodes let go of the drives (a jump in progress is stopped) while they exist.
+    delete aiManager;
+    aiManager = nullptr;
     deleteAll(cargoBays);
     deleteAll(podDocks);
     deleteAll(oreDocks);
@@ -93,7 +96,6 @@ Ship::~Ship()
     deleteAll(autoTurrets);
     delete gravityDrive;
     deleteAll(shields);
-    delete aiManager;
 }
 
 // --- Construction -----------------------------------------------------------------------------------

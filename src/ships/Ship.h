@@ -95,6 +95,9 @@ public:
     // The AI manager of a transport (the cargo routes run through it); null for other classes.
     ShipAIManager* getTransportAIManager() const;
     ShipAIManager* getAIManager() const { return aiManager; }
+    // A short line the cargo orders keep up to date ("Heading to supplier ..."), shown by the HUD and map.
+    const std::string& getStatusLine() const { return statusLine; }
+    void setStatusLine(const std::string& text) { statusLine = text; }
     int getCrew() const { return crew; }
     void setCrew(int value) { crew = value; }
     int getCargoPodCount() const { return cargoPodCount; }
@@ -351,6 +354,7 @@ private:
     std::string pendingTargetName;
     PhysicalObject* target = nullptr;
     ShipAIManager* aiManager = nullptr;
+    std::string statusLine;
     float targetDistance = 0.0f;
     Ogre::Vector3 aimPoint = Ogre::Vector3::ZERO;
     WeaponGroup primaryGroup;

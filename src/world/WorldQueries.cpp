@@ -44,6 +44,27 @@ bool hostileTo(const PhysicalObject* other, const Faction* faction)
     return faction && other->getFaction() && other->getFaction()->isHostile(*faction);
 }
 
+// Turrets and fighters ask for targets several times a second: one pass over the ships, no list built,
+// the cheap faction test before the class lookup. Among equals the earliest stays, as nearestInList does.
+PhysicalObject* nearestHostileShipOfClass(const std::vector<PhysicalObject*>& ships, int shipClass,
+                                          const Faction* faction, const Ogre::Vector3& point)
+{
+    PhysicalObject* nearest = nullptr;
+    float best = 0.0f;
+    for (PhysicalObject* ship : ships)
+    {
+        if (!hostileTo(ship, faction) || kinds::shipClassOf(ship) != shipClass)
+            continue;
+        const float d = ship->getPosition().squaredDistance(point);
+        if (!nearest || d < best)
+        {
+            nearest = ship;
+            best = d;
+        }
+    }
+    return nearest;
+}
+
 bool ofFaction(const PhysicalObject* object, const Faction* faction)
 {
     return faction && object->getFactionID() == faction->getFactionId();
@@ -264,17 +285,19 @@ PhysicalObject* WorldManager::findTargetByCategories(PhysicalObject* object, con
     if (!object)
         return nullptr;
     Faction* faction = object->getFaction();
+    const Ogre::Vector3 here = object->getPosition();
     for (int code : codes)
     {
-        ObjectList candidates =
-            code == CATEGORY_STATIONS
-                ? getBuiltStations(faction, true)
-                : select(ships, [faction, code](PhysicalObject* ship) {
-                      return kinds::shipClassOf(ship) == code && hostileTo(ship, faction);
-                  });
+        PhysicalObject* nearest = nullptr;
+        if (code == CATEGORY_STATIONS)
+        {
+            ObjectList candidates = getBuiltStations(faction, true);
+            nearest = nearestInList(candidates, here);
+        }
+        else
+            nearest = nearestHostileShipOfClass(ships, code, faction, here);
         // A category whose nearest is out of range is passed over, even when a later one is nearer.
-        PhysicalObject* nearest = nearestInList(candidates, object->getPosition());
-        if (nearest && distance(nearest, object->getPosition()) < range)
+        if (nearest && distance(nearest, here) < range)
             return nearest;
     }
     return nullptr;

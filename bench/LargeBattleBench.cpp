@@ -1,0 +1,275 @@
+// Two fleets fighting on the shipped battle map (its stations, asteroid base, planet and gate), with a
+// belt of asteroids between them: N ships in all, half a side, every ship class that carries weapons in
+// turn, each with its AI on and ordered to attack the nearest enemy. Each frame times the whole
+// WorldManager::update (AI, weapons, turrets, hangars, projectiles, physics, contacts, deaths) and, in
+// the same run and frame by frame, a bare Bullet world holding the same bodies (the same collision
+// shapes, masses, places and velocities as the battle's at the start) stepping on its own.
+//
+// Counters: percentiles of the battle's frame in milliseconds of thread CPU time, the bare step's mean,
+// the ratio of the two means, the cost per ship, and the ships still flying at the end.
+//
+// Run it from the build's game folder (cd build/game && ../kv_bench --benchmark_filter=LargeBattle),
+// where the generated meshes are: without them the ships would have no bodies.
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+
+#include "BenchEngine.h"
+#include "ai/ShipAIManager.h"
+#include "common/Files.h"
+#include "common/StringId.h"
+#include "common/XmlValues.h"
+#include "data/DefinitionManager.h"
+#include "ships/Ship.h"
+#include "world/PhysicalObject.h"
+#include "world/PhysicsWorld.h"
+#include "world/WorldManager.h"
+
+namespace {
+
+constexpr int FRAMES = 600; // ten seconds at 60 frames a second
+constexpr float FRAME_TIME = 1.0f / 60.0f;
+constexpr const char* MESH_FOLDER = "Generated/Meshes";
+// The fleets start this far either side of the map's middle, spread over a square of this side.
+constexpr float FLEET_OFFSET = 2500.0f;
+constexpr float FLEET_SPREAD = 3000.0f;
+constexpr int BELT_ASTEROIDS = 60;
+
+const char* const ARMED_CLASSES[] = {"kvFighter", "kvFighter", "kvFighter", "kvCorvette", "kvFrigate",
+                                     "kvDestroyer", "kvCruiser", "kvCarrier", "kvDreadnaught"};
+const char* const ASTEROID_KINDS[] = {"asteroidSmall", "asteroidMedium", "asteroidLarge"};
+const char* const SIDES[] = {"player", "syndicate"};
+
+bool addGeneratedMeshes()
+{
+    static const bool found = [] {
+        if (!std::filesystem::is_directory(MESH_FOLDER))
+            return false;
+        auto& groups = Ogre::ResourceGroupManager::getSingleton();
+        groups.addResourceLocation(MESH_FOLDER, "FileSystem", "BattleMeshes");
+        groups.initialiseResourceGroup("BattleMeshes");
+        return true;
+    }();
+    return found;
+}
+
+// CPU time of this thread, so that other work on a shared machine lands on neither side.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double percentile(const std::vector<double>& sorted, double fraction)
+{
+    const size_t place = static_cast<size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(place, sorted.size() - 1)];
+}
+
+// The battle's bodies copied into a world of Bullet's own: shapes shared, everything else its own.
+class BareWorld
+{
+public:
+    explicit BareWorld(btDynamicsWorld& source)
+        : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration)
+    {
+        world.setGravity(btVector3(0, 0, 0));
+        btCollisionObjectArray& objects = source.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i)
+        {
+            btRigidBody* original = btRigidBody::upcast(objects[i]);
+            if (!original || !original->getCollisionShape())
+                continue;
+            const btScalar mass = original->getInvMass() > 0 ? 1 / original->getInvMass() : 0;
+            btVector3 inertia(0, 0, 0);
+            if (mass > 0)
+                original->getCollisionShape()->calculateLocalInertia(mass, inertia);
+            states.push_back(std::make_unique<btDefaultMotionState>(original->getWorldTransform()));
+            bodies.push_back(
+                std::make_unique<btRigidBody>(mass, states.back().get(), original->getCollisionShape(), inertia));
+            btRigidBody& body = *bodies.back();
+            body.setCollisionFlags(original->getCollisionFlags());
+            body.setActivationState(DISABLE_DEACTIVATION);
+            body.setLinearVelocity(original->getLinearVelocity());
+            body.setAngularVelocity(original->getAngularVelocity());
+            world.addRigidBody(&body);
+        }
+    }
+    ~BareWorld()
+    {
+        for (auto& body : bodies)
+            world.removeRigidBody(body.get());
+    }
+    void frame() { world.stepSimulation(FRAME_TIME, 7, 1.0f / 60.0f); }
+    size_t size() const { return bodies.size(); }
+
+private:
+    btDbvtBroadphase broadphase;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    std::vector<std::unique_ptr<btDefaultMotionState>> states;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+};
+
+// The shipped battle map with the two fleets and the belt added.
+class Battle
+{
+public:
+    explicit Battle(int ships) : scene(benchRoot()->createSceneManager()), random(20261217)
+    {
+        definitions = std::make_unique<DefinitionManager>(std::string(KV_SOURCE_DIR) + "/game");
+        world = std::make_unique<WorldManager>(scene, nullptr, nullptr);
+        std::vector<char> buffer = readTextFile(std::string(KV_SOURCE_DIR) + "/game/Data/InstantAction",
+                                                "01-kelvarSkirmish.xml");
+        XmlDocument document;
+        parseXmlDocument(document, buffer, "01-kelvarSkirmish.xml");
+        world->loadMap(&document, "01-kelvarSkirmish.xml");
+        addBelt();
+        for (int i = 0; i < ships; ++i)
+            addShip(i);
+        orderAttacks();
+    }
+    ~Battle()
+    {
+        world.reset();
+        definitions.reset();
+        benchRoot()->destroySceneManager(scene);
+    }
+
+    double frame()
+    {
+        const double begin = threadSeconds();
+        world->update(FRAME_TIME);
+        return threadSeconds() - begin;
+    }
+    WorldManager& getWorld() { return *world; }
+    size_t shipCount() const { return world->getShips().size(); }
+
+private:
+    float uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); }
+
+    void addBelt()
+    {
+        for (int i = 0; i < BELT_ASTEROIDS; ++i)
+        {
+            const Ogre::Vector3 at(uniform(-300, 300), uniform(-300, 300), uniform(-FLEET_SPREAD, FLEET_SPREAD));
+            world->spawnAsteroid("beltRock" + std::to_string(i), "", hashString(ASTEROID_KINDS[i % 3]),
+                                 Ogre::Quaternion::IDENTITY, at);
+        }
+    }
+
+    // Even ships on one side, odd ones on the other, facing each other across the belt.
+    void addShip(int index)
+    {
+        const int side = index % 2;
+        const float x = side == 0 ? -FLEET_OFFSET : FLEET_OFFSET;
+        const Ogre::Vector3 at(x + uniform(-FLEET_SPREAD / 4, FLEET_SPREAD / 4), uniform(-FLEET_SPREAD / 4, FLEET_SPREAD / 4),
+                               uniform(-FLEET_SPREAD / 2, FLEET_SPREAD / 2));
+        const Ogre::Quaternion facing =
+            Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(side == 0 ? Ogre::Vector3::UNIT_X : Ogre::Vector3::NEGATIVE_UNIT_X);
+        const char* shipClass = ARMED_CLASSES[static_cast<size_t>(index / 2) % std::size(ARMED_CLASSES)];
+        if (auto* ship = dynamic_cast<Ship*>(world->spawnShip("fleetShip" + std::to_string(index), "",
+                                                              hashString(shipClass), false, facing, at,
+                                                              hashString(SIDES[side]), false)))
+            fleets[side].push_back(ship);
+    }
+
+    // Everyone attacks the nearest ship of the other fleet.
+    void orderAttacks()
+    {
+        for (int side = 0; side < 2; ++side)
+            for (Ship* ship : fleets[side])
+            {
+                ship->setAIActive(true);
+                Ship* nearest = nullptr;
+                float best = 0.0f;
+                for (Ship* enemy : fleets[1 - side])
+                {
+                    const float d = ship->getPosition().squaredDistance(enemy->getPosition());
+                    if (!nearest || d < best)
+                        nearest = enemy, best = d;
+                }
+                if (nearest)
+                    ship->getAIManager()->orderAttack(nearest, false);
+            }
+    }
+
+    Ogre::SceneManager* scene;
+    std::mt19937 random;
+    std::unique_ptr<DefinitionManager> definitions;
+    std::unique_ptr<WorldManager> world;
+    std::vector<Ship*> fleets[2];
+};
+
+void LargeBattle(benchmark::State& state)
+{
+    benchRoot();
+    if (!addGeneratedMeshes())
+    {
+        state.SkipWithError("no Generated/Meshes here: run from the build's game folder");
+        return;
+    }
+    std::vector<double> battleMs;
+    double bareSeconds = 0.0;
+    size_t bodies = 0, shipsLeft = 0;
+    for (auto _ : state)
+    {
+        Battle battle(static_cast<int>(state.range(0)));
+        BareWorld bare(*battle.getWorld().getPhysicsWorld()->getDynamicsWorld());
+        bodies = bare.size();
+        battleMs.clear();
+        bareSeconds = 0.0;
+        auto bareFrame = [&] {
+            const double begin = threadSeconds();
+            bare.frame();
+            bareSeconds += threadSeconds() - begin;
+        };
+        for (int frame = 0; frame < FRAMES; ++frame)
+        {
+            // Each goes first every other frame, so a busy spell of the machine falls on both alike.
+            if (frame % 2 == 0)
+            {
+                battleMs.push_back(battle.frame() * 1000.0);
+                bareFrame();
+            }
+            else
+            {
+                bareFrame();
+                battleMs.push_back(battle.frame() * 1000.0);
+            }
+        }
+        shipsLeft = battle.shipCount();
+    }
+    double total = 0.0;
+    for (double ms : battleMs)
+        total += ms;
+    const double meanMs = total / static_cast<double>(battleMs.size());
+    const double bareMs = bareSeconds * 1000.0 / FRAMES;
+    std::sort(battleMs.begin(), battleMs.end());
+    state.counters["world_p50_ms"] = percentile(battleMs, 0.50);
+    state.counters["world_p90_ms"] = percentile(battleMs, 0.90);
+    state.counters["world_p99_ms"] = percentile(battleMs, 0.99);
+    state.counters["world_mean_ms"] = meanMs;
+    state.counters["bare_mean_ms"] = bareMs;
+    state.counters["ratio"] = meanMs / bareMs;
+    state.counters["us_per_ship"] = meanMs * 1000.0 / static_cast<double>(state.range(0));
+    state.counters["bodies"] = static_cast<double>(bodies);
+    state.counters["ships_end"] = static_cast<double>(shipsLeft);
+}
+
+} // namespace
+
+BENCHMARK(LargeBattle)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
