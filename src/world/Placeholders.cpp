@@ -111,8 +111,6 @@ bool PlaceholderObject::update(float dt)
     return removeNow;
 }
 
-}
-
 bool updatePlaceholder(PhysicalObject* object, float dt)
 {
     if (auto* ship = dynamic_cast<Ship*>(object))

@@ -57,7 +57,5 @@ private:
     std::unique_ptr<Base> economy;
 };
 
-};
-
 // The frame update of whichever placeholder the object is; true when it is finished.
 bool updatePlaceholder(PhysicalObject* object, float dt);
