@@ -190,6 +190,7 @@ public:
     void resetAfterGateTransit();
     void onDockingVolumeContact(PhysicalObject* volumeOwner) override;
     // A carrier takes its fighters back through its hangar's tubes.
+    bool canDock(PhysicalObject* ship) override;
     bool getDockPoint(PhysicalObject* ship, Ogre::Vector3& position, Ogre::Vector3& direction) override;
     void releaseDockPoint(PhysicalObject* ship) override;
     void completeDocking(PhysicalObject* ship) override;

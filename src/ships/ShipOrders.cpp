@@ -331,6 +331,13 @@ void Ship::onDockingVolumeContact(PhysicalObject* volumeOwner)
         volumeOwner->completeDocking(this);
 }
 
+bool Ship::canDock(PhysicalObject* ship)
+{
+    // Only the carrier's own fighters come home to it; any other ship's dock order ends at once.
+    const auto* fighter = dynamic_cast<const Ship*>(ship);
+    return hangar && fighter && fighter->getParentHangar() == this;
+}
+
 bool Ship::getDockPoint(PhysicalObject* ship, Ogre::Vector3& position, Ogre::Vector3& direction)
 {
     if (!hangar)

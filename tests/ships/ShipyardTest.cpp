@@ -37,9 +37,16 @@ float runUntilBuilt(Shipyard& yard, float limit, float dt = 0.5f)
     return -1.0f;
 }
 
+// The yard looks its ships up in the game's definitions, which a test run alone has not loaded yet.
+class ShipyardTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { gameDefinitions(); }
+};
+
 } // namespace
 
-TEST(Shipyard, KeepsOnlyKnownShipsOnceInListOrder)
+TEST_F(ShipyardTest, KeepsOnlyKnownShipsOnceInListOrder)
 {
     Base base("Alpha");
     Shipyard yard(&base, {hashString("kvFrigate"), hashString("noSuchShip"), hashString("kvOreDrone"),
@@ -60,7 +67,7 @@ TEST(Shipyard, KeepsOnlyKnownShipsOnceInListOrder)
     EXPECT_EQ(yard.getQueue().size(), 1u);
 }
 
-TEST(Shipyard, PaysAtTheStartAndFinishesWhenTheTimerRunsOut)
+TEST_F(ShipyardTest, PaysAtTheStartAndFinishesWhenTheTimerRunsOut)
 {
     Base base("Alpha");
     const ShipDefinition* drone = ship("kvOreDrone");
@@ -95,7 +102,7 @@ TEST(Shipyard, PaysAtTheStartAndFinishesWhenTheTimerRunsOut)
     EXPECT_EQ(yard.getCurrentShip(), drone);
 }
 
-TEST(Shipyard, AShipTheBaseCannotPayBlocksTheQueue)
+TEST_F(ShipyardTest, AShipTheBaseCannotPayBlocksTheQueue)
 {
     Base base("Alpha");
     const ShipDefinition* frigate = ship("kvFrigate");
@@ -122,7 +129,7 @@ TEST(Shipyard, AShipTheBaseCannotPayBlocksTheQueue)
     EXPECT_EQ(yard.getQueue().front(), drone);
 }
 
-TEST(Shipyard, CancelDropsTheLastQueuedThenRefundsProductionOnce)
+TEST_F(ShipyardTest, CancelDropsTheLastQueuedThenRefundsProductionOnce)
 {
     Base base("Alpha");
     const ShipDefinition* frigate = ship("kvFrigate");
@@ -152,7 +159,7 @@ TEST(Shipyard, CancelDropsTheLastQueuedThenRefundsProductionOnce)
     EXPECT_EQ(base.getTotalCrew(), 200);
 }
 
-TEST(Shipyard, QueuedCostCountsFoodAndRandomPickStaysInClass)
+TEST_F(ShipyardTest, QueuedCostCountsFoodAndRandomPickStaysInClass)
 {
     Base base("Alpha");
     Shipyard yard(&base, {hashString("kvFrigate"), hashString("kvOreDrone"), hashString("kvCorvette")});
@@ -174,7 +181,7 @@ TEST(Shipyard, QueuedCostCountsFoodAndRandomPickStaysInClass)
     EXPECT_EQ(yard.randomBuildableOfClass(ship("kvCarrier")->shipClass), nullptr);
 }
 
-TEST(Shipyard, SaveKeepsProductionTimerCountAndQueue)
+TEST_F(ShipyardTest, SaveKeepsProductionTimerCountAndQueue)
 {
     Base base("Alpha");
     stock(base, 5000, 5000, 5000, 200);
