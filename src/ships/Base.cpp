@@ -436,6 +436,6 @@ void Base::load(const rapidxml::xml_node<char>* element)
         productionConsumptionInterval = DEFAULT_INTERVAL;
     }
     consumptionDivisor = 60.0f / productionConsumptionInterval;
-    if (baseCrew > 0)
+    if (getTotalCrew() > 0)
         inhabited = true;
 }
