@@ -11,12 +11,12 @@
 #include "common/XmlValues.h"
 #include "ships/Ship.h"
 #include "ships/ShipDocks.h"
+#include "ships/Station.h"
 #include "world/Placeholders.h"
 #include "world/WorldManager.h"
 
 namespace {
 constexpr float ROUTE_CHECK_SECONDS = 1.0f;
-constexpr int STATION_TRANSFER_PLATFORM = 0;
 
 std::string elementName(const rapidxml::xml_node<char>* element)
 {
@@ -250,9 +250,9 @@ void TransportShipAIManager::onObjectRemoved(PhysicalObject* object)
     if (!object)
         return;
     forgetRouteObject(object);
-    if (const auto* station = dynamic_cast<const PlaceholderStation*>(object);
+    if (const auto* station = dynamic_cast<const Station*>(object);
         station && station->getStationClass() == STATION_TRANSFER_PLATFORM)
-        if (PhysicalObject* base = world->findBaseByName(station->parentBaseName))
+        if (PhysicalObject* base = world->findBaseByName(station->getParentBaseName()))
             forgetRouteObject(base);
     dropOrdersOn(object);
 }

@@ -254,7 +254,7 @@ void ShipLauncher::removeModels()
     tacticalEntity = nullptr;
 }
 
-std::string ShipLauncher::generatedName() const
+std::string ShipLauncher::generatedName(const ShipDefinition* definition) const
 {
     std::string letters;
     if (!ownerName.empty())
@@ -266,8 +266,8 @@ std::string ShipLauncher::generatedName() const
             letters += ownerName.back();
         }
     }
-    const std::string className = shipClassName(launching.definition->shipClass);
-    return launching.definition->name + " " + letters + std::to_string(launchCount) + className.substr(0, 1);
+    const std::string className = shipClassName(definition->shipClass);
+    return definition->name + " " + letters + std::to_string(launchCount) + className.substr(0, 1);
 }
 
 Ship* ShipLauncher::spawnLaunched()
@@ -285,7 +285,7 @@ Ship* ShipLauncher::spawnLaunched()
         // Two owners can share their three letters: skip counts whose name is already in the world.
         do
         {
-            name = generatedName();
+            name = generatedName(entry.definition);
             ++launchCount;
         } while (world->findObjectByName(name) || (sceneManager && sceneManager->hasEntity(name)));
         displayName = entry.definition->displayName;

@@ -72,7 +72,7 @@ private:
     // Removes the models and remembers where the launch model stood.
     void removeModels();
     Ship* spawnLaunched();
-    std::string generatedName() const;
+    std::string generatedName(const ShipDefinition* definition) const;
     std::string ownerFactionText() const;
     void saveEntry(std::ostream& file, const QueuedShip& entry, unsigned level, bool withModel) const;
 

@@ -465,8 +465,11 @@ void Station::load()
     const XmlNode* element = keptElement;
     if (!element)
         return;
-    crew = readIntChild(element, "crew");
-    health = readRealChild(element, "health");
+    // A save without them keeps the definition's crew and health: a station read as dead is worse than none.
+    if (element->first_node("crew"))
+        crew = readIntChild(element, "crew");
+    if (element->first_node("health"))
+        health = readRealChild(element, "health");
     if (!bBuiltFlag)
     {
         stationBuildTimer = readRealChild(element, "stationBuildTimer");

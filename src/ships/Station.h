@@ -98,6 +98,8 @@ public:
     int getStationClass() const { return stationClass; }
     bool isBuilt() const { return bBuiltFlag; }
     Base* getParentBase() const { return parentBase; }
+    // The owning asteroid base's name; empty without a base.
+    const std::string& getParentBaseName() const { return parentBaseName; }
     // The asteroid base object whose economy owns this station; null without a base.
     PhysicalObject* getParentBaseObject() const;
     const StationDefinition* getStationDefinition() const { return stationDefinition; }

@@ -13,6 +13,7 @@
 #include "common/SceneQueries.h"
 #include "platform/MeshToPhysics.h"
 #include "ships/Ship.h"
+#include "ships/Station.h"
 #include "world/CargoPod.h"
 #include "world/CollisionObject.h"
 #include "world/PhysicalObject.h"
@@ -576,16 +577,12 @@ void PhysicsWorld::missileImpact(PhysicalObject* missileObject, PhysicalObject* 
 
 void PhysicsWorld::deliverCargo(PhysicalObject* stationObject, PhysicalObject* podObject)
 {
-    auto* station = dynamic_cast<PlaceholderStation*>(stationObject);
+    auto* station = dynamic_cast<Station*>(stationObject);
     auto* pod = dynamic_cast<CargoPod*>(podObject);
-    if (!station || !pod || station->getStationClass() != 0 || pod->isEmpty())
+    if (!station || !pod || station->getStationClass() != STATION_TRANSFER_PLATFORM || pod->isEmpty())
         return;
     // The platform hands the load to its base; without a base the load stays in the pod.
-    CargoBay& load = pod->getCargoBay();
-    if (!station->parentBaseName.empty())
-        station->receiveCargo(load.takeAllOf(load.getType()));
-    else
-        station->receiveCargo(0);
+    station->receiveCargo(pod->getCargoBay());
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "ships/Ship.h"
+#include "ships/Station.h"
 #include "world/Asteroid.h"
 #include "world/Placeholders.h"
 
@@ -21,9 +22,9 @@ auto as(Object* object, int objectType)
 }
 
 const Ship* asShip(const PhysicalObject* object) { return as<Ship>(object, OBJECT_SHIP); }
-const PlaceholderStation* asStation(const PhysicalObject* object)
+const Station* asStation(const PhysicalObject* object)
 {
-    return as<PlaceholderStation>(object, OBJECT_STATION);
+    return as<Station>(object, OBJECT_STATION);
 }
 
 } // namespace
@@ -36,13 +37,13 @@ int shipClassOf(const PhysicalObject* object)
 
 bool isFinishedStation(const PhysicalObject* object)
 {
-    const PlaceholderStation* station = asStation(object);
+    const Station* station = asStation(object);
     return station && station->isBuilt();
 }
 
 int stationClassOf(const PhysicalObject* object)
 {
-    const PlaceholderStation* station = asStation(object);
+    const Station* station = asStation(object);
     return station ? station->getStationClass() : -1;
 }
 
@@ -66,8 +67,9 @@ PhysicalObject* homeOf(const PhysicalObject* object)
 
 Hangar* hangarOf(const PhysicalObject* object)
 {
-    if (const PlaceholderStation* station = asStation(object))
-        return station->getStationClass() == HANGAR_STATION ? station->getHangar() : nullptr;
+    // A hangar station's bay comes with its own class; until then a station has none.
+    if (asStation(object))
+        return nullptr;
     return hangarOwnedBy(object);
 }
 
@@ -112,10 +114,9 @@ void addBuildableStationToBase(PhysicalObject* base, const StationDefinition* st
 
 void addBuildableShipToShipyard(PhysicalObject* station, const ShipDefinition* ship)
 {
-    constexpr int SHIPYARD_STATION = 2;
-    auto* shipyard = as<PlaceholderStation>(station, OBJECT_STATION);
-    if (shipyard && shipyard->getStationClass() == SHIPYARD_STATION)
-        shipyard->addBuildableShip(ship);
+    // The shipyard station's own class takes researched ships; a plain station builds none.
+    (void)station;
+    (void)ship;
 }
 
 } // namespace kinds

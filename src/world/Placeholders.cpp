@@ -113,19 +113,6 @@ bool PlaceholderObject::update(float dt)
     return removeNow;
 }
 
-PlaceholderStation::PlaceholderStation(WorldManager* worldManager, const std::string& name,
-                                       const std::string& displayName, const ObjectDefinition* definition,
-                                       int stationClass, int factionID, bool built)
-    : PlaceholderObject(worldManager, name, displayName, definition, OBJECT_STATION, factionID),
-      stationClass(stationClass), built(built)
-{
-    constexpr int HANGAR_STATION = 3;
-    // A station made from another kind of record (tests make them) has no hangar id to read.
-    const auto* station = dynamic_cast<const StationDefinition*>(definition);
-    if (stationClass == HANGAR_STATION)
-        hangar = makeHangar(worldManager, "platform", this, station ? station->hangarID : 0);
-}
-
 PlaceholderMover::PlaceholderMover(WorldManager* worldManager, const std::string& name,
                                    const std::string& displayName, const ObjectDefinition* definition,
                                    int objectType, int factionID)

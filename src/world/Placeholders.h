@@ -1,5 +1,5 @@
 // PLACEHOLDER kinds: stand-ins for the world object classes whose own code is not written yet
-// (asteroid base, station, missile). Each is
+// (asteroid base, missile). Each is
 // a plain PhysicalObject or Mover of the right ObjectType carrying only what the world core itself
 // reads: the contact rules, the map loader and the frame update. Replace each by its real class and
 // update the few casts in PhysicsWorld.cpp, WorldManager.cpp and PlaceholderKinds.cpp that name it.
@@ -57,28 +57,6 @@ private:
     std::vector<const ShipDefinition*> buildableShips;
     std::vector<const StationDefinition*> buildableStations;
     std::unique_ptr<Base> economy;
-};
-
-class PlaceholderStation : public PlaceholderObject
-{
-public:
-    PlaceholderStation(WorldManager* worldManager, const std::string& name, const std::string& displayName,
-                       const ObjectDefinition* definition, int stationClass, int factionID, bool built = true);
-    int getStationClass() const { return stationClass; }
-    // False while the station is under construction.
-    bool isBuilt() const { return built; }
-    void setBuilt(bool value) { built = value; }
-    // A transfer platform takes a pod's cargo; the count stands for the cargo itself.
-    void receiveCargo(int cargoAmount) { cargoReceived += cargoAmount; ++deliveries; }
-    int getDeliveries() const { return deliveries; }
-    // Name of the owning asteroid base (its colony economy is not built yet).
-    std::string parentBaseName;
-
-private:
-    int stationClass;
-    bool built = true;
-    int cargoReceived = 0;
-    int deliveries = 0;
 };
 
 // Missiles share this frame update: assist, thrust, turning.

@@ -6,6 +6,7 @@
 
 #include "common/Log.h"
 #include "ships/Ship.h"
+#include "ships/Station.h"
 #include "weapons/Projectile.h"
 #include "world/Asteroid.h"
 #include "world/Debris.h"
@@ -70,7 +71,9 @@ void WorldManager::update(float dt)
     for (PhysicalObject* planet : planets)
         static_cast<Planet*>(planet)->update(dt);
     updateStill(asteroidBases, dt);
-    updateAndRemove(stations, dt);
+    updateAndRemove(stations, dt, [](PhysicalObject* station, float seconds) {
+        return static_cast<Station*>(station)->update(seconds);
+    });
     updateGates(dt);
     updateAndRemove(ships, dt);
     updateGateTransits(dt);
@@ -210,11 +213,15 @@ void WorldManager::forgetObject(PhysicalObject* object, bool bLeavesWorld)
         static_cast<Gate*>(gate)->forgetObject(object, !bStays);
     for (PhysicalObject* pod : cargoPods)
         static_cast<CargoPod*>(pod)->onObjectRemoved(object);
-    for (PhysicalObject* station : stations)
+    // A base that only changes sides keeps its stations; one that goes (or is cleared away) lets them go.
+    const bool bGone = bLeavesWorld || !holdsObject(object);
+    for (PhysicalObject* entry : stations)
     {
-        auto* placeholder = dynamic_cast<PlaceholderStation*>(station);
-        if (placeholder && object->getType() == OBJECT_ASTEROID_BASE && placeholder->parentBaseName == object->getName())
-            placeholder->parentBaseName.clear();
+        auto* station = static_cast<Station*>(entry);
+        if (bGone)
+            station->objectRemoved(object);
+        else if (station->getTarget() == object)
+            station->clearTarget();
     }
     for (ProjectilePool& pool : projectilePools)
         for (Projectile* shot : pool.active)

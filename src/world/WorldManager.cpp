@@ -27,6 +27,7 @@
 #include "data/SunDefinition.h"
 #include "platform/Particles.h"
 #include "ships/Ship.h"
+#include "ships/Station.h"
 #include "world/Debris.h"
 #include "world/ExplosionManager.h"
 #include "world/CargoPod.h"
@@ -611,6 +612,8 @@ void WorldManager::resolveLinks()
         static_cast<Ship*>(ships[i])->resolveReferences();
     for (PhysicalObject* pod : cargoPods)
         static_cast<CargoPod*>(pod)->resolveMapTarget();
+    for (PhysicalObject* station : stations)
+        static_cast<Station*>(station)->resolveLinks();
 }
 
 // --- Background -------------------------------------------------------------------------------------

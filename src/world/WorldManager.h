@@ -36,7 +36,6 @@ class PhysicalObject;
 class PhysicsWorld;
 class PlaceholderMover;
 class PlaceholderObject;
-class PlaceholderStation;
 class ProjectileDefinition;
 class Turret;
 class WorldEvents;

@@ -17,6 +17,7 @@
 #include "data/ObjectDefinition.h"
 #include "data/ProjectileDefinition.h"
 #include "ships/Ship.h"
+#include "ships/Station.h"
 #include "weapons/Projectile.h"
 #include "world/CargoPod.h"
 #include "world/Asteroid.h"
@@ -42,11 +43,6 @@ std::string idTextOf(const PhysicalObject* object)
 {
     const ObjectDefinition* definition = object->getDefinition();
     return definition ? definition->objectID : std::string();
-}
-
-std::string factionTextOf(const PhysicalObject* object)
-{
-    return object->getFaction() ? object->getFaction()->getFactionIdText() : std::string();
 }
 
 // Each element of the name is taken off the document in turn. The element of an object that could not
@@ -102,31 +98,6 @@ void writeSimpleElement(std::ostream& file, const PhysicalObject* object, const 
     writeTag(file, tag, 0);
     object->saveXml(file);
     writeStringElement(file, idKey, idTextOf(object), 1);
-}
-
-void writeStation(std::ostream& file, const PlaceholderStation* station)
-{
-    // A station writes its own list of common values, not the shared one.
-    writeTag(file, "station", 0);
-    writeStringElement(file, "name", station->getName(), 1);
-    writeStringElement(file, "parent", station->parentBaseName, 1);
-    writeStringElement(file, "stationID", idTextOf(station), 1);
-    writeStringElement(file, "faction", factionTextOf(station), 1);
-    writeBoolElement(file, "bBuiltFlag", station->isBuilt(), 1);
-    writeRealElement(file, "health", station->getHealth(), 1);
-    Ogre::SceneNode* node = station->getSceneNode();
-    writeVector3Element(file, "position", node ? node->getPosition() : Ogre::Vector3::ZERO, 1);
-    writeQuaternionElement(file, "orientation", node ? node->getOrientation() : Ogre::Quaternion::IDENTITY, 1);
-    if (!station->isActive())
-        writeBoolElement(file, "bActive", false, 1);
-    writeTag(file, "/station", 0);
-}
-
-void readStationTail(PhysicalObject* station, const XmlNode* element)
-{
-    station->setHealth(readRealChild(element, "health"));
-    if (element->first_node("bActive"))
-        station->setActive(readBoolChild(element, "bActive"));
 }
 
 void writeMissile(std::ostream& file, const PlaceholderMissile* missile)
@@ -210,7 +181,7 @@ void WorldManager::saveAsteroidBases(std::ostream& file) const
 void WorldManager::saveStations(std::ostream& file) const
 {
     for (const PhysicalObject* station : stations)
-        writeStation(file, static_cast<const PlaceholderStation*>(station));
+        static_cast<const Station*>(station)->saveTail(file);
 }
 
 void WorldManager::saveCargoPods(std::ostream& file) const
@@ -316,8 +287,6 @@ void WorldManager::loadStations(XmlNode* document)
                                                readBoolChild(e, "bBuiltFlag"), idChild(e, "stationID"),
                                                quaternionChild(e, "orientation"), vectorChild(e, "position"),
                                                idChild(e, "faction"), false);
-        if (station)
-            readStationTail(station, e);
         return station;
     });
 }
@@ -415,7 +384,8 @@ void WorldManager::finishLoad()
         object->loadXml();
     for (PhysicalObject* pod : cargoPods)
         static_cast<CargoPod*>(pod)->load();
-    // Stations read their own short list of values in the first pass.
+    for (PhysicalObject* station : stations)
+        static_cast<Station*>(station)->loadTail();
     for (const ObjectList* list : {&ships, &shipsInGateTransit, &departedShips})
         for (PhysicalObject* ship : *list)
             static_cast<Ship*>(ship)->loadXml();

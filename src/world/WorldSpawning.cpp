@@ -20,7 +20,10 @@
 #include "data/SunDefinition.h"
 #include "data/TurretDefinition.h"
 #include "data/WeaponDefinition.h"
+#include "ships/ColonyStation.h"
+#include "ships/DefenseStation.h"
 #include "ships/Ship.h"
+#include "ships/TransferPlatform.h"
 #include "weapons/BeamWeapon.h"
 #include "weapons/ChainBeamWeapon.h"
 #include "weapons/ChainInstantWeapon.h"
@@ -145,10 +148,27 @@ PhysicalObject* WorldManager::spawnStation(const std::string& parentBaseName, co
     const StationDefinition* definition = definitions() ? definitions()->getStation(stationID) : nullptr;
     if (!definition || definition->stationClass < 0 || definition->stationClass >= STATION_CLASS_COUNT)
         return nullptr;
-    auto* station = placed(new PlaceholderStation(this, name, displayName, definition, definition->stationClass,
-                                                  factionID, bBuilt),
-                           position, orientation);
-    station->parentBaseName = parentBaseName;
+    Base* parent = findParentBase(parentBaseName);
+    Station* station = nullptr;
+    switch (definition->stationClass)
+    {
+    case STATION_TRANSFER_PLATFORM:
+        station = new TransferPlatform(this, name, displayName, parent, definition, bBuilt, orientation, position,
+                                       factionID);
+        break;
+    case STATION_DEFENSE:
+        station = new DefenseStation(this, name, displayName, parent, definition, bBuilt, orientation, position,
+                                     factionID);
+        break;
+    case STATION_COLONY:
+        station = new ColonyStation(this, name, displayName, parent, definition, bBuilt, orientation, position,
+                                    factionID);
+        break;
+    default:
+        // Shipyard and hangar stations work as plain stations until their own classes are in.
+        station = new Station(this, name, displayName, parent, definition, bBuilt, orientation, position, factionID);
+        break;
+    }
     if (bCheckPlacement)
         placeClear(station);
     stations.push_back(station);

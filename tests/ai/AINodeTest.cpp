@@ -24,8 +24,8 @@ protected:
 TEST_F(AINodeTest, TheFifteenthRepeatedContactBacksOffOnceAndCountingStartsAgain)
 {
     Ship* ship = waitingFighter();
-    PlaceholderStation* station = makeStation(1, Ogre::Vector3(0, 0, -500));
-    PlaceholderStation* other = makeStation(1, Ogre::Vector3(0, 0, 500));
+    Station* station = makeStation(1, Ogre::Vector3(0, 0, -500));
+    Station* other = makeStation(1, Ogre::Vector3(0, 0, 500));
     ShipAIManager& manager = ai(ship);
     auto backsOff = [&] { return holdsOrder(ship, AI_NODE_MOVE_AWAY_FROM_OBJECT); };
 
@@ -58,7 +58,7 @@ TEST_F(AINodeTest, TheFifteenthRepeatedContactBacksOffOnceAndCountingStartsAgain
 TEST_F(AINodeTest, BumpCountsReachTheDebugLineOnlyWhenOneIsHookedUp)
 {
     Ship* ship = waitingFighter();
-    PlaceholderStation* station = makeStation(1, Ogre::Vector3(0, 0, -500));
+    Station* station = makeStation(1, Ogre::Vector3(0, 0, -500));
     ai(ship).onShipCollision(station);
     ai(ship).onShipCollision(station); // nothing hooked up: nothing written, nothing breaks
     std::string line = "unchanged";

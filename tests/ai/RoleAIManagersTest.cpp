@@ -179,7 +179,7 @@ TEST_F(RoleAIManagersTest, OrdersInterruptARouteThatResumesAfterThem)
     Ship* transport = transportWithRoutes(false);
     TransportShipAIManager& manager = transportOf(transport);
     manager.update(0.0f);
-    PlaceholderStation* other = makeStation(1, Ogre::Vector3(0, 0, 3000));
+    Station* other = makeStation(1, Ogre::Vector3(0, 0, 3000));
     manager.orderOnObject(other, true, false);
     manager.update(0.0f);
     EXPECT_EQ(held(manager), (std::vector<int>{AI_NODE_GO_TO_OBJECT, AI_NODE_CARGO}));

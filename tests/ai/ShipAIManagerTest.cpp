@@ -148,7 +148,7 @@ TEST_F(ShipAIManagerTest, OrdersOnObjectsPickByKind)
     Ship* transport = spawn("kvTransport", "Hauler");
     Ship* enemy = spawn("kvCorvette", "Raider", "pirates", Ogre::Vector3(0, 0, -3000));
     Ship* friendShip = spawn("kvFrigate", "Friend", "player", Ogre::Vector3(0, 0, 3000));
-    PlaceholderStation* station = makeStation(1, Ogre::Vector3(3000, 0, 0));
+    Station* station = makeStation(1, Ogre::Vector3(3000, 0, 0));
     PlaceholderMissile* missile = makeMissile(1, Ogre::Vector3(0, 3000, 0));
     struct Case
     {

@@ -66,7 +66,7 @@ protected:
 
 TEST_F(CollisionVolumeTest, DockingAndRepairVolumesStandBesideTheirTurnedOwnerAndStayThere)
 {
-    PlaceholderStation* station = makeStation(1, Ogre::Vector3(100, 0, 0));
+    Station* station = makeStation(1, Ogre::Vector3(100, 0, 0));
     const Ogre::Quaternion turned(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
     station->setOrientation(turned);
     const Ogre::Vector3 offset(0, 0, -50);
@@ -91,7 +91,7 @@ TEST_F(CollisionVolumeTest, DockingAndRepairVolumesStandBesideTheirTurnedOwnerAn
 
 TEST_F(CollisionVolumeTest, DockingVolumeTellsWhatTouchesItOfTheDockOwner)
 {
-    PlaceholderStation* hangar = makeStation(3, Ogre::Vector3(0, 0, 0));
+    Station* hangar = makeStation(3, Ogre::Vector3(0, 0, 0));
     auto* ship = new DockingShip(world, uniqueName("docker"), "", shipDefinition(), false, Ogre::Quaternion::IDENTITY,
                                  Ogre::Vector3(0, 0, -40), 0);
     objects.emplace_back(ship);
@@ -135,7 +135,7 @@ TEST_F(CollisionVolumeTest, RepairVolumeHealsShipsThatAreNotHostileAndNeverPastT
     {
         SCOPED_TRACE(c.name);
         x += 1000.0f;
-        PlaceholderStation* station = makeStation(1, Ogre::Vector3(x, 0, 0));
+        Station* station = makeStation(1, Ogre::Vector3(x, 0, 0));
         station->setFactionById(hashString("player"));
         station->setFrameTime(0.1f);
         const Ogre::Vector3 bay(x, 0, -40);
@@ -155,7 +155,7 @@ TEST_F(CollisionVolumeTest, RepairVolumeHealsShipsThatAreNotHostileAndNeverPastT
 
 TEST_F(CollisionVolumeTest, RepairRateFollowsTheStationsFrameTime)
 {
-    PlaceholderStation* station = makeStation(1, Ogre::Vector3::ZERO);
+    Station* station = makeStation(1, Ogre::Vector3::ZERO);
     Ship* ship = makeShip(Ogre::Vector3(0, 0, -40));
     ship->setHealth(50.0f);
     RepairCollisionObject repair(world, Ogre::Vector3(0, 0, -40), 30, 30, 30, station);

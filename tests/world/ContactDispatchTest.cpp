@@ -30,9 +30,16 @@ public:
     // Public wrappers so the case table can build objects.
     PhysicalObject* object(int type) { return makeKindObject(type, far()); }
     Ship* ship() { return makeListeningShip(far()); }
-    PlaceholderStation* station(int stationClass) { return makeStation(stationClass, far()); }
+    // Every station belongs to the same base, its stocks emptied, so a delivery shows in them.
+    Station* station(int stationClass)
+    {
+        economy.energy = 0;
+        return makeStation(stationClass, far(), &economy);
+    }
     CargoPod* pod() { return makePod(far()); }
     PlaceholderMissile* missile(int type = 1) { return makeMissile(type, far()); }
+
+    Base economy{"economy"};
 
 private:
     Ogre::Vector3 far() { return Ogre::Vector3(1000.0f * static_cast<float>(++placed), 0, 0); }
@@ -114,10 +121,16 @@ std::vector<ContactCase> contactCases()
          [](const Pair& p) { EXPECT_EQ(lastContactOf(asShip(p.a)), p.b); }},
         {"transfer platform takes a pod's cargo",
          [](WorldFixture& f) -> Pair { return {self(f).station(0), self(f).pod()}; },
-         [](const Pair& p) { EXPECT_EQ(static_cast<PlaceholderStation*>(p.a)->getDeliveries(), 1); }},
+         [](const Pair& p) {
+             EXPECT_TRUE(static_cast<CargoPod*>(p.b)->isEmpty());
+             EXPECT_EQ(static_cast<Station*>(p.a)->getParentBase()->energy, 100);
+         }},
         {"other station classes take no cargo",
          [](WorldFixture& f) -> Pair { return {self(f).station(2), self(f).pod()}; },
-         [](const Pair& p) { EXPECT_EQ(static_cast<PlaceholderStation*>(p.a)->getDeliveries(), 0); }},
+         [](const Pair& p) {
+             EXPECT_FALSE(static_cast<CargoPod*>(p.b)->isEmpty());
+             EXPECT_EQ(static_cast<Station*>(p.a)->getParentBase()->energy, 0);
+         }},
         {"pod and asteroid: nothing",
          [](WorldFixture& f) -> Pair { return {self(f).pod(), self(f).object(OBJECT_ASTEROID)}; },
          [](const Pair& p) {

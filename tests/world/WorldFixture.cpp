@@ -11,7 +11,11 @@
 #include "data/DebrisDefinition.h"
 #include "data/DefinitionManager.h"
 #include "data/PlanetDefinition.h"
+#include "data/StationDefinition.h"
 #include "data/SunDefinition.h"
+#include "ships/ColonyStation.h"
+#include "ships/DefenseStation.h"
+#include "ships/TransferPlatform.h"
 #include "support/BoxMesh.h"
 #include "support/HeadlessEngine.h"
 #include "world/Asteroid.h"
@@ -194,10 +198,36 @@ int repeatedContactsOf(const Ship* ship)
     return order ? order->getBumpCount() : 0;
 }
 
-PlaceholderStation* WorldFixture::makeStation(int stationClass, const Ogre::Vector3& position)
+StationDefinition* WorldFixture::stationDefinition(int stationClass, float health, float buildTime)
 {
-    auto* station = new PlaceholderStation(world, uniqueName("station"), "", definition(OBJECT_STATION), stationClass, 0);
-    station->build(position, Ogre::Quaternion::IDENTITY);
+    auto* record = boxRecord<StationDefinition>(records, health);
+    record->stationClass = stationClass;
+    record->isMassInfinite = true;
+    record->cost.buildTime = buildTime;
+    return record;
+}
+
+Station* WorldFixture::makeStation(int stationClass, const Ogre::Vector3& position, Base* base)
+{
+    const StationDefinition* record = stationDefinition(stationClass);
+    const std::string name = uniqueName("station");
+    const Ogre::Quaternion facing = Ogre::Quaternion::IDENTITY;
+    Station* station = nullptr;
+    switch (stationClass)
+    {
+    case STATION_TRANSFER_PLATFORM:
+        station = new TransferPlatform(world, name, "", base, record, true, facing, position, 0);
+        break;
+    case STATION_DEFENSE:
+        station = new DefenseStation(world, name, "", base, record, true, facing, position, 0);
+        break;
+    case STATION_COLONY:
+        station = new ColonyStation(world, name, "", base, record, true, facing, position, 0);
+        break;
+    default:
+        station = new Station(world, name, "", base, record, true, facing, position, 0);
+        break;
+    }
     objects.emplace_back(station);
     return station;
 }

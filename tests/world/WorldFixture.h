@@ -11,11 +11,14 @@
 #include "EventRecorder.h"
 #include "data/ObjectDefinition.h"
 #include "ships/Ship.h"
+#include "ships/Station.h"
 #include "world/CargoPod.h"
 #include "world/Placeholders.h"
 
+class Base;
 class CargoPodDefinition;
 class DefinitionManager;
+class StationDefinition;
 namespace Ogre { class SceneManager; }
 class WorldManager;
 
@@ -54,7 +57,10 @@ protected:
     // A ship whose AI is on and waits: its running order is told of every contact of the ship.
     Ship* makeListeningShip(const Ogre::Vector3& position, float edge = 10.0f);
 
-    PlaceholderStation* makeStation(int stationClass, const Ogre::Vector3& position);
+    // A station record of the class: box mesh of edge 10, box shape, the given health and build time.
+    StationDefinition* stationDefinition(int stationClass, float health = 100.0f, float buildTime = 10.0f);
+    // A finished station of the class's own type (a plain station for the classes not built yet).
+    Station* makeStation(int stationClass, const Ogre::Vector3& position, Base* base = nullptr);
     // A pod record: box mesh of edge 10, health 100, an energy bay of the capacity.
     CargoPodDefinition* podDefinition(int capacity = 500);
     // A pod of that record holding the energy load (0 for an empty pod).

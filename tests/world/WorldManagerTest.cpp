@@ -86,9 +86,9 @@ TEST_F(WorldManagerTest, CampaignMapLoadsWithItsLinksResolved)
 
     // Links by name: station parents at once, ship targets after the last element. A map ship's AI
     // is on, so its target becomes the order that fits it, which takes the target when it starts.
-    auto* exchange = static_cast<PlaceholderStation*>(world->findObjectByName("PalmExchange"));
+    auto* exchange = static_cast<Station*>(world->findObjectByName("PalmExchange"));
     ASSERT_NE(exchange, nullptr);
-    EXPECT_EQ(exchange->parentBaseName, "PalmBase");
+    EXPECT_EQ(exchange->getParentBaseName(), "PalmBase");
     Ship* fighter = shipNamed(world, "Palm Fighter 1");
     ASSERT_NE(fighter, nullptr);
     PhysicalObject* raider = world->findObjectByName("Raider 1");
@@ -256,13 +256,13 @@ TEST_F(WorldManagerTest, ClearKeepsWhatItsFlagsSay)
         "<position x=\"0\" y=\"3000\" z=\"0\"/></asteroid_Object>";
     load(map);
     ASSERT_EQ(world->getStations().size(), 1u);
-    ASSERT_EQ(static_cast<PlaceholderStation*>(world->getStations().front())->parentBaseName, "base");
+    ASSERT_EQ(static_cast<Station*>(world->getStations().front())->getParentBaseName(), "base");
     world->clear(false, true);
     EXPECT_EQ(world->getStations().size(), 1u);
     EXPECT_TRUE(world->getAsteroidBases().empty());
     EXPECT_TRUE(world->getShips().empty());
     EXPECT_TRUE(world->getAsteroids().empty());
-    EXPECT_EQ(static_cast<PlaceholderStation*>(world->getStations().front())->parentBaseName, "")
+    EXPECT_EQ(static_cast<Station*>(world->getStations().front())->getParentBaseName(), "")
         << "kept stations let go of the deleted base";
     EXPECT_EQ(world->getPhysicsWorld()->bodyCount(), 1u);
 

@@ -78,8 +78,6 @@ protected:
         PhysicalObject* made = world->spawnStation("", name, name, built, hashString(stationID),
                                                    Ogre::Quaternion::IDENTITY, at, hashString(faction), false);
         EXPECT_NE(made, nullptr) << name;
-        // The placeholder stations are all made finished.
-        static_cast<PlaceholderStation*>(made)->setBuilt(built);
         return made;
     }
     PhysicalObject* base(const std::string& name, const char* faction, const Vector3& at)
@@ -287,10 +285,10 @@ TEST_F(WorldQueriesTest, FindersAnswerNullForNamesThatAreGone)
     Hangar* bay = world->findHangarByName("Carrier");
     ASSERT_NE(bay, nullptr);
     EXPECT_EQ(bay->getOwner(), carrier);
-    EXPECT_NE(world->findHangarByName("Bay"), nullptr);
+    ASSERT_NE(world->findHangarByName("Bay"), nullptr) << "the hangar station's own class gives it its bay";
     EXPECT_EQ(world->findHangarByName("Bay")->getOwner(), hangarStation);
     EXPECT_EQ(world->findHangarByName("Yard"), nullptr);
-    EXPECT_EQ(static_cast<PlaceholderStation*>(yard)->getStationClass(), 2);
+    EXPECT_EQ(static_cast<Station*>(yard)->getStationClass(), 2);
 
     // A fighter goes back only to the bay of its own home.
     PhysicalObject* launched = ship("Launched", "kvFighter", "player", Vector3(0, 0, 900));
@@ -361,6 +359,7 @@ TEST_F(WorldQueriesTest, UnlocksReachTheRightBuildListsOnce)
     using Stations = std::vector<const StationDefinition*>;
     EXPECT_EQ(holder(home)->getBuildableShips(), Ships{shipRecord("kvCorvette")})
         << "a ship not for base shipyards is offered at shipyard stations only";
+    ASSERT_NE(holder(yard), nullptr) << "the shipyard station's own class keeps its buildable ships";
     EXPECT_EQ(holder(yard)->getBuildableShips(), (Ships{shipRecord("vorever"), shipRecord("kvCorvette")}));
     EXPECT_EQ(holder(home)->getBuildableStations(), Stations{stationRecord("kvDefenseStation")});
     EXPECT_TRUE(holder(enemyBase)->getBuildableShips().empty()) << "never the player's research";
@@ -399,6 +398,7 @@ TEST_F(WorldQueriesTest, LateBasesAndShipyardsGetWhatTheirFactionResearched)
     EXPECT_EQ(holder(home)->getBuildableShips(), Ships{shipRecord("kvCorvette")});
     EXPECT_EQ(holder(home)->getBuildableStations(),
               std::vector<const StationDefinition*>{stationRecord("kvDefenseStation")});
+    ASSERT_NE(holder(yard), nullptr) << "the shipyard station's own class keeps its buildable ships";
     EXPECT_EQ(holder(yard)->getBuildableShips(), (Ships{shipRecord("vorever"), shipRecord("kvCorvette")}))
         << "completed ships only, whatever the base-shipyard flag";
     EXPECT_TRUE(holder(enemyBase)->getBuildableStations().empty());

@@ -283,12 +283,12 @@ TEST_F(WorldSaveTest, StationParentMustBeAnAsteroidBase)
                 "<station><name attr1=\"Third\"/><parent attr1=\"Nowhere\"/><stationID attr1=\"kvDefenseStation\"/>"
                 "<bBuiltFlag attr1=\"0\"/><position x=\"0\" y=\"3000\" z=\"0\"/></station>");
     const auto parentOf = [this](const char* name) {
-        return static_cast<PlaceholderStation*>(world->findObjectByName(name))->parentBaseName;
+        return static_cast<Station*>(world->findObjectByName(name))->getParentBaseName();
     };
     EXPECT_EQ(parentOf("First"), "Home");
     EXPECT_EQ(parentOf("Second"), "");
     EXPECT_EQ(parentOf("Third"), "");
-    EXPECT_FALSE(static_cast<PlaceholderStation*>(world->findObjectByName("Third"))->isBuilt());
+    EXPECT_FALSE(static_cast<Station*>(world->findObjectByName("Third"))->isBuilt());
 }
 
 TEST_F(WorldSaveTest, MissingValuesKeepTheirDefaults)

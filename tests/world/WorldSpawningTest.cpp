@@ -60,7 +60,7 @@ TEST_F(WorldSpawningTest, SpawnsTellTheGameOfBuildsAndArrivals)
     EXPECT_EQ(events.log, (std::vector<std::string>{"build 5", "added fighter", "build 2", "added station"}));
     EXPECT_EQ(events.builds[0], (BuildNotice{4, 5, hashString("kvFighter"), pirates}));
     EXPECT_EQ(events.builds[1], (BuildNotice{4, 2, hashString("kvShipyardStation"), pirates}));
-    EXPECT_FALSE(static_cast<PlaceholderStation*>(station)->isBuilt());
+    EXPECT_FALSE(static_cast<Station*>(station)->isBuilt());
 
     // A finished construction is a build of its own.
     world->onStationBuilt(station);
