@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "ships/AsteroidBase.h"
 #include "ships/Ship.h"
 #include "ships/Station.h"
 #include "world/Asteroid.h"
@@ -77,6 +78,8 @@ Hangar* hangarOwnedBy(const PhysicalObject* object)
 {
     if (const Ship* ship = asShip(object))
         return ship->getHangar();
+    if (const AsteroidBase* base = as<AsteroidBase>(object, OBJECT_ASTEROID_BASE))
+        return base->getHangar();
     if (!object || (object->getType() != OBJECT_ASTEROID_BASE && object->getType() != OBJECT_STATION))
         return nullptr;
     const auto* holder = dynamic_cast<const PlaceholderObject*>(object);
@@ -85,7 +88,7 @@ Hangar* hangarOwnedBy(const PhysicalObject* object)
 
 Base* economyOf(const PhysicalObject* object)
 {
-    const auto* base = as<PlaceholderObject>(object, OBJECT_ASTEROID_BASE);
+    auto* base = as<AsteroidBase>(const_cast<PhysicalObject*>(object), OBJECT_ASTEROID_BASE);
     return base ? base->getEconomy() : nullptr;
 }
 
@@ -102,14 +105,14 @@ void forgetFighter(Hangar* hangar, PhysicalObject* ship)
 
 void addBuildableShipToBase(PhysicalObject* base, const ShipDefinition* ship)
 {
-    if (auto* holder = as<PlaceholderObject>(base, OBJECT_ASTEROID_BASE))
-        holder->addBuildableShip(ship);
+    if (auto* asteroidBase = as<AsteroidBase>(base, OBJECT_ASTEROID_BASE))
+        asteroidBase->addBuildableShip(ship);
 }
 
 void addBuildableStationToBase(PhysicalObject* base, const StationDefinition* station)
 {
-    if (auto* holder = as<PlaceholderObject>(base, OBJECT_ASTEROID_BASE))
-        holder->addBuildableStation(station);
+    if (auto* asteroidBase = as<AsteroidBase>(base, OBJECT_ASTEROID_BASE))
+        asteroidBase->addBuildableStation(station);
 }
 
 void addBuildableShipToShipyard(PhysicalObject* station, const ShipDefinition* ship)

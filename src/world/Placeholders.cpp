@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/Faction.h"
-#include "data/AsteroidBaseDefinition.h"
 #include "data/DefinitionManager.h"
 #include "data/ObjectDefinition.h"
 #include "data/ShipDefinition.h"
@@ -18,19 +17,6 @@
 #include "world/WorldManager.h"
 
 namespace {
-
-// A bay only for a hangar id the data defines.
-bool namesHangar(int hangarID)
-{
-    const DefinitionManager* definitions = DefinitionManager::getSingletonPtr();
-    return hangarID != 0 && definitions && definitions->getHangar(hangarID);
-}
-
-std::unique_ptr<Hangar> makeHangar(WorldManager* world, const char* kind, PhysicalObject* owner, int hangarID)
-{
-    const DefinitionManager* definitions = DefinitionManager::getSingletonPtr();
-    return std::make_unique<Hangar>(world, kind, owner, definitions ? definitions->getHangar(hangarID) : nullptr);
-}
 
 template <typename Record>
 void addOnce(std::vector<const Record*>& list, const Record* record)
@@ -65,28 +51,6 @@ PlaceholderObject::PlaceholderObject(WorldManager* worldManager, const std::stri
                                      int objectType, int factionID)
     : PhysicalObject(worldManager, name, displayName, definition, objectType, factionID)
 {
-    if (objectType != OBJECT_ASTEROID_BASE)
-        return;
-    economy = std::make_unique<Base>(name);
-    if (const auto* base = dynamic_cast<const AsteroidBaseDefinition*>(definition))
-        if (namesHangar(base->hangarID))
-            hangar = makeHangar(worldManager, "base", this, base->hangarID);
-}
-
-void PlaceholderObject::settleEconomy(bool inhabited)
-{
-    const auto* base = dynamic_cast<const AsteroidBaseDefinition*>(definition);
-    if (!economy || !base)
-        return;
-    // A newly lived-in base gets its first hundred settlers on top of the crew it starts with.
-    constexpr int SETTLERS = 100;
-    economy->maxBaseCrew = base->maxCrew;
-    economy->researchManager = worldManager->getResearchOf(this);
-    economy->inhabited = inhabited;
-    economy->initEconomy(base->energyModifier, base->foodModifier, base->oreModifier, getPosition().length(),
-                         inhabited);
-    if (inhabited)
-        economy->addCrew(SETTLERS);
 }
 
 void PlaceholderObject::addBuildableShip(const ShipDefinition* ship)
@@ -107,8 +71,6 @@ void PlaceholderObject::build(const Ogre::Vector3& position, const Ogre::Quatern
 bool PlaceholderObject::update(float dt)
 {
     frameTime = dt;
-    if (economy && active && economy->inhabited)
-        economy->update(dt);
     updateDeath();
     return removeNow;
 }

@@ -411,7 +411,6 @@ private:
     void deleteProjectilePools();
 
     // The frame's passes (WorldFrame.cpp).
-    void updateStill(const ObjectList& list, float dt);
     void updateAndRemove(ObjectList& list, float dt);
     void updateAndRemove(ObjectList& list, float dt, bool (*update)(PhysicalObject*, float));
     void updateProjectiles(float dt);

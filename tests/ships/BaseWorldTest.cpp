@@ -8,6 +8,7 @@
 #include "common/StringId.h"
 #include "data/AsteroidBaseDefinition.h"
 #include "data/DefinitionManager.h"
+#include "ships/AsteroidBase.h"
 #include "world/WorldManager.h"
 
 using namespace worldtest;
@@ -31,7 +32,7 @@ protected:
     }
     Base* economyOf(const std::string& name) const
     {
-        auto* base = dynamic_cast<PlaceholderObject*>(world->findObjectByName(name));
+        auto* base = dynamic_cast<AsteroidBase*>(world->findObjectByName(name));
         return base ? base->getEconomy() : nullptr;
     }
     void runFrames(int frames, float dt)

@@ -15,6 +15,7 @@
 #include "data/DefinitionManager.h"
 #include "data/ShipDefinition.h"
 #include "data/StationDefinition.h"
+#include "ships/AsteroidBase.h"
 #include "game/GameState.h"
 #include "missions/MissionReward.h"
 #include "support/HeadlessEngine.h"
@@ -99,6 +100,16 @@ protected:
     }
     Ship* shipOf(PhysicalObject* object) { return dynamic_cast<Ship*>(object); }
     const PlaceholderObject* holder(PhysicalObject* object) { return dynamic_cast<PlaceholderObject*>(object); }
+    const AsteroidBase* colony(PhysicalObject* object) { return dynamic_cast<AsteroidBase*>(object); }
+    // What a base of the shipped record builds before any research.
+    std::vector<const ShipDefinition*> baseShipList()
+    {
+        std::vector<const ShipDefinition*> ships;
+        for (const char* id : {"kvOreDrone", "kvFighter", "kvCorvette", "kvFrigate", "kvTransport", "kvCaptureShip",
+                               "kvCarrier"})
+            ships.push_back(shipRecord(id));
+        return ships;
+    }
     Faction* faction(const char* id) { return world->findFaction(hashString(id), false); }
 
     GameState game;
@@ -357,13 +368,13 @@ TEST_F(WorldQueriesTest, UnlocksReachTheRightBuildListsOnce)
 
     using Ships = std::vector<const ShipDefinition*>;
     using Stations = std::vector<const StationDefinition*>;
-    EXPECT_EQ(holder(home)->getBuildableShips(), Ships{shipRecord("kvCorvette")})
-        << "a ship not for base shipyards is offered at shipyard stations only";
+    EXPECT_EQ(colony(home)->getBuildableShips(), baseShipList())
+        << "a ship not for base shipyards is offered at shipyard stations only; one already listed stays once";
     ASSERT_NE(holder(yard), nullptr) << "the shipyard station's own class keeps its buildable ships";
     EXPECT_EQ(holder(yard)->getBuildableShips(), (Ships{shipRecord("vorever"), shipRecord("kvCorvette")}));
-    EXPECT_EQ(holder(home)->getBuildableStations(), Stations{stationRecord("kvDefenseStation")});
-    EXPECT_TRUE(holder(enemyBase)->getBuildableShips().empty()) << "never the player's research";
-    EXPECT_TRUE(holder(enemyBase)->getBuildableStations().empty());
+    EXPECT_EQ(colony(home)->getBuildableStations(), Stations{stationRecord("kvDefenseStation")});
+    EXPECT_EQ(colony(enemyBase)->getBuildableShips(), baseShipList()) << "never the player's research";
+    EXPECT_TRUE(colony(enemyBase)->getBuildableStations().empty());
     EXPECT_TRUE(holder(enemyYard)->getBuildableShips().empty());
     EXPECT_EQ(world->getMessageLines()[2].text, "Research completed...");
     EXPECT_FLOAT_EQ(world->getMessageLines()[2].secondsLeft, 5.0f);
@@ -383,7 +394,7 @@ TEST_F(WorldQueriesTest, LateBasesAndShipyardsGetWhatTheirFactionResearched)
     PhysicalObject* enemyBase = base("Nest", "pirates", Vector3(0, 0, -3000));
     EXPECT_EQ(world->getResearchOf(home), nullptr) << "a map without research";
     world->applyResearchTo(home);
-    EXPECT_TRUE(holder(home)->getBuildableStations().empty());
+    EXPECT_TRUE(colony(home)->getBuildableStations().empty());
 
     game.setResearchManager(research);
     EXPECT_EQ(world->getResearchOf(home), research);
@@ -395,13 +406,13 @@ TEST_F(WorldQueriesTest, LateBasesAndShipyardsGetWhatTheirFactionResearched)
         world->applyResearchedShipsTo(yard);
     }
     using Ships = std::vector<const ShipDefinition*>;
-    EXPECT_EQ(holder(home)->getBuildableShips(), Ships{shipRecord("kvCorvette")});
-    EXPECT_EQ(holder(home)->getBuildableStations(),
+    EXPECT_EQ(colony(home)->getBuildableShips(), baseShipList());
+    EXPECT_EQ(colony(home)->getBuildableStations(),
               std::vector<const StationDefinition*>{stationRecord("kvDefenseStation")});
     ASSERT_NE(holder(yard), nullptr) << "the shipyard station's own class keeps its buildable ships";
     EXPECT_EQ(holder(yard)->getBuildableShips(), (Ships{shipRecord("vorever"), shipRecord("kvCorvette")}))
         << "completed ships only, whatever the base-shipyard flag";
-    EXPECT_TRUE(holder(enemyBase)->getBuildableStations().empty());
+    EXPECT_TRUE(colony(enemyBase)->getBuildableStations().empty());
 }
 
 TEST_F(WorldQueriesTest, SwitchableShipsFollowTheMapsRuleAndTheShipsState)
