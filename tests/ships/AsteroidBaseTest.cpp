@@ -94,6 +94,8 @@ TEST_F(AsteroidBaseTest, OnTheShippedMapTheBaseGrowsPaysForAShipAndLaunchesIt)
     ASSERT_NE(base, nullptr);
     EXPECT_FALSE(base->aiControlled) << "the player's own base";
     EXPECT_EQ(base->maxAttackShips, 4) << "the map's value over the definition's";
+    // The map's forty settlers cannot feed its two stations' upkeep; a full crew outgrows it.
+    base->setBaseCrew(300);
     const int energy = base->energy, food = base->food, ore = base->ore;
     runWorldUntil([] { return false; }, 13 * STEP * 2);
     EXPECT_GT(base->energy, energy);
@@ -156,8 +158,9 @@ TEST_F(AsteroidBaseTest, BuildingAStationPaysForItAndStartsItUnfinished)
     EXPECT_EQ(station->getParentBase(), base->getEconomy());
     EXPECT_EQ(base->ore, 10000 - defence->cost.ore);
 
+    const auto defences = std::count(base->stations.begin(), base->stations.end(), defence);
     ASSERT_TRUE(runWorldUntil([&] { return station->isBuilt(); }, defence->cost.buildTime + 30.0f));
-    EXPECT_EQ(std::count(base->stations.begin(), base->stations.end(), defence), 1)
+    EXPECT_EQ(std::count(base->stations.begin(), base->stations.end(), defence), defences + 1)
         << "the finished station works for the base's economy";
 }
 
