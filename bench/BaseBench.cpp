@@ -47,6 +47,7 @@ const char* const STATION_KINDS[STATIONS_PER_BASE] = {"kvTransferPlatform", "kvD
 
 bool addGeneratedMeshes()
 {
+    benchRoot();
     static const bool found = [] {
         if (!std::filesystem::is_directory(MESH_FOLDER))
             return false;
