@@ -68,6 +68,8 @@ TEST_F(BaseWorldTest, BaseOnAShippedMapGrowsItsStocksAndKeepsThemThroughASave)
     EXPECT_FLOAT_EQ(economy->productionRate[0], 7.5f);
     EXPECT_FLOAT_EQ(economy->productionRate[1], 5.5f);
     EXPECT_FLOAT_EQ(economy->productionRate[2], 5.0f);
+    // The map's forty settlers cannot carry its two stations' upkeep and mouths; a larger crew can.
+    economy->setBaseCrew(300);
     const int energy = economy->energy, food = economy->food, ore = economy->ore;
 
     // Half-second frames: a tick every thirteen; five ticks.
@@ -75,7 +77,7 @@ TEST_F(BaseWorldTest, BaseOnAShippedMapGrowsItsStocksAndKeepsThemThroughASave)
     EXPECT_GT(economy->energy, energy);
     EXPECT_GT(economy->food, food);
     EXPECT_GT(economy->ore, ore);
-    EXPECT_GT(economy->baseCrew, 40);
+    EXPECT_GT(economy->baseCrew, 300);
     EXPECT_EQ(economy->lastEnergyChange + economy->lastFoodChange + economy->lastOreChange > 0, true);
     economy->researchPopPercent = 0.2f;
     economy->lockProductFlag = 3;

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "WorldFixture.h"
+#include "ships/Base.h"
 #include "world/PhysicsWorld.h"
 #include "world/WorldManager.h"
 
