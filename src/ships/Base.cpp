@@ -65,7 +65,8 @@ Base::Base(const std::string& name) : name(name) {}
 
 void Base::update(float dt)
 {
-    if (baseCrew < 1)
+    // Colony crew alone still keep the base alive: it stands empty only when both crews are gone.
+    if (getTotalCrew() < 1)
     {
         inhabited = false;
         baseCrew = 0;
@@ -147,7 +148,7 @@ void Base::loseOrGrowCrew(int crewTotal, float shortage)
         bUnderAttack = false;
         return;
     }
-    // The tick runs only with base crew aboard, so there is at least one mouth.
+    // The tick runs only with crew aboard, so there is at least one mouth.
     const int mouths = std::max(1, baseCrew + colonyCrew + extraConsumers);
     float rate = food / mouths > WELL_FED_FOOD_PER_MOUTH ? WELL_FED_GROWTH_RATE : GROWTH_RATE;
     rate += growthModifier;
@@ -435,6 +436,6 @@ void Base::load(const rapidxml::xml_node<char>* element)
         productionConsumptionInterval = DEFAULT_INTERVAL;
     }
     consumptionDivisor = 60.0f / productionConsumptionInterval;
-    if (baseCrew > 0)
+    if (getTotalCrew() > 0)
         inhabited = true;
 }

@@ -3,10 +3,12 @@
 #include <type_traits>
 
 #include "ships/HangarStation.h"
+#include "ships/AsteroidBase.h"
 #include "ships/Ship.h"
 #include "ships/Station.h"
 #include "ships/ShipyardStation.h"
 #include "world/Asteroid.h"
+#include "weapons/Hangar.h"
 #include "world/Placeholders.h"
 
 namespace kinds {
@@ -82,15 +84,13 @@ Hangar* hangarOwnedBy(const PhysicalObject* object)
 {
     if (const Ship* ship = asShip(object))
         return ship->getHangar();
-    if (!object || (object->getType() != OBJECT_ASTEROID_BASE && object->getType() != OBJECT_STATION))
-        return nullptr;
-    const auto* holder = dynamic_cast<const PlaceholderObject*>(object);
-    return holder ? holder->getHangar() : nullptr;
+    const AsteroidBase* base = as<AsteroidBase>(object, OBJECT_ASTEROID_BASE);
+    return base ? base->getHangar() : nullptr;
 }
 
 Base* economyOf(const PhysicalObject* object)
 {
-    const auto* base = as<PlaceholderObject>(object, OBJECT_ASTEROID_BASE);
+    auto* base = as<AsteroidBase>(const_cast<PhysicalObject*>(object), OBJECT_ASTEROID_BASE);
     return base ? base->getEconomy() : nullptr;
 }
 
@@ -107,14 +107,14 @@ void forgetFighter(Hangar* hangar, PhysicalObject* ship)
 
 void addBuildableShipToBase(PhysicalObject* base, const ShipDefinition* ship)
 {
-    if (auto* holder = as<PlaceholderObject>(base, OBJECT_ASTEROID_BASE))
-        holder->addBuildableShip(ship);
+    if (auto* asteroidBase = as<AsteroidBase>(base, OBJECT_ASTEROID_BASE))
+        asteroidBase->addBuildableShip(ship);
 }
 
 void addBuildableStationToBase(PhysicalObject* base, const StationDefinition* station)
 {
-    if (auto* holder = as<PlaceholderObject>(base, OBJECT_ASTEROID_BASE))
-        holder->addBuildableStation(station);
+    if (auto* asteroidBase = as<AsteroidBase>(base, OBJECT_ASTEROID_BASE))
+        asteroidBase->addBuildableStation(station);
 }
 
 void addBuildableShipToShipyard(PhysicalObject* station, const ShipDefinition* ship)

@@ -1,41 +1,15 @@
 #include "world/Placeholders.h"
 
-#include <algorithm>
-
 #include "common/Faction.h"
-#include "data/AsteroidBaseDefinition.h"
 #include "data/DefinitionManager.h"
 #include "data/ObjectDefinition.h"
-#include "data/ShipDefinition.h"
-#include "data/StationDefinition.h"
 #include "ships/Ship.h"
 #include "world/CargoPod.h"
-#include <OgreSceneNode.h>
-
-#include "data/ObjectDefinition.h"
 #include "world/WorldManager.h"
 
+#include <OgreSceneNode.h>
+
 namespace {
-
-// A bay only for a hangar id the data defines.
-bool namesHangar(int hangarID)
-{
-    const DefinitionManager* definitions = DefinitionManager::getSingletonPtr();
-    return hangarID != 0 && definitions && definitions->getHangar(hangarID);
-}
-
-std::unique_ptr<Hangar> makeHangar(WorldManager* world, const char* kind, PhysicalObject* owner, int hangarID)
-{
-    const DefinitionManager* definitions = DefinitionManager::getSingletonPtr();
-    return std::make_unique<Hangar>(world, kind, owner, definitions ? definitions->getHangar(hangarID) : nullptr);
-}
-
-template <typename Record>
-void addOnce(std::vector<const Record*>& list, const Record* record)
-{
-    if (record && std::find(list.begin(), list.end(), record) == list.end())
-        list.push_back(record);
-}
 
 // Health and the body come from the definition, as every real kind does it.
 template <typename Object>
@@ -63,38 +37,6 @@ PlaceholderObject::PlaceholderObject(WorldManager* worldManager, const std::stri
                                      int objectType, int factionID)
     : PhysicalObject(worldManager, name, displayName, definition, objectType, factionID)
 {
-    if (objectType != OBJECT_ASTEROID_BASE)
-        return;
-    economy = std::make_unique<Base>(name);
-    if (const auto* base = dynamic_cast<const AsteroidBaseDefinition*>(definition))
-        if (namesHangar(base->hangarID))
-            hangar = makeHangar(worldManager, "base", this, base->hangarID);
-}
-
-void PlaceholderObject::settleEconomy(bool inhabited)
-{
-    const auto* base = dynamic_cast<const AsteroidBaseDefinition*>(definition);
-    if (!economy || !base)
-        return;
-    // A newly lived-in base gets its first hundred settlers on top of the crew it starts with.
-    constexpr int SETTLERS = 100;
-    economy->maxBaseCrew = base->maxCrew;
-    economy->researchManager = worldManager->getResearchOf(this);
-    economy->inhabited = inhabited;
-    economy->initEconomy(base->energyModifier, base->foodModifier, base->oreModifier, getPosition().length(),
-                         inhabited);
-    if (inhabited)
-        economy->addCrew(SETTLERS);
-}
-
-void PlaceholderObject::addBuildableShip(const ShipDefinition* ship)
-{
-    addOnce(buildableShips, ship);
-}
-
-void PlaceholderObject::addBuildableStation(const StationDefinition* station)
-{
-    addOnce(buildableStations, station);
 }
 
 void PlaceholderObject::build(const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
@@ -105,8 +47,6 @@ void PlaceholderObject::build(const Ogre::Vector3& position, const Ogre::Quatern
 bool PlaceholderObject::update(float dt)
 {
     frameTime = dt;
-    if (economy && active && economy->inhabited)
-        economy->update(dt);
     updateDeath();
     return removeNow;
 }

@@ -1,21 +1,10 @@
-// PLACEHOLDER kinds: stand-ins for the world object classes whose own code is not written yet
-// (asteroid base). Each is
-// a plain PhysicalObject or Mover of the right ObjectType carrying only what the world core itself
-// reads: the contact rules, the map loader and the frame update. Replace each by its real class and
-// update the few casts in PhysicsWorld.cpp, WorldManager.cpp and PlaceholderKinds.cpp that name it.
+// A plain world object of any ObjectType with no behaviour of its own beyond dying: tests use it where
+// only the world core's handling of a type matters (contacts, queries, saving).
 #pragma once
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "ships/Base.h"
-#include "weapons/Hangar.h"
-#include "world/Mover.h"
+#include "world/PhysicalObject.h"
 
-class ShipDefinition;
-class StationDefinition;
-
-// Asteroid bases (and, in tests, plain objects of any type).
 class PlaceholderObject : public PhysicalObject
 {
 public:
@@ -25,36 +14,6 @@ public:
     void build(const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
     // Stores the frame time, runs the death, and reports whether the object is finished.
     virtual bool update(float dt);
-
-    // Map values that belong to the kinds' own classes, kept until those exist. Each starts unset
-    // (negative counts, empty texts) so a map element only replaces what it gives.
-    struct BaseSettings
-    {
-        int maxAttackShips = -1, minCorvettes = -1, maxFrigates = -1, maxCarriers = -1, maxDefenseStations = -1;
-        float aiShipTimer = -1.0f, aiStationTimer = -1.0f;
-    } baseSettings;
-
-    // Asteroid bases build ships and stations, shipyard stations ships. A repeated unlock (research,
-    // reward, capture) must not list a class twice, so each is kept once.
-    void addBuildableShip(const ShipDefinition* ship);
-    void addBuildableStation(const StationDefinition* station);
-    const std::vector<const ShipDefinition*>& getBuildableShips() const { return buildableShips; }
-    const std::vector<const StationDefinition*>& getBuildableStations() const { return buildableStations; }
-    // The base's or hangar station's fighter bay; null for every other kind and without a hangar.
-    Hangar* getHangar() const { return hangar.get(); }
-    // The colony economy of an asteroid base; null for every other kind.
-    Base* getEconomy() const { return economy.get(); }
-    // An asteroid base's economy once it stands where it belongs: capacity, rates by its distance from
-    // the origin, the faction's research and, when lived in, its first crew and stocks.
-    void settleEconomy(bool inhabited);
-
-protected:
-    std::unique_ptr<Hangar> hangar;
-
-private:
-    std::vector<const ShipDefinition*> buildableShips;
-    std::vector<const StationDefinition*> buildableStations;
-    std::unique_ptr<Base> economy;
 };
 
 // The frame update of whichever placeholder the object is; true when it is finished.

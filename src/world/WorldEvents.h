@@ -32,6 +32,8 @@ public:
     virtual void createCommandShipController(PhysicalObject* ship) = 0;
     // A ship docked an object it picked up (type 7); the missions' pick-up goals hear of it.
     virtual void notifyPickUp(int type, PhysicalObject* object, PhysicalObject* picker) {}
+    // An asteroid base changed hands (kind 6) to the faction; the missions' capture goals hear of it.
+    virtual void notifyCapture(int kind, PhysicalObject* base, int factionID) {}
     // The command ship finished an upgrade level (kind 5); the missions' upgrade goals hear of it.
     virtual void notifyUpgrade(int kind, int upgradeType, int upgradeID) {}
 

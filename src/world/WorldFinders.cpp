@@ -66,6 +66,25 @@ PhysicalObject* WorldManager::findObjectByNodeName(const std::string& nodeName) 
     return getObjectOfSceneObject(nodeName);
 }
 
+std::string WorldManager::makeUniqueName(const std::string& wanted) const
+{
+    const auto taken = [this](const std::string& name) {
+        if (name.empty() || findObjectByName(name))
+            return true;
+        for (const ObjectList* list : {&shipsInGateTransit, &departedShips})
+            if (firstNamed(*list, name))
+                return true;
+        for (Ogre::SceneManager* scene : {sceneManager, tacticalSceneManager})
+            if (scene && (scene->hasSceneNode(name) || scene->hasEntity(name)))
+                return true;
+        return false;
+    };
+    std::string name = wanted;
+    for (int number = 2; taken(name); ++number)
+        name = wanted + " " + std::to_string(number);
+    return name;
+}
+
 Base* WorldManager::findParentBase(const std::string& nodeName) const
 {
     // The scene refuses an empty name outright.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/Log.h"
+#include "ships/AsteroidBase.h"
 #include "ships/Ship.h"
 #include "weapons/Missile.h"
 #include "ships/Station.h"
@@ -71,7 +72,9 @@ void WorldManager::update(float dt)
         static_cast<Sun*>(sun)->update(dt);
     for (PhysicalObject* planet : planets)
         static_cast<Planet*>(planet)->update(dt);
-    updateStill(asteroidBases, dt);
+    // Bases leave the world only through clearing.
+    for (size_t i = 0; i < asteroidBases.size(); ++i)
+        static_cast<AsteroidBase*>(asteroidBases[i])->update(dt);
     updateAndRemove(stations, dt, [](PhysicalObject* station, float seconds) {
         return static_cast<Station*>(station)->update(seconds);
     });
@@ -91,13 +94,6 @@ void WorldManager::update(float dt)
     if (explosionManager)
         explosionManager->update(dt);
     ageMessageLines(dt);
-}
-
-void WorldManager::updateStill(const ObjectList& list, float dt)
-{
-    // Suns, planets and bases leave the world only through clearing, whatever their update says.
-    for (size_t i = 0; i < list.size(); ++i)
-        updatePlaceholder(list[i], dt);
 }
 
 void WorldManager::updateAndRemove(ObjectList& list, float dt)
@@ -219,6 +215,8 @@ void WorldManager::forgetObject(PhysicalObject* object, bool bLeavesWorld)
         static_cast<Gate*>(gate)->forgetObject(object, !bStays);
     for (PhysicalObject* pod : cargoPods)
         static_cast<CargoPod*>(pod)->onObjectRemoved(object);
+    for (PhysicalObject* base : asteroidBases)
+        static_cast<AsteroidBase*>(base)->onObjectRemoved(object);
     // A base that only changes sides keeps its stations; one that goes (or is cleared away) lets them go.
     const bool bGone = bLeavesWorld || !holdsObject(object);
     for (PhysicalObject* entry : stations)

@@ -26,6 +26,7 @@
 #include "data/StationDefinition.h"
 #include "data/SunDefinition.h"
 #include "platform/Particles.h"
+#include "ships/AsteroidBase.h"
 #include "ships/Ship.h"
 #include "ships/Station.h"
 #include "world/Debris.h"
@@ -433,7 +434,7 @@ void WorldManager::loadAsteroidBaseObject(XmlNode* element)
     if (!base)
         return;
     applyPlacement(base, p);
-    auto& settings = static_cast<PlaceholderObject*>(base)->baseSettings;
+    auto& settings = *static_cast<AsteroidBase*>(base);
     const auto readInt = [element](const char* key, int& value) {
         if (element->first_node(key))
             value = static_cast<int>(readRealChild(element, key));
@@ -449,16 +450,13 @@ void WorldManager::loadAsteroidBaseObject(XmlNode* element)
     readInt("maxDefenseStations", settings.maxDefenseStations);
     readReal("aiShipTimer", settings.aiShipTimer);
     readReal("aiStationTimer", settings.aiStationTimer);
-    if (Base* economy = kinds::economyOf(base))
-    {
-        int startingCrew = 0;
-        readInt("startingCrew", startingCrew);
-        if (element->first_node("startingCrew"))
-            economy->setBaseCrew(startingCrew);
-        readInt("energy", economy->energy);
-        readInt("food", economy->food);
-        readInt("ore", economy->ore);
-    }
+    int startingCrew = 0;
+    readInt("startingCrew", startingCrew);
+    if (element->first_node("startingCrew"))
+        settings.setBaseCrew(startingCrew);
+    readInt("energy", settings.energy);
+    readInt("food", settings.food);
+    readInt("ore", settings.ore);
 }
 
 void WorldManager::loadStationObjects(XmlNode* document)
@@ -607,6 +605,8 @@ void WorldManager::loadCargoPodObject(XmlNode* element)
 
 void WorldManager::resolveLinks()
 {
+    for (PhysicalObject* base : asteroidBases)
+        static_cast<AsteroidBase*>(base)->resolveReferences();
     // Index by index: an order given here may bring new ships into the list.
     for (size_t i = 0; i < ships.size(); ++i)
         static_cast<Ship*>(ships[i])->resolveReferences();

@@ -291,6 +291,10 @@ public:
     // The object behind a scene entity or node name; null when the scene has no such name.
     PhysicalObject* getObjectOfSceneObject(const std::string& entityName) const;
     PhysicalObject* findObjectByNodeName(const std::string& nodeName) const;
+    // A name no object, departed ship or scene object of the world bears: wanted itself when it is free,
+    // else wanted + " " + the first free number from 2. Generated names go through here, since the
+    // scene refuses a second object of one name.
+    std::string makeUniqueName(const std::string& wanted) const;
     Base* findParentBase(const std::string& nodeName) const;
     Hangar* findHangarByName(const std::string& name) const;
     void releaseFighterFromHangar(PhysicalObject* ship, Hangar* hangar);
@@ -406,7 +410,6 @@ private:
     void deleteProjectilePools();
 
     // The frame's passes (WorldFrame.cpp).
-    void updateStill(const ObjectList& list, float dt);
     void updateAndRemove(ObjectList& list, float dt);
     void updateAndRemove(ObjectList& list, float dt, bool (*update)(PhysicalObject*, float));
     void updateProjectiles(float dt);

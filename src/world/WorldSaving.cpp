@@ -16,6 +16,7 @@
 #include "common/XmlValues.h"
 #include "data/ObjectDefinition.h"
 #include "data/ProjectileDefinition.h"
+#include "ships/AsteroidBase.h"
 #include "ships/Ship.h"
 #include "weapons/Missile.h"
 #include "ships/Station.h"
@@ -164,12 +165,7 @@ void WorldManager::savePlanets(std::ostream& file) const
 void WorldManager::saveAsteroidBases(std::ostream& file) const
 {
     for (const PhysicalObject* base : asteroidBases)
-    {
-        writeSimpleElement(file, base, "asteroidBase", "asteroidBaseID");
-        if (const Base* economy = kinds::economyOf(base))
-            economy->save(file);
-        writeTag(file, "/asteroidBase", 0);
-    }
+        static_cast<const AsteroidBase*>(base)->save(file);
 }
 
 void WorldManager::saveStations(std::ostream& file) const
@@ -375,7 +371,7 @@ void WorldManager::finishLoad()
     for (PhysicalObject* gate : gates)
         static_cast<Gate*>(gate)->load();
     for (PhysicalObject* object : asteroidBases)
-        object->loadXml();
+        static_cast<AsteroidBase*>(object)->load();
     for (PhysicalObject* pod : cargoPods)
         static_cast<CargoPod*>(pod)->load();
     for (PhysicalObject* station : stations)

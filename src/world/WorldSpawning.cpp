@@ -20,6 +20,7 @@
 #include "data/SunDefinition.h"
 #include "data/TurretDefinition.h"
 #include "data/WeaponDefinition.h"
+#include "ships/AsteroidBase.h"
 #include "ships/ColonyStation.h"
 #include "ships/DefenseStation.h"
 #include "ships/HangarStation.h"
@@ -132,11 +133,9 @@ PhysicalObject* WorldManager::spawnAsteroidBase(const std::string& name, const s
     const AsteroidBaseDefinition* definition = definitions() ? definitions()->getAsteroidBase(baseID) : nullptr;
     if (!definition)
         return nullptr;
-    // The placeholder stands in for the base's own choice of faction.
+    // A base placed without a faction takes its definition's and stands empty.
     const int faction = bHasFaction ? factionID : definition->faction;
-    auto* base = placed(new PlaceholderObject(this, name, displayName, definition, OBJECT_ASTEROID_BASE, faction),
-                        position, orientation);
-    base->settleEconomy(bHasFaction);
+    auto* base = new AsteroidBase(this, name, displayName, definition, bHasFaction, orientation, position, faction);
     asteroidBases.push_back(base);
     announceObject(base);
     return base;

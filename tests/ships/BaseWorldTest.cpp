@@ -8,6 +8,7 @@
 #include "common/StringId.h"
 #include "data/AsteroidBaseDefinition.h"
 #include "data/DefinitionManager.h"
+#include "ships/AsteroidBase.h"
 #include "world/WorldManager.h"
 
 using namespace worldtest;
@@ -31,7 +32,7 @@ protected:
     }
     Base* economyOf(const std::string& name) const
     {
-        auto* base = dynamic_cast<PlaceholderObject*>(world->findObjectByName(name));
+        auto* base = dynamic_cast<AsteroidBase*>(world->findObjectByName(name));
         return base ? base->getEconomy() : nullptr;
     }
     void runFrames(int frames, float dt)
@@ -67,6 +68,8 @@ TEST_F(BaseWorldTest, BaseOnAShippedMapGrowsItsStocksAndKeepsThemThroughASave)
     EXPECT_FLOAT_EQ(economy->productionRate[0], 7.5f);
     EXPECT_FLOAT_EQ(economy->productionRate[1], 5.5f);
     EXPECT_FLOAT_EQ(economy->productionRate[2], 5.0f);
+    // The map's forty settlers cannot carry its two stations' upkeep and mouths; a larger crew can.
+    economy->setBaseCrew(300);
     const int energy = economy->energy, food = economy->food, ore = economy->ore;
 
     // The map's two finished stations work for the base: their upkeep and their crew's food come off
@@ -76,11 +79,11 @@ TEST_F(BaseWorldTest, BaseOnAShippedMapGrowsItsStocksAndKeepsThemThroughASave)
 
     // Half-second frames: a tick every thirteen; five ticks.
     runFrames(5 * 13, 0.5f);
-    EXPECT_NE(economy->energy, energy);
-    EXPECT_NE(economy->food, food);
-    EXPECT_NE(economy->ore, ore);
-    EXPECT_GT(economy->baseCrew, 40);
-    EXPECT_NE(economy->lastEnergyChange, 0);
+    EXPECT_GT(economy->energy, energy);
+    EXPECT_GT(economy->food, food);
+    EXPECT_GT(economy->ore, ore);
+    EXPECT_GT(economy->baseCrew, 300);
+    EXPECT_EQ(economy->lastEnergyChange + economy->lastFoodChange + economy->lastOreChange > 0, true);
     economy->researchPopPercent = 0.2f;
     economy->lockProductFlag = 3;
     economy->buildCounter = 4;

@@ -3,6 +3,7 @@
 
 #include "WorldFixture.h"
 #include "data/MissileDefinition.h"
+#include "ships/Base.h"
 #include "world/PhysicsWorld.h"
 #include "world/WorldManager.h"
 

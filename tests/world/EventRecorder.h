@@ -23,7 +23,7 @@ class EventRecorder : public WorldEvents
 public:
     bool isPaused() const override { return paused; }
     CommandShip* getCommandShip() const override { return hasController ? &controller : nullptr; }
-    ResearchManager* getResearchManager() const override { return nullptr; }
+    ResearchManager* getResearchManager() const override { return research; }
     bool isShipChangeAllowed() const override { return shipChangeAllowed; }
 
     void onObjectAdded(PhysicalObject* object) override
@@ -54,6 +54,11 @@ public:
     void notifyUpgrade(int kind, int upgradeType, int upgradeID) override
     {
         upgrades.push_back(std::to_string(kind) + " " + std::to_string(upgradeType) + " " + std::to_string(upgradeID));
+    }
+    // Captures as "kind base faction".
+    void notifyCapture(int kind, PhysicalObject* base, int factionID) override
+    {
+        captures.push_back(std::to_string(kind) + " " + base->getName() + " " + std::to_string(factionID));
     }
     void createCommandShipController(PhysicalObject* ship) override
     {
@@ -90,6 +95,9 @@ public:
     std::vector<BuildNotice> builds;
     std::vector<std::string> pickUps;
     std::vector<std::string> upgrades;
+    std::vector<std::string> captures;
+    // The research the game answers with; none unless a test sets it.
+    ResearchManager* research = nullptr;
     // Additions and builds in the order they were told.
     std::vector<std::string> log;
     mutable CommandShip controller;

@@ -14,6 +14,7 @@
 #include "common/StringId.h"
 #include "common/XmlValues.h"
 #include "data/DefinitionManager.h"
+#include "ships/AsteroidBase.h"
 #include "support/HeadlessEngine.h"
 #include "world/Debris.h"
 #include "world/Gate.h"
@@ -113,12 +114,13 @@ TEST_F(WorldManagerTest, CampaignMapLoadsWithItsLinksResolved)
     EXPECT_EQ(world->findObjectByName("Palm Rock 2")->getLinearVelocity(), Ogre::Vector3(-2, 0, 1));
     EXPECT_EQ(world->getPlanets().front()->getFaction(), world->getPlayerFaction());
 
-    // Values the kinds' own classes will take over.
-    auto* base = static_cast<PlaceholderObject*>(world->findObjectByName("PalmBase"));
-    EXPECT_EQ(base->getEconomy()->baseCrew, 40) << "the map's crew replaces the settlers";
-    EXPECT_EQ(base->getEconomy()->food, 1500);
-    EXPECT_EQ(base->baseSettings.maxCarriers, 0);
-    EXPECT_FLOAT_EQ(base->baseSettings.aiShipTimer, 90.0f);
+    // The base's own map values.
+    auto* base = dynamic_cast<AsteroidBase*>(world->findObjectByName("PalmBase"));
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->baseCrew, 40) << "the map's crew replaces the settlers";
+    EXPECT_EQ(base->food, 1500);
+    EXPECT_EQ(base->maxCarriers, 0);
+    EXPECT_FLOAT_EQ(base->aiShipTimer, 90.0f);
     Gate* gate = world->findGateByName("PalmGate");
     ASSERT_NE(gate, nullptr);
     EXPECT_FALSE(gate->isGateActive());

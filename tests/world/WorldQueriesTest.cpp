@@ -15,12 +15,14 @@
 #include "data/DefinitionManager.h"
 #include "data/ShipDefinition.h"
 #include "data/StationDefinition.h"
+#include "ships/AsteroidBase.h"
 #include "game/GameState.h"
 #include "missions/MissionReward.h"
 #include "ships/Shipyard.h"
 #include "ships/ShipyardStation.h"
 #include "support/HeadlessEngine.h"
 #include "tactical/ResearchManager.h"
+#include "weapons/Hangar.h"
 #include "world/Gate.h"
 #include "world/PhysicsWorld.h"
 #include "world/WorldManager.h"
@@ -100,7 +102,6 @@ protected:
         return world->restoreMissile(hashString("kvMissile"), state);
     }
     Ship* shipOf(PhysicalObject* object) { return dynamic_cast<Ship*>(object); }
-    const PlaceholderObject* holder(PhysicalObject* object) { return dynamic_cast<PlaceholderObject*>(object); }
     // What a shipyard station offers: its definition's list, then what was unlocked, each ship once.
     std::vector<const ShipDefinition*> yardShips(PhysicalObject* object)
     {
@@ -115,6 +116,16 @@ protected:
         const StationDefinition* yard = DefinitionManager::getSingletonPtr()->getStation(hashString("kvShipyardStation"));
         for (int shipID : yard->buildInfo.shipBuildList)
             ships.push_back(DefinitionManager::getSingletonPtr()->getShip(shipID));
+        return ships;
+    }
+    const AsteroidBase* colony(PhysicalObject* object) { return dynamic_cast<AsteroidBase*>(object); }
+    // What a base of the shipped record builds before any research.
+    std::vector<const ShipDefinition*> baseShipList()
+    {
+        std::vector<const ShipDefinition*> ships;
+        for (const char* id : {"kvOreDrone", "kvFighter", "kvCorvette", "kvFrigate", "kvTransport", "kvCaptureShip",
+                               "kvCarrier"})
+            ships.push_back(shipRecord(id));
         return ships;
     }
     Faction* faction(const char* id) { return world->findFaction(hashString(id), false); }
@@ -375,14 +386,14 @@ TEST_F(WorldQueriesTest, UnlocksReachTheRightBuildListsOnce)
 
     using Ships = std::vector<const ShipDefinition*>;
     using Stations = std::vector<const StationDefinition*>;
-    EXPECT_EQ(holder(home)->getBuildableShips(), Ships{shipRecord("kvCorvette")})
-        << "a ship not for base shipyards is offered at shipyard stations only";
+    EXPECT_EQ(colony(home)->getBuildableShips(), baseShipList())
+        << "a ship not for base shipyards is offered at shipyard stations only; one already listed stays once";
     Ships yardOffers = yardDefinitionShips(); // the corvette is among them already
     yardOffers.push_back(shipRecord("vorever"));
     EXPECT_EQ(yardShips(yard), yardOffers);
-    EXPECT_EQ(holder(home)->getBuildableStations(), Stations{stationRecord("kvDefenseStation")});
-    EXPECT_TRUE(holder(enemyBase)->getBuildableShips().empty()) << "never the player's research";
-    EXPECT_TRUE(holder(enemyBase)->getBuildableStations().empty());
+    EXPECT_EQ(colony(home)->getBuildableStations(), Stations{stationRecord("kvDefenseStation")});
+    EXPECT_EQ(colony(enemyBase)->getBuildableShips(), baseShipList()) << "never the player's research";
+    EXPECT_TRUE(colony(enemyBase)->getBuildableStations().empty());
     EXPECT_EQ(yardShips(enemyYard), yardDefinitionShips());
     EXPECT_EQ(world->getMessageLines()[2].text, "Research completed...");
     EXPECT_FLOAT_EQ(world->getMessageLines()[2].secondsLeft, 5.0f);
@@ -402,7 +413,7 @@ TEST_F(WorldQueriesTest, LateBasesAndShipyardsGetWhatTheirFactionResearched)
     PhysicalObject* enemyBase = base("Nest", "pirates", Vector3(0, 0, -3000));
     EXPECT_EQ(world->getResearchOf(home), nullptr) << "a map without research";
     world->applyResearchTo(home);
-    EXPECT_TRUE(holder(home)->getBuildableStations().empty());
+    EXPECT_TRUE(colony(home)->getBuildableStations().empty());
 
     game.setResearchManager(research);
     EXPECT_EQ(world->getResearchOf(home), research);
@@ -414,13 +425,13 @@ TEST_F(WorldQueriesTest, LateBasesAndShipyardsGetWhatTheirFactionResearched)
         world->applyResearchedShipsTo(yard);
     }
     using Ships = std::vector<const ShipDefinition*>;
-    EXPECT_EQ(holder(home)->getBuildableShips(), Ships{shipRecord("kvCorvette")});
-    EXPECT_EQ(holder(home)->getBuildableStations(),
+    EXPECT_EQ(colony(home)->getBuildableShips(), baseShipList());
+    EXPECT_EQ(colony(home)->getBuildableStations(),
               std::vector<const StationDefinition*>{stationRecord("kvDefenseStation")});
     Ships yardOffers = yardDefinitionShips();
     yardOffers.push_back(shipRecord("vorever"));
     EXPECT_EQ(yardShips(yard), yardOffers) << "completed ships only, whatever the base-shipyard flag";
-    EXPECT_TRUE(holder(enemyBase)->getBuildableStations().empty());
+    EXPECT_TRUE(colony(enemyBase)->getBuildableStations().empty());
 }
 
 TEST_F(WorldQueriesTest, SwitchableShipsFollowTheMapsRuleAndTheShipsState)
