@@ -41,30 +41,8 @@ constexpr int STATIONS_PER_BASE = 5;
 constexpr int FRAMES_PER_HOUR = 60 * 60 * 60;
 constexpr float FRAME_TIME = 1.0f / 60.0f;
 constexpr float BASE_SPACING = 6000.0f;
-constexpr const char* MESH_FOLDER = "Generated/Meshes";
 const char* const STATION_KINDS[STATIONS_PER_BASE] = {"kvTransferPlatform", "kvDefenseStation", "kvColonyPlatform",
                                                       "kvDefenseStation", "kvColonyPlatform"};
-
-bool addGeneratedMeshes()
-{
-    benchRoot();
-    static const bool found = [] {
-        if (!std::filesystem::is_directory(MESH_FOLDER))
-            return false;
-        auto& groups = Ogre::ResourceGroupManager::getSingleton();
-        groups.addResourceLocation(MESH_FOLDER, "FileSystem", "BaseBenchMeshes");
-        groups.initialiseResourceGroup("BaseBenchMeshes");
-        return true;
-    }();
-    return found;
-}
-
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // The map: bases on a ring-free grid, each with its stations around it, well apart from the others.
 class BaseMap
@@ -142,7 +120,7 @@ private:
 // One iteration is an hour of game time on a fresh map.
 void BaseHour(benchmark::State& state)
 {
-    if (!addGeneratedMeshes())
+    if (!benchGeneratedMeshes())
     {
         state.SkipWithError("run from the build's game folder: no generated meshes here");
         return;

@@ -1,10 +1,14 @@
 #include "BenchEngine.h"
 #include "../tests/support/BoxMesh.h"
 
+#include <ctime>
+#include <filesystem>
+
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreLogManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreMeshManager.h>
+#include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 
@@ -29,4 +33,26 @@ const std::string& benchBoxMesh(Ogre::SceneManager* scene, const std::string& na
         return name;
     kvtest::buildBoxMesh(scene, name, edge);
     return name;
+}
+
+bool benchGeneratedMeshes()
+{
+    benchRoot();
+    static const bool found = [] {
+        const char* const folder = "Generated/Meshes";
+        if (!std::filesystem::is_directory(folder))
+            return false;
+        auto& groups = Ogre::ResourceGroupManager::getSingleton();
+        groups.addResourceLocation(folder, "FileSystem", "BenchMeshes");
+        groups.initialiseResourceGroup("BenchMeshes");
+        return true;
+    }();
+    return found;
+}
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }

@@ -10,3 +10,9 @@ Ogre::Root* benchRoot();
 
 // Makes the box mesh of that name and edge length unless it exists; returns the name.
 const std::string& benchBoxMesh(Ogre::SceneManager* scene, const std::string& name, float edge);
+
+// Adds the game's generated meshes (run from the game folder) once; false when they are not there.
+bool benchGeneratedMeshes();
+
+// CPU time of this thread, so that other work on a shared machine lands on neither side.
+double threadSeconds();

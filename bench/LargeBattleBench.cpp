@@ -39,7 +39,6 @@ namespace {
 
 constexpr int FRAMES = 600; // ten seconds at 60 frames a second
 constexpr float FRAME_TIME = 1.0f / 60.0f;
-constexpr const char* MESH_FOLDER = "Generated/Meshes";
 // The fleets start this far either side of the map's middle, spread over a square of this side.
 constexpr float FLEET_OFFSET = 2500.0f;
 constexpr float FLEET_SPREAD = 3000.0f;
@@ -49,27 +48,6 @@ const char* const ARMED_CLASSES[] = {"kvFighter", "kvFighter", "kvFighter", "kvC
                                      "kvDestroyer", "kvCruiser", "kvCarrier", "kvDreadnaught"};
 const char* const ASTEROID_KINDS[] = {"asteroidSmall", "asteroidMedium", "asteroidLarge"};
 const char* const SIDES[] = {"player", "syndicate"};
-
-bool addGeneratedMeshes()
-{
-    static const bool found = [] {
-        if (!std::filesystem::is_directory(MESH_FOLDER))
-            return false;
-        auto& groups = Ogre::ResourceGroupManager::getSingleton();
-        groups.addResourceLocation(MESH_FOLDER, "FileSystem", "BattleMeshes");
-        groups.initialiseResourceGroup("BattleMeshes");
-        return true;
-    }();
-    return found;
-}
-
-// CPU time of this thread, so that other work on a shared machine lands on neither side.
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 double percentile(const std::vector<double>& sorted, double fraction)
 {
@@ -217,7 +195,7 @@ private:
 void LargeBattle(benchmark::State& state)
 {
     benchRoot();
-    if (!addGeneratedMeshes())
+    if (!benchGeneratedMeshes())
     {
         state.SkipWithError("no Generated/Meshes here: run from the build's game folder");
         return;

@@ -40,13 +40,6 @@ constexpr int REPETITIONS = 3;
 // The bodies fill a cube at the density of the world benchmarks.
 const float SIDE = 30.0f * std::cbrt(static_cast<float>(BODIES));
 
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 btVector3 bt(const Ogre::Vector3& v) { return btVector3(v.x, v.y, v.z); }
 
 struct Segment

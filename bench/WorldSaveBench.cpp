@@ -71,13 +71,6 @@ const std::string& saveBenchDataFolder()
     return path;
 }
 
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 std::string saveWorld(const WorldManager& world)
 {
     std::ostringstream file;

@@ -39,7 +39,6 @@ namespace {
 constexpr int FRAMES = 10 * 60 * 60; // ten minutes at 60 frames a second
 constexpr float FRAME_TIME = 1.0f / 60.0f;
 constexpr unsigned SEED = 20261217;
-constexpr const char* MESH_FOLDER = "Generated/Meshes";
 
 // The field the spawner keeps full, and how hard it is fought over.
 constexpr size_t SHIPS_WANTED = 150;
@@ -52,26 +51,6 @@ constexpr float SHIP_SPEED = 60.0f;
 const char* const SHIP_CLASSES[] = {"kvFighter", "kvFighter", "kvFighter", "kvCorvette", "kvFrigate", "kvDestroyer"};
 const char* const ASTEROID_KINDS[] = {"asteroidSmall", "asteroidMedium", "asteroidLarge"};
 const char* const SIDES[] = {"player", "syndicate"};
-
-bool addGeneratedMeshes()
-{
-    static const bool found = [] {
-        if (!std::filesystem::is_directory(MESH_FOLDER))
-            return false;
-        auto& groups = Ogre::ResourceGroupManager::getSingleton();
-        groups.addResourceLocation(MESH_FOLDER, "FileSystem", "SoakMeshes");
-        groups.initialiseResourceGroup("SoakMeshes");
-        return true;
-    }();
-    return found;
-}
-
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 float uniform(float low, float high)
 {
@@ -221,7 +200,7 @@ double percentile(const std::vector<double>& sorted, double fraction)
 void WorldSoak(benchmark::State& state)
 {
     benchRoot();
-    if (!addGeneratedMeshes())
+    if (!benchGeneratedMeshes())
     {
         state.SkipWithError("no Generated/Meshes here: run from the build's game folder");
         return;

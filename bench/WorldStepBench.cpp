@@ -105,14 +105,6 @@ int penetratingContacts(btDispatcher* dispatcher)
 }
 
 // CPU time of this thread: on a machine shared with other builds, time spent preempted would land on
-// whichever world happened to be running and swamp the ratio.
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // --- Bare Bullet -----------------------------------------------------------------------------------
 
 // The assist law of our movers, on a bare body: each local axis of the velocity moves toward (0, 0,

@@ -43,7 +43,7 @@ TEST_F(HangarBattleMapTest, CarriersLaunchIntoTheFightAndKeepTheirFightersAcross
     buffer = readTextFile("Data/InstantAction", MapFile);
     parseXmlDocument(map, buffer, MapFile);
     ASSERT_TRUE(world->loadMap(&map, MapFile));
-    EXPECT_EQ(world->getStations().size(), 4u);
+    EXPECT_EQ(world->getStations().size(), 5u);
     ASSERT_GE(world->getShips().size(), 8u);
     for (PhysicalObject* object : world->getShips())
     {
