@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include <OgreControllerManager.h>
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreLogManager.h>
 #include <OgreMaterialManager.h>
@@ -21,6 +22,9 @@ Ogre::Root* benchRoot()
             (new Ogre::LogManager())->createLog("bench.log", true, false, true);
         auto* created = new Ogre::Root("", "", "");
         new Ogre::DefaultHardwareBufferManager();
+        // Ribbon trails and animated textures need it; without a render system nothing else makes it.
+        if (!Ogre::ControllerManager::getSingletonPtr())
+            new Ogre::ControllerManager();
         Ogre::MaterialManager::getSingleton().initialise();
         return created;
     }();
