@@ -41,12 +41,6 @@ const char* const SAVE_SOURCE = "save game";
 const char* const TRANSIT_GROUP = "shipsInGateTransit";
 const char* const DEPARTED_GROUP = "departedShips";
 
-std::string idTextOf(const PhysicalObject* object)
-{
-    const ObjectDefinition* definition = object->getDefinition();
-    return definition ? definition->objectID : std::string();
-}
-
 // Each element of the name is taken off the document in turn. The element of an object that could not
 // be created is taken off too, with a warning naming its id, so the search always moves on.
 template <typename Accept, typename Create>
@@ -90,17 +84,6 @@ Ogre::Quaternion quaternionChild(const XmlNode* element, const char* name)
 }
 
 int idChild(const XmlNode* element, const char* name) { return hashString(readStringChild(element, name)); }
-
-// --- Elements of the kinds whose own classes are not written yet --------------------------------------
-// Each writes what its placeholder holds in the element layout its class will keep, so saves made
-// now stay readable when the class takes its element over.
-
-void writeSimpleElement(std::ostream& file, const PhysicalObject* object, const char* tag, const char* idKey)
-{
-    writeTag(file, tag, 0);
-    object->saveXml(file);
-    writeStringElement(file, idKey, idTextOf(object), 1);
-}
 
 // A ship's element indented one level deeper, inside a group of the world's own.
 void writeShipGroup(std::ostream& file, const char* group, const WorldManager::ObjectList& list,
