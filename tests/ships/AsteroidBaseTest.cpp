@@ -336,6 +336,7 @@ TEST_F(AsteroidBaseTest, TheSaveElementComesBackWhole)
     base->energy = 4321;
     base->getShipyard()->queueShip(shipRecord("kvFrigate"));
 
+    const std::string raiderName = raider->getName(); // the raider goes with the old world
     const std::string saved = saveWorld(*world);
     ASSERT_FALSE(baseElement(saved).empty());
     freshWorld();
@@ -348,7 +349,7 @@ TEST_F(AsteroidBaseTest, TheSaveElementComesBackWhole)
     EXPECT_EQ(loaded->attackShips, 4);
     EXPECT_EQ(loaded->maxAttackShips, 6);
     ASSERT_EQ(loaded->getBuiltShips().size(), 1u);
-    EXPECT_EQ(loaded->getBuiltShips().front()->getName(), raider->getName());
+    EXPECT_EQ(loaded->getBuiltShips().front()->getName(), raiderName);
     ASSERT_EQ(loaded->getBoardingParties().size(), 2u);
     EXPECT_EQ(loaded->getBoardingParties()[0].enemyCount, 7);
     EXPECT_EQ(loaded->getBoardingParties()[0].faction, hashString("traders"));

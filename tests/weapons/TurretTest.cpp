@@ -53,6 +53,8 @@ std::string meshWithoutTurretBone(Ogre::SceneManager* scene)
     Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().getByName(name);
     Ogre::SkeletonPtr skeleton =
         Ogre::SkeletonManager::getSingleton().create("kvTestBonelessTurret.skeleton", mesh->getGroup(), true);
+    // Loaded before its bones are made, so the engine's unload at shutdown frees them.
+    skeleton->load();
     skeleton->createBone("Root", 0);
     skeleton->createBone("Barrel1", 1);
     skeleton->getBone("Root")->addChild(skeleton->getBone("Barrel1"));
