@@ -86,9 +86,10 @@ void GameState::resetGameFlags()
 {
     mapFile.clear();
     mapDirectory.clear();
-    pendingMap.clear();
-    pendingArrivalGate.clear();
-    bMapChangePending = false;
+    pendingMapName.clear();
+    arrivalGateName.clear();
+    mode = GAME_MODE_SHIP;
+    previousMode = GAME_MODE_SHIP;
     bMapChangeThroughGate = false;
     bPreserveShips = false;
     bPreserveStations = false;
@@ -328,7 +329,7 @@ void GameState::update(double milliseconds)
     const float seconds = static_cast<float>(milliseconds / 1000.0);
     if (SoundManager* sounds = SoundManager::getSingletonPtr())
         sounds->update(seconds);
-    if (bMapChangePending)
+    if (mode == GAME_MODE_MAP_CHANGE)
     {
         changeMap();
         return;
@@ -371,6 +372,16 @@ void GameState::refreshTacticalObject(PhysicalObject*) {}
 void GameState::onStationBuilt(PhysicalObject*) {}
 void GameState::onMissileLaunched(PhysicalObject*) {}
 void GameState::notifyBuild(int, int, int, int) {}
+void GameState::notifyUpgrade(int, int, int) {}
+void GameState::notifyCapture(int, PhysicalObject*, int) {}
+void GameState::notifyPickUp(int, PhysicalObject*, PhysicalObject*) {}
+
+bool GameState::mouseMoved(const OIS::MouseEvent&) { return true; }
+bool GameState::mousePressed(const OIS::MouseEvent&, OIS::MouseButtonID) { return true; }
+bool GameState::mouseReleased(const OIS::MouseEvent&, OIS::MouseButtonID) { return true; }
+bool GameState::buttonPressed(const OIS::JoyStickEvent&, int) { return true; }
+bool GameState::buttonReleased(const OIS::JoyStickEvent&, int) { return true; }
+bool GameState::axisMoved(const OIS::JoyStickEvent&, int) { return true; }
 
 void GameState::createCommandShipController(PhysicalObject* ship)
 {
@@ -396,27 +407,27 @@ void GameState::stopAllSounds()
 void GameState::requestGateTravel(const std::string& mapName, const std::string& gateName)
 {
     stopAllSounds();
-    pendingMap = mapName;
-    pendingArrivalGate = gateName;
+    pendingMapName = mapName;
+    arrivalGateName = gateName;
     bMapChangeThroughGate = true;
     bPreserveStations = false;
-    bMapChangePending = true;
+    mode = GAME_MODE_MAP_CHANGE;
 }
 
 void GameState::requestMapChange(const std::string& mapName, bool bShips, bool bStations)
 {
     stopAllSounds();
-    pendingMap = mapName;
-    pendingArrivalGate.clear();
+    pendingMapName = mapName;
+    arrivalGateName.clear();
     bMapChangeThroughGate = false;
     bPreserveShips = bShips;
     bPreserveStations = bStations;
-    bMapChangePending = true;
+    mode = GAME_MODE_MAP_CHANGE;
 }
 
-void GameState::setPreserveShips(bool flag)
+void GameState::setPreserveShips(bool value)
 {
-    bPreserveShips = flag;
+    bPreserveShips = value;
 }
 
 void GameState::restorePlayerShipControl()
@@ -429,25 +440,25 @@ void GameState::restorePlayerShipControl()
 
 void GameState::changeMap()
 {
-    bMapChangePending = false;
+    mode = GAME_MODE_SHIP;
     if (!worldManager)
         return;
     const std::string directory = mapDirectory.empty() ? gameModeDataDirectory(LAUNCH_NEW_GAME) : mapDirectory;
-    if (pendingMap.empty() || !fileExists(pendingMap + MAP_EXTENSION, directory))
+    if (pendingMapName.empty() || !fileExists(pendingMapName + MAP_EXTENSION, directory))
     {
         // A gate or trigger naming no map leaves the player where they are; travellers come back out
         // of this map's first gate rather than wait for a map that never loads.
-        logMessage("GameState: map \"" + pendingMap + "\" not found in " + directory + "; no map change");
+        logMessage("GameState: map \"" + pendingMapName + "\" not found in " + directory + "; no map change");
         if (bMapChangeThroughGate)
             worldManager->placeArrivingShips(std::string(), false);
         bMapChangeThroughGate = false;
         return;
     }
-    logMessage("GameState: changing map to " + pendingMap);
+    logMessage("GameState: changing map to " + pendingMapName);
     worldManager->clear(bPreserveShips, bPreserveStations);
-    loadMap(directory, pendingMap);
+    loadMap(directory, pendingMapName);
     if (bMapChangeThroughGate)
-        worldManager->placeArrivingShips(pendingArrivalGate, bPreserveShips);
+        worldManager->placeArrivingShips(arrivalGateName, bPreserveShips);
     bMapChangeThroughGate = false;
     if (sceneManager)
         placeCamera();

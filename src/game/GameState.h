@@ -1,21 +1,53 @@
-// The running game: builds the world of the chosen map behind the loading screen, runs it once a
-// frame and tears it down when the player leaves with Escape. The HUD, tactical map, missions,
-// research and the real camera rigs are not part of it yet; their event hooks are here, empty, so
-// the world can already report to the game.
+// The running game: one state for every kind of game. It builds the scenes, the world, the tactical map,
+// the player's controls and the screens behind the loading screen, runs them once a frame by game mode,
+// changes maps, saves and loads, and tears it all down when the player leaves.
+//
+// One class, several files by topic: GameState.cpp (life cycle, frame, maps, defeat),
+// GameStateModes.cpp (screens and pause), GameStateEvents.cpp (what the world and the screens report),
+// GameStateInput.cpp (keys, mouse, joystick), GameStateSaves.cpp (save games, autosave, the Save and Load
+// panels), GameStateMenu.cpp (the in-game menu and the option files).
 #pragma once
+#include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <OgreVector3.h>
 
 #include "app/AppState.h"
 #include "world/WorldEvents.h"
 
 class CommandShip;
+class CutscenePlayer;
 class InterfaceSounds;
+class MissionManager;
 class MusicPlayer;
 class PhysicalObject;
+class PlayerController;
 class ResearchManager;
+class ScreenFader;
+class Ship;
+class ShipSwitch;
+class SoundManager;
+class Tactical;
+class TutorialListener;
 class WorldManager;
+namespace CEGUI { class EventArgs; }
 namespace Ogre { class SceneNode; }
+namespace rapidxml { template <class Ch> class xml_node; template <class Ch> class xml_document; }
+
+// What the game shows and what its frame runs.
+enum GameMode
+{
+    GAME_MODE_IN_GAME_MENU = 0,
+    GAME_MODE_SHIP = 1,
+    GAME_MODE_TACTICAL = 2,
+    GAME_MODE_SHIP_SWITCH = 3,
+    GAME_MODE_MISSION_SCREEN = 4,
+    GAME_MODE_MISSION_DIALOG = 5,
+    GAME_MODE_CUTSCENE = 6,
+    GAME_MODE_MAP_CHANGE = 7
+};
 
 class GameState : public AppState, public WorldEvents
 {
@@ -25,6 +57,7 @@ public:
     GameState(const GameState&) = delete;
     GameState& operator=(const GameState&) = delete;
 
+    // --- Application state (GameState.cpp; the input callbacks in GameStateInput.cpp) -----------------
     bool keyPressed(const OIS::KeyEvent& event) override;
     bool keyReleased(const OIS::KeyEvent& event) override;
     void enter() override;
@@ -34,91 +67,237 @@ public:
     // The frame: milliseconds since the last one.
     void update(double milliseconds) override;
 
-    bool mouseMoved(const OIS::MouseEvent&) override { return true; }
-    bool mousePressed(const OIS::MouseEvent&, OIS::MouseButtonID) override { return true; }
-    bool mouseReleased(const OIS::MouseEvent&, OIS::MouseButtonID) override { return true; }
-    bool buttonPressed(const OIS::JoyStickEvent&, int) override { return true; }
-    bool buttonReleased(const OIS::JoyStickEvent&, int) override { return true; }
-    bool axisMoved(const OIS::JoyStickEvent&, int) override { return true; }
+    bool mouseMoved(const OIS::MouseEvent& event) override;
+    bool mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
+    bool mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
+    bool buttonPressed(const OIS::JoyStickEvent& event, int button) override;
+    bool buttonReleased(const OIS::JoyStickEvent& event, int button) override;
+    bool axisMoved(const OIS::JoyStickEvent& event, int axis) override;
 
-    // The world over the given scenes; enter makes its own scenes, tests pass headless ones.
-    void createWorldManager(Ogre::SceneManager* scene, Ogre::SceneManager* tacticalScene);
-    void destroyWorldManager();
-    WorldManager* getWorldManager() const { return worldManager; }
-
-    // Reads directory/mapName.xml into the world. A missing file loads nothing; a malformed one throws.
-    void loadMap(const std::string& directory, const std::string& mapName);
-
-    // While paused the world stands still (only the flag for now: sounds and screens come later).
-    void pauseGame() { paused = true; }
-    void unpauseGame() { paused = false; }
-    bool isPaused() const override { return paused; }
-    ResearchManager* getResearchManager() const override { return researchManager; }
-    CommandShip* getCommandShip() const override { return commandShip; }
-    // The game owns its research; a map with research gives one (a previous one is deleted).
-    void setResearchManager(ResearchManager* manager);
-    bool isShipChangeAllowed() const override { return !bNoShipChange; }
-    bool isTacticalAllowed() const { return !bNoTactical; }
-    // Files the last map named for its research tree and its missions ("" when none).
-    const std::string& getResearchFile() const { return researchFile; }
-    const std::string& getObjectiveFile() const { return objectiveFile; }
-
-    // World events. Mostly empty until the tactical map, HUD and missions exist.
-    void onObjectAdded(PhysicalObject* object) override;
-    void onObjectRemoved(PhysicalObject* object, bool bQuiet) override;
-    void onObjectFactionChanged(PhysicalObject* object) override;
-    void refreshTacticalObject(PhysicalObject* object) override;
-    void onStationBuilt(PhysicalObject* station) override;
-    void onMissileLaunched(PhysicalObject* missile) override;
-    void notifyBuild(int kind, int objectType, int objectID, int factionID) override;
-    // The game owns the controller from here until the game ends.
-    void createCommandShipController(PhysicalObject* ship) override;
-
-    // Gate travel and map changes: requests are recorded, and the change runs at the next frame.
-    void onPlayerShipGone(PhysicalObject* ship) override;
-    void requestGateTravel(const std::string& mapName, const std::string& gateName) override;
-    void restorePlayerShipControl() override;
-    void requestMapChange(const std::string& mapName, bool bPreserveShips, bool bPreserveStations) override;
-    void setPreserveShips(bool flag) override;
-    bool isMapChangePending() const { return bMapChangePending; }
-    // The pending change: clears the world (keeping the departed ships and what the flags keep),
-    // loads the map from the last map's folder and, after gate travel, brings the travellers out.
-    void changeMap();
-
-private:
+    // --- Building blocks (GameState.cpp) ----------------------------------------------------------------
     void resetGameFlags();
     void createSceneManagers();
     void createCamera();
-    void startGame();
+    // The world over the given scenes; enter makes its own scenes, tests pass headless ones.
+    void createWorldManager(Ogre::SceneManager* scene, Ogre::SceneManager* tacticalScene);
+    void destroyWorldManager();
+    void createTactical();
+    void createPlayerController(bool newGame);
+    void createCutscenePlayer();
+    void createResearchManager(const std::string& researchPath, const std::string& researchFile);
+    void createMissionManager(const std::string& missionsPath, const std::string& missionsFile, bool tutorial,
+                              bool bNewGame);
+    // Reads directory/mapName.xml into the world with its map keys.
+    void loadMap(const std::string& directory, const std::string& mapName);
+    void destroyGameObjects();
+    void stopAllSounds();
     void startMainGame();
+    void startLoadedGame();
+    void startTutorial();
     void startBattleMap();
+    void updatePlay();
+
+    // Map change and defeat (GameState.cpp).
+    void requestGateTravel(const std::string& mapName, const std::string& gateName) override;
+    void requestMapChange(const std::string& mapName, bool bPreserveShips, bool bPreserveStations) override;
+    void setPreserveShips(bool value) override;
+    void changeMap();
+    void onDefeat(PhysicalObject* object);
+    void updateQuitCountdown();
+    bool isShipChangeAllowed() const override { return !bNoShipChange; }
+
+    // --- Game modes and pause (GameStateModes.cpp) --------------------------------------------------
+    void enterShipMode();
+    void enterTacticalMode();
+    void toggleShipSwitch();
+    void openShipSwitch();
+    void closeShipSwitch();
+    void toggleMissionScreen();
+    void openMissionScreen();
+    void closeMissionScreen();
+    void openMissionDialog();
+    void closeMissionDialog();
+    void enterCutsceneMode();
+    void leaveCutsceneMode();
+    void openInGameMenu();
+    void onEscape();
+    void returnToPreviousMode();
+    void restorePreviousMode();
+    void restoreModeGui();
+    void pauseGame();
+    void applyPause();
+    void unpauseGame();
+    void setPaused(bool value);
+
+    // --- Event relay (GameStateEvents.cpp) -------------------------------------------------------------
+    bool isPaused() const override { return paused; }
+    CommandShip* getCommandShip() const override { return commandShip; }
+    ResearchManager* getResearchManager() const override { return researchManager; }
+    void onObjectAdded(PhysicalObject* object) override;
+    void onObjectRemoved(PhysicalObject* object, bool quiet) override;
+    void onMissileLaunched(PhysicalObject* missile) override;
+    void onObjectFactionChanged(PhysicalObject* object) override;
+    void refreshTacticalObject(PhysicalObject* object) override;
+    void onStationBuilt(PhysicalObject* station) override;
+    void notifyBuild(int objectiveType, int objectType, int objectID, int factionID) override;
+    void notifyUpgrade(int objectiveType, int upgradeType, int upgradeID) override;
+    void notifyCapture(int objectiveType, PhysicalObject* object, int factionID) override;
+    void notifyPickUp(int objectiveType, PhysicalObject* object, PhysicalObject* picker) override;
+    void notifyObjectDestroyed(int objectiveType, PhysicalObject* object);
+    void notifyKey(int objectiveType, int keyID, bool shift, bool ctrl, bool alt);
+    void createCommandShipController(PhysicalObject* ship) override;
+    void onPlayerShipGone(PhysicalObject* ship) override;
+    void restorePlayerShipControl() override;
+    void addObjectiveTarget(PhysicalObject* object);
+    int addObjectivePositionMarker(const Ogre::Vector3& position);
+    void removeObjectivePositionMarker(int id);
+    // The tactical map's objective marker; opaque to the game.
+    void* addObjectiveMarker(const Ogre::Vector3& position);
+    void removeObjectiveMarker(void* marker);
+    void playCutscenes(std::vector<std::string> names);
+    void setPlayerShip(Ship* ship, bool flag);
+
+    // --- Input (GameStateInput.cpp) ------------------------------------------------------------------
+    void pollHeldKeys();
+    void useSelectedAbility();
+    void selectPreviousAbility();
+    void selectNextAbility();
+    void switchToCommandShip();
+
+    // --- Save games and autosave (GameStateSaves.cpp) --------------------------------------------------
+    // False when the file could not be written; the player is told.
+    bool saveGame(const std::string& name);
+    void readSaveGame(const std::string& name);
+    void loadGame(const std::string& name);
+    void saveResearch(std::ostream& file);
+    void saveMissions(std::ostream& file);
+    void loadResearch(rapidxml::xml_node<char>* document);
+    void loadMissions(rapidxml::xml_node<char>* document);
+    void updateAutosave();
+
+    // --- In-game menu and options (GameStateMenu.cpp) --------------------------------------------------
+    void loadConfigFiles();
+    void readGeneralConfig(rapidxml::xml_node<char>* document);
+    void writeGeneralConfig();
+    void writeShipConfig();
+    void writeTacticalConfig();
+    void writeSoundConfig();
+    void writeGraphicsConfig();
+    void applyFovToCameras();
+    void showMenuButtons();
+    void hideMenuPanels();
+    void hideOtherMenuButtons(const std::string& buttonName);
+
+    // --- Read access for the screens and tests ------------------------------------------------------------
+    int getMode() const { return mode; }
+    int getPreviousMode() const { return previousMode; }
+    bool isGameOver() const { return gameOver; }
+    bool isTacticalAllowed() const { return !bNoTactical; }
+    bool isInGameMenuOpen() const { return inGameMenuOpen; }
+    bool isMenuSubScreenOpen() const { return menuSubScreenOpen; }
+    bool isQuitRequested() const { return quitRequested; }
+    bool willSwallowNextMouseRelease() const { return swallowNextMouseRelease; }
+    float getFrameSeconds() const { return frameSeconds; }
+    float getAutosaveCountdown() const { return autosaveCountdown; }
+    float getQuitCountdown() const { return quitCountdown; }
+    bool getPreserveShips() const { return bPreserveShips; }
+    bool getPreserveStations() const { return bPreserveStations; }
+    const std::string& getPendingMapName() const { return pendingMapName; }
+    const std::string& getArrivalGateName() const { return arrivalGateName; }
+    WorldManager* getWorldManager() const { return worldManager; }
+    PlayerController* getPlayerController() const { return playerController; }
+    Tactical* getTactical() const { return tacticalMap; }
+    ShipSwitch* getShipSwitch() const { return shipSwitch; }
+    ScreenFader* getScreenFader() const { return screenFader; }
+    MissionManager* getMissionManager() const { return missionManager; }
+    CutscenePlayer* getCutscenePlayer() const { return cutscenePlayer; }
+    Ogre::SceneManager* getTacticalSceneManager() const { return tacticalSceneManager; }
+    // Files the last map named for its research tree and its missions ("" when none).
+    const std::string& getResearchFile() const { return researchFile; }
+    const std::string& getObjectiveFile() const { return objectiveFile; }
+    bool isMapChangePending() const { return mode == GAME_MODE_MAP_CHANGE; }
+    // The game owns its research; a map with research gives one (a previous one is deleted).
+    void setResearchManager(ResearchManager* manager);
+
+private:
+    // Helpers of each topic file are declared here, under the topic's heading, by that file's owner.
+
+    // GameState.cpp
+    void startGame();
     void placeCamera();
     PhysicalObject* findViewedShip() const;
     void destroyCommandShipController();
     void destroyScene();
     void startSounds();
-    void stopAllSounds();
 
+    // GameStateModes.cpp
+
+    // GameStateEvents.cpp
+
+    // GameStateInput.cpp
+
+    // GameStateSaves.cpp
+
+    // GameStateMenu.cpp
+    void subscribeMenuEvents();
+
+    // Members, in the order of the game's description.
     Ogre::SceneManager* tacticalSceneManager = nullptr;
-    Ogre::SceneNode* cameraNode = nullptr;
-    WorldManager* worldManager = nullptr;
-    ResearchManager* researchManager = nullptr;
+    int mode = GAME_MODE_SHIP;
+    int previousMode = GAME_MODE_SHIP;
+    bool menuSubScreenOpen = false;
+    PlayerController* playerController = nullptr;
     CommandShip* commandShip = nullptr;
-    std::string mapFile; // the last map loaded, for the log
-    std::string researchFile;
-    std::string objectiveFile;
-    bool paused = false;
     bool bNoTactical = false;
+    Tactical* tacticalMap = nullptr;
+    WorldManager* worldManager = nullptr;
+    bool debugOverlayShown = false;
+    float frameSeconds = 0.0f;
+    int polygonModeStep = 0;
+    OIS::Mouse* mouse = nullptr;
+    OIS::Keyboard* keyboard = nullptr;
+    OIS::JoyStick* joystick = nullptr;
+    bool paused = false;
+    bool swallowNextMouseRelease = false;
+    bool inGameMenuOpen = false;
+    float autosaveInterval = 60.0f;
+    float autosaveCountdown = 60.0f;
+    bool gameOver = false;
+    float quitCountdown = 0.0f;
+    SoundManager* soundManager = nullptr;
+    MissionManager* missionManager = nullptr;
+    CutscenePlayer* cutscenePlayer = nullptr;
+    ResearchManager* researchManager = nullptr;
+    TutorialListener* tutorialListener = nullptr;
     bool bNoShipChange = false;
-    bool quitRequested = false;
-    // A map change waiting for the next frame.
-    std::string mapDirectory; // the folder of the last map loaded
-    std::string pendingMap;
-    std::string pendingArrivalGate;
-    bool bMapChangePending = false;
-    bool bMapChangeThroughGate = false;
+    ShipSwitch* shipSwitch = nullptr;
+    ScreenFader* screenFader = nullptr;
+    InterfaceSounds* interfaceSounds = nullptr;
+    MusicPlayer* musicPlayer = nullptr;
+    std::string pendingMapName;
+    std::string arrivalGateName;
     bool bPreserveShips = false;
     bool bPreserveStations = false;
+    bool quitRequested = false;
+
+    // Members a topic file needs beyond the description go below, under its heading.
+    // GameState.cpp
+    Ogre::SceneNode* cameraNode = nullptr;
+    std::string mapFile; // the last map loaded, for the log
+    std::string mapDirectory; // the folder of the last map loaded
+    std::string researchFile;
+    std::string objectiveFile;
+    bool bMapChangeThroughGate = false;
     std::unique_ptr<MusicPlayer> mMusic;
     std::unique_ptr<InterfaceSounds> mInterfaceSounds;
+
+    // GameStateModes.cpp
+
+    // GameStateEvents.cpp
+
+    // GameStateInput.cpp
+
+    // GameStateSaves.cpp
+
+    // GameStateMenu.cpp
 };

@@ -1,6 +1,6 @@
 // Which side an object is on, and changing it.
 #include "common/Faction.h"
-#include "game/GameState.h"
+#include "world/WorldEvents.h"
 #include "world/PhysicalObject.h"
 #include "world/WorldManager.h"
 

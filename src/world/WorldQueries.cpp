@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/Faction.h"
-#include "game/GameState.h"
+#include "world/WorldEvents.h"
 #include "weapons/Missile.h"
 #include "world/PhysicalObject.h"
 #include "world/PlaceholderKinds.h"

@@ -5,7 +5,7 @@
 #include "data/DefinitionManager.h"
 #include "data/ShipDefinition.h"
 #include "data/StationDefinition.h"
-#include "game/GameState.h"
+#include "world/WorldEvents.h"
 #include "missions/MissionReward.h"
 #include "sound/SoundObject.h"
 #include "tactical/ResearchManager.h"
