@@ -62,7 +62,9 @@ TravelToPositionNode::TravelToPositionNode(const Ogre::Vector3& position, WorldM
     : GoNode(world, ship, AI_NODE_TRAVEL_TO_POSITION), finalPosition(position)
 {
     const WorldManager::ObjectList route = world->planGravityHopRoute(ship, position);
-    hops.assign(route.begin(), route.end());
+    // The planner lists the hop nearest the goal first; flown in that order the ship would jump to the far
+    // end and then back towards where it started, so the trip takes the hops from the ship outwards.
+    hops.assign(route.rbegin(), route.rend());
     if (!hops.empty())
     {
         currentHop = hops.front();

@@ -70,7 +70,7 @@ TEST_F(TravelNodesTest, ATripHopsThroughEachPlannedHopAndEndsAfterTheLast)
     TravelToPositionNode node(goal, world, ship);
     node.start();
     EXPECT_TRUE(node.isJumping());
-    EXPECT_EQ(ship->getTarget(), route[0]);
+    EXPECT_EQ(ship->getTarget(), route.back()) << "the hop nearest the ship comes first";
     std::vector<PhysicalObject*> visited{node.getCurrentHop()};
     bool finished = false;
     for (int frame = 0; frame < 60 * 600 && !finished; ++frame)
@@ -85,7 +85,10 @@ TEST_F(TravelNodesTest, ATripHopsThroughEachPlannedHopAndEndsAfterTheLast)
         world->update(shiptest::FRAME);
     }
     EXPECT_TRUE(finished);
-    EXPECT_EQ(visited, route) << "one jump per hop, in the planned order";
+    // The planner lists the hop nearest the goal first; the trip used to fly that list front to back, jumping
+    // to the far end and then back towards the start.
+    EXPECT_EQ(visited, std::vector<PhysicalObject*>(route.rbegin(), route.rend())) << "one jump per hop, outwards";
+    EXPECT_LT(ship->getPosition().distance(route.front()->getPosition()), 2000.0f) << "the trip ends near the goal";
 }
 
 TEST_F(TravelNodesTest, AlignTurnsTheShipToFlyTheWayTheObjectFaces)
@@ -121,7 +124,7 @@ TEST_F(TravelNodesTest, AHopDestroyedAfterPlanningIsPassedOver)
     ASSERT_EQ(route.size(), 3u);
     TravelToPositionNode node(Ogre::Vector3(12000, 0, 0), world, ship);
     node.start();
-    ASSERT_EQ(node.getCurrentHop(), route[0]);
+    ASSERT_EQ(node.getCurrentHop(), route[2]);
     world->destroyObject(route[1], true, true);
     world->update(shiptest::FRAME);
 
@@ -135,5 +138,5 @@ TEST_F(TravelNodesTest, AHopDestroyedAfterPlanningIsPassedOver)
         world->update(shiptest::FRAME);
     }
     EXPECT_TRUE(finished);
-    EXPECT_EQ(visited, (std::vector<PhysicalObject*>{route[0], route[2]}));
+    EXPECT_EQ(visited, (std::vector<PhysicalObject*>{route[2], route[0]}));
 }
