@@ -3,6 +3,7 @@
 // A fade can block the game's frame, can pause the game, hides the GUI sheet while it runs, and fades asked
 // for while another runs can wait their turn.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -101,4 +102,7 @@ private:
     bool sheetWasVisible = false;
     bool blocking = false;
     Ogre::MaterialPtr material;
+    // The next fade starts over a sheet an earlier fade of the same chain hid (a queued fade, or the
+    // fade-in after a fade-out): it shows the sheet again at its end.
+    bool sheetOwed = false;
 };
