@@ -660,7 +660,8 @@ void OmniCam::syncAnglesFromView()
 Ogre::Vector3 OmniCam::pickPlanePoint(float x, float y, float height) const
 {
     const Ogre::Ray ray = camera->getCameraToViewportRay(x, y);
-    const Ogre::Plane plane(Ogre::Vector3::NEGATIVE_UNIT_Y, height);
+    // OGRE's plane keeps normal . p = constant, so an upward normal with the height is the plane y = height.
+    const Ogre::Plane plane(Ogre::Vector3::UNIT_Y, height);
     const std::pair<bool, Ogre::Real> hit = ray.intersects(plane);
     if (!hit.first || hit.second < 0.0f)
         return Ogre::Vector3::ZERO;
