@@ -16,13 +16,6 @@
 #include "support/HeadlessEngine.h"
 #include "world/WorldManager.h"
 
-// The screen hands a switch and the pause box to the game state, whose mode operations come from another
-// part of the game; these stand in for them at link time only (the tests never reach them) and give way to
-// the real ones wherever those are linked.
-__attribute__((weak)) void GameState::closeShipSwitch() {}
-__attribute__((weak)) void GameState::setPaused(bool) {}
-__attribute__((weak)) void GameState::setPlayerShip(Ship*, bool) {}
-
 namespace {
 
 std::string textOf(const std::string& window)
@@ -180,9 +173,21 @@ TEST_F(ShipSwitchTest, ChoosingAShipShowsItAndCirclesThePreviewAroundIt)
     EXPECT_NE(preview->getParentNode(), beta->getSceneNode());
 }
 
+TEST_F(ShipSwitchTest, SwitchingClosesTheScreenOnlyForAnotherShip)
+{
+    GameState state;
+    open(&state);
+    screen->showShipsOfClass(1);
+    screen->selectEntry(1);
+    ASSERT_EQ(screen->getSelectedShip(), gamma);
+    screen->switchToSelected();
+    EXPECT_TRUE(state.willSwallowNextMouseRelease()) << "the screen was closed through the game";
+}
+
 TEST_F(ShipSwitchTest, ListedShipDestroyedWhileTheScreenIsOpenLeavesTheListAndTheChoice)
 {
-    open();
+    GameState state;
+    open(&state);
     screen->showShipsOfClass(1);
     screen->selectEntry(1);
     ASSERT_EQ(screen->getSelectedShip(), gamma);
@@ -194,7 +199,8 @@ TEST_F(ShipSwitchTest, ListedShipDestroyedWhileTheScreenIsOpenLeavesTheListAndTh
     EXPECT_FALSE(visible("ShipSwitch/frmSelectedShip"));
     EXPECT_EQ(listTexts(), (std::vector<std::string>{"Alpha 100%  - current ship", "Beta 46% Distance: 500"}));
     EXPECT_EQ(screen->getPreviewRig()->getParentNode(), screen->getPreviewRig()->getAnchorNode());
-    screen->switchToSelected(); // nothing chosen: nothing happens
+    screen->switchToSelected(); // nothing chosen: the screen stays
+    EXPECT_FALSE(state.willSwallowNextMouseRelease());
     screen->update(0.1f);
 
     // A row whose ship went without a report still cannot reach it.
@@ -223,6 +229,15 @@ TEST_F(ShipSwitchTest, AutoPausePausesOnOpeningAndTheBoxShowsIt)
     alpha->setHealth(0.5f * alpha->getMaxHealth());
     screen->update(0.1f);
     EXPECT_EQ(textOf("ShipSwitch/frmCurrentShip/txtStatus"), shown);
+
+    // The game mirrored into the box does not echo back; the player unticking it unpauses.
+    screen->setPauseChecked(true);
+    EXPECT_TRUE(state.isPaused());
+    setCheckboxSelected("ShipSwitch/frmButtons/chkPause", false);
+    EXPECT_FALSE(state.isPaused());
+    state.pauseGame();
+    screen->setPauseChecked(false);
+    EXPECT_TRUE(state.isPaused()) << "mirroring the box leaves the game's pause alone";
 
     state.unpauseGame();
     open(&state, false);
