@@ -87,7 +87,8 @@ public:
     void createResearchManager(const std::string& researchPath, const std::string& researchFile);
     void createMissionManager(const std::string& missionsPath, const std::string& missionsFile, bool tutorial,
                               bool bNewGame);
-    // Reads directory/mapName.xml into the world with its map keys.
+    // Reads directory/mapName.xml into the world with its map keys. A map that cannot be opened or parsed
+    // throws std::runtime_error with a message naming it, before anything is loaded.
     void loadMap(const std::string& directory, const std::string& mapName);
     void destroyGameObjects();
     void stopAllSounds();
@@ -223,7 +224,16 @@ private:
     // Helpers of each topic file are declared here, under the topic's heading, by that file's owner.
 
     // GameState.cpp
-    void startGame();
+    bool startLaunchedGame();
+    void refuseGame(const std::string& text);
+    void finishRefusedEnter();
+    void listenToDevices();
+    void syncGuiCursorToMouse();
+    void loadMapDocument(rapidxml::xml_document<char>& document, const std::string& directory,
+                         const std::string& mapName);
+    std::string mapChangeDirectory() const;
+    void dropCommandShipIfCleared();
+    void keepMapAfterFailedChange(const std::string& why);
     void placeCamera();
     PhysicalObject* findViewedShip() const;
     void destroyCommandShipController();
@@ -231,6 +241,13 @@ private:
     void startSounds();
 
     // GameStateModes.cpp
+    // The game's sound manager (the process's when none was given), and the interface cues.
+    SoundManager* sounds() const;
+    InterfaceSounds* cueSounds() const;
+    void pauseSounds();
+    void resumeSounds();
+    // previousMode = mode, then mode = next.
+    void setModeFrom(int next);
 
     // GameStateEvents.cpp
 
@@ -240,6 +257,28 @@ private:
 
     // GameStateMenu.cpp
     void subscribeMenuEvents();
+    // Where the option files are read and written: the game folder's "Config" unless set.
+    std::string optionsFolder() const;
+    void showLiveOptions();
+    void reportUnwrittenOptions();
+    // Clamped to the range the options allow, applied to the cameras and shown.
+    void setFovOption(float degrees);
+    bool onMenuPanelCancelClicked(const CEGUI::EventArgs& args);
+    bool onMenuExitClicked(const CEGUI::EventArgs& args);
+    bool onOptionsClicked(const CEGUI::EventArgs& args);
+    bool onOptionsApplyClicked(const CEGUI::EventArgs& args);
+    bool onOptionsDefaultClicked(const CEGUI::EventArgs& args);
+    bool onFovMoreClicked(const CEGUI::EventArgs& args);
+    bool onFovLessClicked(const CEGUI::EventArgs& args);
+    bool onFovDefaultClicked(const CEGUI::EventArgs& args);
+    bool onShipFlipRotationClicked(const CEGUI::EventArgs& args);
+    bool onTacticalFlipRotationClicked(const CEGUI::EventArgs& args);
+    bool onShipUnifyClicked(const CEGUI::EventArgs& args);
+    bool onTacticalUnifyClicked(const CEGUI::EventArgs& args);
+    bool onShipMouseSpeedMoved(const CEGUI::EventArgs& args);
+    bool onTacticalMouseSpeedMoved(const CEGUI::EventArgs& args);
+    // Tests point the option files at a folder of their own.
+    friend struct GameStateMenuTestAccess;
 
     // Members, in the order of the game's description.
     Ogre::SceneManager* tacticalSceneManager = nullptr;
@@ -290,14 +329,22 @@ private:
     bool bMapChangeThroughGate = false;
     std::unique_ptr<MusicPlayer> mMusic;
     std::unique_ptr<InterfaceSounds> mInterfaceSounds;
+    std::string refusal; // why the game could not start or go on ("" while it runs)
 
     // GameStateModes.cpp
 
     // GameStateEvents.cpp
+    // Command ships replaced by a later report; others may still hold them, so they live on with the state.
+    std::vector<std::unique_ptr<CommandShip>> retiredCommandShips;
 
     // GameStateInput.cpp
 
     // GameStateSaves.cpp
 
     // GameStateMenu.cpp
+    const void* menuEventsRoot = nullptr; // the layout root subscribed to; only compared
+    std::shared_ptr<void> menuSubscriptions; // disconnects the menu's handlers when the state goes
+    std::string configFolder;
+    std::vector<std::string> unwrittenOptionFiles; // by the last Apply
+    bool showingLiveOptions = false; // the panel fills its controls: no mirroring between the tabs
 };
