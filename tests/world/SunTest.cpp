@@ -123,6 +123,28 @@ TEST_F(SunTest, EachTypeShowsItsPartsAndOnlyPhysicalSunsTurn)
     }
 }
 
+// The fill lights the faces the sun cannot see, whatever the sun's spin, and never darkens anything.
+TEST_F(SunTest, FillLightShinesFromTheFarSideWithoutShadowsAndGoesWithTheSun)
+{
+    Sun* made = sun(sunRecord(SUN_PHYSICAL, "Kv/SunFlare", boxMesh(10.0f)), Ogre::Vector3(0, 3000, -4000));
+    Ogre::Light* fill = made->getFillLight();
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->getType(), Ogre::Light::LT_DIRECTIONAL);
+    EXPECT_FALSE(fill->getCastShadows());
+    EXPECT_EQ(fill->getSpecularColour(), Ogre::ColourValue::Black);
+    const Ogre::ColourValue sunColour = made->getLight()->getDiffuseColour();
+    EXPECT_GT(fill->getDiffuseColour().r, 0.0f);
+    EXPECT_LT(fill->getDiffuseColour().r, sunColour.r * 0.5f) << "a weak fill, not a second sun";
+    const Ogre::Vector3 away(0.0f, 0.6f, -0.8f);
+    EXPECT_TRUE(fill->getDerivedDirection().positionEquals(away, 1e-4f)) << fill->getDerivedDirection();
+    made->update(10.0f);
+    EXPECT_TRUE(fill->getDerivedDirection().positionEquals(away, 1e-4f)) << "the sun's spin swung the fill";
+
+    const std::string name = made->getName();
+    objects.pop_back();
+    EXPECT_FALSE(scene->hasLight(name + "SunFill"));
+}
+
 TEST_F(SunTest, DeletingASunTakesItsLightAndFlareFromTheScene)
 {
     Sun* made = sun(sunRecord(SUN_PHYSICAL, "Kv/SunFlare", boxMesh(10.0f)), Ogre::Vector3(0, 0, -5000));
