@@ -147,8 +147,11 @@ TEST_F(PlayerViewsTest, DefeatScreenShowsTheMinutesPlayed)
     EXPECT_FALSE(player.areControlsEnabled());
     EXPECT_TRUE(player.getShip()->isAIActive()) << "the crew takes the ship that is left";
     EXPECT_FALSE(player.getHud()->isActive());
-    // The box keeps a closing line break of its own.
-    EXPECT_EQ(std::string(sheet->getChild("multiBox")->getText().c_str()),
+    // The box keeps a closing line break of its own. Read back by name, as the game writes it: another
+    // test's framework may have left its own "Defeat" sheet alive.
+    CEGUI::Window* box = findWindow("Defeat/multiBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(std::string(box->getText().c_str()),
               "You have been defeated... \nTime played: 2 minutes\n");
 
     // Defeat is final: no more frames, no more ship changes.
