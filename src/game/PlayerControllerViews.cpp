@@ -341,7 +341,10 @@ void PlayerController::showDefeatScreen(PhysicalObject*)
         CEGUI::System::getSingleton().getDefaultGUIContext().setRootWindow(sheet);
     else
         logMessage("PlayerController: the \"Defeat\" layout is not loaded; the defeat screen stays unseen");
-    if (CEGUI::Window* box = findWindow("Defeat/multiBox"))
+    // The shown sheet's own box first: another sheet of the same name may be alive elsewhere.
+    CEGUI::Window* box =
+        sheet && sheet->isChild("multiBox") ? sheet->getChild("multiBox") : findWindow("Defeat/multiBox");
+    if (box)
     {
         const int minutes = world ? static_cast<int>(world->getClock() / 60.0f) : 0;
         // One text: appending to the emptied box would open it with the blank line the box keeps.
