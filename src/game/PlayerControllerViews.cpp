@@ -228,8 +228,9 @@ void PlayerController::leaveShip(bool animate)
 {
     if (!ship)
         return;
-    ship->setAIActive(true);
+    // Turrets first: leaving the turret view may take the crew off, and the crew must keep the ship.
     leaveTurretViews();
+    ship->setAIActive(true);
     shipCam->releaseShip();
     hud->detachShip();
     ship->setPlayerShip(false);

@@ -57,6 +57,21 @@ TEST_F(PlayerViewsTest, CommandViewCyclesRoleGroupsOnAPointDefenceOnlyShip)
     EXPECT_EQ(player.getMouseMode(), SHIP_MOUSE_MANEUVER);
 }
 
+TEST_F(PlayerViewsTest, AShipLeftFromTheTurretViewKeepsItsCrew)
+{
+    Ship* hauler = spawn("Hauler", "kvTransport", "player", Vector3::ZERO);
+    Ship* next = spawn("Next", "kvFighter", "player", Vector3(100, 0, 0));
+    PlayerController& player = makeController(true);
+    press(OIS::KC_F4);
+    ASSERT_NE(player.getTurret(), nullptr);
+    ASSERT_TRUE(player.turretCrewOffWhenLeave);
+
+    press(OIS::KC_V);
+    EXPECT_EQ(player.getShip(), next);
+    EXPECT_EQ(player.getTurret(), nullptr);
+    EXPECT_TRUE(hauler->isAIActive()) << "leaving the turret must not take the crew off the ship left behind";
+}
+
 TEST_F(PlayerViewsTest, TurretViewOnAShipWithoutTurretsSaysSoPlainly)
 {
     spawn("Dart", "kvFighter", "player", Vector3::ZERO);
