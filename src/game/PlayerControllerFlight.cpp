@@ -2,6 +2,9 @@
 // fire triggers.
 #include "game/PlayerController.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include <OISKeyboard.h>
 
 #include "common/Log.h"

@@ -141,8 +141,8 @@ PhysicalObject* PlayerController::boxPickObject(float x, float y, float size)
         return nullptr;
     Ogre::Vector3 hitPoint;
     Ogre::Vector3 hitNormal;
-    PhysicalObject* seen = world->getPhysicsWorld()->rayTestClosest(camera->getDerivedPosition(),
-                                                                    candidate->getPosition(), hitPoint, hitNormal, ship);
+    PhysicalObject* seen = world->getPhysicsWorld()->rayTestClosest(
+        camera->getDerivedPosition(), candidate->getPosition(), hitPoint, hitNormal, ship);
     return seen == candidate ? candidate : nullptr;
 }
 

@@ -228,8 +228,9 @@ void PlayerController::leaveShip(bool animate)
 {
     if (!ship)
         return;
-    ship->setAIActive(true);
+    // Turrets first: leaving the turret view may take the crew off, and the crew must keep the ship.
     leaveTurretViews();
+    ship->setAIActive(true);
     shipCam->releaseShip();
     hud->detachShip();
     ship->setPlayerShip(false);
@@ -341,7 +342,10 @@ void PlayerController::showDefeatScreen(PhysicalObject*)
         CEGUI::System::getSingleton().getDefaultGUIContext().setRootWindow(sheet);
     else
         logMessage("PlayerController: the \"Defeat\" layout is not loaded; the defeat screen stays unseen");
-    if (CEGUI::Window* box = findWindow("Defeat/multiBox"))
+    // The shown sheet's own box first: another sheet of the same name may be alive elsewhere.
+    CEGUI::Window* box =
+        sheet && sheet->isChild("multiBox") ? sheet->getChild("multiBox") : findWindow("Defeat/multiBox");
+    if (box)
     {
         const int minutes = world ? static_cast<int>(world->getClock() / 60.0f) : 0;
         // One text: appending to the emptied box would open it with the blank line the box keeps.

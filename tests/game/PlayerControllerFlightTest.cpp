@@ -5,6 +5,9 @@
 #include <OgreMath.h>
 
 #include "PlayerControllerFixture.h"
+#include "app/OgreFramework.h"
+#include "game/ShipCam.h"
+#include "weapons/Turret.h"
 #include "common/StringId.h"
 #include "game/ShipHud.h"
 #include "ships/Ship.h"
@@ -21,6 +24,25 @@ float askedYawRight(Ship* ship)
 {
     const float full = Ogre::Math::DegreesToRadians(ship->getMaxYawRate());
     return full - ship->getTurnRequest().y / ship->getFrameTime();
+}
+
+// A joystick the framework reports; the controller reads its axes through the game state's handler.
+class StandingStick : public OIS::JoyStick
+{
+public:
+    StandingStick() : OIS::JoyStick("test", false, 0, nullptr) {}
+    void setBuffered(bool) override {}
+    void capture() override {}
+    OIS::Interface* queryInterface(OIS::Interface::IType) override { return nullptr; }
+    void _initialize() override {}
+};
+
+// The positive rate a turn command asked for on one axis, read back as for the yaw above: the ship already
+// turns that way at the given rate, faster than asked.
+float askedPositive(Ship* ship, int axis, float turningDegrees)
+{
+    const float turning = Ogre::Math::DegreesToRadians(turningDegrees);
+    return ship->getTurnRequest()[axis] / ship->getFrameTime() + turning;
 }
 
 } // namespace
@@ -190,4 +212,42 @@ TEST_F(PlayerFlightTest, AWorldWithoutAPlayerShipLeavesTheControllerShiplessButW
     player.update(1.0f / 60.0f);
     EXPECT_EQ(player.getShip(), nullptr);
     EXPECT_FALSE(player.isDefeated());
+}
+
+TEST_F(PlayerFlightTest, JoystickSteersTheShipOrTheMannedTurret)
+{
+    OgreFramework framework; // a bare one: it only reports the joystick
+    StandingStick stick;
+    framework.joystick = &stick;
+    Ship* hauler = spawn("Hauler", "kvTransport", "player", Vector3::ZERO);
+    PlayerController& player = makeController(true);
+    ASSERT_TRUE(player.isJoystickPresent());
+    player.setStartMouseMode();
+    ASSERT_EQ(player.getMouseMode(), SHIP_MOUSE_GUI) << "with a joystick the pointer stays free";
+
+    // Full pitch asks 1 rad/s; the roll axis needs 2000 more than the others' dead zone.
+    hauler->setTurnRates(90.0f, 180.0f, 90.0f); // room above 1 rad/s to read the asked rate back
+    hauler->setFrameTime(1.0f / 60.0f);
+    hauler->applyTurning();
+    hauler->setAngularVelocity(Ogre::Math::DegreesToRadians(180.0f), 0.0f, 0.0f);
+    player.joystickAxisMoved(0, 28767.0f);
+    player.joystickAxisMoved(2, 4000.0f);
+    player.update(1.0f / 60.0f);
+    EXPECT_NEAR(askedPositive(hauler, 0, 180.0f), 1.0f, 1e-3f);
+    EXPECT_EQ(hauler->getTurnRequest().z, 0.0f) << "4000 is inside the roll dead zone";
+
+    // A manned turret is in manual mode; the stick aims it and the turret camera follows its sight,
+    // until the mouse takes the aim back.
+    player.enterTurretView();
+    ASSERT_NE(player.getTurret(), nullptr);
+    ASSERT_EQ(player.getTurret()->getMode(), TURRET_MODE_MANUAL);
+    player.joystickAxisMoved(2, 0.0f);
+    player.update(1.0f / 60.0f);
+    EXPECT_TRUE(player.getShipCam()->isTurretSight());
+    player.mouseMoved(10, 10, 4, 0, 0);
+    EXPECT_FALSE(player.getShipCam()->isTurretSight());
+    player.joystickAxisMoved(0, 100.0f); // at rest: the mouse keeps the aim
+    player.update(1.0f / 60.0f);
+    EXPECT_FALSE(player.getShipCam()->isTurretSight());
+    framework.joystick = nullptr;
 }

@@ -57,6 +57,21 @@ TEST_F(PlayerViewsTest, CommandViewCyclesRoleGroupsOnAPointDefenceOnlyShip)
     EXPECT_EQ(player.getMouseMode(), SHIP_MOUSE_MANEUVER);
 }
 
+TEST_F(PlayerViewsTest, AShipLeftFromTheTurretViewKeepsItsCrew)
+{
+    Ship* hauler = spawn("Hauler", "kvTransport", "player", Vector3::ZERO);
+    Ship* next = spawn("Next", "kvFighter", "player", Vector3(100, 0, 0));
+    PlayerController& player = makeController(true);
+    press(OIS::KC_F4);
+    ASSERT_NE(player.getTurret(), nullptr);
+    ASSERT_TRUE(player.turretCrewOffWhenLeave);
+
+    press(OIS::KC_V);
+    EXPECT_EQ(player.getShip(), next);
+    EXPECT_EQ(player.getTurret(), nullptr);
+    EXPECT_TRUE(hauler->isAIActive()) << "leaving the turret must not take the crew off the ship left behind";
+}
+
 TEST_F(PlayerViewsTest, TurretViewOnAShipWithoutTurretsSaysSoPlainly)
 {
     spawn("Dart", "kvFighter", "player", Vector3::ZERO);
@@ -147,8 +162,11 @@ TEST_F(PlayerViewsTest, DefeatScreenShowsTheMinutesPlayed)
     EXPECT_FALSE(player.areControlsEnabled());
     EXPECT_TRUE(player.getShip()->isAIActive()) << "the crew takes the ship that is left";
     EXPECT_FALSE(player.getHud()->isActive());
-    // The box keeps a closing line break of its own.
-    EXPECT_EQ(std::string(sheet->getChild("multiBox")->getText().c_str()),
+    // The box keeps a closing line break of its own. Read back by name, as the game writes it: another
+    // test's framework may have left its own "Defeat" sheet alive.
+    CEGUI::Window* box = findWindow("Defeat/multiBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(std::string(box->getText().c_str()),
               "You have been defeated... \nTime played: 2 minutes\n");
 
     // Defeat is final: no more frames, no more ship changes.
