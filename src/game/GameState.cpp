@@ -342,21 +342,6 @@ void GameState::update(double milliseconds)
         commandShip->update(seconds);
 }
 
-bool GameState::keyPressed(const OIS::KeyEvent& event)
-{
-    OgreFramework& framework = OgreFramework::getSingleton();
-    if (framework.keyboard->isKeyDown(OIS::KC_ESCAPE))
-        quitRequested = true;
-    else
-        framework.keyPressed(event);
-    return true;
-}
-
-bool GameState::keyReleased(const OIS::KeyEvent& event)
-{
-    return OgreFramework::getSingleton().keyReleased(event);
-}
-
 // --- World events -----------------------------------------------------------------------------------
 
 void GameState::onObjectAdded(PhysicalObject*) {}
@@ -375,13 +360,6 @@ void GameState::notifyBuild(int, int, int, int) {}
 void GameState::notifyUpgrade(int, int, int) {}
 void GameState::notifyCapture(int, PhysicalObject*, int) {}
 void GameState::notifyPickUp(int, PhysicalObject*, PhysicalObject*) {}
-
-bool GameState::mouseMoved(const OIS::MouseEvent&) { return true; }
-bool GameState::mousePressed(const OIS::MouseEvent&, OIS::MouseButtonID) { return true; }
-bool GameState::mouseReleased(const OIS::MouseEvent&, OIS::MouseButtonID) { return true; }
-bool GameState::buttonPressed(const OIS::JoyStickEvent&, int) { return true; }
-bool GameState::buttonReleased(const OIS::JoyStickEvent&, int) { return true; }
-bool GameState::axisMoved(const OIS::JoyStickEvent&, int) { return true; }
 
 void GameState::createCommandShipController(PhysicalObject* ship)
 {
