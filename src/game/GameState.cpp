@@ -342,39 +342,7 @@ void GameState::update(double milliseconds)
         commandShip->update(seconds);
 }
 
-// --- World events -----------------------------------------------------------------------------------
-
-void GameState::onObjectAdded(PhysicalObject*) {}
-
-void GameState::onObjectRemoved(PhysicalObject* object, bool)
-{
-    if (commandShip)
-        commandShip->notifyObjectRemoved(object);
-}
-
-void GameState::onObjectFactionChanged(PhysicalObject*) {}
-void GameState::refreshTacticalObject(PhysicalObject*) {}
-void GameState::onStationBuilt(PhysicalObject*) {}
-void GameState::onMissileLaunched(PhysicalObject*) {}
-void GameState::notifyBuild(int, int, int, int) {}
-void GameState::notifyUpgrade(int, int, int) {}
-void GameState::notifyCapture(int, PhysicalObject*, int) {}
-void GameState::notifyPickUp(int, PhysicalObject*, PhysicalObject*) {}
-
-void GameState::createCommandShipController(PhysicalObject* ship)
-{
-    destroyCommandShipController();
-    commandShip = new CommandShip();
-    commandShip->init(ship);
-}
-
 // --- Gate travel and map changes --------------------------------------------------------------------
-
-void GameState::onPlayerShipGone(PhysicalObject* ship)
-{
-    // The ship camera and the HUD that would follow the ship out do not exist yet.
-    logMessage("GameState: the player's ship " + ship->getName() + " passed a gate");
-}
 
 void GameState::stopAllSounds()
 {
@@ -406,14 +374,6 @@ void GameState::requestMapChange(const std::string& mapName, bool bShips, bool b
 void GameState::setPreserveShips(bool value)
 {
     bPreserveShips = value;
-}
-
-void GameState::restorePlayerShipControl()
-{
-    if (!worldManager)
-        return;
-    if (Ship* ship = worldManager->getPlayerShip(false))
-        ship->setAIActive(false);
 }
 
 void GameState::changeMap()
