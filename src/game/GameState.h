@@ -264,6 +264,28 @@ private:
 
     // GameStateMenu.cpp
     void subscribeMenuEvents();
+    // Where the option files are read and written: the game folder's "Config" unless set.
+    std::string optionsFolder() const;
+    void showLiveOptions();
+    void reportUnwrittenOptions();
+    // Clamped to the range the options allow, applied to the cameras and shown.
+    void setFovOption(float degrees);
+    bool onMenuPanelCancelClicked(const CEGUI::EventArgs& args);
+    bool onMenuExitClicked(const CEGUI::EventArgs& args);
+    bool onOptionsClicked(const CEGUI::EventArgs& args);
+    bool onOptionsApplyClicked(const CEGUI::EventArgs& args);
+    bool onOptionsDefaultClicked(const CEGUI::EventArgs& args);
+    bool onFovMoreClicked(const CEGUI::EventArgs& args);
+    bool onFovLessClicked(const CEGUI::EventArgs& args);
+    bool onFovDefaultClicked(const CEGUI::EventArgs& args);
+    bool onShipFlipRotationClicked(const CEGUI::EventArgs& args);
+    bool onTacticalFlipRotationClicked(const CEGUI::EventArgs& args);
+    bool onShipUnifyClicked(const CEGUI::EventArgs& args);
+    bool onTacticalUnifyClicked(const CEGUI::EventArgs& args);
+    bool onShipMouseSpeedMoved(const CEGUI::EventArgs& args);
+    bool onTacticalMouseSpeedMoved(const CEGUI::EventArgs& args);
+    // Tests point the option files at a folder of their own.
+    friend struct GameStateMenuTestAccess;
 
     // Members, in the order of the game's description.
     Ogre::SceneManager* tacticalSceneManager = nullptr;
@@ -327,4 +349,9 @@ private:
     // GameStateSaves.cpp
 
     // GameStateMenu.cpp
+    const void* menuEventsRoot = nullptr; // the layout root subscribed to; only compared
+    std::shared_ptr<void> menuSubscriptions; // disconnects the menu's handlers when the state goes
+    std::string configFolder;
+    std::vector<std::string> unwrittenOptionFiles; // by the last Apply
+    bool showingLiveOptions = false; // the panel fills its controls: no mirroring between the tabs
 };
