@@ -131,9 +131,19 @@ PhysicalObject* PlayerController::boxPickObject(float x, float y, float size)
         objectsOf(boxSelect(x - half, y - half, x + half, y + half, camera, boxQuery));
     preferShips(objects);
     PhysicalObject* candidate = objects.empty() ? nullptr : world->smallestByVolume(objects);
-    if (candidate && (candidate->getType() == OBJECT_SHIP || candidate->getType() == OBJECT_MISSILE))
+    if (!candidate)
+        return nullptr;
+    if (candidate->getType() == OBJECT_MISSILE)
         return candidate;
-    return nullptr;
+    // The rectangle finds ships behind rocks as readily as ships in view: a ship counts only when the line
+    // from the eye to it meets nothing else first, as for the ray pick.
+    if (candidate->getType() != OBJECT_SHIP || !world->getPhysicsWorld())
+        return nullptr;
+    Ogre::Vector3 hitPoint;
+    Ogre::Vector3 hitNormal;
+    PhysicalObject* seen = world->getPhysicsWorld()->rayTestClosest(camera->getDerivedPosition(),
+                                                                    candidate->getPosition(), hitPoint, hitNormal, ship);
+    return seen == candidate ? candidate : nullptr;
 }
 
 void PlayerController::updateHoverPick()

@@ -155,3 +155,39 @@ TEST_F(PlayerFlightTest, NoInputReachesAnyShipDuringTheLossDelay)
     frame(0.5f);
     EXPECT_LT(spare->getTargetForwardSpeed(), before) << "the held key now reaches the new ship";
 }
+
+TEST_F(PlayerFlightTest, AWorldWithoutAPlayerShipLeavesTheControllerShiplessButWhole)
+{
+    spawn("Raider", "kvFighter", "pirates", Vector3(0, 0, -300));
+    PlayerController& player = makeController(false);
+    ASSERT_EQ(player.getShip(), nullptr);
+
+    // Every key alone, with Shift and with Ctrl, the mouse, the joystick and the screen changes.
+    for (int code = 1; code < 256; ++code)
+        for (int modifier = 0; modifier < 3; ++modifier)
+        {
+            keys.releaseAll();
+            keys.setShift(modifier == 1);
+            keys.setCtrl(modifier == 2);
+            keys.hold(static_cast<OIS::KeyCode>(code));
+            player.keyPressed(keys);
+            player.pollHeldKeys(keys);
+        }
+    for (int button = 1; button <= 3; ++button)
+    {
+        player.mousePressed(button);
+        player.mouseReleased(button);
+        player.joystickButtonPressed(button - 1);
+        player.joystickButtonReleased(button - 1);
+    }
+    player.mouseMoved(100, 100, 5, 5, 1);
+    player.saveModes();
+    player.leaveForShipSwitch();
+    player.enterShipMode();
+    player.restorePlayerShipControl();
+    player.toggleCrewControl();
+    player.cancelCurrentOrder();
+    player.update(1.0f / 60.0f);
+    EXPECT_EQ(player.getShip(), nullptr);
+    EXPECT_FALSE(player.isDefeated());
+}

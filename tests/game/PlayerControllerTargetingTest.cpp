@@ -1,5 +1,6 @@
 // Picking under the pointer and the mouse's reach into the camera.
 #include <OgreCamera.h>
+#include <OgreSceneManager.h>
 
 #include "PlayerControllerFixture.h"
 #include "common/StringId.h"
@@ -39,16 +40,20 @@ protected:
 TEST_F(PlayerTargetingTest, AShipHiddenBehindAnAsteroidIsNotPicked)
 {
     spawn("Own", "kvFighter", "player", Vector3::ZERO);
-    Ship* hostile = spawn("Far", "kvFighter", "pirates", Vector3(0, 0, -600));
+    // Below the line of sight: the confirming physics ray ends on a plane under the ship, which a view
+    // ray along the horizon would never reach.
+    Ship* hostile = spawn("Far", "kvFighter", "pirates", Vector3(0, -150, -600));
     PlayerController& player = makeController(true);
     player.update(1.0f / 60.0f); // the camera takes its place in the cockpit
+    scene->getRootSceneNode()->_update(true, false); // bounds, as a rendered frame would
 
     pointAt(hostile->getPosition());
     EXPECT_EQ(player.pickObject(false), hostile) << "in plain view";
 
     PhysicalObject* rock = world->spawnAsteroid("Rock", "Rock", hashString("asteroidLarge"),
-                                                Ogre::Quaternion::IDENTITY, Vector3(0, 0, -300));
+                                                Ogre::Quaternion::IDENTITY, Vector3(0, -75, -300));
     ASSERT_NE(rock, nullptr);
+    scene->getRootSceneNode()->_update(true, false);
     pointAt(hostile->getPosition());
     EXPECT_EQ(player.pickObject(false), nullptr) << "the rock is met first";
 }
