@@ -119,6 +119,14 @@ ShipSwitch::ShipSwitch(GameState* owner, WorldManager* worldManager, bool autoPa
     createPreview();
 }
 
+WorldManager* ShipSwitch::currentWorld() const
+{
+    // A map change gives the game a new world while this screen lives on: follow the game's.
+    if (gameState && gameState->getWorldManager())
+        return gameState->getWorldManager();
+    return world;
+}
+
 ShipSwitch::~ShipSwitch()
 {
     for (CEGUI::Event::Connection& connection : connections->list)
@@ -282,7 +290,7 @@ void ShipSwitch::refreshClassButtons()
 {
     for (const ClassButton& button : classButtons)
     {
-        const std::size_t count = world ? world->getPlayerShipsOfClass(button.shipClass).size() : 0;
+        const std::size_t count = currentWorld() ? currentWorld()->getPlayerShipsOfClass(button.shipClass).size() : 0;
         setWindowText(button.window, shipClassName(button.shipClass) + "s: " + std::to_string(count));
         if (CEGUI::Window* window = findWindow(button.window))
             window->setAlpha(count >= 1 ? 0.8f : 0.5f);
@@ -291,7 +299,8 @@ void ShipSwitch::refreshClassButtons()
 
 void ShipSwitch::showCurrentShip()
 {
-    currentShip = world ? world->getPlayerShip(false) : nullptr;
+    WorldManager* shown = currentWorld();
+    currentShip = shown ? shown->getPlayerShip(false) : nullptr;
     if (!currentShip)
     {
         hideWindow(currentFrame);
@@ -311,9 +320,10 @@ void ShipSwitch::showSelectedShip()
 
 void ShipSwitch::showShipsOfClass(int shipClass)
 {
-    if (!world)
+    WorldManager* shown = currentWorld();
+    if (!shown)
         return;
-    WorldManager::ObjectList ships = world->getPlayerShipsOfClass(shipClass);
+    WorldManager::ObjectList ships = shown->getPlayerShipsOfClass(shipClass);
     if (ships.empty())
     {
         hideWindow(shipList);
@@ -323,9 +333,9 @@ void ShipSwitch::showShipsOfClass(int shipClass)
     entryNames.clear();
     showWindow(shipList);
     setWindowText(shipList, shipClassName(shipClass) + "s:");
-    Ship* current = world->getPlayerShip(false);
+    Ship* current = shown->getPlayerShip(false);
     if (current)
-        ships = world->sortByDistance(ships, current->getPosition());
+        ships = shown->sortByDistance(ships, current->getPosition());
     for (PhysicalObject* object : ships)
         if (Ship* ship = dynamic_cast<Ship*>(object))
             addShipEntry(ship, current);
@@ -352,9 +362,10 @@ void ShipSwitch::addShipEntry(Ship* ship, Ship* current)
 
 Ship* ShipSwitch::shipOfEntry(const CEGUI::ListboxItem* item) const
 {
-    if (!item || !world || item->getID() >= entryNames.size() || entryNames[item->getID()].empty())
+    WorldManager* shown = currentWorld();
+    if (!item || !shown || item->getID() >= entryNames.size() || entryNames[item->getID()].empty())
         return nullptr;
-    return dynamic_cast<Ship*>(world->findShipByName(entryNames[item->getID()]));
+    return dynamic_cast<Ship*>(shown->findShipByName(entryNames[item->getID()]));
 }
 
 void ShipSwitch::selectEntry(std::size_t row)

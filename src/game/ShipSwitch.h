@@ -52,6 +52,7 @@ public:
 private:
     struct Connections;
 
+    WorldManager* currentWorld() const;
     void subscribeEvents();
     void createPreview();
     void destroyPreview();

@@ -12,6 +12,7 @@
 #include "game/MapCam.h"
 #include "game/OmniCam.h"
 #include "game/RttCam.h"
+#include "platform/Sound.h"
 #include "WorldFixture.h"
 #include "support/HeadlessEngine.h"
 
@@ -230,6 +231,25 @@ TEST_F(OmniCamTest, PlanePickHitsTheHeightAndMissesWhenLookingAway)
     EXPECT_NEAR(hit.x, 0.0f, 1e-3f);
     EXPECT_NEAR(hit.z, 0.0f, 1e-3f);
     EXPECT_EQ(rig->pickPlanePoint(0.5f, 0.5f, 200.0f), Ogre::Vector3::ZERO) << "the plane is behind the camera";
+}
+
+TEST_F(OmniCamTest, ActivatingHangsTheListenerOnTheRigAndTheFieldOfViewFollowsTheOption)
+{
+    SoundManager sounds; // silent: no device opened
+    rig = std::make_unique<OmniCam>(scene, "rigCamera");
+    rig->activate();
+    ASSERT_NE(sounds.getListener(), nullptr);
+    EXPECT_EQ(sounds.getListener()->getParentSceneNode(), rig->getRollNode());
+    EXPECT_EQ(rig->getCamera()->getParentSceneNode(), rig->getRollNode());
+
+    // The option is the horizontal angle; the camera takes half of it over the aspect ratio.
+    rig->setAspect(2.0f);
+    EXPECT_FLOAT_EQ(rig->applyFovOption(120.0f), 30.0f);
+    EXPECT_FLOAT_EQ(rig->getFovY(), 30.0f);
+    EXPECT_FLOAT_EQ(rig->getFovX(), 60.0f);
+    EXPECT_FLOAT_EQ(rig->getCamera()->getFOVy().valueDegrees(), 30.0f);
+    rig.reset();
+    EXPECT_EQ(sounds.getListener()->getParentSceneNode(), nullptr) << "the rig lets go of the listener";
 }
 
 TEST_F(OmniCamTest, MapRigDeletedThroughTheBaseRemovesItsMarker)

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include <OgreCamera.h>
+#include <OgreLight.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <gtest/gtest.h>
@@ -68,6 +69,9 @@ TEST_F(ShipCamTest, StartsInTheCockpitAndChangesToChaseAndOrbit)
     EXPECT_EQ(rig->getMainNode()->getPosition(), definition->cockpitInitPos);
     EXPECT_FLOAT_EQ(rig->getMinDistance(), first->getRadius());
     EXPECT_FLOAT_EQ(rig->getMaxDistance(), 20.0f * first->getRadius());
+    ASSERT_NE(rig->getLight(), nullptr);
+    EXPECT_EQ(rig->getLight()->getParentSceneNode(), rig->getMainNode());
+    EXPECT_EQ(rig->getLight()->getType(), Ogre::Light::LT_POINT);
 
     rig->enterChaseView();
     EXPECT_TRUE(rig->isChaseView());
