@@ -471,13 +471,19 @@ bool OgreFramework::keyPressed(const OIS::KeyEvent&)
     return true;
 }
 
-void OgreFramework::takeScreenshot()
+std::string OgreFramework::takeScreenshot()
 {
     const std::string name = nextFreeScreenshotName(
         screenshotTag, screenshotCounter, [](const std::string& file) { return std::filesystem::exists(file); });
+    if (!renderWindow)
+    {
+        logMessage("The screenshot " + name + " was not taken: there is no window.");
+        return "";
+    }
     try
     {
         renderWindow->writeContentsToFile(name);
+        return name;
     }
     catch (const std::exception& e)
     {
@@ -485,6 +491,7 @@ void OgreFramework::takeScreenshot()
         showNotice("The screenshot " + name + " could not be written in " + currentDirectory() + ".");
         logMessage(std::string("Screenshot error: ") + e.what());
     }
+    return "";
 }
 
 void OgreFramework::showNotice(const std::string& text)

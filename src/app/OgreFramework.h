@@ -99,6 +99,10 @@ public:
     // A short line at the top of the screen for some seconds, over whichever scene is shown; also logged.
     void showNotice(const std::string& text);
 
+    // The window's picture as "screenshot_" + tag + "_" + the next free counter + ".png"; answers the file
+    // written, or "" when there is no window or the write failed (logged, and the player told).
+    std::string takeScreenshot();
+
     bool keyPressed(const OIS::KeyEvent& event) override;
     bool keyReleased(const OIS::KeyEvent&) override { return true; }
     bool mouseMoved(const OIS::MouseEvent&) override { return true; }
@@ -183,7 +187,6 @@ private:
     void createDebugOverlay();
     void createParticleManager();
     void createSoundManager();
-    void takeScreenshot();
     void createNoticeOverlay();
     void updateNotice(double milliseconds);
     void showOverlaysOfViewedScene();

@@ -252,6 +252,13 @@ private:
     // GameStateEvents.cpp
 
     // GameStateInput.cpp
+    // The keyboard that sent the event, else the one the game listens to; null in tests without one.
+    const OIS::Keyboard* keyboardOf(const OIS::KeyEvent& event) const;
+    void passKeyToMenu(const OIS::KeyEvent& event);
+    void toggleDebugOverlay();
+    void runDeveloperKey(OIS::KeyCode key);
+    void cyclePolygonMode();
+    void runTacticalKey(OIS::KeyCode key, const OIS::Keyboard* keys);
 
     // GameStateSaves.cpp
 

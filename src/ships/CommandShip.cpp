@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <ostream>
 
+#include <CEGUI/widgets/Listbox.h>
+#include <CEGUI/widgets/ListboxItem.h>
 #include <rapidxml/rapidxml.hpp>
 
+#include "common/GuiFunctions.h"
 #include "common/Log.h"
 #include "ships/CargoBay.h"
 #include "ships/CommandShipUpgrades.h"
@@ -225,6 +228,31 @@ CommandShipUpgrade* CommandShip::findUpgrade(int id, int type) const
             return upgrade;
     return nullptr;
 }
+
+// --- Ability lists ----------------------------------------------------------------------------------
+
+namespace {
+
+const char* abilityListName(int screen)
+{
+    return screen == 2 ? "Tactical/CommandShipAbilities/lstAbilities" : "HUD/CommandShip/lstAbilities";
+}
+
+} // namespace
+
+void* CommandShip::getSelectedAbility(int screen) const
+{
+    const auto* list = dynamic_cast<CEGUI::Listbox*>(findWindow(abilityListName(screen)));
+    const CEGUI::ListboxItem* item = list ? list->getFirstSelectedItem() : nullptr;
+    return item ? item->getUserData() : nullptr;
+}
+
+// No ability kind exists yet, so there is nothing an entry could start.
+void CommandShip::activateAbility(void*) {}
+
+void CommandShip::selectPreviousAbility(int screen) { selectPreviousListItem(abilityListName(screen)); }
+
+void CommandShip::selectNextAbility(int screen) { selectNextListItem(abilityListName(screen)); }
 
 void CommandShip::notifyObjectRemoved(PhysicalObject* object)
 {

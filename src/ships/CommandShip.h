@@ -62,6 +62,13 @@ public:
     int getState() const { return state; }
     const std::vector<CommandShipUpgrade*>& getQueue() const { return queue; }
 
+    // The two ability lists: screen 2 is the command map's, any other value the flight HUD's. Nothing
+    // puts abilities into them yet, so the selection is always empty and activating it does nothing.
+    void* getSelectedAbility(int screen) const;
+    void activateAbility(void* ability);
+    void selectPreviousAbility(int screen);
+    void selectNextAbility(int screen);
+
     // An object left the world; the upgrades hear of it, and the ship itself is let go.
     void notifyObjectRemoved(PhysicalObject* object);
 
