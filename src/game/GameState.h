@@ -241,6 +241,13 @@ private:
     void startSounds();
 
     // GameStateModes.cpp
+    // The game's sound manager (the process's when none was given), and the interface cues.
+    SoundManager* sounds() const;
+    InterfaceSounds* cueSounds() const;
+    void pauseSounds();
+    void resumeSounds();
+    // previousMode = mode, then mode = next.
+    void setModeFrom(int next);
 
     // GameStateEvents.cpp
 
@@ -327,6 +334,8 @@ private:
     // GameStateModes.cpp
 
     // GameStateEvents.cpp
+    // Command ships replaced by a later report; others may still hold them, so they live on with the state.
+    std::vector<std::unique_ptr<CommandShip>> retiredCommandShips;
 
     // GameStateInput.cpp
 
