@@ -357,25 +357,6 @@ bool GameState::keyReleased(const OIS::KeyEvent& event)
     return OgreFramework::getSingleton().keyReleased(event);
 }
 
-// --- World events -----------------------------------------------------------------------------------
-
-void GameState::onObjectAdded(PhysicalObject*) {}
-
-void GameState::onObjectRemoved(PhysicalObject* object, bool)
-{
-    if (commandShip)
-        commandShip->notifyObjectRemoved(object);
-}
-
-void GameState::onObjectFactionChanged(PhysicalObject*) {}
-void GameState::refreshTacticalObject(PhysicalObject*) {}
-void GameState::onStationBuilt(PhysicalObject*) {}
-void GameState::onMissileLaunched(PhysicalObject*) {}
-void GameState::notifyBuild(int, int, int, int) {}
-void GameState::notifyUpgrade(int, int, int) {}
-void GameState::notifyCapture(int, PhysicalObject*, int) {}
-void GameState::notifyPickUp(int, PhysicalObject*, PhysicalObject*) {}
-
 bool GameState::mouseMoved(const OIS::MouseEvent&) { return true; }
 bool GameState::mousePressed(const OIS::MouseEvent&, OIS::MouseButtonID) { return true; }
 bool GameState::mouseReleased(const OIS::MouseEvent&, OIS::MouseButtonID) { return true; }
@@ -383,20 +364,7 @@ bool GameState::buttonPressed(const OIS::JoyStickEvent&, int) { return true; }
 bool GameState::buttonReleased(const OIS::JoyStickEvent&, int) { return true; }
 bool GameState::axisMoved(const OIS::JoyStickEvent&, int) { return true; }
 
-void GameState::createCommandShipController(PhysicalObject* ship)
-{
-    destroyCommandShipController();
-    commandShip = new CommandShip();
-    commandShip->init(ship);
-}
-
 // --- Gate travel and map changes --------------------------------------------------------------------
-
-void GameState::onPlayerShipGone(PhysicalObject* ship)
-{
-    // The ship camera and the HUD that would follow the ship out do not exist yet.
-    logMessage("GameState: the player's ship " + ship->getName() + " passed a gate");
-}
 
 void GameState::stopAllSounds()
 {
@@ -428,14 +396,6 @@ void GameState::requestMapChange(const std::string& mapName, bool bShips, bool b
 void GameState::setPreserveShips(bool value)
 {
     bPreserveShips = value;
-}
-
-void GameState::restorePlayerShipControl()
-{
-    if (!worldManager)
-        return;
-    if (Ship* ship = worldManager->getPlayerShip(false))
-        ship->setAIActive(false);
 }
 
 void GameState::changeMap()
