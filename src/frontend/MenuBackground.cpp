@@ -23,7 +23,7 @@
 #include "data/StationDefinition.h"
 #include "data/TurretDefinition.h"
 #include "frontend/PlacementReaders.h"
-#include "frontend/SettingsFile.h"
+#include "common/SettingsFile.h"
 
 namespace
 {

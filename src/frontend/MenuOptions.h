@@ -7,7 +7,7 @@
 
 #include <OgreConfigOptionMap.h>
 
-#include "frontend/OptionsFiles.h"
+#include "common/OptionsFiles.h"
 
 namespace Ogre { class Camera; class RenderSystem; class Root; }
 class OgreFramework;

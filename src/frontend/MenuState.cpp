@@ -10,7 +10,7 @@
 #include "frontend/MenuOptions.h"
 #include "frontend/NewsFeed.h"
 #include "frontend/NewsSettings.h"
-#include "frontend/SettingsFile.h"
+#include "common/SettingsFile.h"
 #include "frontend/TutorialEntry.h"
 #include "platform/Os.h"
 #include "platform/Sound.h"

@@ -1,7 +1,7 @@
 #include "frontend/NewsSettings.h"
 
 #include "common/Files.h"
-#include "frontend/SettingsFile.h"
+#include "common/SettingsFile.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "app/OgreFramework.h"
 #include "frontend/FrontendTestSupport.h"
 #include "frontend/MenuOptions.h"
-#include "frontend/OptionsFiles.h"
+#include "common/OptionsFiles.h"
 #include "platform/Sound.h"
 #include "support/HeadlessEngine.h"
 

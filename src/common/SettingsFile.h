@@ -1,4 +1,4 @@
-// The small files the front end keeps for the player (the options, the last menu background shown). They
+// The small files the game keeps for the player (the options, the last menu background shown). They
 // are read from and written to one folder of the game folder, so what the game writes is what it reads
 // back next time. They are the player's own files: a broken or unwritable one never ends the game.
 #pragma once

@@ -1,12 +1,13 @@
-#include "frontend/OptionsFiles.h"
+#include "common/OptionsFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
 #include "common/Files.h"
 #include "common/Log.h"
+#include "common/SettingsFile.h"
 #include "common/XmlValues.h"
-#include "frontend/SettingsFile.h"
 
 namespace
 {
@@ -32,12 +33,19 @@ void readVolume(float& value, XmlNode* top, const char* name, const std::string&
                                  formatReal(value));
 }
 
-// Wide enough for any taste, narrow enough that the camera still has a view.
+} // namespace
+
 bool isUsableFov(float degrees)
 {
-    return std::isfinite(degrees) && degrees > 0.0f && degrees < 360.0f;
+    return std::isfinite(degrees) && degrees >= MinFov && degrees <= MaxFov;
 }
-} // namespace
+
+float clampFov(float degrees)
+{
+    if (!std::isfinite(degrees))
+        return GraphicsOptions().fov;
+    return std::min(std::max(degrees, MinFov), MaxFov);
+}
 
 OptionsFiles::OptionsFiles(std::string folder) : mFolder(std::move(folder)) {}
 
@@ -76,8 +84,14 @@ GraphicsOptions OptionsFiles::readGraphicsOptions() const
         if (isUsableFov(fov))
             options.fov = fov;
         else
-            logDataWarning(document.path(), "\"fov\" " + formatReal(fov) + " gives no view; using " +
-                                                formatReal(options.fov));
+        {
+            // A field of view that gives no picture at all was never meant; one just past the range was.
+            const bool noView = !std::isfinite(fov) || fov <= 0.0f || fov >= 180.0f;
+            if (!noView)
+                options.fov = clampFov(fov);
+            logDataWarning(document.path(), "\"fov\" " + formatReal(fov) + " is not between " + formatReal(MinFov) +
+                                                " and " + formatReal(MaxFov) + "; using " + formatReal(options.fov));
+        }
     }
     return options;
 }

@@ -21,6 +21,14 @@ struct GraphicsOptions
     float fov = 120.0f; // degrees, across the screen
 };
 
+// The field of view the options allow, in degrees across the screen: wide enough for any taste, narrow
+// enough that the projection still shows the scene without tearing it apart.
+constexpr float MinFov = 30.0f;
+constexpr float MaxFov = 170.0f;
+bool isUsableFov(float degrees);
+// The nearest allowed field of view; a value that is no number gives the default.
+float clampFov(float degrees);
+
 class OptionsFiles
 {
 public:

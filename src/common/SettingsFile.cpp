@@ -1,4 +1,4 @@
-#include "frontend/SettingsFile.h"
+#include "common/SettingsFile.h"
 
 #include <filesystem>
 #include <fstream>
