@@ -355,28 +355,39 @@ void OgreFramework::createSoundManager()
     soundManager->setDistanceModel(kAlLinearDistance);
 }
 
+// Without a window (the game run headless by tests) there is nothing to draw: the screen's values are only kept.
 void OgreFramework::showLoadingScreen(Ogre::SceneManager* otherSceneManager)
 {
-    guiSystem->getDefaultGUIContext().setRootWindow(loadingScreenRoot);
-    loadingScreenRoot->show();
-    hideCursor();
+    loadingProgressShown.clear();
+    if (guiSystem && loadingScreenRoot)
+    {
+        guiSystem->getDefaultGUIContext().setRootWindow(loadingScreenRoot);
+        loadingScreenRoot->show();
+        hideCursor();
+    }
     clearRenderQueue(loadingBarSceneManager);
     clearRenderQueue(otherSceneManager);
     Ogre::Pass::processPendingPassUpdates();
-    viewport->setCamera(loadingBarCamera);
+    if (viewport)
+        viewport->setCamera(loadingBarCamera);
     renderOneFrame();
 }
 
 void OgreFramework::setLoadingProgress(float progress)
 {
+    loadingProgressShown.push_back(progress);
     if (loadingScreenRoot && loadingScreenRoot->isChild("ProgressBar"))
         static_cast<CEGUI::ProgressBar*>(loadingScreenRoot->getChild("ProgressBar"))->setProgress(progress);
+    if (!renderWindow)
+        return;
     renderOneFrame();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 }
 
 bool OgreFramework::renderOneFrame()
 {
+    if (!root || !renderWindow)
+        return false;
     showOverlaysOfViewedScene();
     return root->renderOneFrame();
 }
@@ -384,16 +395,20 @@ bool OgreFramework::renderOneFrame()
 void OgreFramework::hideLoadingScreen(Ogre::SceneManager* sceneManager, Ogre::Camera* camera)
 {
     setLoadingProgress(1.0f);
-    if (CEGUI::Window* sheet = guiSystem->getDefaultGUIContext().getRootWindow())
-        sheet->hide();
+    if (guiSystem)
+        if (CEGUI::Window* sheet = guiSystem->getDefaultGUIContext().getRootWindow())
+            sheet->hide();
     clearRenderQueue(loadingBarSceneManager);
     clearRenderQueue(sceneManager);
     Ogre::Pass::processPendingPassUpdates();
-    viewport->setCamera(camera);
+    if (viewport)
+        viewport->setCamera(camera);
 }
 
 void OgreFramework::clearAllRenderQueues()
 {
+    if (!root)
+        return;
     for (const auto& entry : root->getSceneManagers())
         clearRenderQueue(entry.second);
     Ogre::Pass::processPendingPassUpdates();
@@ -401,6 +416,9 @@ void OgreFramework::clearAllRenderQueues()
 
 float OgreFramework::getAspectRatio() const
 {
+    // Headless: the size the GUI is laid out for.
+    if (!viewport)
+        return 1024.0f / 768.0f;
     return static_cast<float>(viewport->getActualWidth()) / static_cast<float>(viewport->getActualHeight());
 }
 
@@ -472,6 +490,9 @@ void OgreFramework::takeScreenshot()
 void OgreFramework::showNotice(const std::string& text)
 {
     logMessage(text);
+    // Headless there are no overlays: the log keeps the line.
+    if (!Ogre::OverlayManager::getSingletonPtr())
+        return;
     if (!noticeOverlay)
         createNoticeOverlay();
     if (!noticeText)

@@ -8,6 +8,7 @@
 #include <OISMouse.h>
 
 #include <string>
+#include <vector>
 
 #include "common/ProcessWide.h"
 
@@ -152,6 +153,8 @@ public:
 
     Ogre::SceneManager* loadingBarSceneManager = nullptr;
     Ogre::Camera* loadingBarCamera = nullptr;
+    // The loading-bar values given since the loading screen was last shown, in order (tests read them).
+    std::vector<float> loadingProgressShown;
 
     LaunchMode launchMode = LAUNCH_NEW_GAME;
     std::string launchWorldFile;

@@ -26,6 +26,7 @@ namespace
 {
 const char* const MenuMusic = "musicMenu";
 const char* const NewsBox = "News_Feed";
+const char* const RefusalText = "txtRefusal";
 const char* const SelectionBrush = "kvGuiWidgets/MultiListSelectionBrush";
 
 const char* const Panels[] = {"MainMenu/Tutorials", "MainMenu/Load", "MainMenu/InstantAction",
@@ -733,8 +734,30 @@ bool MenuState::onExitYes(const CEGUI::EventArgs&)
 
 // --- Hand-offs ---
 
+void MenuState::showRefusal(const std::string& text)
+{
+    mRefusal = text;
+    CEGUI::Window* sheet = OgreFramework::getSingleton().mainMenuRoot;
+    if (!sheet)
+        return;
+    if (!sheet->isChild(RefusalText))
+    {
+        CEGUI::Window* label = CEGUI::WindowManager::getSingleton().createWindow("kvGui/StaticText", RefusalText);
+        label->setProperty("HorzFormatting", "WordWrapCentreAligned");
+        label->setProperty("TextColours", "FFFFB040");
+        label->setPosition(CEGUI::UVector2(CEGUI::UDim(0.2f, 0), CEGUI::UDim(0.02f, 0)));
+        label->setSize(CEGUI::USize(CEGUI::UDim(0.6f, 0), CEGUI::UDim(0.08f, 0)));
+        sheet->addChild(label);
+    }
+    CEGUI::Window* label = sheet->getChild(RefusalText);
+    label->setText(text);
+    label->setVisible(!text.empty());
+}
+
 void MenuState::launch(LaunchMode mode, const char* stateName)
 {
+    if (!mRefusal.empty())
+        showRefusal(std::string());
     OgreFramework::getSingleton().setLaunchMode(mode);
     logMessage(std::string("Main menu: launch mode ") + std::to_string(mode) + ", " + stateName);
     parent->pushAppState(findStateByName(stateName));

@@ -70,6 +70,9 @@ public:
     MenuOptions& options() { return *mOptions; }
     // The scene behind the menu; null until entered.
     MenuBackground* background() const { return mBackground.get(); }
+    // A game that could not start says why on the menu's sheet until the next launch.
+    void showRefusal(const std::string& text);
+    const std::string& refusalText() const { return mRefusal; }
 
 private:
     using Handler = bool (MenuState::*)(const CEGUI::EventArgs&);
@@ -137,4 +140,5 @@ private:
     std::unique_ptr<InterfaceSounds> mInterfaceSounds;
     std::unique_ptr<MenuOptions> mOptions;
     std::unique_ptr<MenuBackground> mBackground;
+    std::string mRefusal;
 };

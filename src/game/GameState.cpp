@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <stdexcept>
 
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
@@ -14,6 +16,7 @@
 #include "common/Log.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
+#include "frontend/MenuState.h"
 #include "platform/Sound.h"
 #include "sound/InterfaceSounds.h"
 #include "sound/MusicPlayer.h"
@@ -28,10 +31,33 @@ namespace {
 
 const char* const FIRST_CAMPAIGN_MAP = "00-palmWorld";
 const char* const MAP_EXTENSION = ".xml";
+const float DEFEAT_QUIT_SECONDS = 180.0f;
 
+// Headless games (tests) and bare game states (world tests) may run without the framework.
 void setLoadingProgress(float progress)
 {
-    OgreFramework::getSingleton().setLoadingProgress(progress);
+    if (OgreFramework* framework = OgreFramework::getSingletonPtr())
+        framework->setLoadingProgress(progress);
+}
+
+// Reads and parses directory/name whole. A file that is missing or malformed throws with a message for
+// the player that names it; nothing of the game has been touched by then.
+void readGameFile(XmlDocument& document, std::vector<char>& buffer, const std::string& directory,
+                  const std::string& name, const char* what)
+{
+    const std::string path = joinPath(directory, name);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        throw std::runtime_error(std::string("The ") + what + " file " + path + " could not be opened.");
+    buffer = readTextFile(directory, name);
+    try
+    {
+        parseXmlDocument(document, buffer, path);
+    }
+    catch (const std::exception& e)
+    {
+        throw std::runtime_error(std::string("The ") + what + " file " + path + " could not be read: " + e.what());
+    }
 }
 
 } // namespace
@@ -43,7 +69,10 @@ GameState::~GameState()
     if (OgreFramework* framework = OgreFramework::getSingletonPtr())
         framework->forgetSounds(mMusic.get(), mInterfaceSounds.get());
     destroyWorldManager();
+    delete missionManager;
+    missionManager = nullptr;
     delete researchManager;
+    researchManager = nullptr;
 }
 
 void GameState::setResearchManager(ResearchManager* manager)
@@ -59,44 +88,136 @@ void GameState::setResearchManager(ResearchManager* manager)
 void GameState::enter()
 {
     resetGameFlags();
-    logMessage("Entering GameState...");
-    OgreFramework& framework = OgreFramework::getSingleton();
-    framework.showLoadingScreen(nullptr);
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    createSceneManagers();
-    if (SoundManager* sounds = SoundManager::getSingletonPtr())
-        sounds->setSceneManager(sceneManager);
-    startSounds();
-    createCamera();
-    setLoadingProgress(0.1f);
-    createWorldManager(sceneManager, tacticalSceneManager);
-    setLoadingProgress(0.2f);
-    startGame();
-    placeCamera();
-    setLoadingProgress(0.6f);
-    setLoadingProgress(0.8f);
-    setLoadingProgress(0.9f);
-    framework.hideLoadingScreen(sceneManager, camera);
-    framework.guiSystem->getDefaultGUIContext().setRootWindow(nullptr);
-    worldManager->clearMessages();
-    logMessage("Game started: " + (mapFile.empty() ? std::string("no map") : mapFile));
-}
-
-void GameState::resetGameFlags()
-{
     mapFile.clear();
     mapDirectory.clear();
     pendingMapName.clear();
     arrivalGateName.clear();
-    mode = GAME_MODE_SHIP;
-    previousMode = GAME_MODE_SHIP;
-    bMapChangeThroughGate = false;
-    bPreserveShips = false;
-    bPreserveStations = false;
-    paused = false;
+    refusal.clear();
+    logMessage("Entering GameState...");
+    OgreFramework& framework = OgreFramework::getSingleton();
+    framework.showLoadingScreen(nullptr);
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    keyboard = framework.keyboard;
+    mouse = framework.mouse;
+    joystick = framework.joystick;
+    createSceneManagers();
+    soundManager = SoundManager::getSingletonPtr();
+    if (soundManager)
+        soundManager->setSceneManager(sceneManager);
+    startSounds();
+    createCamera();
+    setLoadingProgress(0.1f);
+    syncGuiCursorToMouse();
+    createWorldManager(sceneManager, tacticalSceneManager);
+    setLoadingProgress(0.2f);
+    if (!startLaunchedGame())
+    {
+        finishRefusedEnter();
+        return;
+    }
+    placeCamera();
+    setLoadingProgress(0.6f);
+    listenToDevices();
+    setLoadingProgress(0.8f);
+    setLoadingProgress(0.9f);
+    framework.hideLoadingScreen(sceneManager, camera);
+    if (framework.guiSystem)
+        framework.guiSystem->getDefaultGUIContext().setRootWindow(nullptr);
+    worldManager->clearMessages();
+    logMessage("Game started: " + (mapFile.empty() ? std::string("no map") : mapFile));
+}
+
+// The launch handler of the launch mode; false when what it names could not be loaded (the game is
+// refused and goes back to the menu).
+bool GameState::startLaunchedGame()
+{
+    try
+    {
+        switch (OgreFramework::getSingleton().getLaunchMode())
+        {
+        case LAUNCH_NEW_GAME:
+            startMainGame();
+            break;
+        case LAUNCH_LOAD_GAME:
+            startLoadedGame();
+            break;
+        case LAUNCH_TUTORIAL:
+            startTutorial();
+            break;
+        case LAUNCH_INSTANT_ACTION:
+        case LAUNCH_CUSTOM_BATTLE:
+            startBattleMap();
+            break;
+        default:
+            logMessage("GameState: nothing to load for launch mode " +
+                       std::to_string(OgreFramework::getSingleton().getLaunchMode()));
+            break;
+        }
+    }
+    catch (const std::exception& e)
+    {
+        refuseGame(e.what());
+    }
+    return refusal.empty();
+}
+
+// The game cannot go on: the player reads why on the main menu (and the log has it), and the state
+// leaves at the start of the next frame, so nothing is deleted under the code that found the fault.
+void GameState::refuseGame(const std::string& text)
+{
+    refusal = "The game could not start. " + text;
+    logMessage("GameState: " + refusal);
+    quitRequested = true;
+    if (auto* menu = dynamic_cast<MenuState*>(findStateByName("MenuState")))
+        menu->showRefusal(refusal);
+    else if (OgreFramework* framework = OgreFramework::getSingletonPtr())
+        framework->showNotice(refusal);
+}
+
+// The loading screen goes; what was built stays for exit, which the next frame's pop runs.
+void GameState::finishRefusedEnter()
+{
+    OgreFramework& framework = OgreFramework::getSingleton();
+    framework.hideLoadingScreen(sceneManager, camera);
+    if (framework.guiSystem)
+        framework.guiSystem->getDefaultGUIContext().setRootWindow(nullptr);
+}
+
+void GameState::listenToDevices()
+{
+    if (keyboard)
+        keyboard->setEventCallback(this);
+    if (mouse)
+        mouse->setEventCallback(this);
+    if (joystick)
+        joystick->setEventCallback(this);
+}
+
+void GameState::syncGuiCursorToMouse()
+{
+    CEGUI::System* gui = CEGUI::System::getSingletonPtr();
+    if (!mouse || !gui)
+        return;
+    const OIS::MouseState& state = mouse->getMouseState();
+    gui->getDefaultGUIContext().injectMousePosition(static_cast<float>(state.X.abs), static_cast<float>(state.Y.abs));
+}
+
+void GameState::resetGameFlags()
+{
+    inGameMenuOpen = false;
     bNoTactical = false;
     bNoShipChange = false;
+    gameOver = false;
+    paused = false;
     quitRequested = false;
+    menuSubScreenOpen = false;
+    swallowNextMouseRelease = false;
+    bPreserveShips = false;
+    bPreserveStations = false;
+    bMapChangeThroughGate = false;
+    autosaveCountdown = autosaveInterval;
+    mode = GAME_MODE_SHIP;
+    previousMode = GAME_MODE_SHIP;
 }
 
 void GameState::createSceneManagers()
@@ -118,7 +239,9 @@ void GameState::createCamera()
     camera = sceneManager->createCamera("ShipCamera");
     camera->setNearClipDistance(1);
     // Suns stand tens of thousands of units away.
-    if (framework.root->getRenderSystem()->getCapabilities()->hasCapability(Ogre::RSC_INFINITE_FAR_PLANE))
+    const Ogre::RenderSystem* renderSystem = framework.root->getRenderSystem();
+    if (renderSystem && renderSystem->getCapabilities() &&
+        renderSystem->getCapabilities()->hasCapability(Ogre::RSC_INFINITE_FAR_PLANE))
         camera->setFarClipDistance(0);
     else
         camera->setFarClipDistance(200000);
@@ -148,24 +271,7 @@ void GameState::destroyCommandShipController()
     commandShip = nullptr;
 }
 
-void GameState::startGame()
-{
-    switch (OgreFramework::getSingleton().getLaunchMode())
-    {
-    case LAUNCH_NEW_GAME:
-        startMainGame();
-        break;
-    case LAUNCH_INSTANT_ACTION:
-    case LAUNCH_CUSTOM_BATTLE:
-        startBattleMap();
-        break;
-    default:
-        // Saved games and tutorials start in an empty world until their loaders exist.
-        logMessage("GameState: nothing to load for launch mode " +
-                   std::to_string(OgreFramework::getSingleton().getLaunchMode()));
-        break;
-    }
-}
+// --- Launch handlers --------------------------------------------------------------------------------
 
 void GameState::startMainGame()
 {
@@ -174,46 +280,74 @@ void GameState::startMainGame()
     setLoadingProgress(0.5f);
 }
 
+void GameState::startLoadedGame()
+{
+    logMessage("GameState: loading the saved game \"" + OgreFramework::getSingleton().launchSaveName + "\"");
+}
+
+// The tutorial's world is only its objects: its map keys are not read, its missions come from the
+// objective file alone.
+void GameState::startTutorial()
+{
+    setLoadingProgress(0.3f);
+    const OgreFramework& framework = OgreFramework::getSingleton();
+    const std::string directory = gameModeDataDirectory(LAUNCH_TUTORIAL);
+    const std::string name = framework.launchWorldFile + MAP_EXTENSION;
+    std::vector<char> buffer;
+    XmlDocument document;
+    readGameFile(document, buffer, directory, name, "tutorial");
+    mapFile = joinPath(directory, name);
+    mapDirectory = directory;
+    worldManager->loadMap(&document, mapFile);
+    setLoadingProgress(0.4f);
+    setLoadingProgress(0.5f);
+}
+
 void GameState::startBattleMap()
 {
     const OgreFramework& framework = OgreFramework::getSingleton();
     const std::string directory = gameModeDataDirectory(framework.getLaunchMode());
     std::string mapName = framework.launchWorldFile;
-    if (mapName.empty() || !fileExists(mapName + MAP_EXTENSION, directory))
+    if (mapName.empty())
     {
-        // No battle chosen (or it is gone): the first map of the folder keeps the game playable.
+        // Started without a battle (from the command line): the first map of the folder.
         const std::vector<std::string> maps = listFiles(directory, MAP_EXTENSION);
-        std::string fallback;
         if (!maps.empty())
-            fallback = maps.front().substr(0, maps.front().size() - std::string(MAP_EXTENSION).size());
-        const std::string why = mapName.empty() ? "no battle map chosen" : "battle map \"" + mapName + "\" not found";
-        logMessage("GameState: " + why + " in " + directory + "; loading \"" + fallback + "\"");
-        mapName = fallback;
+            mapName = maps.front().substr(0, maps.front().size() - std::string(MAP_EXTENSION).size());
+        logMessage("GameState: no battle map chosen in " + directory + "; loading \"" + mapName + "\"");
     }
-    if (!mapName.empty())
-        loadMap(directory, mapName);
+    loadMap(directory, mapName);
     setLoadingProgress(0.5f);
 }
 
+// --- Maps -------------------------------------------------------------------------------------------
+
 void GameState::loadMap(const std::string& directory, const std::string& mapName)
+{
+    std::vector<char> buffer;
+    XmlDocument document;
+    readGameFile(document, buffer, directory, mapName + MAP_EXTENSION, "map");
+    loadMapDocument(document, directory, mapName);
+}
+
+void GameState::loadMapDocument(XmlDocument& document, const std::string& directory, const std::string& mapName)
 {
     mapFile = joinPath(directory, mapName + MAP_EXTENSION);
     mapDirectory = directory;
-    std::vector<char> buffer = readTextFile(directory, mapName + MAP_EXTENSION);
-    XmlDocument document;
-    parseXmlDocument(document, buffer, mapFile);
     researchFile.clear();
     if (document.first_node("researchFile"))
-        // The research manager is made from this once research exists.
+    {
         researchFile = readStringChild(&document, "researchFile");
+    }
     bNoTactical = readBoolChild(&document, "bNoTactical");
     bNoShipChange = readBoolChild(&document, "bNoShipChange");
     if (worldManager)
         worldManager->loadMap(&document, mapFile);
     objectiveFile.clear();
     if (document.first_node("objectiveFile"))
-        // The mission manager is made from this once missions exist.
+    {
         objectiveFile = readStringChild(&document, "objectiveFile");
+    }
 }
 
 // The player's ship, else the first ship of the player's faction, else the first ship.
@@ -228,7 +362,6 @@ PhysicalObject* GameState::findViewedShip() const
             return ship;
     return ships.empty() ? nullptr : ships.front();
 }
-
 // A fixed view from behind and above the ship (ships face -Z) until the camera rigs exist: turned a
 // little to the right and tilted down, so the ship sits low in the frame and what lies ahead (lit
 // from the side rather than against the light) fills the rest.
@@ -266,6 +399,22 @@ void GameState::exit()
     // The world's objects live in the scenes: they go first.
     destroyWorldManager();
     destroyScene();
+    inGameMenuOpen = false;
+    delete missionManager;
+    missionManager = nullptr;
+    delete researchManager;
+    researchManager = nullptr;
+}
+
+void GameState::destroyGameObjects()
+{
+    if (mode != GAME_MODE_SHIP)
+        mode = GAME_MODE_SHIP;
+    destroyWorldManager();
+    delete researchManager;
+    researchManager = nullptr;
+    delete missionManager;
+    missionManager = nullptr;
 }
 
 // A new pair for this game replaces the last game's; made before the old goes, so the process's music
@@ -306,14 +455,16 @@ void GameState::destroyScene()
 bool GameState::pause()
 {
     logMessage("Pausing GameState...");
-    OgreFramework::getSingleton().guiSystem->getDefaultGUIContext().setRootWindow(nullptr);
+    if (CEGUI::System* gui = OgreFramework::getSingleton().guiSystem)
+        gui->getDefaultGUIContext().setRootWindow(nullptr);
     return true;
 }
 
 void GameState::resume()
 {
     logMessage("Resuming GameState...");
-    OgreFramework::getSingleton().viewport->setCamera(camera);
+    if (Ogre::Viewport* viewport = OgreFramework::getSingleton().viewport)
+        viewport->setCamera(camera);
     quitRequested = false;
 }
 
@@ -323,23 +474,57 @@ void GameState::update(double milliseconds)
 {
     if (quitRequested)
     {
-        parent->popAppState();
+        if (parent)
+            parent->popAppState();
         return;
     }
-    const float seconds = static_cast<float>(milliseconds / 1000.0);
-    if (SoundManager* sounds = SoundManager::getSingletonPtr())
-        sounds->update(seconds);
-    if (mode == GAME_MODE_MAP_CHANGE)
+    frameSeconds = static_cast<float>(milliseconds / 1000.0);
+    if (SoundManager* sounds = soundManager ? soundManager : SoundManager::getSingletonPtr())
+        sounds->update(frameSeconds);
+    switch (mode)
     {
+    case GAME_MODE_SHIP:
+    case GAME_MODE_TACTICAL:
+    case GAME_MODE_SHIP_SWITCH:
+        updatePlay();
+        break;
+    case GAME_MODE_MAP_CHANGE:
         changeMap();
-        return;
+        break;
+    default:
+        break;
     }
+}
+
+void GameState::updatePlay()
+{
+    updateQuitCountdown();
     if (paused)
         return;
-    if (worldManager)
-        worldManager->update(seconds);
     if (commandShip)
-        commandShip->update(seconds);
+        commandShip->update(frameSeconds);
+    if (worldManager)
+        worldManager->update(frameSeconds);
+}
+
+// --- Defeat -----------------------------------------------------------------------------------------
+
+void GameState::onDefeat(PhysicalObject*)
+{
+    if (gameOver)
+        return;
+    quitCountdown = DEFEAT_QUIT_SECONDS;
+    gameOver = true;
+}
+
+// Counted in play frames only, paused or not: the defeat screen stays three minutes, then the menu.
+void GameState::updateQuitCountdown()
+{
+    if (!gameOver)
+        return;
+    quitCountdown -= frameSeconds;
+    if (quitCountdown < 0.0f)
+        quitRequested = true;
 }
 
 bool GameState::keyPressed(const OIS::KeyEvent& event)
@@ -372,6 +557,8 @@ void GameState::stopAllSounds()
         sounds->stopAllSounds();
 }
 
+// --- Map change -------------------------------------------------------------------------------------
+
 void GameState::requestGateTravel(const std::string& mapName, const std::string& gateName)
 {
     stopAllSounds();
@@ -382,6 +569,7 @@ void GameState::requestGateTravel(const std::string& mapName, const std::string&
     mode = GAME_MODE_MAP_CHANGE;
 }
 
+// A later request in the same frame replaces an earlier one, gate travel included.
 void GameState::requestMapChange(const std::string& mapName, bool bShips, bool bStations)
 {
     stopAllSounds();
@@ -398,28 +586,91 @@ void GameState::setPreserveShips(bool value)
     bPreserveShips = value;
 }
 
+// Maps of a campaign lie beside the map being left; a game started from a save has no launch folder of
+// its own, so the last map's folder (else the campaign's) serves.
+std::string GameState::mapChangeDirectory() const
+{
+    if (!mapDirectory.empty())
+        return mapDirectory;
+    const OgreFramework* framework = OgreFramework::getSingletonPtr();
+    const std::string directory = framework ? gameModeDataDirectory(framework->getLaunchMode()) : std::string();
+    return directory.empty() ? gameModeDataDirectory(LAUNCH_NEW_GAME) : directory;
+}
+
 void GameState::changeMap()
 {
-    mode = GAME_MODE_SHIP;
-    if (!worldManager)
-        return;
-    const std::string directory = mapDirectory.empty() ? gameModeDataDirectory(LAUNCH_NEW_GAME) : mapDirectory;
-    if (pendingMapName.empty() || !fileExists(pendingMapName + MAP_EXTENSION, directory))
+    stopAllSounds();
+    const std::string directory = mapChangeDirectory();
+    // The new map is read before anything is torn down: one that cannot be used leaves the game as it is.
+    std::vector<char> buffer;
+    XmlDocument document;
+    try
     {
-        // A gate or trigger naming no map leaves the player where they are; travellers come back out
-        // of this map's first gate rather than wait for a map that never loads.
-        logMessage("GameState: map \"" + pendingMapName + "\" not found in " + directory + "; no map change");
-        if (bMapChangeThroughGate)
-            worldManager->placeArrivingShips(std::string(), false);
-        bMapChangeThroughGate = false;
+        readGameFile(document, buffer, directory, pendingMapName + MAP_EXTENSION, "map");
+    }
+    catch (const std::exception& e)
+    {
+        keepMapAfterFailedChange(e.what());
         return;
     }
     logMessage("GameState: changing map to " + pendingMapName);
+    OgreFramework* framework = OgreFramework::getSingletonPtr();
+    if (framework)
+    {
+        framework->renderOneFrame();
+        framework->showLoadingScreen(sceneManager);
+    }
+    setLoadingProgress(0.1f);
+    setLoadingProgress(0.3f);
+    const bool keptShips = bPreserveShips;
+    const bool throughGate = bMapChangeThroughGate;
     worldManager->clear(bPreserveShips, bPreserveStations);
-    loadMap(directory, pendingMapName);
-    if (bMapChangeThroughGate)
-        worldManager->placeArrivingShips(arrivalGateName, bPreserveShips);
-    bMapChangeThroughGate = false;
+    dropCommandShipIfCleared();
+    resetGameFlags();
+    loadMapDocument(document, directory, pendingMapName);
+    setLoadingProgress(0.4f);
+    if (throughGate || !arrivalGateName.empty())
+        worldManager->placeArrivingShips(arrivalGateName, keptShips);
+    setLoadingProgress(0.6f);
     if (sceneManager)
         placeCamera();
+    if (framework)
+        framework->hideLoadingScreen(sceneManager, camera);
+    pendingMapName.clear();
+    arrivalGateName.clear();
+    if (framework)
+        framework->clearAllRenderQueues();
+}
+
+// The world deletes the command ship with the other ships unless they are kept, and reports nothing
+// for what it clears: the upgrade manager goes with its ship, and the next map's command ship (the
+// world reports it as it spawns) gets a new one.
+void GameState::dropCommandShipIfCleared()
+{
+    if (!commandShip || !commandShip->getShip())
+        return;
+    const PhysicalObject* ship = commandShip->getShip();
+    for (const WorldManager::ObjectList* list :
+         {&worldManager->getShips(), &worldManager->getDepartedShips(), &worldManager->getShipsInGateTransit()})
+        if (std::find(list->begin(), list->end(), ship) != list->end())
+            return;
+    logMessage("GameState: the command ship stayed behind on the old map; its upgrades go with it");
+    destroyCommandShipController();
+}
+
+// A gate or trigger naming a map that is missing or broken leaves the player where they are; travellers
+// come back out of this map's first gate rather than wait for a map that never loads.
+void GameState::keepMapAfterFailedChange(const std::string& why)
+{
+    const std::string text = why + " The map stays as it is.";
+    if (OgreFramework* framework = OgreFramework::getSingletonPtr())
+        framework->showNotice(text);
+    else
+        logMessage(text);
+    mode = GAME_MODE_SHIP;
+    if (bMapChangeThroughGate && worldManager)
+        worldManager->placeArrivingShips(std::string(), false);
+    bMapChangeThroughGate = false;
+    pendingMapName.clear();
+    arrivalGateName.clear();
 }

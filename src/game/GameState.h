@@ -87,7 +87,8 @@ public:
     void createResearchManager(const std::string& researchPath, const std::string& researchFile);
     void createMissionManager(const std::string& missionsPath, const std::string& missionsFile, bool tutorial,
                               bool bNewGame);
-    // Reads directory/mapName.xml into the world with its map keys.
+    // Reads directory/mapName.xml into the world with its map keys. A map that cannot be opened or parsed
+    // throws std::runtime_error with a message naming it, before anything is loaded.
     void loadMap(const std::string& directory, const std::string& mapName);
     void destroyGameObjects();
     void stopAllSounds();
@@ -223,7 +224,16 @@ private:
     // Helpers of each topic file are declared here, under the topic's heading, by that file's owner.
 
     // GameState.cpp
-    void startGame();
+    bool startLaunchedGame();
+    void refuseGame(const std::string& text);
+    void finishRefusedEnter();
+    void listenToDevices();
+    void syncGuiCursorToMouse();
+    void loadMapDocument(rapidxml::xml_document<char>& document, const std::string& directory,
+                         const std::string& mapName);
+    std::string mapChangeDirectory() const;
+    void dropCommandShipIfCleared();
+    void keepMapAfterFailedChange(const std::string& why);
     void placeCamera();
     PhysicalObject* findViewedShip() const;
     void destroyCommandShipController();
@@ -306,6 +316,7 @@ private:
     bool bMapChangeThroughGate = false;
     std::unique_ptr<MusicPlayer> mMusic;
     std::unique_ptr<InterfaceSounds> mInterfaceSounds;
+    std::string refusal; // why the game could not start or go on ("" while it runs)
 
     // GameStateModes.cpp
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 class CommandShip;
 class GameState;

@@ -164,21 +164,23 @@ TEST_F(GameStateTest, MapKeysAreReadAndResetForEachMap)
     EXPECT_EQ(state.getObjectiveFile(), "");
 }
 
-TEST_F(GameStateTest, MissingMapLoadsNothingAndMalformedMapIsFatal)
+TEST_F(GameStateTest, MissingOrMalformedMapIsRefusedNamingTheFileBeforeAnythingLoads)
 {
-    EXPECT_NO_THROW(state.loadMap(maps.string(), "absent"));
-    EXPECT_TRUE(world()->getShips().empty());
-    EXPECT_TRUE(world()->getSuns().empty());
-
     writeMap("broken", R"(<bNoTactical attr1="1"/><sun_Object><name attr1="x"/></planet_Object>)");
-    try
+    for (const char* name : {"absent", "broken"})
     {
-        state.loadMap(maps.string(), "broken");
-        FAIL() << "a malformed map loaded";
-    }
-    catch (const std::runtime_error& error)
-    {
-        EXPECT_NE(std::string(error.what()).find("broken.xml"), std::string::npos) << error.what();
+        SCOPED_TRACE(name);
+        try
+        {
+            state.loadMap(maps.string(), name);
+            FAIL() << "the map loaded";
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_NE(std::string(error.what()).find(std::string(name) + ".xml"), std::string::npos) << error.what();
+        }
+        EXPECT_TRUE(world()->getSuns().empty());
+        EXPECT_TRUE(state.isTacticalAllowed()) << "the broken map's keys were not read";
     }
 }
 

@@ -1,0 +1,228 @@
+#include "GameFixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include <CEGUI/CEGUI.h>
+#include <unistd.h>
+
+#include "app/AppState.h"
+#include "data/DefinitionManager.h"
+#include "frontend/MenuState.h"
+#include "support/HeadlessEngine.h"
+
+namespace fs = std::filesystem;
+
+namespace gametest {
+
+namespace {
+
+// The game's definitions are read once per test program.
+DefinitionManager& gameDefinitions()
+{
+    static DefinitionManager definitions;
+    return definitions;
+}
+
+// The layouts the framework keeps, loaded once per program and kept (a sheet per screen, as in the game).
+struct LayoutSlot
+{
+    const char* file;
+    CEGUI::Window* OgreFramework::*root;
+};
+
+const LayoutSlot kLayouts[] = {
+    {"Base.layout", &OgreFramework::baseRoot},
+    {"Build.layout", &OgreFramework::buildRoot},
+    {"CommandShip.layout", &OgreFramework::commandShipRoot},
+    {"Defeat.layout", &OgreFramework::defeatRoot},
+    {"EmptyInfo.layout", &OgreFramework::emptyInfoRoot},
+    {"Hud.layout", &OgreFramework::hudRoot},
+    {"InGameMenu.layout", &OgreFramework::inGameMenuRoot},
+    {"InstantEditor.layout", &OgreFramework::instantEditorRoot},
+    {"LoadingScreen.layout", &OgreFramework::loadingScreenRoot},
+    {"MainMenu.layout", &OgreFramework::mainMenuRoot},
+    {"MoveObject.layout", &OgreFramework::moveObjectRoot},
+    {"Missions.layout", &OgreFramework::missionsRoot},
+    {"Dialog.layout", &OgreFramework::dialogRoot},
+    {"Research.layout", &OgreFramework::researchRoot},
+    {"ShipSwitch.layout", &OgreFramework::shipSwitchRoot},
+    {"Shipyard.layout", &OgreFramework::shipyardRoot},
+    {"Tactical.layout", &OgreFramework::tacticalRoot},
+    {"TransportShip.layout", &OgreFramework::transportShipRoot},
+    {"Cutscene.layout", &OgreFramework::cutsceneRoot},
+};
+
+std::vector<CEGUI::Window*>& layoutRoots()
+{
+    static std::vector<CEGUI::Window*> roots;
+    if (roots.empty())
+    {
+        auto& windows = CEGUI::WindowManager::getSingleton();
+        for (const LayoutSlot& slot : kLayouts)
+            roots.push_back(windows.loadLayoutFromFile(slot.file));
+    }
+    return roots;
+}
+
+} // namespace
+
+// --- StateStack ---------------------------------------------------------------------------------------
+
+void StateStack::manageAppState(const std::string& name, AppState* state)
+{
+    registered.emplace_back(name, state);
+}
+
+AppState* StateStack::findByName(const std::string& name)
+{
+    for (const auto& [known, state] : registered)
+        if (known == name)
+            return state;
+    return nullptr;
+}
+
+void StateStack::changeAppState(AppState* state)
+{
+    if (!states.empty())
+    {
+        states.back()->exit();
+        states.pop_back();
+    }
+    states.push_back(state);
+    state->enter();
+}
+
+bool StateStack::pushAppState(AppState* state)
+{
+    // The menu below is never entered here, so it is not asked to pause.
+    if (states.size() > 1 && !states.back()->pause())
+        return false;
+    states.push_back(state);
+    state->enter();
+    return true;
+}
+
+void StateStack::popAppState()
+{
+    ++pops;
+    if (states.empty())
+        return;
+    AppState* leaving = states.back();
+    states.pop_back();
+    leaving->exit();
+    // The menu resumes in the real game; here it only keeps what it was told.
+    if (states.size() > 1)
+        states.back()->resume();
+    if (states.empty())
+        shutdownRequested = true;
+}
+
+// --- GameFixture --------------------------------------------------------------------------------------
+
+void GameFixture::SetUpTestSuite()
+{
+    auto& engine = kvtest::HeadlessEngine::get();
+    engine.addGameMedia();
+    kvtest::HeadlessGui::get();
+    if (!CEGUI::SchemeManager::getSingleton().isDefined("kvGui"))
+        CEGUI::SchemeManager::getSingleton().createFromFile("kvGui.scheme");
+    gameDefinitions();
+    layoutRoots();
+}
+
+void GameFixture::SetUp()
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    // ctest runs the tests of one program side by side: each has its own folder.
+    scratch = (fs::temp_directory_path() / ("kv_game_" + std::to_string(::getpid()) + "_" +
+                                            test->test_suite_name() + "_" + test->name()))
+                  .string();
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+
+    framework.root = kvtest::HeadlessEngine::get().root();
+    framework.guiSystem = CEGUI::System::getSingletonPtr();
+    const std::vector<CEGUI::Window*>& roots = layoutRoots();
+    for (size_t i = 0; i < roots.size(); ++i)
+        framework.*kLayouts[i].root = roots[i];
+
+    MenuFolders folders;
+    for (const char* sub : {"Tutorials", "Save", "Save/CustomBattle", "InstantAction", "Config", "MainMenu"})
+        fs::create_directories(fs::path(scratch) / "menu" / sub);
+    folders.tutorials = scratch + "/menu/Tutorials";
+    folders.saves = scratch + "/menu/Save";
+    folders.builtInBattles = scratch + "/menu/InstantAction";
+    folders.customBattles = scratch + "/menu/Save/CustomBattle";
+    folders.config = scratch + "/menu/Config";
+    folders.backgrounds = scratch + "/menu/MainMenu";
+    menu = std::make_unique<MenuState>(folders);
+    game = std::make_unique<GameState>();
+    stack.manageAppState("MenuState", menu.get());
+    stack.manageAppState("GameState", game.get());
+    menu->parent = &stack;
+    game->parent = &stack;
+    stack.states.push_back(menu.get());
+}
+
+void GameFixture::TearDown()
+{
+    exitGame();
+    game.reset();
+    menu.reset();
+    if (framework.guiSystem)
+        framework.guiSystem->getDefaultGUIContext().setRootWindow(nullptr);
+    if (framework.mainMenuRoot && framework.mainMenuRoot->isChild("txtRefusal"))
+        CEGUI::WindowManager::getSingleton().destroyWindow(framework.mainMenuRoot->getChild("txtRefusal"));
+    // The engine and the GUI belong to the test program, not to this framework.
+    framework.root = nullptr;
+    framework.guiSystem = nullptr;
+    fs::remove_all(scratch);
+}
+
+void GameFixture::setLaunch(LaunchMode mode, const std::string& worldFile, const std::string& objectiveFile,
+                            const std::string& saveName)
+{
+    framework.setLaunchMode(mode);
+    framework.launchWorldFile = worldFile;
+    framework.launchObjectiveFile = objectiveFile;
+    framework.launchSaveName = saveName;
+}
+
+void GameFixture::enterGame()
+{
+    ASSERT_TRUE(stack.pushAppState(game.get()));
+}
+
+void GameFixture::runFrames(int count, double milliseconds)
+{
+    for (int frame = 0; frame < count && gameRunning(); ++frame)
+        game->update(milliseconds);
+}
+
+void GameFixture::runSeconds(double seconds, double frameMilliseconds)
+{
+    runFrames(static_cast<int>(seconds * 1000.0 / frameMilliseconds + 0.5), frameMilliseconds);
+}
+
+void GameFixture::exitGame()
+{
+    if (gameRunning())
+        stack.popAppState();
+}
+
+std::string GameFixture::menuMessage() const
+{
+    return menu ? menu->refusalText() : std::string();
+}
+
+std::string GameFixture::writeScratchFile(const std::string& name, const std::string& text) const
+{
+    const fs::path path = fs::path(scratch) / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+    return path.string();
+}
+
+} // namespace gametest
