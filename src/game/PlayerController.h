@@ -147,6 +147,7 @@ public:
     void switchToShip(Ship* next);
     void changeShip(Ship* next, bool animate);
     void leaveShip(bool animate);
+    // Takes the ship (leaving a different one held first); nothing for null or the ship already held.
     void takeShip(Ship* next, bool animate);
     // For every object leaving the world; true when the game is lost. A player ship that leaves through a
     // gate (the world's quiet removal, or a ship still entering one) is never a defeat.

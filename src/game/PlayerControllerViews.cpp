@@ -238,10 +238,14 @@ void PlayerController::leaveShip(bool animate)
         gameState->setPlayerShip(nullptr, animate);
 }
 
+// The game state's setPlayerShip may lead back here with the ship just taken; and a caller that hands over
+// a ship while another is held gets the old one handed to its crew first, as a ship change does.
 void PlayerController::takeShip(Ship* next, bool animate)
 {
-    if (!next)
+    if (!next || next == ship)
         return;
+    if (ship)
+        leaveShip(animate);
     ship = next;
     ship->setPlayerShip(true);
     if (offWhenEnter)

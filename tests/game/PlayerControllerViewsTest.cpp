@@ -88,6 +88,15 @@ TEST_F(PlayerViewsTest, NextAndPreviousShipWrapAndKeepTheCrewByTheOption)
     EXPECT_TRUE(player.switchToNextShip());
     EXPECT_EQ(player.getShip(), second);
     EXPECT_TRUE(second->isPlayerShip());
+
+    // The game state hands ships over by takeShip too, and may call back with the ship just taken.
+    player.takeShip(third, false);
+    EXPECT_EQ(player.getShip(), third);
+    EXPECT_FALSE(second->isPlayerShip()) << "the ship held before is let go";
+    EXPECT_TRUE(second->isAIActive());
+    player.takeShip(third, false);
+    EXPECT_EQ(player.getShip(), third);
+    EXPECT_TRUE(third->isPlayerShip());
 }
 
 TEST_F(PlayerViewsTest, LosingTheLastShipIsDefeatButLeavingThroughAGateIsNot)
