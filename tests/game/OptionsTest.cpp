@@ -2,11 +2,15 @@
 // read back by the next game, the speed preview, Default, and options that cannot be kept.
 #include <fstream>
 
+#include <OgreCamera.h>
+
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
 #include "game/InGameMenuTestSupport.h"
+#include "game/OmniCam.h"
 #include "game/PlayerController.h"
+#include "game/ShipCam.h"
 #include "game/ShipSwitch.h"
 #include "tactical/Tactical.h"
 #include "world/WorldManager.h"
@@ -203,6 +207,36 @@ TEST_F(OptionsTest, OptionsThatCannotBeKeptAreToldOnScreenAndInTheLog)
     EXPECT_NE(game->getWorldManager()->getMessage(1).find("could not be saved"), std::string::npos)
         << game->getWorldManager()->getMessage(1);
     EXPECT_TRUE(log.has("shipConfig.xml")) << log.text();
+}
+
+TEST_F(OptionsTest, FieldOfViewReachesTheCamerasOnlyFromTheShipAndTacticalModes)
+{
+    enterNewGame();
+    OmniCam* ship = game->getPlayerController()->getShipCam();
+    Ogre::Camera* map = game->getTactical()->getCamera();
+    ASSERT_NE(ship, nullptr);
+    ASSERT_NE(map, nullptr);
+    struct Case
+    {
+        int mode;
+        float fov;
+        bool applied;
+    };
+    const Case cases[] = {{GAME_MODE_SHIP, 90.0f, true},
+                          {GAME_MODE_TACTICAL, 140.0f, true},
+                          {GAME_MODE_IN_GAME_MENU, 60.0f, false}};
+    for (const Case& c : cases)
+    {
+        const float shipBefore = ship->getFovY();
+        GameStateMenuTestAccess::setMode(*game, c.mode);
+        framework.setFov(c.fov);
+        game->applyFovToCameras();
+        EXPECT_NEAR(map->getFOVy().valueDegrees(), ship->getFovY(), 1e-3) << "mode " << c.mode;
+        if (c.applied)
+            EXPECT_NEAR(ship->getFovY(), c.fov / 2.0f / framework.getAspectRatio(), 1e-3) << "mode " << c.mode;
+        else
+            EXPECT_FLOAT_EQ(ship->getFovY(), shipBefore) << "mode " << c.mode;
+    }
 }
 
 } // namespace
