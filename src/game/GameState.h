@@ -261,6 +261,22 @@ private:
     void runTacticalKey(OIS::KeyCode key, const OIS::Keyboard* keys);
 
     // GameStateSaves.cpp
+    void writeSaveContent(std::ostream& file);
+    void restoreSavedGame(rapidxml::xml_document<char>& document);
+    // False (the running game untouched, the player told) when the save cannot be used.
+    bool loadSavedGame(const std::string& name);
+    void tellPlayer(const std::string& text);
+    void closeSavePanels();
+    // The Save and Load panels of the in-game menu (subscribed with the menu's events).
+    bool onSaveClicked(const CEGUI::EventArgs& args);
+    bool onSaveListSelectionChanged(const CEGUI::EventArgs& args);
+    bool onSaveOkClicked(const CEGUI::EventArgs& args);
+    bool onSaveCancelClicked(const CEGUI::EventArgs& args);
+    bool onSaveConfirmYesClicked(const CEGUI::EventArgs& args);
+    bool onSaveConfirmNoClicked(const CEGUI::EventArgs& args);
+    bool onLoadClicked(const CEGUI::EventArgs& args);
+    bool onLoadOkClicked(const CEGUI::EventArgs& args);
+    bool onLoadCancelClicked(const CEGUI::EventArgs& args);
 
     // GameStateMenu.cpp
     void subscribeMenuEvents();
@@ -270,6 +286,7 @@ private:
     void reportUnwrittenOptions();
     // Clamped to the range the options allow, applied to the cameras and shown.
     void setFovOption(float degrees);
+    bool onMenuResumeClicked(const CEGUI::EventArgs& args);
     bool onMenuPanelCancelClicked(const CEGUI::EventArgs& args);
     bool onMenuExitClicked(const CEGUI::EventArgs& args);
     bool onOptionsClicked(const CEGUI::EventArgs& args);
@@ -347,6 +364,7 @@ private:
     // GameStateInput.cpp
 
     // GameStateSaves.cpp
+    std::string pendingSaveName; // the existing save the confirm panel asks about
 
     // GameStateMenu.cpp
     const void* menuEventsRoot = nullptr; // the layout root subscribed to; only compared

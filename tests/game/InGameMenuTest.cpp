@@ -81,20 +81,32 @@ TEST_F(InGameMenuTest, ButtonsOfferedByKindOfGame)
     }
 }
 
-TEST_F(InGameMenuTest, OptionsPanelHidesTheOtherButtonsAndCloseBringsThemBack)
+TEST_F(InGameMenuTest, EachPanelHidesTheOtherButtonsAndItsCancelBringsThemBack)
 {
     framework.setLaunchMode(LAUNCH_NEW_GAME);
-    state.showMenuButtons();
-    state.hideMenuPanels();
-    clickButton("InGameMenu/btnOptions");
-    EXPECT_TRUE(isShown("InGameMenu/Options"));
-    EXPECT_EQ(shownButtons(), "btnOptions");
-    EXPECT_TRUE(state.isMenuSubScreenOpen());
+    struct Case
+    {
+        const char* button;
+        const char* panel;
+        const char* close;
+    };
+    const Case cases[] = {{"btnSave", "InGameMenu/Save", "InGameMenu/Save/btnSaveCancel"},
+                          {"btnLoad", "InGameMenu/Load", "InGameMenu/Load/btnLoadCancel"},
+                          {"btnOptions", "InGameMenu/Options", "InGameMenu/Options/btnClose"}};
+    for (const Case& c : cases)
+    {
+        state.showMenuButtons();
+        state.hideMenuPanels();
+        clickButton(std::string("InGameMenu/") + c.button);
+        EXPECT_TRUE(isShown(c.panel)) << c.button;
+        EXPECT_EQ(shownButtons(), c.button);
+        EXPECT_TRUE(state.isMenuSubScreenOpen()) << c.button;
 
-    clickButton("InGameMenu/Options/btnClose");
-    EXPECT_FALSE(isShown("InGameMenu/Options"));
-    EXPECT_EQ(shownButtons(), "btnResume btnSave btnLoad btnOptions btnExit");
-    EXPECT_FALSE(state.isMenuSubScreenOpen());
+        clickButton(c.close);
+        EXPECT_FALSE(isShown(c.panel)) << c.close;
+        EXPECT_EQ(shownButtons(), "btnResume btnSave btnLoad btnOptions btnExit");
+        EXPECT_FALSE(state.isMenuSubScreenOpen()) << c.close;
+    }
 
     clickButton("InGameMenu/btnExit");
     EXPECT_TRUE(state.isQuitRequested());
