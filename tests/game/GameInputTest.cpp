@@ -153,6 +153,39 @@ TEST(TacticalKeyTable, OnlyTheFirstHeldModifierBlockAnswers)
     }
 }
 
+TEST_F(GameInputTest, TacticalKeysReachTheMapThroughTheirModifierBlockOnly)
+{
+    startGame();
+    press(OIS::KC_SPACE);
+    ASSERT_EQ(game->getMode(), GAME_MODE_TACTICAL);
+    Tactical* map = game->getTactical();
+    ASSERT_NE(map, nullptr);
+
+    for (int i = 0; i < Tactical::NAV_POINT_COUNT; ++i)
+        press(OIS::KC_N);
+    ASSERT_EQ(map->getNavPoints().size(), 10u);
+    keys.setModifiers(OIS::Keyboard::Alt);
+    press(OIS::KC_0);
+    EXPECT_EQ(map->getFocusedNavPoint(), 10);
+
+    map->setCommandedShips({"Alpha"});
+    keys.setModifiers(OIS::Keyboard::Ctrl);
+    press(OIS::KC_0);
+    EXPECT_EQ(map->getGroup(0), std::vector<std::string>{"Alpha"});
+
+    map->setCommandedShips({});
+    keys.setModifiers(0);
+    press(OIS::KC_0);
+    EXPECT_EQ(map->getCommandedShips(), std::vector<std::string>{"Alpha"});
+
+    keys.setModifiers(OIS::Keyboard::Shift);
+    press(OIS::KC_H);
+    EXPECT_FALSE(log.has("hold position"));
+    keys.setModifiers(0);
+    press(OIS::KC_H);
+    EXPECT_TRUE(log.has("hold position"));
+}
+
 // The mended fault: a held key's binding does not fire again when another key is pressed.
 TEST_F(GameInputTest, AHeldKeyDoesNotActAgainWhenAnotherKeyIsPressed)
 {
@@ -164,6 +197,61 @@ TEST_F(GameInputTest, AHeldKeyDoesNotActAgainWhenAnotherKeyIsPressed)
     press(OIS::KC_F10);
     EXPECT_EQ(framework.screenshotCounter, 1);
     EXPECT_EQ(polygonMode(), Ogre::PM_WIREFRAME); // F9 was not taken again: the overlay is still shown
+
+    // The flight keys too: the player controller sees the pressed key alone.
+    WorldManager* world = game->getWorldManager();
+    press(OIS::KC_BACKSLASH, true);
+    EXPECT_EQ(world->getMessage(1), "Main engines set to 0");
+    world->clearMessages();
+    press(OIS::KC_Y);
+    EXPECT_NE(world->getMessage(1), "Main engines set to 0");
+}
+
+TEST_F(GameInputTest, ReturnOnTheTacticalMapOpensTheShipSwitchAndNothingElse)
+{
+    startGame();
+    press(OIS::KC_SPACE);
+    ASSERT_EQ(game->getMode(), GAME_MODE_TACTICAL);
+    ASSERT_NE(game->getShipSwitch(), nullptr);
+    keys.hold(OIS::KC_H);
+    keys.hold(OIS::KC_N);
+    press(OIS::KC_RETURN);
+    EXPECT_EQ(game->getMode(), GAME_MODE_SHIP_SWITCH);
+    EXPECT_EQ(game->getPreviousMode(), GAME_MODE_TACTICAL);
+    EXPECT_FALSE(log.has("hold position"));
+    EXPECT_TRUE(game->getTactical()->getNavPoints().empty());
+}
+
+TEST_F(GameInputTest, TheClickThatClosedTheShipSwitchIsNotReleasedIntoTheFlight)
+{
+    startGame();
+    ASSERT_NE(game->getShipSwitch(), nullptr);
+    press(OIS::KC_RETURN);
+    ASSERT_EQ(game->getMode(), GAME_MODE_SHIP_SWITCH);
+    game->closeShipSwitch(); // as the screen's close button does
+    ASSERT_EQ(game->getMode(), GAME_MODE_SHIP);
+    EXPECT_TRUE(game->willSwallowNextMouseRelease());
+    release(OIS::MB_Left);
+    EXPECT_FALSE(game->willSwallowNextMouseRelease());
+    release(OIS::MB_Left);
+    EXPECT_FALSE(game->willSwallowNextMouseRelease());
+}
+
+TEST_F(GameInputTest, HoldingOThenPressingAnotherKeyLeavesTheMissionScreenOpen)
+{
+    setLaunch(LAUNCH_TUTORIAL, "01-flightBasics", "01-flightBasicsMissions");
+    enterGame();
+    ASSERT_TRUE(gameRunning()) << menuMessage();
+    ASSERT_NE(game->getMissionManager(), nullptr);
+    ASSERT_EQ(game->getMode(), GAME_MODE_SHIP);
+    press(OIS::KC_O, true);
+    ASSERT_EQ(game->getMode(), GAME_MODE_MISSION_SCREEN);
+    press(OIS::KC_X);
+    press(OIS::KC_W);
+    EXPECT_EQ(game->getMode(), GAME_MODE_MISSION_SCREEN);
+    keys.letGo(OIS::KC_O);
+    press(OIS::KC_O);
+    EXPECT_EQ(game->getMode(), GAME_MODE_SHIP);
 }
 
 // Letters reach the save-name box; Shift, slash, backslash and period type nothing there.
@@ -262,6 +350,31 @@ TEST_F(GameInputTest, ThePointerMovesOnceAsFarAsTheMouseInTheMenu)
     game->mouseMoved(OIS::MouseEvent(nullptr, state));
     EXPECT_FLOAT_EQ(pointer.getPosition().d_x, 212.0f);
     EXPECT_FLOAT_EQ(pointer.getPosition().d_y, 157.0f);
+}
+
+TEST_F(GameInputTest, JoystickAxesBeyondTheThirdChangeNothing)
+{
+    startGame();
+    PlayerController* player = game->getPlayerController();
+    ASSERT_NE(player, nullptr);
+    OIS::JoyStickState state;
+    state.mAxes.resize(4);
+    state.mAxes[0].abs = 1000;
+    state.mAxes[1].abs = 2000;
+    state.mAxes[2].abs = 3000;
+    state.mAxes[3].abs = 4000;
+    const OIS::JoyStickEvent event(nullptr, state);
+
+    game->axisMoved(event, 3);
+    EXPECT_EQ(player->joystickPitchAxis, 0.0f);
+    EXPECT_EQ(player->joystickYawAxis, 0.0f);
+    EXPECT_EQ(player->joystickRollAxis, 0.0f);
+
+    for (int axis = 0; axis < 3; ++axis)
+        game->axisMoved(event, axis);
+    EXPECT_EQ(player->joystickPitchAxis, 1000.0f);
+    EXPECT_EQ(player->joystickYawAxis, 2000.0f);
+    EXPECT_EQ(player->joystickRollAxis, 3000.0f);
 }
 
 } // namespace
