@@ -54,6 +54,35 @@ bool isDeveloperKey(OIS::KeyCode key)
     return key == OIS::KC_F10 || key == OIS::KC_F11 || key == OIS::KC_F12;
 }
 
+// What the player controller sees of a key press: the pressed key alone is down, with the modifiers the
+// real keyboard holds, so that its bindings too fire for the key pressed and not for every key held.
+class PressedKey : public OIS::Keyboard
+{
+public:
+    PressedKey(OIS::KeyCode key, const OIS::Keyboard* source)
+        : OIS::Keyboard("pressed key", true, 0, nullptr), key(key)
+    {
+        for (Modifier modifier : {Shift, Ctrl, Alt})
+            if (source && source->isModifierDown(modifier))
+                mModifiers |= modifier;
+    }
+    bool isKeyDown(OIS::KeyCode code) const override { return code == key; }
+    const std::string& getAsString(OIS::KeyCode) override { return name; }
+    void copyKeyStates(char keys[256]) const override
+    {
+        for (int code = 0; code < 256; ++code)
+            keys[code] = code == key ? 1 : 0;
+    }
+    void setBuffered(bool) override {}
+    void capture() override {}
+    OIS::Interface* queryInterface(OIS::Interface::IType) override { return nullptr; }
+    void _initialize() override {}
+
+private:
+    OIS::KeyCode key;
+    std::string name;
+};
+
 const float DEVELOPER_FADE_SECONDS = 3.0f;
 const float DEVELOPER_FADE_IN_HOLD = 1.0f;
 
@@ -125,8 +154,8 @@ bool GameState::keyPressed(const OIS::KeyEvent& event)
     {
         if (key == OIS::KC_HOME)
             switchToCommandShip();
-        if (playerController && keys)
-            playerController->keyPressed(*keys);
+        if (playerController)
+            playerController->keyPressed(PressedKey(key, keys));
     }
     else if (mode == GAME_MODE_TACTICAL)
         runTacticalKey(key, keys);

@@ -1,0 +1,380 @@
+// The running game's keys, mouse and joystick through the headless game: which binding a key press reaches
+// in each mode, the developer keys behind the statistics overlay, screenshots, the GUI pointer and the
+// release that a closing click leaves behind.
+#include <set>
+#include <string>
+
+#include <CEGUI/CEGUI.h>
+#include <OgreCamera.h>
+#include <OgreLog.h>
+#include <OgreLogManager.h>
+#include <OgreSceneNode.h>
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "common/TacticalKeys.h"
+#include "game/PlayerController.h"
+#include "tactical/Tactical.h"
+#include "world/PhysicalObject.h"
+#include "world/WorldManager.h"
+
+namespace {
+
+// A keyboard whose held keys and modifiers the test sets; it is also the device of every key event.
+class FakeKeyboard : public OIS::Keyboard
+{
+public:
+    FakeKeyboard() : OIS::Keyboard("test keyboard", true, 0, nullptr) {}
+
+    void hold(OIS::KeyCode key) { down.insert(key); }
+    void letGo(OIS::KeyCode key) { down.erase(key); }
+    void setModifiers(unsigned int modifiers) { mModifiers = modifiers; }
+
+    bool isKeyDown(OIS::KeyCode key) const override { return down.count(key) > 0; }
+    const std::string& getAsString(OIS::KeyCode) override { return name; }
+    void copyKeyStates(char keys[256]) const override
+    {
+        for (int key = 0; key < 256; ++key)
+            keys[key] = down.count(static_cast<OIS::KeyCode>(key)) ? 1 : 0;
+    }
+    void setBuffered(bool) override {}
+    void capture() override {}
+    OIS::Interface* queryInterface(OIS::Interface::IType) override { return nullptr; }
+    void _initialize() override {}
+
+private:
+    std::set<OIS::KeyCode> down;
+    std::string name = "key";
+};
+
+struct LogCollector : Ogre::LogListener
+{
+    std::string text;
+    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&,
+                       bool&) override
+    {
+        text += message + "\n";
+    }
+    bool has(const std::string& part) const { return text.find(part) != std::string::npos; }
+};
+
+class GameInputTest : public gametest::GameFixture
+{
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        Ogre::LogManager::getSingleton().getDefaultLog()->addListener(&log);
+    }
+    void TearDown() override
+    {
+        Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(&log);
+        GameFixture::TearDown();
+    }
+
+    void startGame()
+    {
+        setLaunch(LAUNCH_NEW_GAME);
+        enterGame();
+        ASSERT_TRUE(gameRunning());
+        ASSERT_EQ(game->getMode(), GAME_MODE_SHIP);
+    }
+
+    // A press as the device reports it: the key is down while its event is handled, and stays down when held.
+    void press(OIS::KeyCode key, bool keepHeld = false)
+    {
+        keys.hold(key);
+        game->keyPressed(OIS::KeyEvent(&keys, key, 0));
+        if (!keepHeld)
+            keys.letGo(key);
+    }
+
+    void release(OIS::MouseButtonID button)
+    {
+        OIS::MouseState state;
+        game->mouseReleased(OIS::MouseEvent(nullptr, state), button);
+    }
+
+    Ogre::PolygonMode polygonMode() const { return game->camera->getPolygonMode(); }
+
+    FakeKeyboard keys;
+    LogCollector log;
+};
+
+// --- The tactical map's modifier blocks ------------------------------------------------------------------
+
+TEST(TacticalKeyTable, OnlyTheFirstHeldModifierBlockAnswers)
+{
+    using C = TacticalKeyCommand;
+    struct Row
+    {
+        OIS::KeyCode key;
+        bool shift, ctrl, alt;
+        C command;
+        int value;
+    };
+    const Row rows[] = {
+        {OIS::KC_H, true, false, false, C::ToggleInterface, 0},
+        {OIS::KC_H, true, true, true, C::ToggleInterface, 0},
+        {OIS::KC_H, false, false, false, C::HoldPosition, 0},
+        {OIS::KC_H, false, true, false, C::None, 0}, // Ctrl's block has no H and does not fall through
+        {OIS::KC_A, true, false, false, C::RefreshCommandedShips, 0},
+        {OIS::KC_A, false, false, false, C::None, 0}, // the camera's yaw, polled while held
+        {OIS::KC_T, true, false, false, C::CancelWait, 0},
+        {OIS::KC_T, false, false, false, C::Wait, 0},
+        {OIS::KC_L, true, false, false, C::LaunchAllFighters, 0},
+        {OIS::KC_L, false, false, false, C::LaunchFighter, 0},
+        {OIS::KC_0, false, true, false, C::AssignGroup, 0},
+        {OIS::KC_9, false, true, true, C::AssignGroup, 9},
+        {OIS::KC_0, false, false, true, C::FocusNavPoint, 10},
+        {OIS::KC_1, false, false, true, C::FocusNavPoint, 1},
+        {OIS::KC_0, false, false, false, C::SelectGroup, 0},
+        {OIS::KC_7, false, false, false, C::SelectGroup, 7},
+        {OIS::KC_0, true, false, false, C::None, 0},
+        {OIS::KC_F1, false, false, false, C::SelectGroup, -1},
+        {OIS::KC_F4, false, false, false, C::SelectGroup, -4},
+        {OIS::KC_DELETE, false, false, false, C::DeleteFocusedMarker, 0},
+        {OIS::KC_DELETE, false, true, false, C::None, 0},
+        {OIS::KC_F, false, false, false, C::FollowSelection, 0},
+        {OIS::KC_I, false, false, false, C::Idle, 0},
+        {OIS::KC_R, false, false, false, C::TurnOrder, 0},
+        {OIS::KC_P, false, false, false, C::PatrolOrder, 0},
+        {OIS::KC_M, false, false, false, C::MoveOrder, 0},
+        {OIS::KC_N, false, false, false, C::CreateNavPoint, 0},
+        {OIS::KC_RETURN, false, false, false, C::None, 0},
+        {OIS::KC_NUMPAD0, false, false, false, C::None, 0},
+    };
+    for (const Row& row : rows)
+    {
+        const TacticalKeyAction action = tacticalKeyAction(row.key, row.shift, row.ctrl, row.alt);
+        EXPECT_EQ(action.command, row.command) << "key " << row.key << " shift " << row.shift << " ctrl "
+                                               << row.ctrl << " alt " << row.alt;
+        EXPECT_EQ(action.value, row.value) << "key " << row.key;
+    }
+}
+
+TEST_F(GameInputTest, TacticalKeysReachTheMapThroughTheirModifierBlockOnly)
+{
+    startGame();
+    press(OIS::KC_SPACE);
+    ASSERT_EQ(game->getMode(), GAME_MODE_TACTICAL);
+    Tactical* map = game->getTactical();
+    ASSERT_NE(map, nullptr);
+
+    for (int i = 0; i < Tactical::NAV_POINT_COUNT; ++i)
+        press(OIS::KC_N);
+    ASSERT_EQ(map->getNavPoints().size(), 10u);
+    keys.setModifiers(OIS::Keyboard::Alt);
+    press(OIS::KC_0);
+    EXPECT_EQ(map->getFocusedNavPoint(), 10);
+
+    map->setCommandedShips({"Alpha"});
+    keys.setModifiers(OIS::Keyboard::Ctrl);
+    press(OIS::KC_0);
+    EXPECT_EQ(map->getGroup(0), std::vector<std::string>{"Alpha"});
+
+    map->setCommandedShips({});
+    keys.setModifiers(0);
+    press(OIS::KC_0);
+    EXPECT_EQ(map->getCommandedShips(), std::vector<std::string>{"Alpha"});
+
+    keys.setModifiers(OIS::Keyboard::Shift);
+    press(OIS::KC_H);
+    EXPECT_FALSE(log.has("hold position"));
+    keys.setModifiers(0);
+    press(OIS::KC_H);
+    EXPECT_TRUE(log.has("hold position"));
+}
+
+// The mended fault: a held key's binding does not fire again when another key is pressed.
+TEST_F(GameInputTest, AHeldKeyDoesNotActAgainWhenAnotherKeyIsPressed)
+{
+    startGame();
+    framework.screenshotTag = "inputheld";
+    press(OIS::KC_SYSRQ, true);
+    EXPECT_EQ(framework.screenshotCounter, 1);
+    press(OIS::KC_F9, true);
+    press(OIS::KC_F10);
+    EXPECT_EQ(framework.screenshotCounter, 1);
+    EXPECT_EQ(polygonMode(), Ogre::PM_WIREFRAME); // F9 was not taken again: the overlay is still shown
+
+    // The flight keys too: the player controller sees the pressed key alone.
+    WorldManager* world = game->getWorldManager();
+    press(OIS::KC_BACKSLASH, true);
+    EXPECT_EQ(world->getMessage(1), "Main engines set to 0");
+    world->clearMessages();
+    press(OIS::KC_Y);
+    EXPECT_NE(world->getMessage(1), "Main engines set to 0");
+}
+
+TEST_F(GameInputTest, ReturnOnTheTacticalMapOpensTheShipSwitchAndNothingElse)
+{
+    startGame();
+    press(OIS::KC_SPACE);
+    ASSERT_EQ(game->getMode(), GAME_MODE_TACTICAL);
+    ASSERT_NE(game->getShipSwitch(), nullptr);
+    keys.hold(OIS::KC_H);
+    keys.hold(OIS::KC_N);
+    press(OIS::KC_RETURN);
+    EXPECT_EQ(game->getMode(), GAME_MODE_SHIP_SWITCH);
+    EXPECT_EQ(game->getPreviousMode(), GAME_MODE_TACTICAL);
+    EXPECT_FALSE(log.has("hold position"));
+    EXPECT_TRUE(game->getTactical()->getNavPoints().empty());
+}
+
+TEST_F(GameInputTest, TheClickThatClosedTheShipSwitchIsNotReleasedIntoTheFlight)
+{
+    startGame();
+    ASSERT_NE(game->getShipSwitch(), nullptr);
+    press(OIS::KC_RETURN);
+    ASSERT_EQ(game->getMode(), GAME_MODE_SHIP_SWITCH);
+    game->closeShipSwitch(); // as the screen's close button does
+    ASSERT_EQ(game->getMode(), GAME_MODE_SHIP);
+    EXPECT_TRUE(game->willSwallowNextMouseRelease());
+    release(OIS::MB_Left);
+    EXPECT_FALSE(game->willSwallowNextMouseRelease());
+    release(OIS::MB_Left);
+    EXPECT_FALSE(game->willSwallowNextMouseRelease());
+}
+
+TEST_F(GameInputTest, HoldingOThenPressingAnotherKeyLeavesTheMissionScreenOpen)
+{
+    setLaunch(LAUNCH_TUTORIAL, "01-flightBasics", "01-flightBasicsMissions");
+    enterGame();
+    ASSERT_TRUE(gameRunning()) << menuMessage();
+    ASSERT_NE(game->getMissionManager(), nullptr);
+    ASSERT_EQ(game->getMode(), GAME_MODE_SHIP);
+    press(OIS::KC_O, true);
+    ASSERT_EQ(game->getMode(), GAME_MODE_MISSION_SCREEN);
+    press(OIS::KC_X);
+    press(OIS::KC_W);
+    EXPECT_EQ(game->getMode(), GAME_MODE_MISSION_SCREEN);
+    keys.letGo(OIS::KC_O);
+    press(OIS::KC_O);
+    EXPECT_EQ(game->getMode(), GAME_MODE_SHIP);
+}
+
+// Letters reach the save-name box; Shift, slash, backslash and period type nothing there.
+TEST_F(GameInputTest, TheMenuTypesLettersButNoPathCharacters)
+{
+    startGame();
+    press(OIS::KC_ESCAPE);
+    ASSERT_TRUE(game->isInGameMenuOpen());
+    CEGUI::Window* save = framework.inGameMenuRoot->getChild("Save");
+    CEGUI::Window* name = save->getChild("edtSaveFileName");
+    save->show();
+    name->setText("");
+    name->activate();
+
+    struct Typed
+    {
+        OIS::KeyCode key;
+        unsigned int text;
+        bool shiftHeld;
+    };
+    const Typed presses[] = {{OIS::KC_A, 'a', false}, {OIS::KC_B, 'B', true},       {OIS::KC_PERIOD, '.', false},
+                             {OIS::KC_SLASH, '/', false}, {OIS::KC_BACKSLASH, '\\', false}, {OIS::KC_C, 'c', false}};
+    for (const Typed& typed : presses)
+    {
+        if (typed.shiftHeld)
+            keys.hold(OIS::KC_LSHIFT);
+        keys.hold(typed.key);
+        game->keyPressed(OIS::KeyEvent(&keys, typed.key, typed.text));
+        keys.letGo(typed.key);
+        keys.letGo(OIS::KC_LSHIFT);
+    }
+    EXPECT_EQ(std::string(name->getText().c_str()), "ac");
+    EXPECT_EQ(game->getMode(), GAME_MODE_IN_GAME_MENU);
+}
+
+// --- Screenshots and developer keys ----------------------------------------------------------------------
+
+TEST_F(GameInputTest, TheFirstScreenshotOfARunCountsOne)
+{
+    startGame();
+    framework.screenshotTag = "inputfirst";
+    ASSERT_EQ(framework.screenshotCounter, 0);
+    press(OIS::KC_SYSRQ);
+    EXPECT_EQ(framework.screenshotCounter, 1);
+    EXPECT_TRUE(log.has("screenshot_inputfirst_1.png"));
+    press(OIS::KC_SYSRQ);
+    EXPECT_EQ(framework.screenshotCounter, 2);
+    EXPECT_TRUE(log.has("screenshot_inputfirst_2.png"));
+}
+
+TEST_F(GameInputTest, F10CyclesSolidWireframePointsWhileTheOverlayIsShown)
+{
+    startGame();
+    press(OIS::KC_F9);
+    const Ogre::PolygonMode expected[] = {Ogre::PM_WIREFRAME, Ogre::PM_POINTS, Ogre::PM_SOLID};
+    for (Ogre::PolygonMode mode : expected)
+    {
+        press(OIS::KC_F10);
+        EXPECT_EQ(polygonMode(), mode);
+    }
+}
+
+TEST_F(GameInputTest, DeveloperKeysDoNothingWithoutTheOverlay)
+{
+    startGame();
+    WorldManager* world = game->getWorldManager();
+    ASSERT_FALSE(world->getShips().empty());
+    Ogre::SceneNode* node = world->getShips().front()->getSceneNode();
+    ASSERT_NE(node, nullptr);
+    const bool boxesShown = node->getShowBoundingBox();
+
+    for (OIS::KeyCode key : {OIS::KC_J, OIS::KC_K, OIS::KC_F10, OIS::KC_F11, OIS::KC_F12})
+        press(key);
+    EXPECT_EQ(polygonMode(), Ogre::PM_SOLID);
+    EXPECT_EQ(node->getShowBoundingBox(), boxesShown);
+    EXPECT_EQ(game->getMode(), GAME_MODE_SHIP);
+
+    press(OIS::KC_F9);
+    press(OIS::KC_F11);
+    EXPECT_NE(node->getShowBoundingBox(), boxesShown);
+}
+
+// --- Mouse and joystick ----------------------------------------------------------------------------------
+
+// The mended fault: outside the flight view and the map the pointer used to move twice as far.
+TEST_F(GameInputTest, ThePointerMovesOnceAsFarAsTheMouseInTheMenu)
+{
+    startGame();
+    press(OIS::KC_ESCAPE);
+    ASSERT_EQ(game->getMode(), GAME_MODE_IN_GAME_MENU);
+    CEGUI::MouseCursor& pointer = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor();
+    pointer.setPosition(CEGUI::Vector2f(200.0f, 150.0f));
+    OIS::MouseState state;
+    state.X.rel = 12;
+    state.Y.rel = 7;
+    game->mouseMoved(OIS::MouseEvent(nullptr, state));
+    EXPECT_FLOAT_EQ(pointer.getPosition().d_x, 212.0f);
+    EXPECT_FLOAT_EQ(pointer.getPosition().d_y, 157.0f);
+}
+
+TEST_F(GameInputTest, JoystickAxesBeyondTheThirdChangeNothing)
+{
+    startGame();
+    PlayerController* player = game->getPlayerController();
+    ASSERT_NE(player, nullptr);
+    OIS::JoyStickState state;
+    state.mAxes.resize(4);
+    state.mAxes[0].abs = 1000;
+    state.mAxes[1].abs = 2000;
+    state.mAxes[2].abs = 3000;
+    state.mAxes[3].abs = 4000;
+    const OIS::JoyStickEvent event(nullptr, state);
+
+    game->axisMoved(event, 3);
+    EXPECT_EQ(player->joystickPitchAxis, 0.0f);
+    EXPECT_EQ(player->joystickYawAxis, 0.0f);
+    EXPECT_EQ(player->joystickRollAxis, 0.0f);
+
+    for (int axis = 0; axis < 3; ++axis)
+        game->axisMoved(event, axis);
+    EXPECT_EQ(player->joystickPitchAxis, 1000.0f);
+    EXPECT_EQ(player->joystickYawAxis, 2000.0f);
+    EXPECT_EQ(player->joystickRollAxis, 3000.0f);
+}
+
+} // namespace
