@@ -17,10 +17,17 @@
 #include "common/StringId.h"
 #include "common/XmlValues.h"
 #include "frontend/MenuState.h"
+#include "game/PlayerController.h"
+#include "game/ScreenFader.h"
+#include "game/ShipSwitch.h"
+#include "missions/CutscenePlayer.h"
+#include "missions/MissionManager.h"
+#include "missions/TutorialListener.h"
 #include "platform/Sound.h"
 #include "sound/InterfaceSounds.h"
 #include "sound/MusicPlayer.h"
 #include "tactical/ResearchManager.h"
+#include "tactical/Tactical.h"
 #include "ships/CommandShip.h"
 #include "ships/Ship.h"
 #include "world/PhysicalObject.h"
@@ -62,7 +69,10 @@ void readGameFile(XmlDocument& document, std::vector<char>& buffer, const std::s
 
 } // namespace
 
-GameState::GameState() = default;
+GameState::GameState()
+{
+    subscribeMenuEvents();
+}
 
 GameState::~GameState()
 {
@@ -92,6 +102,8 @@ void GameState::enter()
     mapDirectory.clear();
     pendingMapName.clear();
     arrivalGateName.clear();
+    researchFile.clear();
+    objectiveFile.clear();
     refusal.clear();
     logMessage("Entering GameState...");
     OgreFramework& framework = OgreFramework::getSingleton();
@@ -108,21 +120,36 @@ void GameState::enter()
     createCamera();
     setLoadingProgress(0.1f);
     syncGuiCursorToMouse();
+    createCutscenePlayer();
+    screenFader = new ScreenFader(this, sceneManager);
     createWorldManager(sceneManager, tacticalSceneManager);
     setLoadingProgress(0.2f);
+    createTactical();
     if (!startLaunchedGame())
     {
         finishRefusedEnter();
         return;
     }
+    if (!shipSwitch)
+        shipSwitch = new ShipSwitch(this, worldManager);
+    createPlayerController(true);
+    if (!playerController)
+    {
+        finishRefusedEnter();
+        return;
+    }
+    playerController->setCommandShip(commandShip);
+    tacticalMap->setResearchManager(researchManager);
+    tacticalMap->setCurrentShip(playerController->getShip(), true);
     placeCamera();
     setLoadingProgress(0.6f);
     listenToDevices();
     setLoadingProgress(0.8f);
     setLoadingProgress(0.9f);
     framework.hideLoadingScreen(sceneManager, camera);
-    if (framework.guiSystem)
-        framework.guiSystem->getDefaultGUIContext().setRootWindow(nullptr);
+    screenFader->fadeInEnter();
+    loadConfigFiles();
+    playerController->setStartMouseMode();
     worldManager->clearMessages();
     logMessage("Game started: " + (mapFile.empty() ? std::string("no map") : mapFile));
 }
@@ -271,6 +298,50 @@ void GameState::destroyCommandShipController()
     commandShip = nullptr;
 }
 
+void GameState::createTactical()
+{
+    delete tacticalMap;
+    tacticalMap = new Tactical(this, worldManager);
+}
+
+// A world without a ship for the player cannot be flown: a new game makes one, anything else (a map
+// change, a load) is refused back to the menu.
+void GameState::createPlayerController(bool newGame)
+{
+    // A bare game state (the world's tests) has no view to fly from.
+    if (playerController || !worldManager || !camera)
+        return;
+    if (!newGame && !worldManager->getPlayerShip(false))
+    {
+        refuseGame("The map " + mapFile + " has no ship for the player to fly.");
+        return;
+    }
+    playerController = new PlayerController(this, newGame);
+}
+
+void GameState::createCutscenePlayer()
+{
+    if (!cutscenePlayer)
+        cutscenePlayer = new CutscenePlayer(this, sceneManager);
+}
+
+void GameState::createResearchManager(const std::string& researchPath, const std::string& researchFile)
+{
+    delete researchManager;
+    researchManager = nullptr;
+    researchManager = new ResearchManager(hashString("player"), researchPath, researchFile);
+}
+
+void GameState::createMissionManager(const std::string& missionsPath, const std::string& missionsFile, bool tutorial,
+                                     bool bNewGame)
+{
+    delete missionManager;
+    missionManager = nullptr;
+    missionManager = new MissionManager(this, missionsPath, missionsFile, bNewGame);
+    if (tutorial)
+        missionManager->setTutorial(true);
+}
+
 // --- Launch handlers --------------------------------------------------------------------------------
 
 void GameState::startMainGame()
@@ -300,6 +371,8 @@ void GameState::startTutorial()
     mapDirectory = directory;
     worldManager->loadMap(&document, mapFile);
     setLoadingProgress(0.4f);
+    delete tutorialListener;
+    tutorialListener = new TutorialListener(this, mouse, keyboard, joystick, framework.launchObjectiveFile);
     setLoadingProgress(0.5f);
 }
 
@@ -338,6 +411,7 @@ void GameState::loadMapDocument(XmlDocument& document, const std::string& direct
     if (document.first_node("researchFile"))
     {
         researchFile = readStringChild(&document, "researchFile");
+        createResearchManager(directory, researchFile);
     }
     bNoTactical = readBoolChild(&document, "bNoTactical");
     bNoShipChange = readBoolChild(&document, "bNoShipChange");
@@ -347,6 +421,7 @@ void GameState::loadMapDocument(XmlDocument& document, const std::string& direct
     if (document.first_node("objectiveFile"))
     {
         objectiveFile = readStringChild(&document, "objectiveFile");
+        createMissionManager(directory, objectiveFile, false, true);
     }
 }
 
@@ -396,6 +471,17 @@ void GameState::exit()
         framework->guiSystem->getDefaultGUIContext().setRootWindow(nullptr);
     if (mMusic)
         mMusic->stopMusic();
+    delete cutscenePlayer;
+    cutscenePlayer = nullptr;
+    delete screenFader;
+    screenFader = nullptr;
+    delete shipSwitch;
+    shipSwitch = nullptr;
+    destroyCommandShipController();
+    delete playerController;
+    playerController = nullptr;
+    delete tacticalMap;
+    tacticalMap = nullptr;
     // The world's objects live in the scenes: they go first.
     destroyWorldManager();
     destroyScene();
@@ -404,17 +490,28 @@ void GameState::exit()
     missionManager = nullptr;
     delete researchManager;
     researchManager = nullptr;
+    delete tutorialListener;
+    tutorialListener = nullptr;
 }
 
 void GameState::destroyGameObjects()
 {
+    delete shipSwitch;
+    shipSwitch = nullptr;
     if (mode != GAME_MODE_SHIP)
-        mode = GAME_MODE_SHIP;
+        enterShipMode();
+    destroyCommandShipController();
+    delete playerController;
+    playerController = nullptr;
+    delete tacticalMap;
+    tacticalMap = nullptr;
     destroyWorldManager();
     delete researchManager;
     researchManager = nullptr;
     delete missionManager;
     missionManager = nullptr;
+    delete cutscenePlayer;
+    cutscenePlayer = nullptr;
 }
 
 // A new pair for this game replaces the last game's; made before the old goes, so the process's music
@@ -479,14 +576,34 @@ void GameState::update(double milliseconds)
         return;
     }
     frameSeconds = static_cast<float>(milliseconds / 1000.0);
+    if (screenFader && screenFader->update(frameSeconds))
+        return;
     if (SoundManager* sounds = soundManager ? soundManager : SoundManager::getSingletonPtr())
         sounds->update(frameSeconds);
     switch (mode)
     {
     case GAME_MODE_SHIP:
+        updatePlay();
+        if (playerController)
+            playerController->update(frameSeconds);
+        break;
     case GAME_MODE_TACTICAL:
+        updatePlay();
+        if (tacticalMap)
+            tacticalMap->update(frameSeconds);
+        break;
     case GAME_MODE_SHIP_SWITCH:
         updatePlay();
+        if (shipSwitch)
+            shipSwitch->update(frameSeconds);
+        break;
+    case GAME_MODE_MISSION_DIALOG:
+        if (missionManager)
+            missionManager->updateDialog(frameSeconds);
+        break;
+    case GAME_MODE_CUTSCENE:
+        if (cutscenePlayer)
+            cutscenePlayer->update(frameSeconds);
         break;
     case GAME_MODE_MAP_CHANGE:
         changeMap();
@@ -505,14 +622,22 @@ void GameState::updatePlay()
         commandShip->update(frameSeconds);
     if (worldManager)
         worldManager->update(frameSeconds);
+    if (researchManager && researchManager->update(frameSeconds) && worldManager)
+        worldManager->applyCompletedResearch(researchManager->takeCompleted());
+    if (missionManager)
+        missionManager->update(frameSeconds);
 }
 
 // --- Defeat -----------------------------------------------------------------------------------------
 
-void GameState::onDefeat(PhysicalObject*)
+void GameState::onDefeat(PhysicalObject* object)
 {
     if (gameOver)
         return;
+    if (mode != GAME_MODE_SHIP)
+        enterShipMode();
+    if (playerController)
+        playerController->showDefeatScreen(object);
     quitCountdown = DEFEAT_QUIT_SECONDS;
     gameOver = true;
 }
@@ -615,23 +740,44 @@ void GameState::changeMap()
     }
     logMessage("GameState: changing map to " + pendingMapName);
     OgreFramework* framework = OgreFramework::getSingletonPtr();
+    if (screenFader)
+        screenFader->hideOverlay();
     if (framework)
     {
         framework->renderOneFrame();
         framework->showLoadingScreen(sceneManager);
     }
     setLoadingProgress(0.1f);
+    delete playerController;
+    playerController = nullptr;
+    if (tacticalMap)
+    {
+        tacticalMap->clearNavPoints();
+        tacticalMap->clearTurretObjects();
+        tacticalMap->clearWorldObjects(bPreserveShips, bPreserveStations);
+    }
     setLoadingProgress(0.3f);
-    const bool keptShips = bPreserveShips;
-    const bool throughGate = bMapChangeThroughGate;
     worldManager->clear(bPreserveShips, bPreserveStations);
     dropCommandShipIfCleared();
+    const bool keptShips = bPreserveShips;
+    const bool throughGate = bMapChangeThroughGate;
     resetGameFlags();
     loadMapDocument(document, directory, pendingMapName);
     setLoadingProgress(0.4f);
     if (throughGate || !arrivalGateName.empty())
         worldManager->placeArrivingShips(arrivalGateName, keptShips);
+    dropCommandShipIfCleared();
     setLoadingProgress(0.6f);
+    createPlayerController(false);
+    if (playerController)
+    {
+        if (tacticalMap)
+            tacticalMap->setCurrentShip(playerController->getShip(), true);
+        playerController->attachSoundListener();
+        playerController->setCommandShip(commandShip);
+    }
+    if (tacticalMap)
+        tacticalMap->setResearchManager(researchManager);
     if (sceneManager)
         placeCamera();
     if (framework)
@@ -640,21 +786,26 @@ void GameState::changeMap()
     arrivalGateName.clear();
     if (framework)
         framework->clearAllRenderQueues();
+    if (screenFader)
+        screenFader->fadeInEnter();
+    // The new controller starts from its defaults: the player's options are applied again.
+    if (playerController)
+        loadConfigFiles();
 }
 
 // The world deletes the command ship with the other ships unless they are kept, and reports nothing
-// for what it clears: the upgrade manager goes with its ship, and the next map's command ship (the
-// world reports it as it spawns) gets a new one.
+// for what it clears; a kept one leaves through the arrival gate, which lets the upgrade manager go of
+// it. Either way the manager is dropped rather than left pointing at a ship that is gone or idle: the
+// next map's command ship gets a new one when the world reports it.
 void GameState::dropCommandShipIfCleared()
 {
-    if (!commandShip || !commandShip->getShip())
+    if (!commandShip)
         return;
-    const PhysicalObject* ship = commandShip->getShip();
-    for (const WorldManager::ObjectList* list :
-         {&worldManager->getShips(), &worldManager->getDepartedShips(), &worldManager->getShipsInGateTransit()})
-        if (std::find(list->begin(), list->end(), ship) != list->end())
-            return;
-    logMessage("GameState: the command ship stayed behind on the old map; its upgrades go with it");
+    if (const PhysicalObject* ship = commandShip->getShip())
+        for (const WorldManager::ObjectList* list : {&worldManager->getShips(), &worldManager->getShipsInGateTransit()})
+            if (std::find(list->begin(), list->end(), ship) != list->end())
+                return;
+    logMessage("GameState: the command ship's upgrade manager is dropped with the map it served");
     destroyCommandShipController();
 }
 

@@ -241,6 +241,13 @@ private:
     void startSounds();
 
     // GameStateModes.cpp
+    // The game's sound manager (the process's when none was given), and the interface cues.
+    SoundManager* sounds() const;
+    InterfaceSounds* cueSounds() const;
+    void pauseSounds();
+    void resumeSounds();
+    // previousMode = mode, then mode = next.
+    void setModeFrom(int next);
 
     // GameStateEvents.cpp
 
@@ -266,6 +273,28 @@ private:
 
     // GameStateMenu.cpp
     void subscribeMenuEvents();
+    // Where the option files are read and written: the game folder's "Config" unless set.
+    std::string optionsFolder() const;
+    void showLiveOptions();
+    void reportUnwrittenOptions();
+    // Clamped to the range the options allow, applied to the cameras and shown.
+    void setFovOption(float degrees);
+    bool onMenuPanelCancelClicked(const CEGUI::EventArgs& args);
+    bool onMenuExitClicked(const CEGUI::EventArgs& args);
+    bool onOptionsClicked(const CEGUI::EventArgs& args);
+    bool onOptionsApplyClicked(const CEGUI::EventArgs& args);
+    bool onOptionsDefaultClicked(const CEGUI::EventArgs& args);
+    bool onFovMoreClicked(const CEGUI::EventArgs& args);
+    bool onFovLessClicked(const CEGUI::EventArgs& args);
+    bool onFovDefaultClicked(const CEGUI::EventArgs& args);
+    bool onShipFlipRotationClicked(const CEGUI::EventArgs& args);
+    bool onTacticalFlipRotationClicked(const CEGUI::EventArgs& args);
+    bool onShipUnifyClicked(const CEGUI::EventArgs& args);
+    bool onTacticalUnifyClicked(const CEGUI::EventArgs& args);
+    bool onShipMouseSpeedMoved(const CEGUI::EventArgs& args);
+    bool onTacticalMouseSpeedMoved(const CEGUI::EventArgs& args);
+    // Tests point the option files at a folder of their own.
+    friend struct GameStateMenuTestAccess;
 
     // Members, in the order of the game's description.
     Ogre::SceneManager* tacticalSceneManager = nullptr;
@@ -321,6 +350,8 @@ private:
     // GameStateModes.cpp
 
     // GameStateEvents.cpp
+    // Command ships replaced by a later report; others may still hold them, so they live on with the state.
+    std::vector<std::unique_ptr<CommandShip>> retiredCommandShips;
 
     // GameStateInput.cpp
 
@@ -328,4 +359,9 @@ private:
     std::string pendingSaveName; // the existing save the confirm panel asks about
 
     // GameStateMenu.cpp
+    const void* menuEventsRoot = nullptr; // the layout root subscribed to; only compared
+    std::shared_ptr<void> menuSubscriptions; // disconnects the menu's handlers when the state goes
+    std::string configFolder;
+    std::vector<std::string> unwrittenOptionFiles; // by the last Apply
+    bool showingLiveOptions = false; // the panel fills its controls: no mirroring between the tabs
 };

@@ -84,6 +84,7 @@ void MapCam::update(float seconds)
     case CAMERA_FOCUS_POSITION: updateFocus(); break;
     default: break;
     }
+    syncNodes();
     clearInput();
 }
 
@@ -126,6 +127,7 @@ void MapCam::orbit(Ogre::SceneNode* node, bool fly)
         if (marker)
             marker->setVisible(true);
     }
+    syncNodes();
     Ogre::SceneNode* parent = getParentNode();
     distance = parent ? mainNode->_getDerivedPosition().distance(parent->_getDerivedPosition()) : 0.0f;
     stopMotion();
@@ -211,6 +213,7 @@ void MapCam::updateMapMove()
     anchorNode->translate(view * rates * dt, Ogre::Node::TS_WORLD);
     anchorNode->translate(yawNode->_getDerivedOrientation() * Ogre::Vector3(0.0f, 0.0f, forwardSpeed) * dt,
                           Ogre::Node::TS_WORLD);
+    syncNodes();
     const float reach = anchorNode->_getDerivedPosition().distance(mainNode->_getDerivedPosition());
     if (reach < minDistance && zoom < 0.0f)
         zoom = 0.0f;

@@ -250,7 +250,14 @@ void OmniCam::update(float seconds)
     case CAMERA_FOCUS_POSITION: updateFocus(); break;
     default: break;
     }
+    syncNodes();
     clearInput();
+}
+
+void OmniCam::syncNodes()
+{
+    Ogre::SceneNode* parent = mainNode->getParentSceneNode();
+    (parent ? parent : mainNode)->_update(true, false);
 }
 
 void OmniCam::setIdle() { mode = CAMERA_IDLE; }
@@ -324,6 +331,7 @@ bool OmniCam::moveTowardFocus()
         if (std::abs(diff[axis]) > floorStep && std::abs(step[axis]) < floorStep)
             step[axis] = diff[axis] < 0.0f ? -floorStep : floorStep;
     parent->translate(step, Ogre::Node::TS_WORLD);
+    syncNodes();
     faceParent();
     return false;
 }
@@ -606,6 +614,7 @@ Ogre::Quaternion OmniCam::getOrientation() const { return rollNode->_getDerivedO
 void OmniCam::faceDirection(const Ogre::Vector3& point)
 {
     resetNodeOrientations();
+    syncNodes();
     // Yaw on the yaw node and pitch on the pitch node only, so later mouse turning acts on clean axes.
     const Ogre::Quaternion savedYaw = yawNode->getOrientation();
     yawNode->lookAt(point, Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
@@ -660,7 +669,8 @@ void OmniCam::syncAnglesFromView()
 Ogre::Vector3 OmniCam::pickPlanePoint(float x, float y, float height) const
 {
     const Ogre::Ray ray = camera->getCameraToViewportRay(x, y);
-    const Ogre::Plane plane(Ogre::Vector3::NEGATIVE_UNIT_Y, height);
+    // OGRE's plane keeps normal . p = constant, so an upward normal with the height is the plane y = height.
+    const Ogre::Plane plane(Ogre::Vector3::UNIT_Y, height);
     const std::pair<bool, Ogre::Real> hit = ray.intersects(plane);
     if (!hit.first || hit.second < 0.0f)
         return Ogre::Vector3::ZERO;

@@ -172,6 +172,9 @@ protected:
     void stepTransition();
     void resetNodeOrientations();
     void placeOnOrbit(const Ogre::Quaternion& rotation);
+    // Brings the world transforms of the rig's parent and the four nodes up to date now, so that a look-at
+    // or a read right after a move sees the move (the scene would do it only when it next renders).
+    void syncNodes();
 
     Ogre::SceneManager* sceneManager = nullptr;
     Ogre::Camera* camera = nullptr;

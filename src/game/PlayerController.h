@@ -147,9 +147,11 @@ public:
     void switchToShip(Ship* next);
     void changeShip(Ship* next, bool animate);
     void leaveShip(bool animate);
+    // Takes the ship (leaving a different one held first); nothing for null or the ship already held.
     void takeShip(Ship* next, bool animate);
-    // For every object leaving the world; true when the game is lost.
-    bool checkDefeat(PhysicalObject* object);
+    // For every object leaving the world; true when the game is lost. A player ship that leaves through a
+    // gate (the world's quiet removal, or a ship still entering one) is never a defeat.
+    bool checkDefeat(PhysicalObject* object, bool leftThroughGate = false);
     void showDefeatScreen(PhysicalObject* object);
     void startDeathView();
     void restorePlayerShipControl();
@@ -187,6 +189,8 @@ public:
     bool isJoystickPresent() const { return joystickPresent; }
     int getPointerX() const { return pointerX; }
     int getPointerY() const { return pointerY; }
+    int getWindowWidth() const { return windowWidth; }
+    int getWindowHeight() const { return windowHeight; }
 
     // Throttle keys change the target forward speed by this many units a second (one a frame at 60 fps).
     static constexpr float kThrottleRate = 60.0f;
@@ -199,7 +203,10 @@ private:
     // PlayerController.cpp
     void initJoystick();
     void message(const std::string& text) const;
+    // The ship is held and its crew flies it / the player does.
     bool crewFlying() const;
+    bool crewOff() const;
+    // True while the loss delay holds the frame.
     bool updateShipLoss();
 
     // PlayerControllerFlight.cpp
@@ -217,6 +224,10 @@ private:
     void setGravityDriveSpeed();
     void toggleGravityDrive();
     void toggleSmartThrust();
+
+    // PlayerControllerViews.cpp
+    void matchLeftoverTurretMouseMode();
+    bool switchToAdjacentShip(int step);
 
     // PlayerControllerTargeting.cpp
     std::vector<PhysicalObject*> objectsOf(const std::vector<Ogre::MovableObject*>& hits) const;
@@ -239,6 +250,7 @@ private:
     bool joystickPresent = false;
     bool controlsEnabled = true;
     bool defeated = false;
+    bool lostThroughGate = false;
     float joystickDeadZone = 0.0f;
     float joystickRange = 0.0f;
 

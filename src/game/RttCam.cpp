@@ -15,4 +15,5 @@ void RttCam::update(float seconds)
     yawHeld = true;
     updateOrbit();
     yawHeld = false;
+    syncNodes();
 }

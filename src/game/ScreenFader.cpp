@@ -186,6 +186,7 @@ void ScreenFader::finishFade()
 {
     const int ended = state;
     state = STATE_IDLE;
+    bool shipModeEntered = false;
     switch (ended)
     {
     case STATE_FADING_IN:
@@ -193,8 +194,12 @@ void ScreenFader::finishFade()
         break;
     case STATE_FADING_IN_ENTER:
         detachOverlay();
-        if (game)
+        // With nothing queued, ship mode is entered last, below.
+        if (!queue.empty() && game)
+        {
             game->enterShipMode();
+            shipModeEntered = true;
+        }
         break;
     case STATE_FADING_OUT:
         // The screen stays black until a fade-in; that fade-in owes the sheet back when this one hid it.
@@ -217,6 +222,10 @@ void ScreenFader::finishFade()
     }
     if (blocking && game)
         game->returnToPreviousMode();
+    // Entered before the return above, ship mode would be undone by it: the mode before ship mode would
+    // come back (the tactical map, or the map change that ran the fade).
+    if (ended == STATE_FADING_IN_ENTER && !shipModeEntered && game)
+        game->enterShipMode();
     showSheet();
 }
 

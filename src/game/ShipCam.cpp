@@ -281,6 +281,7 @@ void ShipCam::update(float seconds)
     case CAMERA_SHIP_DEATH: updateDeathView(); break;
     default: break;
     }
+    syncNodes();
     clearInput();
 }
 
@@ -380,6 +381,7 @@ void ShipCam::faceKeepingPitch(const Ogre::Vector3& point)
     const Ogre::Quaternion savedPitch = pitchNode->getOrientation();
     for (Ogre::SceneNode* node : {yawNode, pitchNode, rollNode})
         node->setOrientation(Ogre::Quaternion::IDENTITY);
+    syncNodes();
     const Ogre::Quaternion saved = yawNode->getOrientation();
     yawNode->lookAt(point, Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
     const Ogre::Quaternion looking = yawNode->getOrientation();

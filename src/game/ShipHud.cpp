@@ -91,10 +91,7 @@ void ShipHud::showTurretPanels()
     active = true;
 }
 
-void ShipHud::resetTargetWindows()
-{
-    aimMode = 0;
-}
+void ShipHud::resetTargetWindows() {}
 
 void ShipHud::clearTurretSelection()
 {

@@ -10,6 +10,7 @@
 #include "app/AppState.h"
 #include "data/DefinitionManager.h"
 #include "frontend/MenuState.h"
+#include "game/ScreenFader.h"
 #include "support/HeadlessEngine.h"
 
 namespace fs = std::filesystem;
@@ -179,6 +180,8 @@ void GameFixture::TearDown()
     framework.root = nullptr;
     framework.guiSystem = nullptr;
     fs::remove_all(scratch);
+    for (const std::string& file : customBattles)
+        fs::remove(file);
 }
 
 void GameFixture::setLaunch(LaunchMode mode, const std::string& worldFile, const std::string& objectiveFile,
@@ -204,6 +207,23 @@ void GameFixture::runFrames(int count, double milliseconds)
 void GameFixture::runSeconds(double seconds, double frameMilliseconds)
 {
     runFrames(static_cast<int>(seconds * 1000.0 / frameMilliseconds + 0.5), frameMilliseconds);
+}
+
+void GameFixture::finishFadeIn()
+{
+    for (int frame = 0; frame < 1000 && gameRunning() && game->getScreenFader() && game->getScreenFader()->isBusy();
+         ++frame)
+        game->update(20.0);
+}
+
+std::string GameFixture::writeCustomBattle(const std::string& stem, const std::string& text)
+{
+    const std::string name = stem + "_" + std::to_string(::getpid());
+    const fs::path folder = fs::path(kvtest::gameDir()) / "Save" / "CustomBattle";
+    fs::create_directories(folder);
+    std::ofstream(folder / (name + ".xml")) << text;
+    customBattles.push_back((folder / (name + ".xml")).string());
+    return name;
 }
 
 void GameFixture::exitGame()

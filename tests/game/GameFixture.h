@@ -50,6 +50,8 @@ protected:
     // Frames of the given length; stops early once the game has left the stack.
     void runFrames(int count, double milliseconds = 20.0);
     void runSeconds(double seconds, double frameMilliseconds = 50.0);
+    // Frames until the fade from black that starts every game (and map change) is over.
+    void finishFadeIn();
     // Pops the game as the in-game menu's exit does (when it is still on the stack).
     void exitGame();
     bool gameRunning() const { return stack.top() == game.get(); }
@@ -61,6 +63,9 @@ protected:
     // A scratch folder of this test, removed at the end (for maps, tutorials and saves of one test).
     std::string scratchFolder() const { return scratch; }
     std::string writeScratchFile(const std::string& name, const std::string& text) const;
+    // A custom battle map in the game folder's "Save/CustomBattle" (where launch mode 5 reads), named for this
+    // test program so parallel runs keep apart; removed at the end. Answers the name to launch it by.
+    std::string writeCustomBattle(const std::string& stem, const std::string& text);
 
     OgreFramework framework;
     StateStack stack;
@@ -69,6 +74,7 @@ protected:
 
 private:
     std::string scratch;
+    std::vector<std::string> customBattles;
 };
 
 } // namespace gametest
