@@ -252,6 +252,22 @@ private:
     // GameStateInput.cpp
 
     // GameStateSaves.cpp
+    void writeSaveContent(std::ostream& file);
+    void restoreSavedGame(rapidxml::xml_document<char>& document);
+    // False (the running game untouched, the player told) when the save cannot be used.
+    bool loadSavedGame(const std::string& name);
+    void tellPlayer(const std::string& text);
+    void closeSavePanels();
+    // The Save and Load panels of the in-game menu (subscribed with the menu's events).
+    bool onSaveClicked(const CEGUI::EventArgs& args);
+    bool onSaveListSelectionChanged(const CEGUI::EventArgs& args);
+    bool onSaveOkClicked(const CEGUI::EventArgs& args);
+    bool onSaveCancelClicked(const CEGUI::EventArgs& args);
+    bool onSaveConfirmYesClicked(const CEGUI::EventArgs& args);
+    bool onSaveConfirmNoClicked(const CEGUI::EventArgs& args);
+    bool onLoadClicked(const CEGUI::EventArgs& args);
+    bool onLoadOkClicked(const CEGUI::EventArgs& args);
+    bool onLoadCancelClicked(const CEGUI::EventArgs& args);
 
     // GameStateMenu.cpp
     void subscribeMenuEvents();
@@ -337,6 +353,7 @@ private:
     // GameStateInput.cpp
 
     // GameStateSaves.cpp
+    std::string pendingSaveName; // the existing save the confirm panel asks about
 
     // GameStateMenu.cpp
     const void* menuEventsRoot = nullptr; // the layout root subscribed to; only compared

@@ -12,6 +12,7 @@
 #include "common/GuiFunctions.h"
 #include "common/Log.h"
 #include "common/XmlValues.h"
+#include "game/GameState.h"
 #include "ships/Ship.h"
 #include "world/PhysicalObject.h"
 #include "world/WorldManager.h"
@@ -35,30 +36,37 @@ bool validGroup(int group)
 } // namespace
 
 Tactical::Tactical(GameState* gameState, WorldManager* worldManager)
-    : gameState(gameState), worldManager(worldManager)
+    : gameState(gameState), worldManager(worldManager),
+      tacticalScene(worldManager ? worldManager->getTacticalSceneManager() : nullptr)
 {
     createCamera();
 }
 
+// The tactical scene outlives the map (the game destroys it after the map).
 Tactical::~Tactical()
 {
-    Ogre::SceneManager* scene = worldManager ? worldManager->getTacticalSceneManager() : nullptr;
-    if (!scene)
+    if (!tacticalScene)
         return;
     if (camera)
-        scene->destroyCamera(camera);
+        tacticalScene->destroyCamera(camera);
     if (cameraNode)
-        scene->destroySceneNode(cameraNode);
+        tacticalScene->destroySceneNode(cameraNode);
+}
+
+WorldManager* Tactical::currentWorld() const
+{
+    if (gameState)
+        return gameState->getWorldManager();
+    return worldManager;
 }
 
 void Tactical::createCamera()
 {
-    Ogre::SceneManager* scene = worldManager ? worldManager->getTacticalSceneManager() : nullptr;
-    if (!scene)
+    if (!tacticalScene)
         return;
-    camera = scene->createCamera("TacticalCamera");
+    camera = tacticalScene->createCamera("TacticalCamera");
     camera->setNearClipDistance(10.0f);
-    cameraNode = scene->getRootSceneNode()->createChildSceneNode(CAMERA_START);
+    cameraNode = tacticalScene->getRootSceneNode()->createChildSceneNode(CAMERA_START);
     cameraNode->attachObject(camera);
     cameraNode->lookAt(Ogre::Vector3::ZERO, Ogre::Node::TS_WORLD);
 }
@@ -79,8 +87,8 @@ void Tactical::enterTacticalMode()
 {
     inTacticalMode = true;
     restoreScreenSheet();
-    if (worldManager)
-        worldManager->showMessage(TACTICAL_MODE_MESSAGE, MODE_MESSAGE_SECONDS);
+    if (WorldManager* world = currentWorld())
+        world->showMessage(TACTICAL_MODE_MESSAGE, MODE_MESSAGE_SECONDS);
 }
 
 void Tactical::leaveTacticalMode()
@@ -196,11 +204,17 @@ void Tactical::clearTurretObjects() {}
 
 void Tactical::clearWorldObjects(bool keepShips, bool keepStations)
 {
-    for (auto it = worldObjects.begin(); it != worldObjects.end();)
+    for (auto it = worldObjectTypes.begin(); it != worldObjectTypes.end();)
     {
-        const int type = (*it)->getType();
+        const int type = it->second;
         const bool keep = (keepShips && type == OBJECT_SHIP) || (keepStations && type == OBJECT_STATION);
-        it = keep ? std::next(it) : worldObjects.erase(it);
+        if (keep)
+            ++it;
+        else
+        {
+            worldObjects.erase(it->first);
+            it = worldObjectTypes.erase(it);
+        }
     }
     clearNavPoints();
 }
@@ -254,13 +268,16 @@ void Tactical::setResearchManager(ResearchManager* manager)
 
 void Tactical::addWorldObject(PhysicalObject* object)
 {
-    if (object)
-        worldObjects.insert(object);
+    if (!object)
+        return;
+    worldObjects.insert(object);
+    worldObjectTypes[object] = object->getType();
 }
 
 void Tactical::onObjectRemoved(PhysicalObject* object)
 {
     worldObjects.erase(object);
+    worldObjectTypes.erase(object);
     if (currentShip && object == static_cast<PhysicalObject*>(currentShip))
         currentShip = nullptr;
     const std::string name = object ? object->getName() : std::string();

@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,7 +20,7 @@ class PhysicalObject;
 class ResearchManager;
 class Ship;
 class WorldManager;
-namespace Ogre { class Camera; class SceneNode; }
+namespace Ogre { class Camera; class SceneManager; class SceneNode; }
 namespace rapidxml { template <class Ch> class xml_node; }
 
 // An objective position shown on the tactical map; the game holds it only as an opaque handle.
@@ -151,9 +152,12 @@ private:
     void moveCamera(const Ogre::Vector3& direction);
     void turnCamera(float yawDegrees, float pitchDegrees);
     void logCommand(const char* command) const;
+    // The game's current world: the map survives map changes, the world it was made with does not.
+    WorldManager* currentWorld() const;
 
     GameState* gameState;
     WorldManager* worldManager;
+    Ogre::SceneManager* tacticalScene = nullptr;
     Ogre::Camera* camera = nullptr;
     Ogre::SceneNode* cameraNode = nullptr;
     bool inTacticalMode = false;
@@ -166,6 +170,8 @@ private:
     CommandShip* commandShip = nullptr;
     ResearchManager* researchManager = nullptr;
     std::set<PhysicalObject*> worldObjects;
+    // Kinds as they were when added, so clearing never touches an object the world may have deleted.
+    std::map<PhysicalObject*, int> worldObjectTypes;
     std::array<std::vector<std::string>, GROUP_COUNT> groups;
     std::vector<std::string> commandedShips;
     std::vector<Ogre::Vector3> navPoints;

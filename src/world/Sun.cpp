@@ -17,6 +17,9 @@
 
 namespace {
 constexpr float LIGHT_RANGE = 10000000.0f;
+// The fill: a share of the sun's colour, pulled toward the blue of the sky it stands in for.
+constexpr float FILL_SHARE = 0.35f;
+const Ogre::ColourValue FILL_TINT(0.75f, 0.85f, 1.0f);
 } // namespace
 
 Sun::Sun(WorldManager* worldManager, const std::string& name, const std::string& displayName,
@@ -30,6 +33,7 @@ Sun::Sun(WorldManager* worldManager, const std::string& name, const std::string&
     if (definition)
         sceneNode->setScale(Ogre::Vector3(definition->scale));
     createLight();
+    createFillLight();
     if (sunType == SUN_FLARE || sunType == SUN_PHYSICAL)
         createFlare();
     if (sunType == SUN_PHYSICAL)
@@ -53,6 +57,14 @@ Sun::~Sun()
         sceneManager->destroyLight(light);
         light = nullptr;
     }
+    if (fillLight)
+    {
+        fillNode->detachObject(fillLight);
+        sceneManager->destroyLight(fillLight);
+        sceneManager->destroySceneNode(fillNode);
+        fillLight = nullptr;
+        fillNode = nullptr;
+    }
 }
 
 void Sun::createLight()
@@ -69,6 +81,33 @@ void Sun::createLight()
     // divides by zero and burns everything white.
     light->setAttenuation(LIGHT_RANGE, 1.0f, 0.0f, 0.0f);
     sceneNode->attachObject(light);
+}
+
+// Directional, on a node of its own: the sun's node spins and is scaled, which would swing the fill round.
+void Sun::createFillLight()
+{
+    fillLight = sceneManager->createLight(name + "SunFill");
+    fillLight->setType(Ogre::Light::LT_DIRECTIONAL);
+    fillLight->setCastShadows(false);
+    const Ogre::ColourValue sunColour = sunDefinition ? sunDefinition->diffuseColor : Ogre::ColourValue::White;
+    Ogre::ColourValue fill = sunColour * FILL_TINT * FILL_SHARE;
+    fill.a = 1.0f;
+    fillLight->setDiffuseColour(fill);
+    fillLight->setSpecularColour(Ogre::ColourValue::Black);
+    fillNode = sceneManager->getRootSceneNode()->createChildSceneNode();
+    fillNode->attachObject(fillLight);
+    aimFillLight();
+}
+
+// From the system's middle away from the sun, so it lights the faces the sun cannot see.
+void Sun::aimFillLight()
+{
+    if (!fillNode)
+        return;
+    Ogre::Vector3 direction = sceneNode->getPosition();
+    if (direction.isZeroLength())
+        direction = Ogre::Vector3::UNIT_Y;
+    fillNode->setDirection(direction.normalisedCopy(), Ogre::Node::TS_WORLD);
 }
 
 void Sun::createFlare()
@@ -127,4 +166,5 @@ void Sun::save(std::ostream& file) const
 void Sun::load()
 {
     loadXml();
+    aimFillLight();
 }

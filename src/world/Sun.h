@@ -1,4 +1,6 @@
 // A sun: the point light of the system and, by its type, a flare billboard and a spinning solid body.
+// A weak, cool fill light shines from the far side so that hulls turned away from the sun still read
+// against the sky instead of as black cut-outs; it casts no shadows.
 #pragma once
 #include <iosfwd>
 #include <string>
@@ -8,7 +10,7 @@
 #include "world/PhysicalObject.h"
 
 class SunDefinition;
-namespace Ogre { class Light; }
+namespace Ogre { class Light; class SceneNode; }
 
 enum SunType
 {
@@ -36,11 +38,14 @@ public:
     const SunDefinition* getSunDefinition() const { return sunDefinition; }
     int getSunType() const { return sunType; }
     Ogre::Light* getLight() const { return light; }
+    Ogre::Light* getFillLight() const { return fillLight; }
     Ogre::BillboardSet* getFlareSet() const { return flareSet; }
     Ogre::Billboard* getFlare() const { return flare; }
 
 private:
     void createLight();
+    void createFillLight();
+    void aimFillLight();
     void createFlare();
     void createSolidBody();
 
@@ -48,5 +53,7 @@ private:
     Ogre::BillboardSet* flareSet = nullptr;
     Ogre::Billboard* flare = nullptr;
     Ogre::Light* light = nullptr;
+    Ogre::Light* fillLight = nullptr;
+    Ogre::SceneNode* fillNode = nullptr;
     int sunType = SUN_INVISIBLE;
 };
