@@ -279,6 +279,7 @@ private:
     void reportUnwrittenOptions();
     // Clamped to the range the options allow, applied to the cameras and shown.
     void setFovOption(float degrees);
+    bool onMenuResumeClicked(const CEGUI::EventArgs& args);
     bool onMenuPanelCancelClicked(const CEGUI::EventArgs& args);
     bool onMenuExitClicked(const CEGUI::EventArgs& args);
     bool onOptionsClicked(const CEGUI::EventArgs& args);

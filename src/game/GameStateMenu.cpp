@@ -142,8 +142,17 @@ void GameState::subscribeMenuEvents()
     const CEGUI::String& clicked = CEGUI::PushButton::EventClicked;
     const CEGUI::String& mouseClick = CEGUI::Window::EventMouseClick;
     const CEGUI::String& scrolled = CEGUI::Scrollbar::EventScrollPositionChanged;
-    subscribe("InGameMenu/Save/btnSaveCancel", clicked, &GameState::onMenuPanelCancelClicked);
-    subscribe("InGameMenu/Load/btnLoadCancel", clicked, &GameState::onMenuPanelCancelClicked);
+    const CEGUI::String& selected = CEGUI::Listbox::EventSelectionChanged;
+    subscribe("InGameMenu/btnResume", clicked, &GameState::onMenuResumeClicked);
+    subscribe("InGameMenu/btnSave", clicked, &GameState::onSaveClicked);
+    subscribe("InGameMenu/Save/btnSaveOk", clicked, &GameState::onSaveOkClicked);
+    subscribe("InGameMenu/Save/btnSaveCancel", clicked, &GameState::onSaveCancelClicked);
+    subscribe("InGameMenu/Save/lstSaveGames", selected, &GameState::onSaveListSelectionChanged);
+    subscribe("InGameMenu/Save/frmConfirm/btnConfirmYes", clicked, &GameState::onSaveConfirmYesClicked);
+    subscribe("InGameMenu/Save/frmConfirm/btnConfirmNo", clicked, &GameState::onSaveConfirmNoClicked);
+    subscribe("InGameMenu/btnLoad", clicked, &GameState::onLoadClicked);
+    subscribe("InGameMenu/Load/btnLoadOk", clicked, &GameState::onLoadOkClicked);
+    subscribe("InGameMenu/Load/btnLoadCancel", clicked, &GameState::onLoadCancelClicked);
     subscribe("InGameMenu/btnOptions", clicked, &GameState::onOptionsClicked);
     subscribe(OtherGroup + "btnFovMore", clicked, &GameState::onFovMoreClicked);
     subscribe(OtherGroup + "btnFovLess", clicked, &GameState::onFovLessClicked);
@@ -391,6 +400,12 @@ void GameState::hideOtherMenuButtons(const std::string& buttonName)
 }
 
 // --- Handlers ------------------------------------------------------------------------------------------
+
+bool GameState::onMenuResumeClicked(const CEGUI::EventArgs&)
+{
+    onEscape();
+    return true;
+}
 
 bool GameState::onMenuPanelCancelClicked(const CEGUI::EventArgs&)
 {
