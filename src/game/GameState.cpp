@@ -141,7 +141,6 @@ void GameState::enter()
     playerController->setCommandShip(commandShip);
     tacticalMap->setResearchManager(researchManager);
     tacticalMap->setCurrentShip(playerController->getShip(), true);
-    placeCamera();
     setLoadingProgress(0.6f);
     listenToDevices();
     setLoadingProgress(0.8f);
@@ -188,11 +187,11 @@ bool GameState::startLaunchedGame()
     return refusal.empty();
 }
 
-// The game cannot go on: the player reads why on the main menu (and the log has it), and the state
+// The game cannot start or go on: the player reads why on the main menu (and the log has it), and the state
 // leaves at the start of the next frame, so nothing is deleted under the code that found the fault.
 void GameState::refuseGame(const std::string& text)
 {
-    refusal = "The game could not start. " + text;
+    refusal = text;
     logMessage("GameState: " + refusal);
     quitRequested = true;
     if (auto* menu = dynamic_cast<MenuState*>(findStateByName("MenuState")))
@@ -274,8 +273,6 @@ void GameState::createCamera()
         camera->setFarClipDistance(200000);
     camera->setAspectRatio(framework.getAspectRatio());
     camera->setFOVy(Ogre::Degree(framework.getFovY()));
-    cameraNode = sceneManager->getRootSceneNode()->createChildSceneNode("ShipCameraNode");
-    cameraNode->attachObject(camera);
 }
 
 void GameState::createWorldManager(Ogre::SceneManager* scene, Ogre::SceneManager* tacticalScene)
@@ -425,44 +422,6 @@ void GameState::loadMapDocument(XmlDocument& document, const std::string& direct
     }
 }
 
-// The player's ship, else the first ship of the player's faction, else the first ship.
-PhysicalObject* GameState::findViewedShip() const
-{
-    const auto& ships = worldManager->getShips();
-    for (PhysicalObject* ship : ships)
-        if (auto* flown = dynamic_cast<Ship*>(ship); flown && flown->isPlayerShip())
-            return ship;
-    for (PhysicalObject* ship : ships)
-        if (ship->getFactionID() == worldManager->getPlayerFactionID())
-            return ship;
-    return ships.empty() ? nullptr : ships.front();
-}
-// A fixed view from behind and above the ship (ships face -Z) until the camera rigs exist: turned a
-// little to the right and tilted down, so the ship sits low in the frame and what lies ahead (lit
-// from the side rather than against the light) fills the rest.
-void GameState::placeCamera()
-{
-    PhysicalObject* ship = findViewedShip();
-    Ogre::Vector3 target = Ogre::Vector3::ZERO;
-    Ogre::Quaternion facing = Ogre::Quaternion::IDENTITY;
-    float size = 50.0f;
-    if (ship)
-    {
-        target = ship->getPosition();
-        facing = ship->getOrientation();
-        if (ship->getEntity())
-            size = std::max(size, ship->getEntity()->getBoundingRadius());
-    }
-    const Ogre::Vector3 up = facing * Ogre::Vector3::UNIT_Y;
-    const Ogre::Vector3 view =
-        facing * (Ogre::Quaternion(Ogre::Degree(-20), Ogre::Vector3::UNIT_Y) * Ogre::Vector3::NEGATIVE_UNIT_Z);
-    const Ogre::Vector3 eye = target - view * (size * 5.0f) + up * (size * 2.8f);
-    const Ogre::Radian tilt = Ogre::Degree(21);
-    cameraNode->setFixedYawAxis(true, up);
-    cameraNode->setPosition(eye);
-    cameraNode->lookAt(eye + view * Ogre::Math::Cos(tilt) - up * Ogre::Math::Sin(tilt), Ogre::Node::TS_WORLD);
-}
-
 void GameState::exit()
 {
     logMessage("Leaving GameState...");
@@ -544,7 +503,6 @@ void GameState::destroyScene()
             if (scene)
                 framework->root->destroySceneManager(scene);
     camera = nullptr;
-    cameraNode = nullptr;
     sceneManager = nullptr;
     tacticalSceneManager = nullptr;
 }
@@ -778,8 +736,6 @@ void GameState::changeMap()
     }
     if (tacticalMap)
         tacticalMap->setResearchManager(researchManager);
-    if (sceneManager)
-        placeCamera();
     if (framework)
         framework->hideLoadingScreen(sceneManager, camera);
     pendingMapName.clear();

@@ -234,8 +234,6 @@ private:
     std::string mapChangeDirectory() const;
     void dropCommandShipIfCleared();
     void keepMapAfterFailedChange(const std::string& why);
-    void placeCamera();
-    PhysicalObject* findViewedShip() const;
     void destroyCommandShipController();
     void destroyScene();
     void startSounds();
@@ -338,7 +336,6 @@ private:
 
     // Members a topic file needs beyond the description go below, under its heading.
     // GameState.cpp
-    Ogre::SceneNode* cameraNode = nullptr;
     std::string mapFile; // the last map loaded, for the log
     std::string mapDirectory; // the folder of the last map loaded
     std::string researchFile;

@@ -26,7 +26,8 @@ DefinitionManager& gameDefinitions()
     return definitions;
 }
 
-// The layouts the framework keeps, loaded once per program and kept (a sheet per screen, as in the game).
+// The layouts the framework keeps, a sheet per screen as in the game; loaded for each test and destroyed
+// after it, so that no other test of the program finds this test's windows by name.
 struct LayoutSlot
 {
     const char* file;
@@ -54,18 +55,6 @@ const LayoutSlot kLayouts[] = {
     {"TransportShip.layout", &OgreFramework::transportShipRoot},
     {"Cutscene.layout", &OgreFramework::cutsceneRoot},
 };
-
-std::vector<CEGUI::Window*>& layoutRoots()
-{
-    static std::vector<CEGUI::Window*> roots;
-    if (roots.empty())
-    {
-        auto& windows = CEGUI::WindowManager::getSingleton();
-        for (const LayoutSlot& slot : kLayouts)
-            roots.push_back(windows.loadLayoutFromFile(slot.file));
-    }
-    return roots;
-}
 
 } // namespace
 
@@ -130,7 +119,6 @@ void GameFixture::SetUpTestSuite()
     if (!CEGUI::SchemeManager::getSingleton().isDefined("kvGui"))
         CEGUI::SchemeManager::getSingleton().createFromFile("kvGui.scheme");
     gameDefinitions();
-    layoutRoots();
 }
 
 void GameFixture::SetUp()
@@ -145,9 +133,8 @@ void GameFixture::SetUp()
 
     framework.root = kvtest::HeadlessEngine::get().root();
     framework.guiSystem = CEGUI::System::getSingletonPtr();
-    const std::vector<CEGUI::Window*>& roots = layoutRoots();
-    for (size_t i = 0; i < roots.size(); ++i)
-        framework.*kLayouts[i].root = roots[i];
+    for (const LayoutSlot& slot : kLayouts)
+        framework.*slot.root = CEGUI::WindowManager::getSingleton().loadLayoutFromFile(slot.file);
 
     MenuFolders folders;
     for (const char* sub : {"Tutorials", "Save", "Save/CustomBattle", "InstantAction", "Config", "MainMenu"})
@@ -174,8 +161,12 @@ void GameFixture::TearDown()
     menu.reset();
     if (framework.guiSystem)
         framework.guiSystem->getDefaultGUIContext().setRootWindow(nullptr);
-    if (framework.mainMenuRoot && framework.mainMenuRoot->isChild("txtRefusal"))
-        CEGUI::WindowManager::getSingleton().destroyWindow(framework.mainMenuRoot->getChild("txtRefusal"));
+    for (const LayoutSlot& slot : kLayouts)
+    {
+        CEGUI::WindowManager::getSingleton().destroyWindow(framework.*slot.root);
+        framework.*slot.root = nullptr;
+    }
+    CEGUI::WindowManager::getSingleton().cleanDeadPool();
     // The engine and the GUI belong to the test program, not to this framework.
     framework.root = nullptr;
     framework.guiSystem = nullptr;
