@@ -4,6 +4,7 @@
 // rest once all exist, so links by name resolve.
 #include "world/WorldManager.h"
 
+#include <cmath>
 #include <ostream>
 #include <sstream>
 
@@ -80,6 +81,14 @@ Ogre::Quaternion quaternionChild(const XmlNode* element, const char* name)
 {
     Ogre::Quaternion value;
     readQuaternionChild(value, element, name);
+    // A zero or broken rotation turns into NaN positions in the physics and the scene.
+    const Ogre::Real norm = value.Norm();
+    if (!std::isfinite(norm) || norm < 1e-6f)
+    {
+        logDataWarning(SAVE_SOURCE, std::string("a \"") + name + "\" of \"" + readStringChild(element, "name") +
+                                        "\" is no rotation; it is taken as none");
+        return Ogre::Quaternion::IDENTITY;
+    }
     return value;
 }
 

@@ -1,0 +1,58 @@
+// The autosave: once a minute of play, never in a tutorial, and not while the in-game menu is open.
+#include <chrono>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "common/SaveGameFiles.h"
+#include "world/WorldManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using AutosaveTest = gametest::GameFixture;
+
+// The autosave's file time, or the epoch when there is none. Other test programs may autosave into
+// the same folder, so only a countdown that was reloaded tells that this game saved.
+fs::file_time_type autosaveTime()
+{
+    std::error_code error;
+    const fs::file_time_type time = fs::last_write_time(saveGamePath("AutoSave1"), error);
+    return error ? fs::file_time_type() : time;
+}
+
+TEST_F(AutosaveTest, PlayIsSavedEverySixtySecondsButMenuTimeDoesNotCount)
+{
+    setLaunch(LAUNCH_NEW_GAME);
+    enterGame();
+    ASSERT_TRUE(gameRunning());
+    EXPECT_FLOAT_EQ(game->getAutosaveCountdown(), 60.0f);
+
+    runSeconds(30.0);
+    game->openInGameMenu();
+    runSeconds(120.0);
+    EXPECT_NEAR(game->getAutosaveCountdown(), 30.0f, 0.1f) << "the menu stops the countdown";
+    game->returnToPreviousMode();
+
+    const fs::file_time_type before = fs::file_time_type::clock::now();
+    runSeconds(29.0);
+    EXPECT_GT(game->getAutosaveCountdown(), 0.0f);
+    runSeconds(1.5);
+    EXPECT_GT(game->getAutosaveCountdown(), 58.0f) << "saved and reloaded";
+    EXPECT_GE(autosaveTime(), before - std::chrono::seconds(1));
+    EXPECT_EQ(game->getWorldManager()->getMessage(1), "Autosaving...");
+}
+
+TEST_F(AutosaveTest, ATutorialIsNeverAutosaved)
+{
+    setLaunch(LAUNCH_TUTORIAL, "01-flightBasics", "01-flightBasicsMissions");
+    enterGame();
+    ASSERT_TRUE(gameRunning());
+    runSeconds(65.0);
+    EXPECT_LT(game->getAutosaveCountdown(), 0.0f) << "the countdown ran out and nothing was saved";
+    EXPECT_NE(game->getWorldManager()->getMessage(1), "Autosaving...");
+}
+
+} // namespace
