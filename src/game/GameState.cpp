@@ -350,7 +350,7 @@ void GameState::startMainGame()
 
 void GameState::startLoadedGame()
 {
-    logMessage("GameState: loading the saved game \"" + OgreFramework::getSingleton().launchSaveName + "\"");
+    readSaveGame(OgreFramework::getSingleton().launchSaveName);
 }
 
 // The tutorial's world is only its objects: its map keys are not read, its missions come from the
@@ -573,6 +573,7 @@ void GameState::update(double milliseconds)
 
 void GameState::updatePlay()
 {
+    updateAutosave();
     updateQuitCountdown();
     if (paused)
         return;

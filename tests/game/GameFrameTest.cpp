@@ -81,7 +81,7 @@ TEST_F(GameFrameTest, BattleMapWithoutNoTacticalAllowsItAfterOneThatForbadeIt)
     EXPECT_NE(game->getWorldManager()->findShipByName("Raider"), nullptr);
 }
 
-TEST_F(GameFrameTest, MapOrTutorialThatCannotBeReadReturnsToTheMenuWithAMessage)
+TEST_F(GameFrameTest, MapTutorialOrSaveThatCannotBeReadReturnsToTheMenuWithAMessage)
 {
     const std::string broken = writeCustomBattle("kvFrameBroken", R"(<ship_Object><name attr1="x"/></planet_Object>)");
     struct Case
@@ -92,11 +92,12 @@ TEST_F(GameFrameTest, MapOrTutorialThatCannotBeReadReturnsToTheMenuWithAMessage)
     };
     for (const Case& c : {Case{LAUNCH_INSTANT_ACTION, "noSuchBattle", "Data/InstantAction/noSuchBattle.xml"},
                           Case{LAUNCH_CUSTOM_BATTLE, broken, "Save/CustomBattle/" + broken + ".xml"},
-                          Case{LAUNCH_TUTORIAL, "noSuchTutorial", "Data/Tutorials/noSuchTutorial.xml"}})
+                          Case{LAUNCH_TUTORIAL, "noSuchTutorial", "Data/Tutorials/noSuchTutorial.xml"},
+                          Case{LAUNCH_LOAD_GAME, "", "noSuchSave"}})
     {
         SCOPED_TRACE(c.named);
         LogLines log;
-        setLaunch(c.mode, c.world, "noObjectives");
+        setLaunch(c.mode, c.world, "noObjectives", "noSuchSave");
         enterGame();
         EXPECT_NE(menuMessage().find(c.named), std::string::npos) << menuMessage();
         EXPECT_TRUE(log.has(c.named)) << log.text;
@@ -107,7 +108,7 @@ TEST_F(GameFrameTest, MapOrTutorialThatCannotBeReadReturnsToTheMenuWithAMessage)
         EXPECT_EQ(stack.top(), menu.get());
         EXPECT_EQ(game->getWorldManager(), nullptr);
     }
-    EXPECT_EQ(stack.pops, 3);
+    EXPECT_EQ(stack.pops, 4);
 }
 
 TEST_F(GameFrameTest, MapChangeToAWorldWithoutAPlayerShipReturnsToTheMenu)

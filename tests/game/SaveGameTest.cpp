@@ -158,6 +158,7 @@ TEST_F(SaveGameTest, ASaveThatCannotBeUsedLeavesTheRunningGameAndTellsThePlayer)
 
     WorldManager* before = world();
     const size_t ships = before->getShips().size();
+    const float clock = before->getClock();
     struct Case
     {
         std::string name;
@@ -168,6 +169,7 @@ TEST_F(SaveGameTest, ASaveThatCannotBeUsedLeavesTheRunningGameAndTellsThePlayer)
         SCOPED_TRACE(c.name);
         game->loadGame(c.name);
         EXPECT_EQ(world(), before);
+        EXPECT_EQ(world()->getClock(), clock);
         EXPECT_EQ(world()->getShips().size(), ships);
         EXPECT_NE(world()->getMessage(1).find(c.told), std::string::npos) << world()->getMessage(1);
     }
@@ -271,20 +273,25 @@ bool shown(const std::string& path)
 TEST_F(SaveGameTest, LoadingFromTheLoadPanelLeavesShipModeUnpausedWithTheMenuClosedAndTheClickSwallowed)
 {
     startNewGame();
+    runSeconds(3.0); // past the opening fade, so the world's clock runs
     const std::string name = saveName("panelLoad");
     ASSERT_TRUE(game->saveGame(name));
-    WorldManager* before = world();
+    // The clock tells the saved game from the running one.
+    const float savedClock = world()->getClock();
+    runFrames(25);
+    const float runningClock = world()->getClock();
+    ASSERT_GT(runningClock, savedClock + 0.1f);
     game->openInGameMenu();
     ASSERT_TRUE(game->isInGameMenuOpen());
 
     click("InGameMenu/btnLoad");
     EXPECT_TRUE(game->isMenuSubScreenOpen());
     click("InGameMenu/Load/btnLoadOk"); // nothing selected: nothing happens
-    EXPECT_EQ(world(), before);
+    EXPECT_FLOAT_EQ(world()->getClock(), runningClock);
     ASSERT_TRUE(selectItem("InGameMenu/Load/lstLoadGames", name));
     click("InGameMenu/Load/btnLoadOk");
 
-    EXPECT_NE(world(), before);
+    EXPECT_NEAR(world()->getClock(), savedClock, 1e-3f);
     EXPECT_EQ(game->getMode(), GAME_MODE_SHIP);
     EXPECT_FALSE(game->isPaused());
     EXPECT_FALSE(game->isInGameMenuOpen());
