@@ -30,6 +30,7 @@
 #include "common/Files.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
+#include "world/CollisionGroups.h"
 #include "data/DefinitionManager.h"
 #include "ships/Ship.h"
 #include "world/PhysicalObject.h"
@@ -68,6 +69,8 @@ public:
         : source(source), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration)
     {
         world.setGravity(btVector3(0, 0, 0));
+        // The battle's pairing rule by filter group, so both worlds pair the same objects.
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         sync();
     }
     ~BareWorld()
@@ -153,7 +156,17 @@ private:
         return copy;
     }
 
+    struct SameFilter : btOverlapFilterCallback
+    {
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override
+        {
+            return collisiongroups::pairsWith(a->m_collisionFilterGroup, a->m_collisionFilterMask,
+                                              b->m_collisionFilterGroup, b->m_collisionFilterMask);
+        }
+    };
+
     btDynamicsWorld& source;
+    SameFilter filter;
     btDbvtBroadphase broadphase;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher;

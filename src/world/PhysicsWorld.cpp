@@ -11,6 +11,7 @@
 #include <OgreSceneNode.h>
 
 #include "common/SceneQueries.h"
+#include "world/CollisionGroups.h"
 #include "platform/MeshToPhysics.h"
 #include "ships/Ship.h"
 #include "weapons/Missile.h"
@@ -79,6 +80,19 @@ btCollisionShape* makeShape(Ogre::Entity* entity, int shapeType)
     // A box also stands in for a mesh shape when the mesh has no vertices to build from.
     return new btBoxShape(toBullet(size / 2.0f));
 }
+
+// A hard shield's hull wraps its own ship's, so a pair of the two would have Bullet work out a deep
+// penetration for every shielded ship twice a frame, only for the contact rules to ignore it.
+struct SkipSilentVolumes : btOverlapFilterCallback
+{
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override
+    {
+        return collisiongroups::pairsWith(a->m_collisionFilterGroup, a->m_collisionFilterMask,
+                                          b->m_collisionFilterGroup, b->m_collisionFilterMask);
+    }
+};
+
+SkipSilentVolumes silentVolumeFilter;
 
 } // namespace
 
@@ -163,6 +177,7 @@ PhysicsWorld::PhysicsWorld(WorldManager* worldManager, Ogre::SceneManager* scene
     : worldManager(worldManager), sceneManager(sceneManager)
 {
     broadphase = new btDbvtBroadphase();
+    broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&silentVolumeFilter);
     btDefaultCollisionConstructionInfo info;
     info.m_defaultMaxPersistentManifoldPoolSize = 4096;
     info.m_defaultMaxCollisionAlgorithmPoolSize = 4096;
@@ -353,6 +368,9 @@ btCollisionObject* PhysicsWorld::addShieldVolume(PhysicsObject* shield, Ogre::En
     }
     object->setWorldTransform(start);
     addCollisionObject(shield, object, nullptr);
+    // Before the broadphase's next pass makes any pair of it. Shots still find it: ray tests read the
+    // mask, which stays open.
+    object->getBroadphaseHandle()->m_collisionFilterGroup |= collisiongroups::SILENT_VOLUME;
     return object;
 }
 
