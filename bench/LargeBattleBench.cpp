@@ -16,6 +16,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -29,6 +30,7 @@
 #include "common/Files.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
+#include "world/CollisionGroups.h"
 #include "data/DefinitionManager.h"
 #include "ships/Ship.h"
 #include "world/PhysicalObject.h"
@@ -55,51 +57,123 @@ double percentile(const std::vector<double>& sorted, double fraction)
     return sorted[std::min(place, sorted.size() - 1)];
 }
 
-// The battle's bodies copied into a world of Bullet's own: shapes shared, everything else its own.
+// The battle's collision objects mirrored in a world of Bullet's own: shapes shared, masses, flags and
+// filters copied, everything else its own. Before each of its steps the mirror takes the battle's
+// objects as they are now (places, velocities, new and gone ones), outside the timing, so both worlds
+// step the same packed fleets; a copy taken once at the start would drift apart untouched while the
+// battle's hulls close in, collide and launch fighters, and the ratio would compare unlike work.
 class BareWorld
 {
 public:
     explicit BareWorld(btDynamicsWorld& source)
-        : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration)
+        : source(source), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration)
     {
         world.setGravity(btVector3(0, 0, 0));
-        btCollisionObjectArray& objects = source.getCollisionObjectArray();
-        for (int i = 0; i < objects.size(); ++i)
-        {
-            btRigidBody* original = btRigidBody::upcast(objects[i]);
-            if (!original || !original->getCollisionShape())
-                continue;
-            const btScalar mass = original->getInvMass() > 0 ? 1 / original->getInvMass() : 0;
-            btVector3 inertia(0, 0, 0);
-            if (mass > 0)
-                original->getCollisionShape()->calculateLocalInertia(mass, inertia);
-            states.push_back(std::make_unique<btDefaultMotionState>(original->getWorldTransform()));
-            bodies.push_back(
-                std::make_unique<btRigidBody>(mass, states.back().get(), original->getCollisionShape(), inertia));
-            btRigidBody& body = *bodies.back();
-            body.setCollisionFlags(original->getCollisionFlags());
-            body.setActivationState(DISABLE_DEACTIVATION);
-            body.setLinearVelocity(original->getLinearVelocity());
-            body.setAngularVelocity(original->getAngularVelocity());
-            world.addRigidBody(&body);
-        }
+        // The battle's pairing rule by filter group, so both worlds pair the same objects.
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        sync();
     }
     ~BareWorld()
     {
-        for (auto& body : bodies)
-            world.removeRigidBody(body.get());
+        for (auto& entry : copies)
+            world.removeCollisionObject(entry.second.object.get());
+    }
+    void sync()
+    {
+        ++generation;
+        btCollisionObjectArray& objects = source.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i)
+        {
+            btCollisionObject* original = objects[i];
+            if (!original->getCollisionShape())
+                continue;
+            Copy& copy = copies[original];
+            // A new object may reuse a freed one's address.
+            if (copy.object && copy.object->getCollisionShape() != original->getCollisionShape())
+            {
+                world.removeCollisionObject(copy.object.get());
+                copy = Copy();
+            }
+            if (!copy.object)
+                copy = makeCopy(*original);
+            copy.seen = generation;
+            copy.object->setWorldTransform(original->getWorldTransform());
+            if (btRigidBody* body = btRigidBody::upcast(original))
+            {
+                auto* mirror = static_cast<btRigidBody*>(copy.object.get());
+                mirror->setCenterOfMassTransform(body->getWorldTransform());
+                mirror->setLinearVelocity(body->getLinearVelocity());
+                mirror->setAngularVelocity(body->getAngularVelocity());
+            }
+        }
+        for (auto entry = copies.begin(); entry != copies.end();)
+            if (entry->second.seen != generation)
+            {
+                world.removeCollisionObject(entry->second.object.get());
+                entry = copies.erase(entry);
+            }
+            else
+                ++entry;
     }
     void frame() { world.stepSimulation(FRAME_TIME, 7, 1.0f / 60.0f); }
-    size_t size() const { return bodies.size(); }
+    size_t size() const { return copies.size(); }
 
 private:
+    struct Copy
+    {
+        std::unique_ptr<btDefaultMotionState> state;
+        std::unique_ptr<btCollisionObject> object;
+        unsigned seen = 0;
+    };
+
+    Copy makeCopy(btCollisionObject& original)
+    {
+        Copy copy;
+        const btBroadphaseProxy* proxy = original.getBroadphaseHandle();
+        const int group = proxy ? proxy->m_collisionFilterGroup : 1;
+        const int mask = proxy ? proxy->m_collisionFilterMask : -1;
+        if (btRigidBody* body = btRigidBody::upcast(&original))
+        {
+            const btScalar mass = body->getInvMass() > 0 ? 1 / body->getInvMass() : 0;
+            btVector3 inertia(0, 0, 0);
+            if (mass > 0)
+                body->getCollisionShape()->calculateLocalInertia(mass, inertia);
+            copy.state = std::make_unique<btDefaultMotionState>(body->getWorldTransform());
+            auto mirror = std::make_unique<btRigidBody>(mass, copy.state.get(), body->getCollisionShape(), inertia);
+            mirror->setCollisionFlags(body->getCollisionFlags());
+            mirror->setActivationState(DISABLE_DEACTIVATION);
+            world.addRigidBody(mirror.get(), group, mask);
+            copy.object = std::move(mirror);
+        }
+        else
+        {
+            copy.object = std::make_unique<btCollisionObject>();
+            copy.object->setCollisionShape(original.getCollisionShape());
+            copy.object->setCollisionFlags(original.getCollisionFlags());
+            copy.object->setActivationState(DISABLE_DEACTIVATION);
+            world.addCollisionObject(copy.object.get(), group, mask);
+        }
+        return copy;
+    }
+
+    struct SameFilter : btOverlapFilterCallback
+    {
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override
+        {
+            return collisiongroups::pairsWith(a->m_collisionFilterGroup, a->m_collisionFilterMask,
+                                              b->m_collisionFilterGroup, b->m_collisionFilterMask);
+        }
+    };
+
+    btDynamicsWorld& source;
+    SameFilter filter;
     btDbvtBroadphase broadphase;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
-    std::vector<std::unique_ptr<btDefaultMotionState>> states;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::unordered_map<const btCollisionObject*, Copy> copies;
+    unsigned generation = 0;
 };
 
 // The shipped battle map with the two fleets and the belt added.
@@ -211,6 +285,7 @@ void LargeBattle(benchmark::State& state)
         battleMs.clear();
         bareSeconds = 0.0;
         auto bareFrame = [&] {
+            bare.sync();
             const double begin = threadSeconds();
             bare.frame();
             bareSeconds += threadSeconds() - begin;

@@ -11,6 +11,7 @@
 #include <OgreSceneNode.h>
 
 #include "common/SceneQueries.h"
+#include "world/CollisionGroups.h"
 #include "platform/MeshToPhysics.h"
 #include "ships/Ship.h"
 #include "weapons/Missile.h"
@@ -79,6 +80,19 @@ btCollisionShape* makeShape(Ogre::Entity* entity, int shapeType)
     // A box also stands in for a mesh shape when the mesh has no vertices to build from.
     return new btBoxShape(toBullet(size / 2.0f));
 }
+
+// A hard shield's hull wraps its own ship's, so a pair of the two would have Bullet work out a deep
+// penetration for every shielded ship twice a frame, only for the contact rules to ignore it.
+struct SkipSilentVolumes : btOverlapFilterCallback
+{
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override
+    {
+        return collisiongroups::pairsWith(a->m_collisionFilterGroup, a->m_collisionFilterMask,
+                                          b->m_collisionFilterGroup, b->m_collisionFilterMask);
+    }
+};
+
+SkipSilentVolumes silentVolumeFilter;
 
 } // namespace
 
@@ -163,6 +177,7 @@ PhysicsWorld::PhysicsWorld(WorldManager* worldManager, Ogre::SceneManager* scene
     : worldManager(worldManager), sceneManager(sceneManager)
 {
     broadphase = new btDbvtBroadphase();
+    broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&silentVolumeFilter);
     btDefaultCollisionConstructionInfo info;
     info.m_defaultMaxPersistentManifoldPoolSize = 4096;
     info.m_defaultMaxCollisionAlgorithmPoolSize = 4096;
@@ -353,6 +368,9 @@ btCollisionObject* PhysicsWorld::addShieldVolume(PhysicsObject* shield, Ogre::En
     }
     object->setWorldTransform(start);
     addCollisionObject(shield, object, nullptr);
+    // Before the broadphase's next pass makes any pair of it. Shots still find it: ray tests read the
+    // mask, which stays open.
+    object->getBroadphaseHandle()->m_collisionFilterGroup |= collisiongroups::SILENT_VOLUME;
     return object;
 }
 
@@ -598,28 +616,36 @@ struct Candidate
     btVector3 normal{0, 0, 0};
 };
 
-// Nearest of the hits that pass the filter, by distance from the ray's start (first of equals).
+// The closest hit on an object the filter accepts. Bullet shortens the ray at each closer hit and never
+// tests the objects the filter turns away (shield volumes, the shooter's own hull), where a list of
+// every hit paid for each of them along the whole segment and filled growing arrays on every call.
+template <typename Filter>
+struct FilteredClosestRay : btCollisionWorld::ClosestRayResultCallback
+{
+    FilteredClosestRay(const btVector3& from, const btVector3& to, Filter accept)
+        : ClosestRayResultCallback(from, to), accept(accept)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        if (!ClosestRayResultCallback::needsCollision(proxy))
+            return false;
+        PhysicsObject* owner = ownerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return owner && accept(owner);
+    }
+    Filter accept;
+};
+
+// Nearest of the hits that pass the filter, by distance from the ray's start.
 template <typename Filter>
 bool nearestHit(btCollisionWorld* world, const btVector3& from, const btVector3& to, Filter accept, Candidate& out)
 {
-    btCollisionWorld::AllHitsRayResultCallback hits(from, to);
-    world->rayTest(from, to, hits);
-    bool found = false;
-    btScalar best = 0;
-    for (int i = 0; i < hits.m_collisionObjects.size(); ++i)
-    {
-        PhysicsObject* owner = ownerOf(hits.m_collisionObjects[i]);
-        if (!owner || !accept(owner))
-            continue;
-        const btScalar distance = (hits.m_hitPointWorld[i] - from).length2();
-        if (!found || distance < best)
-        {
-            found = true;
-            best = distance;
-            out = {owner, hits.m_hitPointWorld[i], hits.m_hitNormalWorld[i]};
-        }
-    }
-    return found;
+    FilteredClosestRay<Filter> closest(from, to, accept);
+    world->rayTest(from, to, closest);
+    if (!closest.hasHit())
+        return false;
+    out = {ownerOf(closest.m_collisionObject), closest.m_hitPointWorld, closest.m_hitNormalWorld};
+    return true;
 }
 
 } // namespace
