@@ -538,6 +538,7 @@ void GameState::update(double milliseconds)
         return;
     if (SoundManager* sounds = soundManager ? soundManager : SoundManager::getSingletonPtr())
         sounds->update(frameSeconds);
+    pollHeldKeys();
     switch (mode)
     {
     case GAME_MODE_SHIP:

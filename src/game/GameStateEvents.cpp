@@ -39,7 +39,9 @@ void GameState::onObjectRemoved(PhysicalObject* object, bool quiet)
     if (tacticalMap)
         tacticalMap->onObjectRemoved(object);
     // A quiet removal (a map change, a load) clears the world; it never loses the game.
-    if (playerController && playerController->checkDefeat(object) && !quiet)
+    // The world removes ships that leave through a gate quietly too: the controller must know, since the
+    // ship's gate flag is already cleared by then.
+    if (playerController && playerController->checkDefeat(object, quiet) && !quiet)
         onDefeat(object);
     if (commandShip)
         commandShip->notifyObjectRemoved(object);
@@ -149,7 +151,7 @@ void GameState::restorePlayerShipControl()
 void GameState::setPlayerShip(Ship* ship, bool flag)
 {
     if (playerController)
-        playerController->takeShip(ship, flag);
+        playerController->changeShip(ship, flag);
     if (tacticalMap)
         tacticalMap->setCurrentShip(ship, flag);
 }

@@ -178,6 +178,9 @@ bool PlayerController::updateShipLoss()
         controlsEnabled = true;
     else if (lostThroughGate)
         logMessage("PlayerController: the player's last ship left through a gate; waiting for the next map");
+    else if (gameState && gameState->getPlayerController() == this)
+        // Through the game, so that its countdown back to the menu starts with the screen.
+        gameState->onDefeat(nullptr);
     else
         showDefeatScreen(nullptr);
     return true;
