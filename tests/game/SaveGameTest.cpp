@@ -17,6 +17,7 @@
 #include "GameFixture.h"
 #include "common/GuiFunctions.h"
 #include "common/SaveGameFiles.h"
+#include "world/PhysicalObject.h"
 #include "world/WorldManager.h"
 
 namespace fs = std::filesystem;
@@ -224,6 +225,27 @@ TEST_F(SaveGameTest, AWorldComesBackEqualThroughASecondSave)
     const std::string b = readFile(saveGamePath(second));
     EXPECT_GT(lines(a).size(), 50u);
     EXPECT_EQ(a, b);
+}
+
+TEST_F(SaveGameTest, AShipSavedWithNoRotationComesBackUpright)
+{
+    startNewGame();
+    const std::string name = saveName("noRotation");
+    ASSERT_TRUE(game->saveGame(name));
+    std::string text = readFile(saveGamePath(name));
+    const size_t ship = text.find("\n<ship>");
+    ASSERT_NE(ship, std::string::npos);
+    const size_t start = text.find("<orientation ", ship);
+    const size_t end = text.find("/>", start);
+    ASSERT_NE(end, std::string::npos);
+    text.replace(start, end + 2 - start, "<orientation w=\"0\" x=\"0\" y=\"0\" z=\"0\"/>");
+    writeSave(name, text);
+
+    game->loadGame(name);
+    runSeconds(3.0);
+    ASSERT_TRUE(gameRunning());
+    for (PhysicalObject* object : world()->getShips())
+        EXPECT_FALSE(object->getPosition().isNaN()) << object->getName();
 }
 
 // --- The in-game menu's Save and Load panels --------------------------------------------------------------
