@@ -140,8 +140,10 @@ void OmniCam::createLight()
         return;
     light = sceneManager->createLight("Player Camera Light");
     light->setType(Ogre::Light::LT_POINT);
-    light->setDiffuseColour(Ogre::ColourValue(1, 1, 1));
-    light->setSpecularColour(Ogre::ColourValue(1, 1, 1));
+    // Only a fill: the hulls already take the suns at full strength, and a full white light at the eye on top
+    // of that burns every face turned to the camera to white.
+    light->setDiffuseColour(Ogre::ColourValue(0.35f, 0.35f, 0.35f));
+    light->setSpecularColour(Ogre::ColourValue(0, 0, 0));
     mainNode->attachObject(light);
 }
 
