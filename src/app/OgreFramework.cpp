@@ -325,6 +325,17 @@ void OgreFramework::loadLayouts()
         this->*slot.root = windows.loadLayoutFromFile(slot.file);
 }
 
+void OgreFramework::destroyLayouts()
+{
+    auto& windows = CEGUI::WindowManager::getSingleton();
+    for (const LayoutSlot& slot : kLayouts)
+    {
+        windows.destroyWindow(this->*slot.root);
+        this->*slot.root = nullptr;
+    }
+    windows.cleanDeadPool();
+}
+
 void OgreFramework::createDebugOverlay()
 {
     debugOverlay = Ogre::OverlayManager::getSingleton().getByName("Core/DebugOverlay");

@@ -65,6 +65,9 @@ public:
 
     void createDefinitionManager();
     void createLoadingBarScene();
+    // Every screen's layout, each kept in its root field; destroyLayouts lets them all go again.
+    void loadLayouts();
+    void destroyLayouts();
 
     void showLoadingScreen(Ogre::SceneManager* otherSceneManager);
     void setLoadingProgress(float progress);
@@ -183,7 +186,6 @@ private:
                      OIS::JoyStickListener* joystickListener);
     void addResourceLocations();
     void createGui();
-    void loadLayouts();
     void createDebugOverlay();
     void createParticleManager();
     void createSoundManager();

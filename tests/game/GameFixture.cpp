@@ -26,36 +26,6 @@ DefinitionManager& gameDefinitions()
     return definitions;
 }
 
-// The layouts the framework keeps, a sheet per screen as in the game; loaded for each test and destroyed
-// after it, so that no other test of the program finds this test's windows by name.
-struct LayoutSlot
-{
-    const char* file;
-    CEGUI::Window* OgreFramework::*root;
-};
-
-const LayoutSlot kLayouts[] = {
-    {"Base.layout", &OgreFramework::baseRoot},
-    {"Build.layout", &OgreFramework::buildRoot},
-    {"CommandShip.layout", &OgreFramework::commandShipRoot},
-    {"Defeat.layout", &OgreFramework::defeatRoot},
-    {"EmptyInfo.layout", &OgreFramework::emptyInfoRoot},
-    {"Hud.layout", &OgreFramework::hudRoot},
-    {"InGameMenu.layout", &OgreFramework::inGameMenuRoot},
-    {"InstantEditor.layout", &OgreFramework::instantEditorRoot},
-    {"LoadingScreen.layout", &OgreFramework::loadingScreenRoot},
-    {"MainMenu.layout", &OgreFramework::mainMenuRoot},
-    {"MoveObject.layout", &OgreFramework::moveObjectRoot},
-    {"Missions.layout", &OgreFramework::missionsRoot},
-    {"Dialog.layout", &OgreFramework::dialogRoot},
-    {"Research.layout", &OgreFramework::researchRoot},
-    {"ShipSwitch.layout", &OgreFramework::shipSwitchRoot},
-    {"Shipyard.layout", &OgreFramework::shipyardRoot},
-    {"Tactical.layout", &OgreFramework::tacticalRoot},
-    {"TransportShip.layout", &OgreFramework::transportShipRoot},
-    {"Cutscene.layout", &OgreFramework::cutsceneRoot},
-};
-
 } // namespace
 
 // --- StateStack ---------------------------------------------------------------------------------------
@@ -133,8 +103,9 @@ void GameFixture::SetUp()
 
     framework.root = kvtest::HeadlessEngine::get().root();
     framework.guiSystem = CEGUI::System::getSingletonPtr();
-    for (const LayoutSlot& slot : kLayouts)
-        framework.*slot.root = CEGUI::WindowManager::getSingleton().loadLayoutFromFile(slot.file);
+    // Loaded for each test and destroyed after it, so that no other test of the program finds this test's
+    // windows by name.
+    framework.loadLayouts();
 
     MenuFolders folders;
     for (const char* sub : {"Tutorials", "Save", "Save/CustomBattle", "InstantAction", "Config", "MainMenu"})
@@ -161,12 +132,7 @@ void GameFixture::TearDown()
     menu.reset();
     if (framework.guiSystem)
         framework.guiSystem->getDefaultGUIContext().setRootWindow(nullptr);
-    for (const LayoutSlot& slot : kLayouts)
-    {
-        CEGUI::WindowManager::getSingleton().destroyWindow(framework.*slot.root);
-        framework.*slot.root = nullptr;
-    }
-    CEGUI::WindowManager::getSingleton().cleanDeadPool();
+    framework.destroyLayouts();
     // The engine and the GUI belong to the test program, not to this framework.
     framework.root = nullptr;
     framework.guiSystem = nullptr;

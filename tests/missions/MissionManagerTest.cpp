@@ -9,21 +9,9 @@
 
 #include "common/XmlValues.h"
 #include "missions/MissionManager.h"
+#include "support/XmlReadBack.h"
 
-namespace {
-
-struct ParsedXml
-{
-    explicit ParsedXml(const std::string& text) : buffer(text.begin(), text.end())
-    {
-        buffer.push_back('\0');
-        parseXmlDocument(document, buffer, "test.xml");
-    }
-    std::vector<char> buffer;
-    XmlDocument document;
-};
-
-} // namespace
+using kvtest::ParsedXml;
 
 // The game makes the loaded manager from the section's first two values, then hands it the section.
 TEST(MissionManagerSave, TheSectionStartsWithPathAndFileAndMakesTheSameManager)

@@ -9,21 +9,9 @@
 
 #include "common/XmlValues.h"
 #include "tactical/ResearchManager.h"
+#include "support/XmlReadBack.h"
 
-namespace {
-
-struct ParsedXml
-{
-    explicit ParsedXml(const std::string& text) : buffer(text.begin(), text.end())
-    {
-        buffer.push_back('\0');
-        parseXmlDocument(document, buffer, "test.xml");
-    }
-    std::vector<char> buffer;
-    XmlDocument document;
-};
-
-} // namespace
+using kvtest::ParsedXml;
 
 TEST(ResearchManagerUpdate, AFinishedActiveItemIsHandedOverOnceAndTheQueueMovesOn)
 {
