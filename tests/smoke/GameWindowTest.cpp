@@ -1,295 +1,12 @@
 // Runs the real program on the display in $DISPLAY and drives it through its own window with xdotool:
 // start to the menu, a screenshot through the screenshot key, the menu's buttons and panels clicked, games
-// pushed (showing their world) and popped, Escape and the exit confirmation to leave.
+// pushed (showing their world) and left through their in-game menu, Escape and the exit confirmation to leave.
+#include "GameWindowFixture.h"
 #include "XWindowMessages.h"
-#include "support/WindowTestSupport.h"
-#include "support/HeadlessEngine.h"
 
-#include <OgreDataStream.h>
-#include <OgreImage.h>
-#include <OgreRoot.h>
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <regex>
-#include <set>
-#include <sstream>
-#include <string>
-#include <linux/capability.h>
-#include <sys/file.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-#include <vector>
-
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
-
-// The game as a child process in its own folder, its output kept in a file; killed if a test gives up.
-class GameProcess
-{
-public:
-    // `asPlayer`: without root's right to write files whatever their mode, so read-only means read-only.
-    GameProcess(const fs::path& workingDirectory, const fs::path& outputFile, bool withDisplay = true,
-                bool asPlayer = false)
-    {
-        const std::string program = kvtest::gameDir() + "/Kelvarion";
-        mPid = fork();
-        if (mPid == 0)
-        {
-            if (chdir(workingDirectory.c_str()) != 0)
-                _exit(127);
-            const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, STDOUT_FILENO);
-            dup2(out, STDERR_FILENO);
-            setenv("KV_NO_ERROR_WINDOW", "1", 1);
-            if (!withDisplay)
-                unsetenv("DISPLAY");
-            if (asPlayer)
-                for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-                    prctl(PR_CAPBSET_DROP, capability, 0, 0, 0); // fails harmlessly when not root
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~GameProcess()
-    {
-        if (mPid > 0 && !mExited)
-        {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, nullptr, 0);
-        }
-    }
-
-    // The exit status, or -1 when the program is still running after the timeout (it is then killed).
-    int waitForExit(std::chrono::seconds timeout)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + scaledTimeout(timeout);
-        int status = 0;
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            if (waitpid(mPid, &status, WNOHANG) == mPid)
-            {
-                mExited = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-        return -1;
-    }
-
-private:
-    pid_t mPid = -1;
-    bool mExited = false;
-};
-
-std::set<fs::path> screenshotsIn(const fs::path& directory)
-{
-    std::set<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(directory))
-        if (entry.path().filename().string().rfind("screenshot_", 0) == 0)
-            found.insert(entry.path());
-    return found;
-}
-
-// Distinct colours of the image (capped), or of its bottom-right corner of the given size, read with
-// OGRE's own PNG codec.
-size_t distinctColours(const fs::path& png, size_t cornerWidth = 0, size_t cornerHeight = 0)
-{
-    Ogre::Root* root = kvtest::HeadlessEngine::get().root();
-    static bool codecLoaded = false;
-    if (!codecLoaded)
-    {
-        root->loadPlugin(KV_OGRE_PLUGIN_DIR "/Codec_STBI");
-        codecLoaded = true;
-    }
-    auto file = std::make_shared<std::ifstream>(png, std::ios::binary);
-    Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(file.get(), false));
-    Ogre::Image image;
-    image.load(stream, "png");
-    const size_t left = cornerWidth ? image.getWidth() - cornerWidth : 0;
-    const size_t top = cornerHeight ? image.getHeight() - cornerHeight : 0;
-    std::set<Ogre::uint32> colours;
-    for (size_t y = top; y < image.getHeight(); y += 2)
-        for (size_t x = left; x < image.getWidth() && colours.size() < 1000; x += 2)
-            colours.insert(image.getColourAt(x, y, 0).getAsRGBA());
-    return colours.size();
-}
-
-// Share of sampled pixels whose colour differs between two screenshots of one size (1 when the sizes differ).
-double differingShare(const fs::path& first, const fs::path& second)
-{
-    distinctColours(first); // loads the PNG codec
-    Ogre::Image a, b;
-    for (auto [path, image] : {std::pair{&first, &a}, std::pair{&second, &b}})
-    {
-        auto file = std::make_shared<std::ifstream>(*path, std::ios::binary);
-        Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(file.get(), false));
-        image->load(stream, "png");
-    }
-    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
-        return 1.0;
-    size_t differing = 0, sampled = 0;
-    for (size_t y = 0; y < a.getHeight(); y += 4)
-        for (size_t x = 0; x < a.getWidth(); x += 4, ++sampled)
-            if (a.getColourAt(x, y, 0).getAsRGBA() != b.getColourAt(x, y, 0).getAsRGBA())
-                ++differing;
-    return sampled ? static_cast<double>(differing) / static_cast<double>(sampled) : 0.0;
-}
-
-size_t occurrences(const std::string& text, const std::string& line)
-{
-    size_t count = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size()))
-        ++count;
-    return count;
-}
-
-// Focuses the window and presses the keys one by one (through the X test extension, as a player's keyboard
-// would), each followed by a short pause; all that is then typed goes to the game.
-bool pressKeys(const std::string& window, const std::vector<std::string>& keys)
-{
-    if (std::system(("xdotool windowfocus --sync " + window).c_str()) != 0)
-        return false;
-    for (const std::string& key : keys)
-    {
-        if (std::system(("xdotool key " + key).c_str()) != 0)
-            return false;
-        std::this_thread::sleep_for(500ms * testTimeScale()); // a frame or two to take the key in
-    }
-    return true;
-}
-
-// Presses the keys and waits for the screenshot they lead to; empty when none came.
-fs::path screenshotAfter(const std::string& window, const std::vector<std::string>& keys, const fs::path& game)
-{
-    const auto before = screenshotsIn(game);
-    if (!pressKeys(window, keys))
-        return {};
-    fs::path added;
-    waitFor([&] {
-        for (const auto& path : screenshotsIn(game))
-            if (!before.count(path))
-                added = path;
-        return !added.empty();
-    }, 20s);
-    std::this_thread::sleep_for(500ms); // let the file be written out
-    return added;
-}
-
-// Each window test runs the game in a folder of its own (the game folder's content linked in), so its log,
-// ogre.cfg and screenshots never meet those of another test. Window tests take turns on the display
-// (a lock file): two game windows would share one title and fight over the keyboard focus.
-class GameWindowTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display (the test command runs these under xvfb-run)";
-        mDisplayLock = open((fs::temp_directory_path() / "kv_display.lock").c_str(), O_RDWR | O_CREAT, 0666);
-        ASSERT_GE(mDisplayLock, 0);
-        ASSERT_EQ(flock(mDisplayLock, LOCK_EX), 0);
-        game = fs::temp_directory_path() /
-               (std::string("kv_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(game);
-        fs::create_directories(game);
-        for (const char* entry : {"plugins.cfg", "resources.cfg", "Data", "Media", "Generated", "Config", "Save"})
-            if (fs::exists(fs::path(kvtest::gameDir()) / entry))
-                fs::create_symlink(fs::path(kvtest::gameDir()) / entry, game / entry);
-    }
-    void TearDown() override
-    {
-        if (!game.empty() && !HasFailure())
-            fs::remove_all(game);
-        if (mDisplayLock >= 0)
-            close(mDisplayLock); // also lets the lock go
-    }
-
-    // Starts the game and waits for its menu; the window's id, empty when none came.
-    std::string startToMenu(std::unique_ptr<GameProcess>& process, const fs::path& output, bool asPlayer = false)
-    {
-        process = std::make_unique<GameProcess>(game, output, true, asPlayer);
-        const std::string window =
-            commandOutput("timeout " + std::to_string(scaledTimeout(60s).count()) + " xdotool search --sync --name '^Kelvarion$' | head -1");
-        // The news line is the menu's last step on entering (no news address is configured here): keys
-        // pressed before it could reach a menu that does not listen yet.
-        if (window.empty() || !logged("Entering MenuState...", 60s) || !logged("News feed: no news address", 60s))
-            return {};
-        std::this_thread::sleep_for(1s * testTimeScale()); // a few frames of the menu
-        return window;
-    }
-
-    // The menu over a black screen, for tests that look at what the framework draws over it.
-    void withoutMenuBackgrounds()
-    {
-        const fs::path data = fs::path(kvtest::gameDir()) / "Data";
-        fs::remove(game / "Data");
-        fs::create_directories(game / "Data");
-        for (const auto& entry : fs::directory_iterator(data))
-            if (entry.path().filename() != "MainMenu")
-                fs::create_symlink(entry.path(), game / "Data" / entry.path().filename());
-    }
-
-    // True once the log holds the line at least `times` times.
-    bool logged(const std::string& line, std::chrono::seconds timeout = 20s, size_t times = 1)
-    {
-        return waitFor([&] { return occurrences(readFile(game / "OgreLogfile.log"), line) >= times; }, timeout);
-    }
-
-    // A click through OIS into the GUI at a point given as shares of the window's width and height, moved
-    // down by some pixels (list rows are as high as their font, whatever the window's size; a list's first
-    // row is about 10 to 26 pixels below its top in a 1024 pixel high window).
-    bool clickAt(const std::string& window, double x, double y, int pixelsDown = 0)
-    {
-        const std::string geometry = commandOutput("xdotool getwindowgeometry --shell " + window);
-        const int width = std::stoi(geometry.substr(geometry.find("WIDTH=") + 6));
-        const int height = std::stoi(geometry.substr(geometry.find("HEIGHT=") + 7));
-        const std::string at = std::to_string(static_cast<int>(width * x)) + " " +
-                               std::to_string(static_cast<int>(height * y) + pixelsDown);
-        const bool clicked =
-            std::system(("xdotool mousemove --window " + window + " " + at + " sleep 0.3 click 1").c_str()) == 0;
-        std::this_thread::sleep_for(500ms * testTimeScale()); // a frame or two to take the click in
-        return clicked;
-    }
-
-    // The main buttons stand in one column, Tutorials (0) to Exit (6).
-    bool clickMainButton(const std::string& window, int index) { return clickAt(window, 0.25, 0.25 + 0.075 * index); }
-
-    // A point of the panel area on the right, in shares of the panel's width and height.
-    bool clickInPanel(const std::string& window, double x, double y, int pixelsDown = 0)
-    {
-        return clickAt(window, 0.46 + 0.49 * x, 0.19 + 0.74 * y, pixelsDown);
-    }
-
-    // New Game pushes the game over the menu.
-    bool clickNewGame(const std::string& window)
-    {
-        const size_t gamesBefore = occurrences(readFile(game / "OgreLogfile.log"), "Entering GameState...");
-        return clickMainButton(window, 1) && logged("Entering GameState...", 20s, gamesBefore + 1);
-    }
-
-    // Escape in the menu asks whether to leave; Yes ends the game.
-    bool leaveFromMenu(const std::string& window)
-    {
-        return pressKeys(window, {"Escape"}) && clickAt(window, 0.61, 0.51);
-    }
-
-    fs::path game;
-
-private:
-    int mDisplayLock = -1;
-};
 
 TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
 {
@@ -320,22 +37,19 @@ TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
     fs::remove(withStats);
     ASSERT_TRUE(pressKeys(window, {"F9"}));
 
-    // The game pushed over the menu shows the campaign's first map; Escape pops it again.
+    // The game pushed over the menu fades in on the campaign's first map; its menu's Exit pops it again.
     ASSERT_TRUE(clickNewGame(window));
     ASSERT_TRUE(logged("Game started: Data/MainGame/00-palmWorld.xml", 60s)) << readFile(output);
-    std::this_thread::sleep_for(1s * testTimeScale()); // a few frames of the world
-    const fs::path worldShot = screenshotAfter(window, {"Print"}, game);
+    const fs::path worldShot = screenshotOnceFadedIn(window);
     ASSERT_FALSE(worldShot.empty()) << "no screenshot of the world";
-    EXPECT_GT(distinctColours(worldShot), 50u) << worldShot << " looks blank";
+    EXPECT_GT(distinctColours(worldShot), 50u) << worldShot << " is still black";
     EXPECT_GT(differingShare(menuShot, worldShot), 0.5) << worldShot << " looks like the menu";
-    ASSERT_TRUE(pressKeys(window, {"Escape"}));
-    EXPECT_TRUE(logged("Resuming MenuState..."));
+    ASSERT_TRUE(leaveGameThroughItsMenu(window));
 
     // The menu works again, and so does a second game.
     ASSERT_TRUE(clickNewGame(window));
     ASSERT_TRUE(logged("Game started: Data/MainGame/00-palmWorld.xml", 60s, 2)) << readFile(output);
-    ASSERT_TRUE(pressKeys(window, {"Escape"}));
-    EXPECT_TRUE(logged("Resuming MenuState...", 20s, 2));
+    ASSERT_TRUE(leaveGameThroughItsMenu(window));
 
     ASSERT_TRUE(leaveFromMenu(window));
     EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
@@ -434,7 +148,9 @@ TEST_F(GameWindowTest, EveryMainButtonAndPanelWorksAndEveryWayIntoAGameStarts)
         const fs::path shot = screenshotAfter(window, {"Print"}, game);
         EXPECT_FALSE(shot.empty()) << "button " << button;
         if (!shot.empty())
+        {
             EXPECT_GT(differingShare(menuShot, shot), 0.2) << shot << " shows no panel for button " << button;
+        }
         return shot;
     };
     const fs::path optionsShot = panelShot(4);
@@ -447,24 +163,30 @@ TEST_F(GameWindowTest, EveryMainButtonAndPanelWorksAndEveryWayIntoAGameStarts)
     ASSERT_FALSE(closedShot.empty());
     EXPECT_LT(differingShare(menuShot, closedShot), 0.2) << closedShot << " still shows a panel";
 
-    // Each start: the hand-off named in the log, the pushed state entered, and Escape back to the menu.
+    // Each start: the hand-off named in the log, the pushed state entered, and back to the menu (a game
+    // through its in-game menu).
     size_t resumed = 0;
     const auto starts = [&](const std::string& launch, const std::string& entered) {
         EXPECT_TRUE(logged("Main menu: launch mode " + launch)) << readFile(game / "OgreLogfile.log");
         EXPECT_TRUE(logged(entered, 60s)) << readFile(output);
         std::this_thread::sleep_for(1s * testTimeScale());
-        EXPECT_TRUE(pressKeys(window, {"Escape"}));
-        EXPECT_TRUE(logged("Resuming MenuState...", 30s, ++resumed));
+        EXPECT_TRUE(leaveGameThroughItsMenu(window));
+        ++resumed;
     };
     panelShot(0); // Tutorials
     ASSERT_TRUE(clickInPanel(window, 0.3, 0.1, 20)); // the first tutorial
     ASSERT_TRUE(clickInPanel(window, 0.25, 0.925));  // Start Tutorial
-    starts("3, GameState", "GameState: nothing to load for launch mode 3");
+    starts("3, GameState", "Game started: Data/Tutorials/");
 
+    // The newest save is the empty file above: refused, and the menu comes back by itself with the reason.
     panelShot(2); // Load
     ASSERT_TRUE(clickInPanel(window, 0.3, 0.1, 20)); // the newest save
+    const size_t gamesStarted = occurrences(readFile(game / "OgreLogfile.log"), "Game started:");
     ASSERT_TRUE(clickInPanel(window, 0.25, 0.925));  // Load
-    starts("2, GameState", "GameState: nothing to load for launch mode 2");
+    EXPECT_TRUE(logged("Main menu: launch mode 2, GameState")) << readFile(game / "OgreLogfile.log");
+    EXPECT_TRUE(logged("kvWindowTest.sav1 holds no game and cannot be loaded", 60s)) << readFile(output);
+    EXPECT_TRUE(logged("Resuming MenuState...", 30s, ++resumed));
+    EXPECT_EQ(occurrences(readFile(game / "OgreLogfile.log"), "Game started:"), gamesStarted);
 
     panelShot(3); // Instant Action
     ASSERT_TRUE(clickInPanel(window, 0.3, 0.14, 20)); // a built-in battle near the top of the list
@@ -478,7 +200,11 @@ TEST_F(GameWindowTest, EveryMainButtonAndPanelWorksAndEveryWayIntoAGameStarts)
 
     ASSERT_TRUE(clickMainButton(window, 3));
     ASSERT_TRUE(clickInPanel(window, 0.5, 0.925)); // Battle Editor
-    starts("6, InstantState", "Entering Instant State...");
+    EXPECT_TRUE(logged("Main menu: launch mode 6, InstantState")) << readFile(game / "OgreLogfile.log");
+    EXPECT_TRUE(logged("Entering Instant State...", 60s)) << readFile(output);
+    std::this_thread::sleep_for(1s * testTimeScale());
+    EXPECT_TRUE(pressKeys(window, {"Escape"})); // the editor leaves on Escape
+    EXPECT_TRUE(logged("Resuming MenuState...", 30s, ++resumed));
 
     // Exit asks first: No keeps the game, Yes ends it.
     ASSERT_TRUE(clickMainButton(window, 6));

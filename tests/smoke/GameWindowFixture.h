@@ -1,0 +1,320 @@
+// The window tests' fixture: the real program started in a folder of its own on the display in $DISPLAY,
+// driven through its own window with xdotool, and what it logged, drew and wrote read back.
+#pragma once
+#include "support/WindowTestSupport.h"
+#include "support/HeadlessEngine.h"
+
+#include <OgreDataStream.h>
+#include <OgreImage.h>
+#include <OgreRoot.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <linux/capability.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The game as a child process in its own folder, its output kept in a file; killed if a test gives up.
+class GameProcess
+{
+public:
+    // `asPlayer`: without root's right to write files whatever their mode, so read-only means read-only.
+    GameProcess(const fs::path& workingDirectory, const fs::path& outputFile, bool withDisplay = true,
+                bool asPlayer = false)
+    {
+        const std::string program = kvtest::gameDir() + "/Kelvarion";
+        mPid = fork();
+        if (mPid == 0)
+        {
+            if (chdir(workingDirectory.c_str()) != 0)
+                _exit(127);
+            const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, STDOUT_FILENO);
+            dup2(out, STDERR_FILENO);
+            setenv("KV_NO_ERROR_WINDOW", "1", 1);
+            if (!withDisplay)
+                unsetenv("DISPLAY");
+            if (asPlayer)
+                for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+                    prctl(PR_CAPBSET_DROP, capability, 0, 0, 0); // fails harmlessly when not root
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~GameProcess()
+    {
+        if (mPid > 0 && !mExited)
+        {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, nullptr, 0);
+        }
+    }
+
+    // The exit status, or -1 when the program is still running after the timeout (it is then killed).
+    int waitForExit(std::chrono::seconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + scaledTimeout(timeout);
+        int status = 0;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            if (waitpid(mPid, &status, WNOHANG) == mPid)
+            {
+                mExited = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return -1;
+    }
+
+private:
+    pid_t mPid = -1;
+    bool mExited = false;
+};
+
+inline std::set<fs::path> screenshotsIn(const fs::path& directory)
+{
+    std::set<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(directory))
+        if (entry.path().filename().string().rfind("screenshot_", 0) == 0)
+            found.insert(entry.path());
+    return found;
+}
+
+// Distinct colours of the image (capped), or of its bottom-right corner of the given size, read with
+// OGRE's own PNG codec.
+inline size_t distinctColours(const fs::path& png, size_t cornerWidth = 0, size_t cornerHeight = 0)
+{
+    Ogre::Root* root = kvtest::HeadlessEngine::get().root();
+    static bool codecLoaded = false;
+    if (!codecLoaded)
+    {
+        root->loadPlugin(KV_OGRE_PLUGIN_DIR "/Codec_STBI");
+        codecLoaded = true;
+    }
+    auto file = std::make_shared<std::ifstream>(png, std::ios::binary);
+    Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(file.get(), false));
+    Ogre::Image image;
+    image.load(stream, "png");
+    const size_t left = cornerWidth ? image.getWidth() - cornerWidth : 0;
+    const size_t top = cornerHeight ? image.getHeight() - cornerHeight : 0;
+    std::set<Ogre::uint32> colours;
+    for (size_t y = top; y < image.getHeight(); y += 2)
+        for (size_t x = left; x < image.getWidth() && colours.size() < 1000; x += 2)
+            colours.insert(image.getColourAt(x, y, 0).getAsRGBA());
+    return colours.size();
+}
+
+// Share of sampled pixels whose colour differs between two screenshots of one size (1 when the sizes differ).
+inline double differingShare(const fs::path& first, const fs::path& second)
+{
+    distinctColours(first); // loads the PNG codec
+    Ogre::Image a, b;
+    for (auto [path, image] : {std::pair{&first, &a}, std::pair{&second, &b}})
+    {
+        auto file = std::make_shared<std::ifstream>(*path, std::ios::binary);
+        Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(file.get(), false));
+        image->load(stream, "png");
+    }
+    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
+        return 1.0;
+    size_t differing = 0, sampled = 0;
+    for (size_t y = 0; y < a.getHeight(); y += 4)
+        for (size_t x = 0; x < a.getWidth(); x += 4, ++sampled)
+            if (a.getColourAt(x, y, 0).getAsRGBA() != b.getColourAt(x, y, 0).getAsRGBA())
+                ++differing;
+    return sampled ? static_cast<double>(differing) / static_cast<double>(sampled) : 0.0;
+}
+
+inline size_t occurrences(const std::string& text, const std::string& line)
+{
+    size_t count = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size()))
+        ++count;
+    return count;
+}
+
+// Focuses the window and presses the keys one by one (through the X test extension, as a player's keyboard
+// would), each followed by a short pause; all that is then typed goes to the game.
+inline bool pressKeys(const std::string& window, const std::vector<std::string>& keys)
+{
+    if (std::system(("xdotool windowfocus --sync " + window).c_str()) != 0)
+        return false;
+    for (const std::string& key : keys)
+    {
+        if (std::system(("xdotool key " + key).c_str()) != 0)
+            return false;
+        std::this_thread::sleep_for(500ms * testTimeScale()); // a frame or two to take the key in
+    }
+    return true;
+}
+
+// Presses the keys and waits for the screenshot they lead to; empty when none came.
+inline fs::path screenshotAfter(const std::string& window, const std::vector<std::string>& keys, const fs::path& game)
+{
+    const auto before = screenshotsIn(game);
+    if (!pressKeys(window, keys))
+        return {};
+    fs::path added;
+    waitFor([&] {
+        for (const auto& path : screenshotsIn(game))
+            if (!before.count(path))
+                added = path;
+        return !added.empty();
+    }, 20s);
+    std::this_thread::sleep_for(500ms); // let the file be written out
+    return added;
+}
+
+// Each window test runs the game in a folder of its own (the game folder's content linked in), so its log,
+// ogre.cfg and screenshots never meet those of another test. Window tests take turns on the display
+// (a lock file): two game windows would share one title and fight over the keyboard focus.
+class GameWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display (the test command runs these under xvfb-run)";
+        mDisplayLock = open((fs::temp_directory_path() / "kv_display.lock").c_str(), O_RDWR | O_CREAT, 0666);
+        ASSERT_GE(mDisplayLock, 0);
+        ASSERT_EQ(flock(mDisplayLock, LOCK_EX), 0);
+        game = fs::temp_directory_path() /
+               (std::string("kv_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(game);
+        fs::create_directories(game);
+        for (const char* entry : {"plugins.cfg", "resources.cfg", "Data", "Media", "Generated", "Config", "Save"})
+            if (fs::exists(fs::path(kvtest::gameDir()) / entry))
+                fs::create_symlink(fs::path(kvtest::gameDir()) / entry, game / entry);
+    }
+    void TearDown() override
+    {
+        if (!game.empty() && !HasFailure())
+            fs::remove_all(game);
+        if (mDisplayLock >= 0)
+            close(mDisplayLock); // also lets the lock go
+    }
+
+    // Starts the game and waits for its menu; the window's id, empty when none came.
+    std::string startToMenu(std::unique_ptr<GameProcess>& process, const fs::path& output, bool asPlayer = false)
+    {
+        process = std::make_unique<GameProcess>(game, output, true, asPlayer);
+        const std::string window =
+            commandOutput("timeout " + std::to_string(scaledTimeout(60s).count()) + " xdotool search --sync --name '^Kelvarion$' | head -1");
+        // The news line is the menu's last step on entering (no news address is configured here): keys
+        // pressed before it could reach a menu that does not listen yet.
+        if (window.empty() || !logged("Entering MenuState...", 60s) || !logged("News feed: no news address", 60s))
+            return {};
+        std::this_thread::sleep_for(1s * testTimeScale()); // a few frames of the menu
+        return window;
+    }
+
+    // The menu over a black screen, for tests that look at what the framework draws over it.
+    void withoutMenuBackgrounds()
+    {
+        const fs::path data = fs::path(kvtest::gameDir()) / "Data";
+        fs::remove(game / "Data");
+        fs::create_directories(game / "Data");
+        for (const auto& entry : fs::directory_iterator(data))
+            if (entry.path().filename() != "MainMenu")
+                fs::create_symlink(entry.path(), game / "Data" / entry.path().filename());
+    }
+
+    // True once the log holds the line at least `times` times.
+    bool logged(const std::string& line, std::chrono::seconds timeout = 20s, size_t times = 1)
+    {
+        return waitFor([&] { return occurrences(readFile(game / "OgreLogfile.log"), line) >= times; }, timeout);
+    }
+
+    // A click through OIS into the GUI at a point given as shares of the window's width and height, moved
+    // down by some pixels (list rows are as high as their font, whatever the window's size; a list's first
+    // row is about 10 to 26 pixels below its top in a 1024 pixel high window).
+    bool clickAt(const std::string& window, double x, double y, int pixelsDown = 0)
+    {
+        const std::string geometry = commandOutput("xdotool getwindowgeometry --shell " + window);
+        const int width = std::stoi(geometry.substr(geometry.find("WIDTH=") + 6));
+        const int height = std::stoi(geometry.substr(geometry.find("HEIGHT=") + 7));
+        const std::string at = std::to_string(static_cast<int>(width * x)) + " " +
+                               std::to_string(static_cast<int>(height * y) + pixelsDown);
+        const bool clicked =
+            std::system(("xdotool mousemove --window " + window + " " + at + " sleep 0.3 click 1").c_str()) == 0;
+        std::this_thread::sleep_for(500ms * testTimeScale()); // a frame or two to take the click in
+        return clicked;
+    }
+
+    // The main buttons stand in one column, Tutorials (0) to Exit (6).
+    bool clickMainButton(const std::string& window, int index) { return clickAt(window, 0.25, 0.25 + 0.075 * index); }
+
+    // A point of the panel area on the right, in shares of the panel's width and height.
+    bool clickInPanel(const std::string& window, double x, double y, int pixelsDown = 0)
+    {
+        return clickAt(window, 0.46 + 0.49 * x, 0.19 + 0.74 * y, pixelsDown);
+    }
+
+    // New Game pushes the game over the menu.
+    bool clickNewGame(const std::string& window)
+    {
+        const size_t gamesBefore = occurrences(readFile(game / "OgreLogfile.log"), "Entering GameState...");
+        return clickMainButton(window, 1) && logged("Entering GameState...", 20s, gamesBefore + 1);
+    }
+
+    // Escape in the menu asks whether to leave; Yes ends the game.
+    bool leaveFromMenu(const std::string& window)
+    {
+        return pressKeys(window, {"Escape"}) && clickAt(window, 0.61, 0.51);
+    }
+
+    // Escape in a running game opens the in-game menu and the game stays; its Exit to Menu button pops the
+    // game on the next frame.
+    ::testing::AssertionResult leaveGameThroughItsMenu(const std::string& window)
+    {
+        const std::string resumed = "Resuming MenuState...";
+        const size_t resumedBefore = occurrences(readFile(game / "OgreLogfile.log"), resumed);
+        if (!pressKeys(window, {"Escape"}))
+            return ::testing::AssertionFailure() << "Escape could not be pressed";
+        if (occurrences(readFile(game / "OgreLogfile.log"), resumed) != resumedBefore)
+            return ::testing::AssertionFailure() << "Escape left the game instead of opening its menu";
+        if (!clickAt(window, 0.19, 0.57)) // Exit to Menu
+            return ::testing::AssertionFailure() << "Exit to Menu could not be clicked";
+        if (!logged(resumed, 30s, resumedBefore + 1))
+            return ::testing::AssertionFailure() << "Exit to Menu did not bring the menu back\n"
+                                                 << readFile(game / "OgreLogfile.log");
+        return ::testing::AssertionSuccess();
+    }
+
+    // A game fades in from black after a short hold: screenshots until one shows more than a few colours,
+    // empty when none did in time.
+    fs::path screenshotOnceFadedIn(const std::string& window)
+    {
+        fs::path shot;
+        waitFor([&] {
+            if (!shot.empty())
+                fs::remove(shot);
+            shot = screenshotAfter(window, {"Print"}, game);
+            return !shot.empty() && distinctColours(shot) > 50u;
+        }, 30s);
+        return shot;
+    }
+
+    fs::path game;
+
+private:
+    int mDisplayLock = -1;
+};
