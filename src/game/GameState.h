@@ -32,7 +32,7 @@ class SoundManager;
 class Tactical;
 class TutorialListener;
 class WorldManager;
-namespace CEGUI { class EventArgs; }
+namespace CEGUI { class EventArgs; class GUIContext; }
 namespace Ogre { class SceneNode; }
 namespace rapidxml { template <class Ch> class xml_node; template <class Ch> class xml_document; }
 
@@ -250,6 +250,7 @@ private:
     // GameStateEvents.cpp
 
     // GameStateInput.cpp
+    void placeScreenPointer(CEGUI::GUIContext& context, const OIS::MouseState& state) const;
     // The keyboard that sent the event, else the one the game listens to; null in tests without one.
     const OIS::Keyboard* keyboardOf(const OIS::KeyEvent& event) const;
     void passKeyToMenu(const OIS::KeyEvent& event);

@@ -338,6 +338,16 @@ void GameState::switchToCommandShip()
 
 // --- Mouse ------------------------------------------------------------------------------------------------
 
+// On the screens that are all GUI (the in-game menu, the ship switch, the mission screens) a click lands where
+// the system's pointer is, as on the main menu: the GUI pointer, moved by relative motion only, drifts from it
+// whenever the flight view has recentred it.
+void GameState::placeScreenPointer(CEGUI::GUIContext& context, const OIS::MouseState& state) const
+{
+    if (mode == GAME_MODE_SHIP || mode == GAME_MODE_TACTICAL)
+        return;
+    context.injectMousePosition(static_cast<float>(state.X.abs), static_cast<float>(state.Y.abs));
+}
+
 bool GameState::mouseMoved(const OIS::MouseEvent& event)
 {
     const OIS::MouseState& state = event.state;
@@ -367,10 +377,13 @@ bool GameState::mouseMoved(const OIS::MouseEvent& event)
     return true;
 }
 
-bool GameState::mousePressed(const OIS::MouseEvent&, OIS::MouseButtonID id)
+bool GameState::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id)
 {
     if (CEGUI::GUIContext* context = gui())
+    {
+        placeScreenPointer(*context, event.state);
         context->injectMouseButtonDown(guiButton(id));
+    }
     if (mode == GAME_MODE_SHIP)
     {
         if (playerController && !paused)
@@ -386,10 +399,13 @@ bool GameState::mousePressed(const OIS::MouseEvent&, OIS::MouseButtonID id)
     return true;
 }
 
-bool GameState::mouseReleased(const OIS::MouseEvent&, OIS::MouseButtonID id)
+bool GameState::mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id)
 {
     if (CEGUI::GUIContext* context = gui())
+    {
+        placeScreenPointer(*context, event.state);
         context->injectMouseButtonUp(guiButton(id));
+    }
     // The release of the click that closed a screen belongs to that screen, not to the flight or the map.
     if (swallowNextMouseRelease)
     {
