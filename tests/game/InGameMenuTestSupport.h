@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/GuiFunctions.h"
+#include "frontend/FrontendTestSupport.h"
 #include "game/GameState.h"
 #include "support/HeadlessEngine.h"
 
@@ -122,20 +123,7 @@ private:
     std::filesystem::path mPath;
 };
 
-class LogText : public Ogre::LogListener
-{
-public:
-    LogText() { Ogre::LogManager::getSingleton().getDefaultLog()->addListener(this); }
-    ~LogText() override { Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(this); }
-    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&, bool&) override
-    {
-        mText += message + "\n";
-    }
-    bool has(const std::string& part) const { return mText.find(part) != std::string::npos; }
-    const std::string& text() const { return mText; }
-
-private:
-    std::string mText;
-};
+// What the log says meanwhile: the front end's recorder serves the game's tests too.
+using LogText = LogLines;
 
 } // namespace kvtest
