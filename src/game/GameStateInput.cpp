@@ -102,6 +102,14 @@ bool GameState::keyPressed(const OIS::KeyEvent& event)
     const OIS::KeyCode key = event.key;
     const OIS::Keyboard* keys = keyboardOf(event);
 
+    // A screen opened while a fade holds the game would be undone when the fade hands the game back (the
+    // in-game menu would stay drawn over a running ship): until then only screenshots are taken.
+    if (screenFader && screenFader->holdsGame())
+    {
+        if (key == OIS::KC_SYSRQ)
+            OgreFramework::getSingleton().takeScreenshot();
+        return true;
+    }
     if (inGameMenuOpen)
         passKeyToMenu(event);
     else if (key == OIS::KC_SPACE)

@@ -68,6 +68,8 @@ public:
     // Takes the quad off the screen without touching the fade (before a map change).
     void hideOverlay();
     bool isBusy() const { return state != STATE_IDLE; }
+    // The game's frame is held (a blocking fade, or any fade's hold): the game is not playable yet.
+    bool holdsGame() const { return isBusy() && (blocking || hold > 0.0f); }
 
     int getState() const { return state; }
     float getAlpha() const { return alpha; }

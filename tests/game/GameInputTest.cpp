@@ -14,6 +14,7 @@
 #include "GameFixture.h"
 #include "common/TacticalKeys.h"
 #include "game/PlayerController.h"
+#include "game/ScreenFader.h"
 #include "tactical/Tactical.h"
 #include "world/PhysicalObject.h"
 #include "world/WorldManager.h"
@@ -76,6 +77,7 @@ protected:
     {
         setLaunch(LAUNCH_NEW_GAME);
         enterGame();
+        finishFadeIn();
         ASSERT_TRUE(gameRunning());
         ASSERT_EQ(game->getMode(), GAME_MODE_SHIP);
     }
@@ -241,6 +243,7 @@ TEST_F(GameInputTest, HoldingOThenPressingAnotherKeyLeavesTheMissionScreenOpen)
 {
     setLaunch(LAUNCH_TUTORIAL, "01-flightBasics", "01-flightBasicsMissions");
     enterGame();
+    finishFadeIn();
     ASSERT_TRUE(gameRunning()) << menuMessage();
     ASSERT_NE(game->getMissionManager(), nullptr);
     ASSERT_EQ(game->getMode(), GAME_MODE_SHIP);
@@ -288,6 +291,22 @@ TEST_F(GameInputTest, TheMenuTypesLettersButNoPathCharacters)
 }
 
 // --- Screenshots and developer keys ----------------------------------------------------------------------
+
+// The mended fault: Escape during the fade from black opened the in-game menu, the fade's end then put the
+// game back in ship mode under it, and the menu stayed drawn over a running ship without taking clicks.
+TEST_F(GameInputTest, KeysWaitForTheFadeFromBlackToHandTheGameOver)
+{
+    setLaunch(LAUNCH_NEW_GAME);
+    enterGame();
+    ASSERT_TRUE(game->getScreenFader()->holdsGame());
+    for (OIS::KeyCode key : {OIS::KC_ESCAPE, OIS::KC_SPACE, OIS::KC_O})
+        press(key);
+    finishFadeIn();
+    EXPECT_EQ(game->getMode(), GAME_MODE_SHIP);
+
+    press(OIS::KC_ESCAPE);
+    EXPECT_EQ(game->getMode(), GAME_MODE_IN_GAME_MENU);
+}
 
 TEST_F(GameInputTest, TheFirstScreenshotOfARunCountsOne)
 {

@@ -282,9 +282,10 @@ protected:
     }
 
     // Escape in a running game opens the in-game menu and the game stays; its Exit to Menu button pops the
-    // game on the next frame.
+    // game on the next frame. Keys wait for the fade from black (1.7 s) that starts every game.
     ::testing::AssertionResult leaveGameThroughItsMenu(const std::string& window)
     {
+        std::this_thread::sleep_for(2500ms * testTimeScale());
         const std::string resumed = "Resuming MenuState...";
         const size_t resumedBefore = occurrences(readFile(game / "OgreLogfile.log"), resumed);
         if (!pressKeys(window, {"Escape"}))
