@@ -217,6 +217,8 @@ private:
     void rotateWindow(CEGUI::Window* window, float degrees);
 
     // ---- ShipHudFlight.cpp: flight markers ----
+    // The flight markers' tests run their per-frame steps one at a time.
+    friend struct HudFlightProbe;
     void createCrosshair();
     void createManeuverMarker();
     void createAimLead();

@@ -8,10 +8,12 @@
 #include <OgreBillboardSet.h>
 #include <OgreCamera.h>
 #include <OgreManualObject.h>
+#include <OgreMaterialManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
 #include "common/GuiFunctions.h"
+#include "common/Log.h"
 #include "common/MathFunctions.h"
 #include "common/SceneQueries.h"
 #include "data/HudDefinition.h"
@@ -44,10 +46,20 @@ constexpr float gridDrop = 5.0f;
 constexpr float gridThickness = 1.0f;
 constexpr float gridRenderDistance = 500.0f;
 
+// A billboard set throws on a material nobody defined: a HUD record naming one draws plain white instead.
+std::string existingMaterial(const std::string& name, const char* element)
+{
+    if (Ogre::MaterialManager::getSingleton().resourceExists(name))
+        return name;
+    logMessage(std::string("Flight HUD: the ") + element + " material \"" + name +
+               "\" of the player's HUD record does not exist; drawn plain white");
+    return "BaseWhite";
+}
+
 // A screen quad of the HUD definition's image on a node of the same name.
 Ogre::ManualObject* createScreenImage(Ogre::SceneManager* scene, const char* name, const HudImageDefinition& image)
 {
-    Ogre::ManualObject* quad = createScreenQuad(scene, name, image.materialName);
+    Ogre::ManualObject* quad = createScreenQuad(scene, name, existingMaterial(image.materialName, name));
     makeScreenOverlay(quad);
     return quad;
 }
@@ -418,7 +430,7 @@ void ShipHud::addTurretAimIndicator(Turret* turret)
     {
         const HudImageDefinition& image = hudImage(hudDefinition, &HudDefinition::crossHair);
         turretCrosshairSet = sceneManager->createBillboardSet(turretCrosshairSetName, 1);
-        turretCrosshairSet->setMaterialName(image.materialName);
+        turretCrosshairSet->setMaterialName(existingMaterial(image.materialName, "turret crosshair"));
         turretCrosshairSet->setBillboardType(Ogre::BBT_PERPENDICULAR_COMMON);
         turretCrosshairSet->setCommonDirection(Ogre::Vector3::UNIT_Z);
         turretCrosshairSet->setCommonUpVector(Ogre::Vector3::UNIT_Y);
