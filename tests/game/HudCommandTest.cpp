@@ -228,6 +228,8 @@ TEST_F(HudCommandTest, TheRunningOrderShowsItsMarkerBuiltOncePerOrder)
         if (c.underShip)
         {
             EXPECT_EQ(commandNode()->getParentSceneNode(), ship->getSceneNode());
+            const Vector3 facing = worldOrientation(commandNode()) * Vector3::NEGATIVE_UNIT_Z;
+            EXPECT_TRUE(facing.positionEquals(point.normalisedCopy(), 1e-3f)) << "the arrow points at the turn";
         }
         else
         {
@@ -287,4 +289,19 @@ TEST_F(HudCommandTest, AnOrderWithoutAMarkerIsNotRebuiltEveryFrame)
         EXPECT_EQ(commandNode(), nullptr);
         EXPECT_FALSE(hud().isCursorTimerOn()) << "the pointer hides five seconds after the last wake";
     }
+}
+
+TEST_F(HudCommandTest, TheNeutralMarkerShowsTheShipLevelled)
+{
+    const Ogre::Quaternion heading(Ogre::Degree(40), Vector3::UNIT_Y);
+    const Ogre::Quaternion tilted =
+        heading * Ogre::Quaternion(Ogre::Degree(20), Vector3::UNIT_X) * Ogre::Quaternion(Ogre::Degree(30), Vector3::UNIT_Z);
+    commandViewShip(Vector3(50, 60, 70), tilted);
+    press(OIS::KC_4);
+    startOrder();
+    frame(0.02f);
+    ASSERT_NE(commandNode(), nullptr);
+    EXPECT_TRUE(worldPosition(commandNode()).positionEquals(ship->getPosition(), 0.01f));
+    EXPECT_TRUE(worldOrientation(commandNode()).equals(heading, Ogre::Degree(0.1f)))
+        << worldOrientation(commandNode()) << " for the ship's " << ship->getOrientation();
 }
