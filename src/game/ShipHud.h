@@ -286,6 +286,12 @@ private:
     void destroyCommandMarker();
     void clearCommandLine();
     void destroyCommandLine();
+    void enterCommandStep();
+    void buildCommandMarker(const std::string& meshName, Ogre::SceneNode* parent);
+    Ogre::Quaternion commandCameraYaw() const;
+    void showDistanceReadout();
+    Ogre::Vector3 commandMarkerPosition() const;
+    bool orderHasMarker(int type) const;
 
     // ---- ShipHudTargets.cpp: targets, target panel and box, wireframes, marker sets, position markers ----
     void updateShipAim();
