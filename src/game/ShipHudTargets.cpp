@@ -177,10 +177,9 @@ void ShipHud::applyTargetImages(int relation)
     default:
         return;
     }
-    if (targetBox)
-        targetBox->setProperty("Image", box);
-    if (targetArrow)
-        targetArrow->setProperty("Image", arrow);
+    for (auto [window, image] : {std::pair{targetBox, box}, std::pair{targetArrow, arrow}})
+        if (window && window->isPropertyPresent("Image"))
+            window->setProperty("Image", image);
 }
 
 void ShipHud::showTargetPanel()
