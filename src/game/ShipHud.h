@@ -323,6 +323,13 @@ private:
     void hideAllMarkers();
     void destroyMarkerSets();
     void destroyPositionMarkers();
+    void applyTargetImages(int relation);
+    void orderShipOnTarget(PhysicalObject* object);
+    Ogre::BillboardSet* createOverlaySet(const std::string& name, const std::string& material, unsigned int pool,
+                                         float width, float height);
+    void destroyOverlaySet(Ogre::BillboardSet*& set);
+    void removeEdgeMarker(Ogre::Billboard*& marker);
+    void destroyPositionMarker(PositionMarker& marker);
 
     // ---- ShipHudPanels.cpp: weapon panels, turret views and panels, panel handlers ----
     WeaponRanges updateWeaponPanels();
@@ -445,6 +452,19 @@ private:
     std::vector<ObjectiveTarget> objectiveTargets;
     std::vector<PositionMarker> positionMarkers;
     int nextPositionMarkerId = 1;
+    // The texts and range lights beside the target: under the box on screen, beside the arrow off it.
+    struct TargetTexts
+    {
+        CEGUI::Window* health = nullptr;
+        CEGUI::Window* speed = nullptr;
+        CEGUI::Window* distance = nullptr;
+        CEGUI::Window* green = nullptr;
+        CEGUI::Window* yellow = nullptr;
+        CEGUI::Window* red = nullptr;
+    };
+    TargetTexts boxTexts;
+    TargetTexts arrowTextWindows;
+    bool targetTextsFetched = false;
 
     // ---- ShipHudPanels.cpp ----
     bool trackTarget = false; // stand-in state until the checkbox drives it
