@@ -14,6 +14,7 @@
 
 class CommandShip;
 class Grid2D;
+class Hardpoint;
 class HudDefinition;
 class PhysicalObject;
 class PlayerController;
@@ -351,6 +352,16 @@ private:
     bool onTurretRoleAccepted(const CEGUI::EventArgs& args);
     bool onIssueTargetAccepted(const CEGUI::EventArgs& args);
     bool onTurretBoxClicked(const CEGUI::EventArgs& args);
+    struct ShownWeapon
+    {
+        bool valid = false;
+        bool reloading = false;
+        std::string name;
+    };
+    void fetchPanelsWindows();
+    void showWeaponPanel(CEGUI::Window* bar, CEGUI::Window* text, Hardpoint* weapon, ShownWeapon& shown);
+    // The crew-control box's effect for a wanted state: nothing when the ship is already there.
+    void setCrewControl(bool on);
 
     // ==== Members ====
 
@@ -467,5 +478,24 @@ private:
     bool targetTextsFetched = false;
 
     // ---- ShipHudPanels.cpp ----
-    bool trackTarget = false; // stand-in state until the checkbox drives it
+    bool trackTarget = false; // the track-target box's state, kept here so the key works without the window
+    static const int kPanelsTurretBoxes = 16;
+    // The panels' windows, fetched on first use.
+    struct PanelsWindows
+    {
+        bool fetched = false;
+        CEGUI::Window* primary = nullptr;
+        CEGUI::Window* primaryText = nullptr;
+        CEGUI::Window* secondary = nullptr;
+        CEGUI::Window* secondaryText = nullptr;
+        CEGUI::Window* weapons = nullptr;
+        CEGUI::Window* turretPanel = nullptr;
+        CEGUI::Window* turretRole = nullptr;
+        CEGUI::Window* trackTarget = nullptr;
+        CEGUI::Window* issueTarget = nullptr;
+        CEGUI::Window* turretBoxes[kPanelsTurretBoxes] = {};
+    } panelsWindows;
+    // What the weapon texts show now, so they are rebuilt only when it changes.
+    ShownWeapon shownPrimary;
+    ShownWeapon shownSecondary;
 };
