@@ -1382,6 +1382,23 @@ void ringStation(MeshBuilder& b)
     b.torus(Vector3(0, 0, 28.0f), 300.0f, 4.0f, 48, 6);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Flight HUD: the 2D grid's strip
+
+// One strip 2 long in X and 0.1 high in Y, four vertices and two triangles: the grid scales it to its square
+// and shares it between the HUD's grid and the radar's. Both faces show through the material.
+void gridStrip(MeshBuilder& b)
+{
+    b.use("Hud/HudTarget");
+    const Vector3 n = Vector3::UNIT_Z;
+    const uint32_t v0 = b.vertex(Vector3(1.0f, 0.1f, 0.0f), n, Vector2(0.0f, 0.0f));
+    const uint32_t v1 = b.vertex(Vector3(1.0f, 0.0f, 0.0f), n, Vector2(1.0f, 0.0f));
+    const uint32_t v2 = b.vertex(Vector3(-1.0f, 0.1f, 0.0f), n, Vector2(0.0f, 1.0f));
+    const uint32_t v3 = b.vertex(Vector3(-1.0f, 0.0f, 0.0f), n, Vector2(1.0f, 1.0f));
+    b.index(v0, v3, v1);
+    b.index(v0, v2, v3);
+}
+
 struct MeshJob
 {
     const char* name;
@@ -1442,6 +1459,7 @@ std::vector<MeshJob> plainMeshes()
         {"radarSphere.mesh", radarSphere},
         {"lightObject.mesh", lightObject},
         {"ring-station.mesh", ringStation},
+        {"2dGrid.mesh", gridStrip},
     };
 }
 
