@@ -15,7 +15,7 @@
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
-#include <OgreTechnique.h>
+#include <OgrePass.h>
 #include <OgreTextureManager.h>
 #include <OgreViewport.h>
 
@@ -203,14 +203,16 @@ void Radar::createRenderTexture()
         basic.setArea(CEGUI::Rectf(0.0f, 0.0f, static_cast<float>(texture->getWidth()),
                                    static_cast<float>(texture->getHeight())));
         basic.setAutoScaled(CEGUI::ASM_Disabled);
-        if (CEGUI::Window* window = findWindow(windowName))
+        CEGUI::Window* window = findWindow(windowName);
+        if (window && window->isPropertyPresent("Image"))
         {
             window->setProperty("Image", image);
             window->setProperty("FrameEnabled", "false");
             window->setProperty("BackgroundEnabled", "false");
         }
         else
-            logMessage(std::string("Radar: the HUD layout has no window \"") + windowName + "\" to show the radar in");
+            logMessage(std::string("Radar: the HUD layout has no image window \"") + windowName +
+                       "\" to show the radar in");
     }
     catch (const std::exception& error)
     {
@@ -225,7 +227,8 @@ void Radar::destroyRenderTexture()
     renderTextureMade = false;
     if (CEGUI::ImageManager* images = CEGUI::ImageManager::getSingletonPtr(); images && images->isDefined(fullImageName()))
     {
-        if (CEGUI::Window* window = findWindow(windowName))
+        // The window must not keep showing an image that is about to go.
+        if (CEGUI::Window* window = findWindow(windowName); window && window->isPropertyPresent("Image"))
             window->setProperty("Image", "");
         images->destroy(fullImageName());
     }
