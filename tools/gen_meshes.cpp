@@ -1335,19 +1335,22 @@ void camFrameOfReference(MeshBuilder& b)
 
 void radarSphere(MeshBuilder& b)
 {
-    // Latitude and longitude bands only, so the radar shows a see-through globe.
+    // Latitude and longitude bands only, so the radar shows a see-through globe. The radar scales it by 350
+    // and looks at it from about 618 units with a 60 degree view: a globe of radius 1 would spill over the
+    // picture's edges, one of 0.8 leaves a margin.
+    const float radius = 0.8f;
     b.use("Radar/Sphere");
     for (int i = -2; i <= 2; ++i)
     {
-        const float y = 0.3f * i;
-        const float r = std::sqrt(1.0f - y * y);
+        const float y = 0.3f * radius * i;
+        const float r = std::sqrt(radius * radius - y * y);
         b.place(Vector3(0, y, 0));
         flatRing(b, r - 0.012f, r, 48);
     }
     for (int i = 0; i < 4; ++i)
     {
         b.place(Vector3::ZERO, yaw(45.0f * i) * roll(90));
-        flatRing(b, 0.988f, 1.0f, 48);
+        flatRing(b, radius - 0.012f, radius, 48);
     }
     b.resetPlacement();
 }
