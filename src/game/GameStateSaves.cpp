@@ -303,6 +303,7 @@ bool GameState::loadSavedGame(const std::string& name)
     loadConfigFiles();
     if (screenFader)
         screenFader->fadeInEnter();
+    logMessage("GameState: loaded " + saveGamePath(name));
     return true;
 }
 

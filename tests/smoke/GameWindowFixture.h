@@ -319,3 +319,9 @@ protected:
 private:
     int mDisplayLock = -1;
 };
+
+// A game fades in from black whenever it starts or loads, and its keys wait for the fade (1.7 s) to end.
+inline void waitOutTheFadeIn()
+{
+    std::this_thread::sleep_for(2500ms * testTimeScale());
+}
