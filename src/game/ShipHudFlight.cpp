@@ -9,6 +9,7 @@
 #include <OgreCamera.h>
 #include <OgreManualObject.h>
 #include <OgreMaterialManager.h>
+#include <OgreTechnique.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
@@ -56,10 +57,36 @@ std::string existingMaterial(const std::string& name, const char* element)
     return "BaseWhite";
 }
 
+// Screen images lie on the near or far plane of the identity projection: the maneuver marker sits at depth 1,
+// where a depth test against the scene would hide it behind every ship. A material that tests depth (the
+// bracket material the momentum brackets share in the world) gets a screen copy that does not.
+std::string screenMaterial(const std::string& name)
+{
+    auto& materials = Ogre::MaterialManager::getSingleton();
+    Ogre::MaterialPtr material = materials.getByName(name);
+    if (!material)
+        return name;
+    bool testsDepth = false;
+    for (Ogre::Technique* technique : material->getTechniques())
+        for (Ogre::Pass* pass : technique->getPasses())
+            testsDepth = testsDepth || pass->getDepthCheckEnabled();
+    if (!testsDepth)
+        return name;
+    const std::string copyName = name + "/Screen";
+    if (!materials.resourceExists(copyName))
+    {
+        Ogre::MaterialPtr copy = material->clone(copyName);
+        copy->setDepthCheckEnabled(false);
+        copy->setDepthWriteEnabled(false);
+    }
+    return copyName;
+}
+
 // A screen quad of the HUD definition's image on a node of the same name.
 Ogre::ManualObject* createScreenImage(Ogre::SceneManager* scene, const char* name, const HudImageDefinition& image)
 {
-    Ogre::ManualObject* quad = createScreenQuad(scene, name, existingMaterial(image.materialName, name));
+    Ogre::ManualObject* quad =
+        createScreenQuad(scene, name, screenMaterial(existingMaterial(image.materialName, name)));
     makeScreenOverlay(quad);
     return quad;
 }
@@ -430,7 +457,7 @@ void ShipHud::addTurretAimIndicator(Turret* turret)
     {
         const HudImageDefinition& image = hudImage(hudDefinition, &HudDefinition::crossHair);
         turretCrosshairSet = sceneManager->createBillboardSet(turretCrosshairSetName, 1);
-        turretCrosshairSet->setMaterialName(existingMaterial(image.materialName, "turret crosshair"));
+        turretCrosshairSet->setMaterialName(screenMaterial(existingMaterial(image.materialName, "turret crosshair")));
         turretCrosshairSet->setBillboardType(Ogre::BBT_PERPENDICULAR_COMMON);
         turretCrosshairSet->setCommonDirection(Ogre::Vector3::UNIT_Z);
         turretCrosshairSet->setCommonUpVector(Ogre::Vector3::UNIT_Y);

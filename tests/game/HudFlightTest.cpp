@@ -3,6 +3,9 @@
 // the grid under the ship and the turret crosshairs.
 #include <OgreBillboardSet.h>
 #include <OgreManualObject.h>
+#include <OgreMaterial.h>
+#include <OgrePass.h>
+#include <OgreTechnique.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
@@ -221,6 +224,12 @@ TEST_F(HudFlightTest, ManeuverMarkerJoinsTheSceneOnlyInTheSteeringCursorModes)
         EXPECT_TRUE(shown("mouseManeuver"));
         EXPECT_EQ(node("mouseManeuver")->getPosition(), Vector3(0, 0, 1));
     }
+
+    // It lies on the far plane: a depth test would hide it behind every ship.
+    const Ogre::MaterialPtr material = scene->getManualObject("mouseManeuver")->getSection(0)->getMaterial();
+    for (const Ogre::Technique* technique : material->getTechniques())
+        for (const Ogre::Pass* pass : technique->getPasses())
+            EXPECT_FALSE(pass->getDepthCheckEnabled()) << material->getName();
 
     // The pointer's offset has y growing downward; the marker's y grows upward.
     hud->hideCursorNow();
