@@ -17,6 +17,7 @@
 #include "game/ShipCam.h"
 #include "game/ShipHud.h"
 #include "ships/Ship.h"
+#include "weapons/Turret.h"
 #include "world/WorldManager.h"
 
 using namespace playertest;
@@ -304,4 +305,24 @@ TEST_F(HudCommandTest, TheNeutralMarkerShowsTheShipLevelled)
     EXPECT_TRUE(worldPosition(commandNode()).positionEquals(ship->getPosition(), 0.01f));
     EXPECT_TRUE(worldOrientation(commandNode()).equals(heading, Ogre::Degree(0.1f)))
         << worldOrientation(commandNode()) << " for the ship's " << ship->getOrientation();
+}
+
+// From the free pointer a step takes the command camera back, with the turret group the view already had.
+TEST_F(HudCommandTest, AStepFromTheFreePointerTakesTheCommandCameraWithTheSameTurrets)
+{
+    ship = spawn("Hauler", "kvTransport", "player", Vector3::ZERO);
+    makeController(true);
+    controller->showHud();
+    press(OIS::KC_F5);
+    const std::vector<Turret*> group = controller->getTurretGroup();
+    ASSERT_FALSE(group.empty());
+    controller->setGuiMouseMode();
+    ASSERT_EQ(hud().getCursorMode(), 0);
+
+    press(OIS::KC_1);
+    EXPECT_EQ(hud().getCommandStep(), 1);
+    EXPECT_EQ(hud().getCursorMode(), 10);
+    EXPECT_EQ(controller->getMouseMode(), SHIP_MOUSE_TURRET_ORBIT);
+    EXPECT_EQ(controller->getTurretGroup(), group);
+    EXPECT_EQ(hud().getAimMode(), 2);
 }
