@@ -49,9 +49,9 @@ void HudTargetsFixture::TearDown()
     PlayerControllerFixture::TearDown();
 }
 
-ShipHud& HudTargetsFixture::startHud()
+ShipHud& HudTargetsFixture::startHud(const char* recordID)
 {
-    own = spawn("Own", "kvFighter", "player", Ogre::Vector3::ZERO);
+    own = spawn("Own", recordID, "player", Ogre::Vector3::ZERO);
     makeController(true);
     controller->showHud(); // the game shows it once its fade from black is over
     frame(); // the camera takes its place in the cockpit
