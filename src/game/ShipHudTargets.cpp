@@ -608,8 +608,13 @@ void ShipHud::detachObjectiveMarkerSet()
 void ShipHud::hideAllMarkers()
 {
     if (world)
+    {
         for (PhysicalObject* other : world->getShips())
             other->hideMarker();
+        // A ship marked before it entered a gate still holds its billboard; it must let go before the sets go.
+        for (PhysicalObject* other : world->getShipsInGateTransit())
+            other->hideMarker();
+    }
     for (ObjectiveTarget& entry : objectiveTargets)
         entry.object->hideObjectiveMarker();
 }
