@@ -1,5 +1,6 @@
 #include "game/ShipHud.h"
 
+#include <set>
 #include <sstream>
 
 #include "app/OgreFramework.h"
@@ -8,6 +9,9 @@
 #include "common/MathFunctions.h"
 #include "common/StringId.h"
 #include "data/DefinitionManager.h"
+#include "game/PlayerController.h"
+#include "game/Radar.h"
+#include "game/ShipCam.h"
 #include "ships/Afterburner.h"
 #include "ships/CommandShip.h"
 #include "ships/GravityDrive.h"
@@ -121,7 +125,7 @@ ShipHud::ShipHud(Ogre::SceneManager* sceneManager, WorldManager* world, PlayerCo
     createOrientationBar();
     createMomentumBrackets(5, 100);
     createGrid();
-    // The radar joins here once it exists; until then radar stays null and every use is guarded.
+    radar = new Radar(world, ship);
 
     setShip(ship, true);
     selectedTurret = nullptr;
@@ -142,7 +146,8 @@ ShipHud::ShipHud(Ogre::SceneManager* sceneManager, WorldManager* world, PlayerCo
 
 ShipHud::~ShipHud()
 {
-    // The radar's owner deletes it here once it exists.
+    delete radar;
+    radar = nullptr;
     clearCommandMarkers();
     destroyCommandLine();
     destroyTurretCrosshairSet();
@@ -151,8 +156,8 @@ ShipHud::~ShipHud()
     destroyShipWireframe();
     destroyTargetWireframe();
     destroyMomentumBrackets();
-    // The grid's owner deletes it here once it exists.
-    destroyFlightMarkers();
+    destroyFlightMarkers(); // the grid goes with them
+
     for (CEGUI::Event::Connection& connection : connections)
         connection->disconnect();
     connections.clear();
@@ -179,6 +184,13 @@ void ShipHud::setupWidgets()
     if (targetArrow)
         targetArrowHalf =
             Ogre::Vector2(targetArrow->getWidth().d_scale / 2.0f, targetArrow->getHeight().d_scale / 2.0f);
+
+    loadHudImageset();
+    setWindowImage(targetBox, "kvHud/NeutralTargetBox");
+    setWindowImage(targetArrow, "kvHud/NeutralArrow");
+    for (const char* holder : {"HUD/imgTarget/", "HUD/winArrowTxt/"})
+        for (const char* colour : {"Green", "Yellow", "Red"})
+            setWindowImage(getWindow(std::string(holder) + "img" + colour), std::string("kvHud/Indicator") + colour);
 
     subscribeEvents();
     fillComboboxes();
@@ -234,7 +246,7 @@ CEGUI::Window* ShipHud::getWindow(const std::string& path) const
     CEGUI::Window* window = nullptr;
     if (hudSheet && hudSheet->isChild(guiString(path)))
         window = hudSheet->getChild(guiString(path));
-    else
+    else if (hudSheet)
         logMessage("ShipHud: Hud.layout has no window \"" + path + "\"; the HUD goes on without it");
     table.emplace(path, window);
     return window;
@@ -354,6 +366,47 @@ void ShipHud::rotateWindow(CEGUI::Window* window, float degrees)
         window->setRotation(CEGUI::Quaternion::eulerAnglesDegrees(0.0f, 0.0f, degrees));
 }
 
+void ShipHud::setWindowImage(CEGUI::Window* window, const std::string& image)
+{
+    if (!window)
+        return;
+    std::string name = image;
+    const std::string setTag = "set:", imageTag = " image:";
+    if (name.compare(0, setTag.size(), setTag) == 0)
+    {
+        const size_t split = name.find(imageTag);
+        if (split != std::string::npos)
+            name = name.substr(setTag.size(), split - setTag.size()) + "/" + name.substr(split + imageTag.size());
+    }
+    if (!CEGUI::ImageManager::getSingleton().isDefined(guiString(name)))
+    {
+        static std::set<std::string> reported;
+        if (reported.insert(name).second)
+            logMessage("ShipHud: no GUI image \"" + name + "\"; the window keeps its picture");
+        return;
+    }
+    window->setProperty("Image", guiString(name));
+}
+
+// The HUD's pictures are generated content: without them the HUD still works, only blank where they go.
+void ShipHud::loadHudImageset()
+{
+    if (!guiSystem)
+        return;
+    auto& images = CEGUI::ImageManager::getSingleton();
+    if (images.isDefined("kvHud/NeutralTargetBox"))
+        return;
+    try
+    {
+        images.loadImageset("kvHud.imageset");
+    }
+    catch (const CEGUI::Exception& e)
+    {
+        logMessage(std::string("ShipHud: the HUD pictures (kvHud.imageset) could not be loaded: ") +
+                   e.getMessage().c_str());
+    }
+}
+
 // ---- Frame update ----------------------------------------------------------------------------------------
 
 void ShipHud::update(float frameTime)
@@ -361,6 +414,8 @@ void ShipHud::update(float frameTime)
     dt = frameTime;
     if (!active)
         return;
+    if (radar)
+        radar->update(dt);
     switch (aimMode)
     {
     case 1:
@@ -623,7 +678,8 @@ void ShipHud::show()
         enterTurretView(selectedTurret);
         break;
     case 2:
-        enterCommandView(std::vector<Turret*>(turretGroup), false);
+        if (controller)
+            controller->takeTurretGroup(std::vector<Turret*>(turretGroup), false);
         break;
     default:
         break;
@@ -723,7 +779,8 @@ void ShipHud::setShipAimMode()
 {
     aimMode = 0;
     showShipPanels();
-    // The radar follows the ship's node again once it exists.
+    if (radar)
+        radar->centreOnShip();
     setTarget(nullptr);
     endCommand();
 }
@@ -732,7 +789,8 @@ void ShipHud::setTurretAimMode()
 {
     aimMode = 1;
     showTurretPanels();
-    // The radar follows the camera rig's roll node once it exists.
+    if (radar && shipCam)
+        radar->centreOnNode(shipCam->getRollNode());
     setTarget(nullptr);
     endCommand();
 }
@@ -741,6 +799,8 @@ void ShipHud::setCommandAimMode()
 {
     aimMode = 2;
     showTurretPanels();
+    if (radar && shipCam)
+        radar->centreOnNode(shipCam->getRollNode());
     setWindowVisible("HUD/Weapons", false);
     setWindowVisible("HUD/Turrets", true);
 }
@@ -750,6 +810,8 @@ void ShipHud::setCommandAimMode()
 void ShipHud::setShip(Ship* newShip, bool showNow)
 {
     ship = newShip;
+    if (radar)
+        radar->setShip(ship);
     setWindowVisible(panel.commandShipPanel, false);
     attachMomentumBrackets();
     placeMomentumBrackets();
@@ -767,6 +829,8 @@ void ShipHud::setShip(Ship* newShip, bool showNow)
 void ShipHud::detachShip()
 {
     ship = nullptr;
+    if (radar)
+        radar->setShip(nullptr);
     setGridShip(nullptr);
     detachMomentumBrackets();
     destroyShipWireframe();
@@ -879,5 +943,9 @@ bool ShipHud::isMouseOverGui() const
     const CEGUI::Window* window = guiSystem->getDefaultGUIContext().getWindowContainingMouse();
     if (!window || window->getType() == "DefaultWindow" || window == panel.hud)
         return false;
-    return window->isUserStringDefined("GuiClick") && window->getUserString("GuiClick") == "true";
+    // The pointer is often over a part of a widget (a combobox's button or list): the widget decides.
+    for (; window && window != panel.hud; window = window->getParent())
+        if (window->isUserStringDefined("GuiClick"))
+            return window->getUserString("GuiClick") == "true";
+    return false;
 }

@@ -215,6 +215,10 @@ private:
     void setCheckbox(CEGUI::Window* window, bool selected);
     bool isCheckboxSelected(CEGUI::Window* window) const;
     void rotateWindow(CEGUI::Window* window, float degrees);
+    // Takes "kvHud/EnemyArrow" or the older "set:kvHud image:EnemyArrow"; an image that is not loaded is
+    // logged once and the window keeps its picture.
+    void setWindowImage(CEGUI::Window* window, const std::string& image);
+    void loadHudImageset();
 
     // ---- ShipHudFlight.cpp: flight markers ----
     void createCrosshair();
@@ -371,7 +375,7 @@ private:
     float cursorTimer = 0.0f;
     const HudDefinition* hudDefinition = nullptr;
     Ogre::Vector2 aspect = Ogre::Vector2(1.0f, 1.0f);
-    Radar* radar = nullptr; // owned; null until the radar exists
+    Radar* radar = nullptr; // owned
     std::vector<ThrusterBar> thrusterBars;
     bool cursorAllowed = true;
     // Every window the HUD uses, by path under the root; a missing one maps to null.
