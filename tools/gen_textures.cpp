@@ -258,6 +258,22 @@ void grid(Canvas& c)
 }
 
 // ---------------------------------------------------------------------------------------------
+// HUD target markers (white on transparent, tinted by their material and billboard colour)
+
+void objectiveArrow(Canvas& c)
+{
+    // A double chevron pointing down: it hangs over an objective on screen and, turned by its billboard,
+    // points off the screen's edge toward an objective out of view.
+    c.fill([](float u, float v) {
+        const float outer =
+            std::min(segmentDistance(u, v, 0.0f, -0.8f, -0.7f, 0.0f), segmentDistance(u, v, 0.0f, -0.8f, 0.7f, 0.0f));
+        const float inner =
+            std::min(segmentDistance(u, v, 0.0f, -0.25f, -0.7f, 0.55f), segmentDistance(u, v, 0.0f, -0.25f, 0.7f, 0.55f));
+        return white(std::max(stroke(outer, 0.15f), 0.75f * stroke(inner, 0.12f)));
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
 // Surfaces
 
 // Equirectangular maps (u: longitude, v: latitude) sampled in 3D so that the seam and poles match.
@@ -542,6 +558,7 @@ int main(int argc, char** argv)
             void (*paint)(Canvas&);
         };
         const Job jobs[] = {
+            {"kvObjectiveArrow.png", 64, objectiveArrow},
             {"kvFlare.png", 64, flare},         {"kvSmoke.png", 64, smoke},
             {"kvSpark.png", 32, spark},         {"kvRing.png", 64, ring},
             {"kvBeam.png", 32, beam},           {"kvMarkerRing.png", 64, markerRing},

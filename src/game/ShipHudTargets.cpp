@@ -21,20 +21,12 @@
 #include "common/Log.h"
 #include "common/MathFunctions.h"
 #include "data/ObjectDefinition.h"
+#include "game/Radar.h"
 #include "game/ScreenEdgeArrow.h"
 #include "game/ShipCam.h"
 #include "ships/Ship.h"
 #include "weapons/Turret.h"
 #include "world/WorldManager.h"
-
-// The radar is its own piece of the HUD; until it is part of the build the HUD runs without one (radar
-// stays null) and the calls below compile away.
-#if __has_include("game/Radar.h")
-#include "game/Radar.h"
-#define KV_HUD_RADAR 1
-#else
-#define KV_HUD_RADAR 0
-#endif
 
 namespace {
 
@@ -135,10 +127,8 @@ void ShipHud::updateTurretAim()
 void ShipHud::setTarget(PhysicalObject* object)
 {
     target = object;
-#if KV_HUD_RADAR
     if (radar)
         radar->setTarget(object);
-#endif
     if (!object)
     {
         hideTargetPanel();
@@ -245,10 +235,8 @@ void ShipHud::onObjectRemoved(PhysicalObject* object)
 {
     if (!object)
         return;
-#if KV_HUD_RADAR
     if (radar)
         radar->removeContact(object);
-#endif
     object->hideMarker();
     if (target == object)
         target = nullptr;
@@ -575,22 +563,16 @@ void ShipHud::addRadarContact(PhysicalObject* object)
 {
     if (!object)
         return;
-#if KV_HUD_RADAR
     if (radar)
         radar->addContact(object);
-#endif
     if (object->hasObjective())
         addObjectiveTarget(object);
 }
 
 void ShipHud::addMissileContact(PhysicalObject* missile)
 {
-#if KV_HUD_RADAR
     if (radar && missile)
         radar->addMissileContact(missile);
-#else
-    (void)missile;
-#endif
 }
 
 void ShipHud::attachObjectiveMarkerSet()
@@ -608,8 +590,13 @@ void ShipHud::detachObjectiveMarkerSet()
 void ShipHud::hideAllMarkers()
 {
     if (world)
+    {
         for (PhysicalObject* other : world->getShips())
             other->hideMarker();
+        // A ship marked before it entered a gate still holds its billboard; it must let go before the sets go.
+        for (PhysicalObject* other : world->getShipsInGateTransit())
+            other->hideMarker();
+    }
     for (ObjectiveTarget& entry : objectiveTargets)
         entry.object->hideObjectiveMarker();
 }

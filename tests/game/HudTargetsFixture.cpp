@@ -5,6 +5,7 @@
 #include <OgreSceneManager.h>
 
 #include "ships/Ship.h"
+#include "support/HeadlessEngine.h"
 
 namespace hudtargets {
 
@@ -29,6 +30,7 @@ void addTargetTexts(CEGUI::Window* parent)
 void HudTargetsFixture::SetUp()
 {
     PlayerControllerFixture::SetUp();
+    kvtest::HeadlessEngine::get().addGameMedia(); // the marker materials and the radar's
     framework = std::make_unique<OgreFramework>();
     CEGUI::Window* root = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "Hud");
     CEGUI::Window* hudWindow = addChild(root, "HUD", 1.0f, 1.0f);
@@ -49,9 +51,9 @@ void HudTargetsFixture::TearDown()
     PlayerControllerFixture::TearDown();
 }
 
-ShipHud& HudTargetsFixture::startHud()
+ShipHud& HudTargetsFixture::startHud(const char* recordID)
 {
-    own = spawn("Own", "kvFighter", "player", Ogre::Vector3::ZERO);
+    own = spawn("Own", recordID, "player", Ogre::Vector3::ZERO);
     makeController(true);
     controller->showHud(); // the game shows it once its fade from black is over
     frame(); // the camera takes its place in the cockpit

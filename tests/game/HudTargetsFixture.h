@@ -18,8 +18,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The player's fighter at the origin looking down -Z, the controller and its HUD shown in cockpit view.
-    ShipHud& startHud();
+    // The player's ship (a fighter unless named) at the origin looking down -Z, the controller and its HUD
+    // shown in cockpit view.
+    ShipHud& startHud(const char* recordID = "kvFighter");
     ShipHud& hud() const { return *controller->getHud(); }
     CEGUI::Window* window(const std::string& path) const;
     // Position (relative units) and rotation about the screen axis (degrees) of a window.

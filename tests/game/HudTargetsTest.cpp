@@ -6,10 +6,12 @@
 #include <OgreSceneManager.h>
 
 #include "HudTargetsFixture.h"
+#include "common/Faction.h"
 #include "common/KeywordTables.h"
 #include "common/StringId.h"
 #include "data/ObjectDefinition.h"
 #include "ships/Ship.h"
+#include "weapons/Turret.h"
 #include "world/WorldManager.h"
 
 using namespace hudtargets;
@@ -209,4 +211,80 @@ TEST_F(HudTargetsTest, PositionMarkersHaveIntegerIdsAndRemoveExactlyTheirOwnRing
     EXPECT_EQ(hud().getPositionMarkerCount(), 2u);
     EXPECT_EQ(hud().addPositionMarker(Vector3::ZERO), 4) << "ids are not reused";
     frame();
+}
+
+TEST_F(HudTargetsTest, TargetClicksOrderTheShipOrTheTurretsByAimModeAndIssueMode)
+{
+    startHud("kvCorvette");
+    own->setAIActive(false); // orders then set the target at once
+    const std::vector<Turret*> turrets = own->getTurretsWithMesh();
+    ASSERT_FALSE(turrets.empty());
+    Ship* first = spawn("First", "kvFighter", "pirates", Vector3(0, 0, -500));
+    Ship* second = spawn("Second", "kvFighter", "pirates", Vector3(100, 0, -500));
+    Ship* third = spawn("Third", "kvFighter", "pirates", Vector3(-100, 0, -500));
+
+    hud().issueTarget(first);
+    EXPECT_EQ(own->getTarget(), first) << "ship view orders the ship";
+    EXPECT_EQ(hud().getAimTarget(), first);
+    hud().issueTarget(nullptr);
+    EXPECT_EQ(own->getTarget(), nullptr) << "no object drops the targeted orders";
+
+    hud().enterCommandView(turrets, false);
+    ASSERT_EQ(hud().getAimMode(), 2);
+    hud().issueTarget(first); // "Ship+Turret(s)"
+    EXPECT_EQ(hud().getTarget(), first);
+    EXPECT_EQ(own->getTarget(), first);
+    EXPECT_EQ(turrets.front()->getTarget(), first);
+
+    hud().cycleIssueTarget(); // "Turret(s) Only"
+    hud().issueTarget(second);
+    EXPECT_EQ(own->getTarget(), first);
+    EXPECT_EQ(turrets.front()->getTarget(), second);
+    EXPECT_EQ(hud().getAimTarget(), second) << "the first group turret's target";
+
+    hud().cycleIssueTarget(); // "Ship Only"
+    hud().issueTarget(third);
+    EXPECT_EQ(own->getTarget(), third);
+    EXPECT_EQ(turrets.front()->getTarget(), second);
+    EXPECT_EQ(hud().getAimTarget(), third);
+}
+
+TEST_F(HudTargetsTest, WireframesPictureTheShipAndTheTargetMirroredOncePerTarget)
+{
+    // The shipped fighter names no wireframe picture: lend it one for this test.
+    auto* definition = const_cast<ObjectDefinition*>(
+        static_cast<const ObjectDefinition*>(world->spawnShip("Probe", "Probe", hashString("kvFighter"), false,
+                                                              Ogre::Quaternion::IDENTITY, Vector3(0, 0, 3000),
+                                                              hashString("pirates"), false)
+                                                 ->getDefinition()));
+    struct Restore
+    {
+        ObjectDefinition* definition;
+        std::string material;
+        ~Restore() { definition->wireframeMaterial = material; }
+    } restore{definition, definition->wireframeMaterial};
+    definition->wireframeMaterial = "Hud/TestWire";
+
+    startHud();
+    ASSERT_EQ(billboards("ship wire"), 1);
+    const Ogre::Billboard* picture = scene->getBillboardSet("ship wire")->getBillboard(0);
+    EXPECT_TRUE(picture->getPosition().positionEquals(Vector3(0.34f, -0.155f, 0.0f), 1e-5f));
+    EXPECT_EQ(picture->getColour(), Ogre::ColourValue(0.1f, 1.0f, 0.1f, 1.0f));
+
+    Ship* raider = spawn("Raider", "kvFighter", "pirates", Vector3(0, 0, -600));
+    hud().setTarget(raider);
+    hud().setTarget(raider);
+    ASSERT_EQ(billboards("target wire"), 1);
+    const Ogre::BillboardSet* targetSet = scene->getBillboardSet("target wire");
+    const Ogre::Billboard* targetPicture = targetSet->getBillboard(0);
+    EXPECT_TRUE(targetPicture->getPosition().positionEquals(Vector3(-0.34f, -0.155f, 0.0f), 1e-5f));
+    EXPECT_EQ(targetPicture->getColour(), raider->getFaction()->getWireframeColour());
+    EXPECT_EQ(targetPicture->getTexcoordRect(), Ogre::FloatRect(1, 0, 0, 1)) << "mirrored left to right";
+    EXPECT_FLOAT_EQ(targetSet->getDefaultWidth(), 0.18f);
+    EXPECT_FLOAT_EQ(targetSet->getDefaultHeight(), 0.09f);
+
+    hud().setTarget(nullptr);
+    frame(); // no target: the display clears
+    EXPECT_EQ(billboards("target wire"), -1);
+    EXPECT_EQ(billboards("ship wire"), 1);
 }
