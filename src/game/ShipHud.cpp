@@ -1,5 +1,6 @@
 #include "game/ShipHud.h"
 
+#include <set>
 #include <sstream>
 
 #include "app/OgreFramework.h"
@@ -180,6 +181,13 @@ void ShipHud::setupWidgets()
         targetArrowHalf =
             Ogre::Vector2(targetArrow->getWidth().d_scale / 2.0f, targetArrow->getHeight().d_scale / 2.0f);
 
+    loadHudImageset();
+    setWindowImage(targetBox, "kvHud/NeutralTargetBox");
+    setWindowImage(targetArrow, "kvHud/NeutralArrow");
+    for (const char* holder : {"HUD/imgTarget/", "HUD/winArrowTxt/"})
+        for (const char* colour : {"Green", "Yellow", "Red"})
+            setWindowImage(getWindow(std::string(holder) + "img" + colour), std::string("kvHud/Indicator") + colour);
+
     subscribeEvents();
     fillComboboxes();
     for (const char* path : {"HUD/txtMissionCompleted", "HUD/txtNewMission", "HUD/txtMissionHUDText"})
@@ -234,7 +242,7 @@ CEGUI::Window* ShipHud::getWindow(const std::string& path) const
     CEGUI::Window* window = nullptr;
     if (hudSheet && hudSheet->isChild(guiString(path)))
         window = hudSheet->getChild(guiString(path));
-    else
+    else if (hudSheet)
         logMessage("ShipHud: Hud.layout has no window \"" + path + "\"; the HUD goes on without it");
     table.emplace(path, window);
     return window;
@@ -352,6 +360,47 @@ void ShipHud::rotateWindow(CEGUI::Window* window, float degrees)
 {
     if (window)
         window->setRotation(CEGUI::Quaternion::eulerAnglesDegrees(0.0f, 0.0f, degrees));
+}
+
+void ShipHud::setWindowImage(CEGUI::Window* window, const std::string& image)
+{
+    if (!window)
+        return;
+    std::string name = image;
+    const std::string setTag = "set:", imageTag = " image:";
+    if (name.compare(0, setTag.size(), setTag) == 0)
+    {
+        const size_t split = name.find(imageTag);
+        if (split != std::string::npos)
+            name = name.substr(setTag.size(), split - setTag.size()) + "/" + name.substr(split + imageTag.size());
+    }
+    if (!CEGUI::ImageManager::getSingleton().isDefined(guiString(name)))
+    {
+        static std::set<std::string> reported;
+        if (reported.insert(name).second)
+            logMessage("ShipHud: no GUI image \"" + name + "\"; the window keeps its picture");
+        return;
+    }
+    window->setProperty("Image", guiString(name));
+}
+
+// The HUD's pictures are generated content: without them the HUD still works, only blank where they go.
+void ShipHud::loadHudImageset()
+{
+    if (!guiSystem)
+        return;
+    auto& images = CEGUI::ImageManager::getSingleton();
+    if (images.isDefined("kvHud/NeutralTargetBox"))
+        return;
+    try
+    {
+        images.loadImageset("kvHud.imageset");
+    }
+    catch (const CEGUI::Exception& e)
+    {
+        logMessage(std::string("ShipHud: the HUD pictures (kvHud.imageset) could not be loaded: ") +
+                   e.getMessage().c_str());
+    }
 }
 
 // ---- Frame update ----------------------------------------------------------------------------------------
@@ -879,5 +928,9 @@ bool ShipHud::isMouseOverGui() const
     const CEGUI::Window* window = guiSystem->getDefaultGUIContext().getWindowContainingMouse();
     if (!window || window->getType() == "DefaultWindow" || window == panel.hud)
         return false;
-    return window->isUserStringDefined("GuiClick") && window->getUserString("GuiClick") == "true";
+    // The pointer is often over a part of a widget (a combobox's button or list): the widget decides.
+    for (; window && window != panel.hud; window = window->getParent())
+        if (window->isUserStringDefined("GuiClick"))
+            return window->getUserString("GuiClick") == "true";
+    return false;
 }

@@ -216,6 +216,10 @@ private:
     void setCheckbox(CEGUI::Window* window, bool selected);
     bool isCheckboxSelected(CEGUI::Window* window) const;
     void rotateWindow(CEGUI::Window* window, float degrees);
+    // Takes "kvHud/EnemyArrow" or the older "set:kvHud image:EnemyArrow"; an image that is not loaded is
+    // logged once and the window keeps its picture.
+    void setWindowImage(CEGUI::Window* window, const std::string& image);
+    void loadHudImageset();
 
     // ---- ShipHudFlight.cpp: flight markers ----
     void createCrosshair();
