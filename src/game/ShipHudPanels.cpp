@@ -438,7 +438,9 @@ bool ShipHud::onTurretBoxClicked(const CEGUI::EventArgs&)
     {
         if (chosen.empty())
         {
-            controller->leaveTurretViews();
+            // Leaving the turret views alone would keep the turret camera and panels with no turret
+            // manned: the cockpit view leaves them and shows the ship again.
+            controller->enterCockpitView();
         }
         else if (chosen.size() == 1)
         {

@@ -155,15 +155,19 @@ TEST_F(HudPanelsTest, TurretViewBoxesRoleAndTrackTarget)
     makeController(true);
     const std::vector<Turret*> turrets = ship->getTurretsWithMesh();
     turrets[1]->setRole(TURRET_ROLE_PARENTS_TARGET);
-    keys.hold(OIS::KC_F4);
-    controller->keyPressed(keys);
-    keys.releaseAll();
-    ASSERT_EQ(controller->getTurret(), turrets[0]);
-    controller->takeTurret(turrets[1]);
+    // F4 twice: the second turret is manned, the first left automatic.
+    for (int press = 0; press < 2; ++press)
+    {
+        keys.hold(OIS::KC_F4);
+        controller->keyPressed(keys);
+        keys.releaseAll();
+    }
+    ASSERT_EQ(controller->getTurret(), turrets[1]);
     ASSERT_EQ(hud().getAimMode(), 1);
 
     EXPECT_TRUE(window("HUD/Weapons/Turret")->isEffectiveVisible());
     EXPECT_EQ(text("HUD/Weapons/Turret/comTurretRole"), "Parent's Target");
+    EXPECT_FALSE(turretBox(0)->isSelected());
     EXPECT_TRUE(turretBox(1)->isSelected());
     EXPECT_TRUE(turretBox(2)->isVisible());
     EXPECT_FALSE(turretBox(3)->isVisible());
