@@ -1335,19 +1335,22 @@ void camFrameOfReference(MeshBuilder& b)
 
 void radarSphere(MeshBuilder& b)
 {
-    // Latitude and longitude bands only, so the radar shows a see-through globe.
+    // Latitude and longitude bands only, so the radar shows a see-through globe. The radar scales it by 350
+    // and looks at it from about 618 units with a 60 degree view: a globe of radius 1 would spill over the
+    // picture's edges, one of 0.8 leaves a margin.
+    const float radius = 0.8f;
     b.use("Radar/Sphere");
     for (int i = -2; i <= 2; ++i)
     {
-        const float y = 0.3f * i;
-        const float r = std::sqrt(1.0f - y * y);
+        const float y = 0.3f * radius * i;
+        const float r = std::sqrt(radius * radius - y * y);
         b.place(Vector3(0, y, 0));
         flatRing(b, r - 0.012f, r, 48);
     }
     for (int i = 0; i < 4; ++i)
     {
         b.place(Vector3::ZERO, yaw(45.0f * i) * roll(90));
-        flatRing(b, 0.988f, 1.0f, 48);
+        flatRing(b, radius - 0.012f, radius, 48);
     }
     b.resetPlacement();
 }
@@ -1380,6 +1383,23 @@ void ringStation(MeshBuilder& b)
     b.cylinder(Vector3(0, 0, 80.0f), Vector3(0, 0, -80.0f), 40.0f, 40.0f, 16, true);
     b.use(GLOW);
     b.torus(Vector3(0, 0, 28.0f), 300.0f, 4.0f, 48, 6);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Flight HUD: the 2D grid's strip
+
+// One strip 2 long in X and 0.1 high in Y, four vertices and two triangles: the grid scales it to its square
+// and shares it between the HUD's grid and the radar's. Both faces show through the material.
+void gridStrip(MeshBuilder& b)
+{
+    b.use("Hud/HudTarget");
+    const Vector3 n = Vector3::UNIT_Z;
+    const uint32_t v0 = b.vertex(Vector3(1.0f, 0.1f, 0.0f), n, Vector2(0.0f, 0.0f));
+    const uint32_t v1 = b.vertex(Vector3(1.0f, 0.0f, 0.0f), n, Vector2(1.0f, 0.0f));
+    const uint32_t v2 = b.vertex(Vector3(-1.0f, 0.1f, 0.0f), n, Vector2(0.0f, 1.0f));
+    const uint32_t v3 = b.vertex(Vector3(-1.0f, 0.0f, 0.0f), n, Vector2(1.0f, 1.0f));
+    b.index(v0, v3, v1);
+    b.index(v0, v2, v3);
 }
 
 struct MeshJob
@@ -1442,6 +1462,7 @@ std::vector<MeshJob> plainMeshes()
         {"radarSphere.mesh", radarSphere},
         {"lightObject.mesh", lightObject},
         {"ring-station.mesh", ringStation},
+        {"2dGrid.mesh", gridStrip},
     };
 }
 
