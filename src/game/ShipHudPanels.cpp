@@ -97,10 +97,10 @@ ShipHud::WeaponRanges ShipHud::updateWeaponPanels()
     }
     else
     {
-        // Command view hides the whole weapons group; a ship aim mode without a ship has nothing to show.
+        // Command view aims a group of turrets: no weapon of its own to show. The secondary bar is not
+        // inside the weapons group that command view hides, so it goes too.
         setWindowVisible(panelsWindows.primary, false);
-        if (aimMode == 0 || aimMode == 1)
-            setWindowVisible(panelsWindows.secondary, false);
+        setWindowVisible(panelsWindows.secondary, false);
         return ranges;
     }
 

@@ -51,8 +51,13 @@ protected:
     void SetUp() override
     {
         PlayerControllerFixture::SetUp();
+        // The radar's and markers' materials.
+        kvtest::HeadlessEngine::get().addGameMedia();
         if (!CEGUI::SchemeManager::getSingleton().isDefined("kvGui"))
             CEGUI::SchemeManager::getSingleton().createFromFile("kvGui.scheme");
+        // The HUD's pictures are generated into the engine's "General" group in the game.
+        static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider())
+            ->setResourceGroupDirectory("General", kvtest::gameDir() + "/Generated/Textures/");
         framework.root = kvtest::HeadlessEngine::get().root();
         framework.guiSystem = CEGUI::System::getSingletonPtr();
         framework.loadLayouts();
@@ -247,6 +252,19 @@ TEST_F(HudPanelsTest, WeaponPanelsShowNamesReloadingAmmunitionAndRanges)
     loadWeaponState(*primary, "12", false);
     HudPanelsProbe::weaponPanels(hud());
     EXPECT_EQ(text("HUD/PrimaryWeapon/txtWeapon"), primary->getDefinitionName());
+
+    // A manned turret shows its own weapon and no secondary; command view shows neither bar.
+    Turret* turret = ship->getTurretsWithMesh().at(0);
+    controller->takeTurret(turret);
+    HudPanelsProbe::weaponPanels(hud());
+    EXPECT_EQ(text("HUD/PrimaryWeapon/txtWeapon"), turret->getWeapon()->getDefinitionName());
+    EXPECT_TRUE(window("HUD/PrimaryWeapon")->isVisible());
+    EXPECT_FALSE(window("HUD/SecondaryWeapon")->isVisible());
+    controller->releaseTurrets();
+    controller->takeTurretGroup({turret}, true);
+    HudPanelsProbe::weaponPanels(hud());
+    EXPECT_FALSE(window("HUD/PrimaryWeapon")->isVisible());
+    EXPECT_FALSE(window("HUD/SecondaryWeapon")->isVisible());
 }
 
 TEST_F(HudPanelsTest, IssueTargetCyclesByKeyAndComboboxWithNotices)
