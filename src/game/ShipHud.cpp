@@ -111,6 +111,8 @@ ShipHud::ShipHud(Ogre::SceneManager* sceneManager, WorldManager* world, PlayerCo
                                          static_cast<float>(framework->renderWindow->getHeight()));
     guiSystem = CEGUI::System::getSingletonPtr();
     windowManager = CEGUI::WindowManager::getSingletonPtr();
+    // The HUD is made while the loading screen shows and ends hidden: the screen keeps its sheet.
+    CEGUI::Window* sheetBefore = guiSystem ? guiSystem->getDefaultGUIContext().getRootWindow() : nullptr;
     setupWidgets();
 
     target = nullptr;
@@ -142,6 +144,8 @@ ShipHud::ShipHud(Ogre::SceneManager* sceneManager, WorldManager* world, PlayerCo
     setWindowVisible(panel.hangar, false);
     setWindowVisible(panel.mouseOver, false);
     hide();
+    if (guiSystem && sheetBefore)
+        guiSystem->getDefaultGUIContext().setRootWindow(sheetBefore);
 }
 
 ShipHud::~ShipHud()
@@ -753,10 +757,14 @@ void ShipHud::enterOrbitView()
     showWireframes();
 }
 
+// Whoever had the screen before may have hidden the sheet on leaving (the loading screen hides whichever
+// sheet is up): the HUD's panels are only seen with it shown.
 void ShipHud::setSheetToHud()
 {
-    if (guiSystem && hudSheet)
-        guiSystem->getDefaultGUIContext().setRootWindow(hudSheet);
+    if (!guiSystem || !hudSheet)
+        return;
+    guiSystem->getDefaultGUIContext().setRootWindow(hudSheet);
+    hudSheet->show();
 }
 
 void ShipHud::showShipPanels()

@@ -66,6 +66,25 @@ TEST_F(ShipHudTest, MissingWindowsAreLoggedAndTheHudRuns)
     EXPECT_EQ(text("HUD/AxisThrusters/txtTop"), "3");
 }
 
+// The HUD is made while the loading screen is up, which then hides whichever sheet is shown on leaving.
+TEST_F(ShipHudTest, MadeUnderTheLoadingScreenAndShownLater)
+{
+    controller.reset();
+    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    context.setRootWindow(framework.loadingScreenRoot);
+    framework.loadingScreenRoot->show();
+    makeController(true);
+    EXPECT_EQ(context.getRootWindow(), framework.loadingScreenRoot);
+    EXPECT_FALSE(hud().isActive());
+
+    context.getRootWindow()->hide();
+    framework.hudRoot->hide();
+    controller->enterShipMode();
+    EXPECT_EQ(context.getRootWindow(), framework.hudRoot);
+    EXPECT_TRUE(framework.hudRoot->isVisible());
+    EXPECT_TRUE(window("HUD")->isEffectiveVisible());
+}
+
 TEST_F(ShipHudTest, ThrottleTextShowsZeroNearZero)
 {
     const struct
