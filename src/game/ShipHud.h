@@ -366,6 +366,7 @@ private:
     void showWeaponPanel(CEGUI::Window* bar, CEGUI::Window* text, Hardpoint* weapon, ShownWeapon& shown);
     // The crew-control box's effect for a wanted state: nothing when the ship is already there.
     void setCrewControl(bool on);
+    friend struct HudPanelsProbe; // the panel tests drive the weapon panels as the frame update does
 
     // ==== Members ====
 

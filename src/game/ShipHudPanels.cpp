@@ -97,10 +97,10 @@ ShipHud::WeaponRanges ShipHud::updateWeaponPanels()
     }
     else
     {
-        // Command view hides the whole weapons group; a ship aim mode without a ship has nothing to show.
+        // Command view aims a group of turrets: no weapon of its own to show. The secondary bar is not
+        // inside the weapons group that command view hides, so it goes too.
         setWindowVisible(panelsWindows.primary, false);
-        if (aimMode == 0 || aimMode == 1)
-            setWindowVisible(panelsWindows.secondary, false);
+        setWindowVisible(panelsWindows.secondary, false);
         return ranges;
     }
 
@@ -438,7 +438,9 @@ bool ShipHud::onTurretBoxClicked(const CEGUI::EventArgs&)
     {
         if (chosen.empty())
         {
-            controller->leaveTurretViews();
+            // Leaving the turret views alone would keep the turret camera and panels with no turret
+            // manned: the cockpit view leaves them and shows the ship again.
+            controller->enterCockpitView();
         }
         else if (chosen.size() == 1)
         {
