@@ -359,6 +359,83 @@ void radarTargetBlip(Canvas& c)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Flight HUD pictures: the "kvHud" imageset's atlas (kvHud.imageset names the cells). Row one holds the
+// target boxes, row two the off-screen arrows (pointing down; the game turns them), row three the small
+// range indicators (pointing down as well), each in the colour of what it shows.
+
+const Rgba kHudNeutral{1.0f, 0.85f, 0.3f, 1.0f};
+const Rgba kHudFriendly{0.35f, 1.0f, 0.45f, 1.0f};
+const Rgba kHudEnemy{1.0f, 0.32f, 0.25f, 1.0f};
+const Rgba kHudGreen{0.3f, 1.0f, 0.35f, 1.0f};
+const Rgba kHudYellow{1.0f, 0.9f, 0.2f, 1.0f};
+const Rgba kHudRed{1.0f, 0.25f, 0.2f, 1.0f};
+
+// Paints one square cell of the atlas with coordinates in [-1, 1] (y up) local to the cell.
+void hudCell(Canvas& c, int left, int top, int size, const Rgba& colour, const std::function<float(float, float)>& cover)
+{
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float u = (x + 0.5f) / size * 2.0f - 1.0f;
+            const float v = 1.0f - (y + 0.5f) / size * 2.0f;
+            const float a = std::clamp(cover(u, v), 0.0f, 1.0f);
+            c.at(left + x, top + y) = Rgba{colour.r, colour.g, colour.b, a * colour.a};
+        }
+}
+
+// Four corner brackets with a faint glow around them.
+float hudTargetBox(float u, float v)
+{
+    const float au = std::abs(u), av = std::abs(v);
+    const float edge = 0.88f, arm = 0.42f;
+    float d = 10.0f;
+    if (av >= edge - arm)
+        d = std::min(d, std::abs(au - edge) + std::max(0.0f, edge - arm - av));
+    if (au >= edge - arm)
+        d = std::min(d, std::abs(av - edge) + std::max(0.0f, edge - arm - au));
+    if (au > edge + 0.06f || av > edge + 0.06f)
+        d = std::max(d, std::max(au, av) - edge);
+    return std::max(stroke(d, 0.07f), 0.35f * stroke(d, 0.18f));
+}
+
+// A chevron pointing down, filled, with a bright rim.
+float hudArrow(float u, float v)
+{
+    const float tipY = -0.85f, topY = 0.55f, halfWidth = 0.8f;
+    const float t = (v - tipY) / (topY - tipY);
+    const bool inside = t >= 0.0f && t <= 1.0f && std::abs(u) <= halfWidth * t;
+    const float rim = std::min({segmentDistance(u, v, 0.0f, tipY, -halfWidth, topY),
+                                segmentDistance(u, v, 0.0f, tipY, halfWidth, topY),
+                                segmentDistance(u, v, -halfWidth, topY, halfWidth, topY)});
+    return std::max(inside ? 0.55f : 0.0f, stroke(rim, 0.1f));
+}
+
+// A small solid triangle pointing down.
+float hudIndicator(float u, float v)
+{
+    const float tipY = -0.7f, topY = 0.6f, halfWidth = 0.75f;
+    const float t = (v - tipY) / (topY - tipY);
+    const float rim = std::min({segmentDistance(u, v, 0.0f, tipY, -halfWidth, topY),
+                                segmentDistance(u, v, 0.0f, tipY, halfWidth, topY),
+                                segmentDistance(u, v, -halfWidth, topY, halfWidth, topY)});
+    const bool inside = t >= 0.0f && t <= 1.0f && std::abs(u) <= halfWidth * t;
+    return inside ? 1.0f : stroke(rim, 0.12f);
+}
+
+void hudAtlas(Canvas& c)
+{
+    const Rgba kinds[] = {kHudNeutral, kHudFriendly, kHudEnemy};
+    for (int i = 0; i < 3; ++i)
+    {
+        hudCell(c, i * 64, 0, 64, kinds[i], hudTargetBox);
+        hudCell(c, i * 64, 64, 64, kinds[i], hudArrow);
+    }
+    const Rgba indicators[] = {kHudGreen, kHudYellow, kHudRed};
+    for (int i = 0; i < 3; ++i)
+        hudCell(c, i * 32, 128, 32, indicators[i], hudIndicator);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Sky boxes: every pixel is painted from its direction in 3D, so the six faces meet without seams.
 
 struct Face
@@ -476,6 +553,7 @@ int main(int argc, char** argv)
             {"kvRadarShipBlip.png", 64, radarShipBlip},
             {"kvRadarMissileBlip.png", 32, radarMissileBlip},
             {"kvRadarTargetBlip.png", 64, radarTargetBlip},
+            {"kvHud.png", 256, hudAtlas},
         };
         for (const Job& job : jobs)
         {

@@ -286,6 +286,8 @@ const Binding kBindings[] = {
      }},
     {"| `Shift`+`H` | | hide or show the HUD |",
      [](KeyProbe& p) {
+         // The HUD starts hidden; the game shows it on entering ship mode.
+         p.controller->enterShipMode();
          ASSERT_TRUE(p.controller->getHud()->isActive());
          p.press({OIS::KC_H}, true);
          EXPECT_FALSE(p.controller->getHud()->isActive());
