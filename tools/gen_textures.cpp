@@ -323,42 +323,6 @@ void panels(Canvas& c)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Radar blips (white on transparent: the radar tints each blip with its contact's relation colour)
-
-void radarShipBlip(Canvas& c)
-{
-    // A solid arrowhead pointing up with a brighter rim, readable at 30 pixels.
-    c.fill([](float u, float v) {
-        // Below both outer edges (tip (0, 0.85) to (+-0.7, -0.7)) and above the notched base (0, -0.35).
-        const float x = std::fabs(u);
-        const float inside = std::min((0.85f - 2.214f * x - v) * 0.41f, (v + 0.35f + 0.5f * x) * 0.89f);
-        const float body = smoothstep(-0.03f, 0.03f, inside);
-        const float rim = body * (1.0f - smoothstep(0.07f, 0.11f, inside));
-        return white(std::max(body * 0.7f, rim));
-    });
-}
-
-void radarMissileBlip(Canvas& c)
-{
-    // A small diamond: unlike the round markers elsewhere, it reads as "fast and small".
-    c.fill([](float u, float v) {
-        const float d = std::fabs(u) + std::fabs(v);
-        return white(1.0f - smoothstep(0.6f, 0.72f, d));
-    });
-}
-
-void radarTargetBlip(Canvas& c)
-{
-    // Four corner ticks of a square around the blip.
-    c.fill([](float u, float v) {
-        const float x = std::fabs(u), y = std::fabs(v);
-        const float d = std::min(segmentDistance(x, y, 0.88f, 0.88f, 0.45f, 0.88f),
-                                 segmentDistance(x, y, 0.88f, 0.88f, 0.88f, 0.45f));
-        return white(stroke(d, 0.09f));
-    });
-}
-
-// ---------------------------------------------------------------------------------------------
 // Flight HUD pictures: the "kvHud" imageset's atlas (kvHud.imageset names the cells). Row one holds the
 // target boxes, row two the off-screen arrows (pointing down; the game turns them), row three the small
 // range indicators (pointing down as well), each in the colour of what it shows.
@@ -433,6 +397,42 @@ void hudAtlas(Canvas& c)
     const Rgba indicators[] = {kHudGreen, kHudYellow, kHudRed};
     for (int i = 0; i < 3; ++i)
         hudCell(c, i * 32, 128, 32, indicators[i], hudIndicator);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Radar blips (white on transparent: the radar tints each blip with its contact's relation colour)
+
+void radarShipBlip(Canvas& c)
+{
+    // A solid arrowhead pointing up with a brighter rim, readable at 30 pixels.
+    c.fill([](float u, float v) {
+        // Below both outer edges (tip (0, 0.85) to (+-0.7, -0.7)) and above the notched base (0, -0.35).
+        const float x = std::fabs(u);
+        const float inside = std::min((0.85f - 2.214f * x - v) * 0.41f, (v + 0.35f + 0.5f * x) * 0.89f);
+        const float body = smoothstep(-0.03f, 0.03f, inside);
+        const float rim = body * (1.0f - smoothstep(0.07f, 0.11f, inside));
+        return white(std::max(body * 0.7f, rim));
+    });
+}
+
+void radarMissileBlip(Canvas& c)
+{
+    // A small diamond: unlike the round markers elsewhere, it reads as "fast and small".
+    c.fill([](float u, float v) {
+        const float d = std::fabs(u) + std::fabs(v);
+        return white(1.0f - smoothstep(0.6f, 0.72f, d));
+    });
+}
+
+void radarTargetBlip(Canvas& c)
+{
+    // Four corner ticks of a square around the blip.
+    c.fill([](float u, float v) {
+        const float x = std::fabs(u), y = std::fabs(v);
+        const float d = std::min(segmentDistance(x, y, 0.88f, 0.88f, 0.45f, 0.88f),
+                                 segmentDistance(x, y, 0.88f, 0.88f, 0.88f, 0.45f));
+        return white(stroke(d, 0.09f));
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -550,10 +550,10 @@ int main(int argc, char** argv)
             {"kvCrossHair.png", 64, crossHair}, {"kvInwardBracket.png", 64, inwardBracket},
             {"kvGrid.png", 64, grid},           {"kvRock.png", 128, rock},
             {"kvPanels.png", 128, panels},
+            {"kvHud.png", 256, hudAtlas},
             {"kvRadarShipBlip.png", 64, radarShipBlip},
             {"kvRadarMissileBlip.png", 32, radarMissileBlip},
             {"kvRadarTargetBlip.png", 64, radarTargetBlip},
-            {"kvHud.png", 256, hudAtlas},
         };
         for (const Job& job : jobs)
         {

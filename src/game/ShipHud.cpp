@@ -9,6 +9,9 @@
 #include "common/MathFunctions.h"
 #include "common/StringId.h"
 #include "data/DefinitionManager.h"
+#include "game/PlayerController.h"
+#include "game/Radar.h"
+#include "game/ShipCam.h"
 #include "ships/Afterburner.h"
 #include "ships/CommandShip.h"
 #include "ships/GravityDrive.h"
@@ -122,7 +125,7 @@ ShipHud::ShipHud(Ogre::SceneManager* sceneManager, WorldManager* world, PlayerCo
     createOrientationBar();
     createMomentumBrackets(5, 100);
     createGrid();
-    // The radar joins here once it exists; until then radar stays null and every use is guarded.
+    radar = new Radar(world, ship);
 
     setShip(ship, true);
     selectedTurret = nullptr;
@@ -143,7 +146,8 @@ ShipHud::ShipHud(Ogre::SceneManager* sceneManager, WorldManager* world, PlayerCo
 
 ShipHud::~ShipHud()
 {
-    // The radar's owner deletes it here once it exists.
+    delete radar;
+    radar = nullptr;
     clearCommandMarkers();
     destroyCommandLine();
     destroyTurretCrosshairSet();
@@ -152,8 +156,8 @@ ShipHud::~ShipHud()
     destroyShipWireframe();
     destroyTargetWireframe();
     destroyMomentumBrackets();
-    // The grid's owner deletes it here once it exists.
-    destroyFlightMarkers();
+    destroyFlightMarkers(); // the grid goes with them
+
     for (CEGUI::Event::Connection& connection : connections)
         connection->disconnect();
     connections.clear();
@@ -410,6 +414,8 @@ void ShipHud::update(float frameTime)
     dt = frameTime;
     if (!active)
         return;
+    if (radar)
+        radar->update(dt);
     switch (aimMode)
     {
     case 1:
@@ -672,7 +678,8 @@ void ShipHud::show()
         enterTurretView(selectedTurret);
         break;
     case 2:
-        enterCommandView(std::vector<Turret*>(turretGroup), false);
+        if (controller)
+            controller->takeTurretGroup(std::vector<Turret*>(turretGroup), false);
         break;
     default:
         break;
@@ -772,7 +779,8 @@ void ShipHud::setShipAimMode()
 {
     aimMode = 0;
     showShipPanels();
-    // The radar follows the ship's node again once it exists.
+    if (radar)
+        radar->centreOnShip();
     setTarget(nullptr);
     endCommand();
 }
@@ -781,7 +789,8 @@ void ShipHud::setTurretAimMode()
 {
     aimMode = 1;
     showTurretPanels();
-    // The radar follows the camera rig's roll node once it exists.
+    if (radar && shipCam)
+        radar->centreOnNode(shipCam->getRollNode());
     setTarget(nullptr);
     endCommand();
 }
@@ -790,6 +799,8 @@ void ShipHud::setCommandAimMode()
 {
     aimMode = 2;
     showTurretPanels();
+    if (radar && shipCam)
+        radar->centreOnNode(shipCam->getRollNode());
     setWindowVisible("HUD/Weapons", false);
     setWindowVisible("HUD/Turrets", true);
 }
@@ -799,6 +810,8 @@ void ShipHud::setCommandAimMode()
 void ShipHud::setShip(Ship* newShip, bool showNow)
 {
     ship = newShip;
+    if (radar)
+        radar->setShip(ship);
     setWindowVisible(panel.commandShipPanel, false);
     attachMomentumBrackets();
     placeMomentumBrackets();
@@ -816,6 +829,8 @@ void ShipHud::setShip(Ship* newShip, bool showNow)
 void ShipHud::detachShip()
 {
     ship = nullptr;
+    if (radar)
+        radar->setShip(nullptr);
     setGridShip(nullptr);
     detachMomentumBrackets();
     destroyShipWireframe();

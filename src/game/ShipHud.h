@@ -368,7 +368,7 @@ private:
     float cursorTimer = 0.0f;
     const HudDefinition* hudDefinition = nullptr;
     Ogre::Vector2 aspect = Ogre::Vector2(1.0f, 1.0f);
-    Radar* radar = nullptr; // owned; null until the radar exists
+    Radar* radar = nullptr; // owned
     std::vector<ThrusterBar> thrusterBars;
     bool cursorAllowed = true;
     // Every window the HUD uses, by path under the root; a missing one maps to null.
