@@ -37,6 +37,9 @@ const Ogre::Vector3 cameraOffset(0.0f, 150.0f, 600.0f);
 constexpr unsigned int textureSize = 512;
 constexpr float refreshSeconds = 1.0f;
 constexpr float sphereScale = 350.0f;
+// Where a target marker waits while its contact has no blip: outside the picture. At the centre it would
+// sit on the player's own ship, and at its last place it would mark empty space.
+const Ogre::Vector3 parkedMarker(4.0f, 4.0f, 0.0f);
 
 constexpr const char* missileSetName = "Round Blip Marker BBSet";
 constexpr const char* shipSetName = "Triangle Blip Marker BBSet";
@@ -342,7 +345,7 @@ void Radar::setTarget(PhysicalObject* object)
     target = object;
     if (RadarContact* contact = contactOf(target))
     {
-        contact->targetBlip = targetBlips->createBillboard(Ogre::Vector3::ZERO, Ogre::ColourValue::White);
+        contact->targetBlip = targetBlips->createBillboard(parkedMarker, Ogre::ColourValue::White);
         if (contact->blip)
         {
             contact->targetBlip->setPosition(contact->blip->getPosition());
@@ -388,6 +391,8 @@ void Radar::hideContact(RadarContact& contact)
         contact.blipSet->removeBillboard(contact.blip);
         contact.blip = nullptr;
     }
+    if (contact.targetBlip)
+        contact.targetBlip->setPosition(parkedMarker);
     destroyLine(sceneManager, contact.line);
 }
 

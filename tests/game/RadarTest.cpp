@@ -1,6 +1,7 @@
 // The radar, headless: its own scene and camera, contacts and the strict range, blip sets and relation
 // colours, hostile lines, the target marker, missiles aimed elsewhere, pooled missiles, and the one-frame
 // lag of the blips behind the camera.
+#include <cmath>
 #include <memory>
 
 #include <OgreBillboard.h>
@@ -283,6 +284,22 @@ TEST_F(RadarTest, TargetHasOneMarkerInItsColourAndLeavesWithItsObject)
     r.setTarget(trader);
     EXPECT_EQ(contact(hunter)->targetBlip, nullptr);
     EXPECT_EQ(r.getTargetBlips()->getNumBillboards(), 1u);
+
+    // A target out of range keeps its marker, out of the picture: not on our ship, not where it left.
+    auto outOfPicture = [](const Ogre::Billboard* marker) {
+        return std::fabs(marker->getPosition().x) > 1.0f && std::fabs(marker->getPosition().y) > 1.0f;
+    };
+    trader->setPosition(Vector3(0, 0, -5000));
+    r.update(rangeCheckStep);
+    ASSERT_NE(contact(trader)->targetBlip, nullptr);
+    EXPECT_TRUE(outOfPicture(contact(trader)->targetBlip));
+    r.setTarget(hunter);
+    r.setTarget(trader);
+    EXPECT_TRUE(outOfPicture(contact(trader)->targetBlip)) << "set while out of range";
+    trader->setPosition(Vector3(0, 0, -200));
+    r.update(rangeCheckStep);
+    r.update(0.01f);
+    EXPECT_EQ(contact(trader)->targetBlip->getPosition(), contact(trader)->blip->getPosition()) << "back in range";
 
     r.removeContact(trader);
     EXPECT_EQ(r.getTarget(), nullptr) << "removing the target clears it";
