@@ -9,8 +9,9 @@
 namespace {
 
 // A small battle of the player's own (a custom battle, as the battle editor writes them): the player's
-// fighter with a weakened hauler straight ahead, two wingmen for the ship switch to list, and a frigate far
-// off so that a hostile is left to target after the hauler.
+// fighter with a weakened hauler straight ahead (beyond the reach of its point-defence laser), two wingmen
+// for the ship switch to list, and an unarmed ore drone further off, a hostile left to target after the
+// hauler.
 const char* const BATTLE = R"(<?xml version="1.0" encoding="utf-8"?>
 <bNoTactical attr1="0"/>
 <bNoShipChange attr1="0"/>
@@ -40,28 +41,28 @@ const char* const BATTLE = R"(<?xml version="1.0" encoding="utf-8"?>
      <name attr1="Blue 1"/>
      <displayName attr1="Wasp One"/>
      <faction attr1="player"/>
-     <position x="120" y="30" z="-60"/>
+     <position x="120" y="30" z="150"/>
 </ship_Object>
 <ship_Object>
      <objectID attr1="kvFighter"/>
      <name attr1="Blue 2"/>
      <displayName attr1="Wasp Two"/>
      <faction attr1="player"/>
-     <position x="-120" y="-30" z="-60"/>
+     <position x="-120" y="-30" z="150"/>
 </ship_Object>
 <ship_Object>
      <objectID attr1="kvTransport"/>
      <name attr1="Hauler"/>
      <faction attr1="syndicate"/>
-     <position x="0" y="0" z="-450"/>
+     <position x="0" y="0" z="-1000"/>
      <orientation w="0.707107" x="0" y="0.707107" z="0"/>
      <healthAsPercent attr1="0.1"/>
 </ship_Object>
 <ship_Object>
-     <objectID attr1="kvFrigate"/>
-     <name attr1="Warden"/>
+     <objectID attr1="kvOreDrone"/>
+     <name attr1="Prospector"/>
      <faction attr1="syndicate"/>
-     <position x="1500" y="300" z="-2500"/>
+     <position x="1200" y="200" z="-1500"/>
 </ship_Object>
 )";
 
@@ -178,14 +179,14 @@ TEST_F(PlayRunWindowTest, FliesIntoCombatDestroysAnEnemySavesLoadsAndLeavesClean
     ASSERT_TRUE(holdKey("z", 300ms));
     ASSERT_TRUE(pressKeys(window, {"backslash", "t"}));
 
-    // The primary guns fire while the right button is down (seen from behind the ship); the hauler ahead
-    // breaks up.
+    // The primary guns fire while the right button is down (seen from behind the ship) until the hauler
+    // ahead breaks up.
     ASSERT_TRUE(pressKeys(window, {"F2"}));
     ASSERT_EQ(occurrences(readFile(game / "OgreLogfile.log"), "Ship Hauler destroyed"), 0u) << "destroyed unfired";
     ASSERT_EQ(std::system("xdotool mousedown 3"), 0);
-    std::this_thread::sleep_for(1200ms);
-    keep(screenshotAfter(window, {"Print"}, game), "combat.png");
     const bool destroyed = logged("Ship Hauler destroyed", 30s);
+    if (destroyed)
+        keep(screenshotAfter(window, {"Print"}, game), "combat.png"); // the guns still firing into the blast
     std::system("xdotool mouseup 3");
     ASSERT_TRUE(destroyed) << readFile(game / "OgreLogfile.log");
     ASSERT_TRUE(pressKeys(window, {"F1"}));
@@ -218,7 +219,7 @@ TEST_F(PlayRunWindowTest, FliesIntoCombatDestroysAnEnemySavesLoadsAndLeavesClean
     std::smatch orientation;
     ASSERT_TRUE(std::regex_search(player, orientation, std::regex(R"(\n     <orientation w="[^"]*" x="[^"]*" y="([^"]*)\")")));
     EXPECT_GT(std::abs(std::atof(orientation[1].str().c_str())), 0.05) << "the ship did not turn\n" << player;
-    EXPECT_EQ(savedValue(player, "target"), "Warden") << player;
+    EXPECT_EQ(savedValue(player, "target"), "Prospector") << player;
 
     // Loaded back through the menu: the world is shown again, the hauler still gone.
     ASSERT_TRUE(loadNewestThroughTheMenu(window, saveName));
