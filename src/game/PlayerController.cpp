@@ -192,6 +192,8 @@ void PlayerController::setStartMouseMode()
         setGuiMouseMode();
     else
         setManeuverMouseMode();
+    // The fade-in that starts the game ends by restoring the saved mode: it must be this one.
+    savedMouseMode = getMouseMode();
 }
 
 // --- Options --------------------------------------------------------------------------------------------

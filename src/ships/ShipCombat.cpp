@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "ai/ShipAIManager.h"
+#include "common/Log.h"
 #include "data/AsteroidDefinition.h"
 #include "data/CargoPodDefinition.h"
 #include "data/HangarDefinition.h"
@@ -96,6 +97,7 @@ void Ship::onDestroyed()
                                  Ogre::Quaternion::IDENTITY, true);
     removeNow = true;
     worldManager->showMessage2(displayName + " has been destroyed!", MESSAGE_SECONDS);
+    logMessage("Ship " + name + " destroyed");
 }
 
 // --- Mounting ---------------------------------------------------------------------------------------

@@ -251,3 +251,14 @@ TEST_F(PlayerFlightTest, JoystickSteersTheShipOrTheMannedTurret)
     EXPECT_FALSE(player.getShipCam()->isTurretSight());
     framework.joystick = nullptr;
 }
+
+// The fade-in that starts a game ends by entering ship mode, which restores the saved mouse mode: the start
+// mode must survive it, or the right button would not fire until the player pressed Ctrl.
+TEST_F(PlayerFlightTest, TheStartMouseModeOutlastsTheEntryIntoShipMode)
+{
+    spawn("Own", "kvFighter", "player", Vector3::ZERO);
+    PlayerController& player = makeController(true);
+    player.setStartMouseMode();
+    player.enterShipMode();
+    EXPECT_EQ(player.getMouseMode(), SHIP_MOUSE_MANEUVER);
+}

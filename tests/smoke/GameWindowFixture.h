@@ -325,3 +325,48 @@ inline void waitOutTheFadeIn()
 {
     std::this_thread::sleep_for(2500ms * testTimeScale());
 }
+
+// Window tests that save and load through a running game's in-game menu.
+class InGameMenuTest : public GameWindowTest
+{
+protected:
+    // Where the program writes and reads its saves: the game folder's "Save", beside the executable.
+    static fs::path saveFile(const std::string& name)
+    {
+        return fs::path(kvtest::gameDir()) / "Save" / (name + ".sav1");
+    }
+
+    // From a running game: Escape opens its menu (pausing the game), Save Game its panel; the name typed
+    // into the panel's name box and Save write the file. The menu stays open.
+    ::testing::AssertionResult saveThroughTheMenu(const std::string& window, const std::string& name)
+    {
+        if (!pressKeys(window, {"Escape"}) || !clickAt(window, 0.19, 0.345)) // Save Game
+            return ::testing::AssertionFailure() << "the Save panel could not be opened";
+        if (!clickAt(window, 0.62, 0.72) || // the name box
+            std::system(("xdotool type --delay 150 " + name).c_str()) != 0)
+            return ::testing::AssertionFailure() << "the name could not be typed";
+        std::this_thread::sleep_for(500ms * testTimeScale());
+        if (!clickAt(window, 0.50, 0.8075)) // Save
+            return ::testing::AssertionFailure() << "Save could not be clicked";
+        if (!logged(name + ".sav1", 30s) || !fs::exists(saveFile(name)))
+            return ::testing::AssertionFailure() << "no save named " << name << "\n"
+                                                 << readFile(game / "OgreLogfile.log");
+        return ::testing::AssertionSuccess();
+    }
+
+    // With the in-game menu open: Load Game, the newest save (the list's first row), Load; true once the
+    // game logged that it loaded the named save. The keys then wait out the fade-in.
+    ::testing::AssertionResult loadNewestThroughTheMenu(const std::string& window, const std::string& name)
+    {
+        const std::string loaded = "GameState: loaded " + saveFile(name).string();
+        const size_t loadedBefore = occurrences(readFile(game / "OgreLogfile.log"), loaded);
+        if (!clickAt(window, 0.19, 0.42) ||     // Load Game
+            !clickAt(window, 0.62, 0.23, 18) || // the list's first row
+            !clickAt(window, 0.50, 0.8075))     // Load
+            return ::testing::AssertionFailure() << "the Load panel could not be used";
+        if (!logged(loaded, 60s, loadedBefore + 1))
+            return ::testing::AssertionFailure() << "the save " << name << " was not loaded\n"
+                                                 << readFile(game / "OgreLogfile.log");
+        return ::testing::AssertionSuccess();
+    }
+};

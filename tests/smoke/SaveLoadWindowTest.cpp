@@ -7,33 +7,7 @@
 
 namespace {
 
-class SaveLoadWindowTest : public GameWindowTest
-{
-protected:
-    // Where the program writes and reads its saves: the game folder's "Save", beside the executable.
-    static fs::path saveFile(const std::string& name)
-    {
-        return fs::path(kvtest::gameDir()) / "Save" / (name + ".sav1");
-    }
-
-    // From a running game: Escape opens its menu (pausing the game), Save Game its panel; the name typed
-    // into the panel's name box and Save write the file.
-    ::testing::AssertionResult saveThroughTheMenu(const std::string& window, const std::string& name)
-    {
-        if (!pressKeys(window, {"Escape"}) || !clickAt(window, 0.19, 0.345)) // Save Game
-            return ::testing::AssertionFailure() << "the Save panel could not be opened";
-        if (!clickAt(window, 0.62, 0.72) || // the name box
-            std::system(("xdotool type --delay 150 " + name).c_str()) != 0)
-            return ::testing::AssertionFailure() << "the name could not be typed";
-        std::this_thread::sleep_for(500ms * testTimeScale());
-        if (!clickAt(window, 0.50, 0.8075)) // Save
-            return ::testing::AssertionFailure() << "Save could not be clicked";
-        if (!logged(name + ".sav1", 30s) || !fs::exists(saveFile(name)))
-            return ::testing::AssertionFailure() << "no save named " << name << "\n"
-                                                 << readFile(game / "OgreLogfile.log");
-        return ::testing::AssertionSuccess();
-    }
-};
+using SaveLoadWindowTest = InGameMenuTest;
 
 // What a save says the world holds: each top-level object (the kind, its name and its definition or side),
 // and where the objects that never move stand. A loaded world runs for a moment before its menu can be
@@ -88,15 +62,10 @@ TEST_F(SaveLoadWindowTest, AGameSavedFromItsMenuLoadsBackToTheSameWorld)
     const std::string saved = readFile(saveFile(first));
     EXPECT_NE(saved.find("<ship"), std::string::npos) << saved;
 
-    // The menu stays open after saving: Load Game, the newest save (the one just written), Load.
-    ASSERT_TRUE(clickAt(window, 0.19, 0.42));      // Load Game
-    ASSERT_TRUE(clickAt(window, 0.62, 0.23, 18));  // the list's first row
-    ASSERT_TRUE(clickAt(window, 0.50, 0.8075));    // Load
-    ASSERT_TRUE(logged("GameState: loading ", 30s)) << readFile(game / "OgreLogfile.log");
-    EXPECT_TRUE(logged(first + ".sav1", 5s, 2)) << "another save was loaded\n" << readFile(game / "OgreLogfile.log");
+    // The menu stays open after saving: the save just written is the newest.
+    ASSERT_TRUE(loadNewestThroughTheMenu(window, first));
 
     // Saved again once the loaded world has faded in and the keys are taken again.
-    ASSERT_TRUE(logged("GameState: loaded ", 60s)) << readFile(game / "OgreLogfile.log");
     waitOutTheFadeIn();
     ASSERT_TRUE(saveThroughTheMenu(window, second));
     const std::string log = readFile(game / "OgreLogfile.log");
