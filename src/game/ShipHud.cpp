@@ -246,15 +246,14 @@ void ShipHud::cacheWindows()
 
 CEGUI::Window* ShipHud::getWindow(const std::string& path) const
 {
-    auto& table = const_cast<std::unordered_map<std::string, CEGUI::Window*>&>(windows);
-    if (auto known = table.find(path); known != table.end())
+    if (auto known = windows.find(path); known != windows.end())
         return known->second;
     CEGUI::Window* window = nullptr;
     if (hudSheet && hudSheet->isChild(guiString(path)))
         window = hudSheet->getChild(guiString(path));
     else if (hudSheet)
         logMessage("ShipHud: Hud.layout has no window \"" + path + "\"; the HUD goes on without it");
-    table.emplace(path, window);
+    windows.emplace(path, window);
     return window;
 }
 

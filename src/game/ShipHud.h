@@ -373,7 +373,8 @@ private:
     std::vector<ThrusterBar> thrusterBars;
     bool cursorAllowed = true;
     // Every window the HUD uses, by path under the root; a missing one maps to null.
-    std::unordered_map<std::string, CEGUI::Window*> windows;
+    // Filled as paths are first asked for (set-up asks for all it knows), hence mutable.
+    mutable std::unordered_map<std::string, CEGUI::Window*> windows;
     // The windows of the timed and per-frame panels, fetched once at set-up.
     struct PanelWindows
     {
