@@ -219,6 +219,7 @@ private:
     // logged once and the window keeps its picture.
     void setWindowImage(CEGUI::Window* window, const std::string& image);
     void loadHudImageset();
+    void aliasOlderImageNames();
 
     // ---- ShipHudFlight.cpp: flight markers ----
     void createCrosshair();
