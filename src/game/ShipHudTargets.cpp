@@ -167,9 +167,8 @@ void ShipHud::applyTargetImages(int relation)
     default:
         return;
     }
-    for (auto [window, image] : {std::pair{targetBox, box}, std::pair{targetArrow, arrow}})
-        if (window && window->isPropertyPresent("Image"))
-            window->setProperty("Image", image);
+    setWindowImage(targetBox, box);
+    setWindowImage(targetArrow, arrow);
 }
 
 void ShipHud::showTargetPanel()

@@ -11,9 +11,10 @@ namespace hudtargets {
 
 namespace {
 
-CEGUI::Window* addChild(CEGUI::Window* parent, const char* name, float w = 0.1f, float h = 0.05f)
+CEGUI::Window* addChild(CEGUI::Window* parent, const char* name, float w = 0.1f, float h = 0.05f,
+                        const char* type = "DefaultWindow")
 {
-    CEGUI::Window* child = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", name);
+    CEGUI::Window* child = CEGUI::WindowManager::getSingleton().createWindow(type, name);
     child->setSize(CEGUI::USize(CEGUI::UDim(w, 0), CEGUI::UDim(h, 0)));
     parent->addChild(child);
     return child;
@@ -21,8 +22,10 @@ CEGUI::Window* addChild(CEGUI::Window* parent, const char* name, float w = 0.1f,
 
 void addTargetTexts(CEGUI::Window* parent)
 {
-    for (const char* name : {"txtHealth", "txtSpeed", "txtDistance", "imgGreen", "imgYellow", "imgRed"})
+    for (const char* name : {"txtHealth", "txtSpeed", "txtDistance"})
         addChild(parent, name);
+    for (const char* name : {"imgGreen", "imgYellow", "imgRed"})
+        addChild(parent, name, 0.1f, 0.05f, "kvGui/StaticImage");
 }
 
 } // namespace
@@ -31,11 +34,13 @@ void HudTargetsFixture::SetUp()
 {
     PlayerControllerFixture::SetUp();
     kvtest::HeadlessEngine::get().addGameMedia(); // the marker materials and the radar's
+    if (!CEGUI::SchemeManager::getSingleton().isDefined("kvGui"))
+        CEGUI::SchemeManager::getSingleton().createFromFile("kvGui.scheme");
     framework = std::make_unique<OgreFramework>();
     CEGUI::Window* root = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "Hud");
     CEGUI::Window* hudWindow = addChild(root, "HUD", 1.0f, 1.0f);
-    addTargetTexts(addChild(hudWindow, "imgTarget", 0.06f, 0.08f));
-    addChild(hudWindow, "imgArrow", 0.04f, 0.06f);
+    addTargetTexts(addChild(hudWindow, "imgTarget", 0.06f, 0.08f, "kvGui/StaticImage"));
+    addChild(hudWindow, "imgArrow", 0.04f, 0.06f, "kvGui/StaticImage");
     addTargetTexts(addChild(hudWindow, "winArrowTxt", 0.1f, 0.1f));
     CEGUI::Window* panel = addChild(hudWindow, "Target", 0.2f, 0.2f);
     for (const char* name : {"txtName", "txtStatus", "TargetHealth"})
