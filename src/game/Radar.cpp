@@ -10,6 +10,7 @@
 #include <OgreEntity.h>
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreManualObject.h>
+#include <OgreMaterialManager.h>
 #include <OgreRenderQueue.h>
 #include <OgreRenderTexture.h>
 #include <OgreRoot.h>
@@ -73,6 +74,16 @@ RelationColour relationColour(const Ship* ship, const PhysicalObject* object)
         return {Ogre::ColourValue(1.0f, 0.5f, 0.0f, 1.0f), true};
     default: return {Ogre::ColourValue::White, false};
     }
+}
+
+// OGRE refuses a billboard set a material it does not know (an exception); a missing material script must
+// not end the game, so the set keeps its default look and the name is logged.
+bool materialExists(const std::string& name)
+{
+    if (Ogre::MaterialManager::getSingleton().resourceExists(name, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME))
+        return true;
+    logMessage("Radar: no material \"" + name + "\"; drawn plain instead");
+    return false;
 }
 
 void destroyLine(Ogre::SceneManager* scene, Ogre::ManualObject*& line)
@@ -261,7 +272,8 @@ void Radar::createSphere()
 Ogre::BillboardSet* Radar::createBlipSet(const std::string& name, const std::string& material, float size)
 {
     Ogre::BillboardSet* set = sceneManager->createBillboardSet(name);
-    set->setMaterialName(material, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+    if (materialExists(material))
+        set->setMaterialName(material, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
     set->setBillboardType(Ogre::BBT_PERPENDICULAR_COMMON);
     set->setCommonDirection(Ogre::Vector3::UNIT_Z);
     set->setCommonUpVector(Ogre::Vector3::UNIT_Y);
@@ -449,8 +461,9 @@ void Radar::drawLine(RadarContact& contact)
 {
     Ogre::ManualObject* line = contact.line;
     line->clear();
-    line->begin(contact.object == target ? "Tactical/Red" : "Tactical/Orange", Ogre::RenderOperation::OT_LINE_STRIP,
-                Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+    const std::string material = contact.object == target ? "Tactical/Red" : "Tactical/Orange";
+    line->begin(Ogre::MaterialManager::getSingleton().resourceExists(material) ? material : std::string("BaseWhite"),
+                Ogre::RenderOperation::OT_LINE_STRIP, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
     line->position(contact.object->getPosition());
     line->position(centreNode->_getDerivedPosition());
     line->end();
