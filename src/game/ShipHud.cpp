@@ -3,6 +3,8 @@
 #include <set>
 #include <sstream>
 
+#include <CEGUI/BasicImage.h>
+
 #include "app/OgreFramework.h"
 #include "common/GuiFunctions.h"
 #include "common/Log.h"
@@ -244,15 +246,14 @@ void ShipHud::cacheWindows()
 
 CEGUI::Window* ShipHud::getWindow(const std::string& path) const
 {
-    auto& table = const_cast<std::unordered_map<std::string, CEGUI::Window*>&>(windows);
-    if (auto known = table.find(path); known != table.end())
+    if (auto known = windows.find(path); known != windows.end())
         return known->second;
     CEGUI::Window* window = nullptr;
     if (hudSheet && hudSheet->isChild(guiString(path)))
         window = hudSheet->getChild(guiString(path));
     else if (hudSheet)
         logMessage("ShipHud: Hud.layout has no window \"" + path + "\"; the HUD goes on without it");
-    table.emplace(path, window);
+    windows.emplace(path, window);
     return window;
 }
 
@@ -408,6 +409,36 @@ void ShipHud::loadHudImageset()
     {
         logMessage(std::string("ShipHud: the HUD pictures (kvHud.imageset) could not be loaded: ") +
                    e.getMessage().c_str());
+        return;
+    }
+    aliasOlderImageNames();
+}
+
+// Target code may still name the pictures the older way, "set:kvHud image:EnemyArrow", which the GUI
+// library of today resolves to no image at all (a blank box): those names become images of their own over
+// the same texture cells as kvHud.imageset's.
+void ShipHud::aliasOlderImageNames()
+{
+    CEGUI::Renderer* renderer = guiSystem->getRenderer();
+    if (!renderer || !renderer->isTextureDefined("kvHud"))
+        return;
+    CEGUI::Texture& texture = renderer->getTexture("kvHud");
+    const struct
+    {
+        const char* name;
+        float x, y, size;
+    } cells[] = {{"NeutralTargetBox", 0, 0, 64}, {"FriendlyTargetBox", 64, 0, 64}, {"EnemyTargetBox", 128, 0, 64},
+                 {"NeutralArrow", 0, 64, 64},    {"FriendlyArrow", 64, 64, 64},    {"EnemyArrow", 128, 64, 64}};
+    auto& images = CEGUI::ImageManager::getSingleton();
+    for (const auto& cell : cells)
+    {
+        const CEGUI::String name = CEGUI::String("set:kvHud image:") + cell.name;
+        if (images.isDefined(name))
+            continue;
+        auto& alias = static_cast<CEGUI::BasicImage&>(images.create("BasicImage", name));
+        alias.setTexture(&texture);
+        alias.setArea(CEGUI::Rectf(cell.x, cell.y, cell.x + cell.size, cell.y + cell.size));
+        alias.setAutoScaled(CEGUI::ASM_Disabled);
     }
 }
 

@@ -220,6 +220,7 @@ private:
     // logged once and the window keeps its picture.
     void setWindowImage(CEGUI::Window* window, const std::string& image);
     void loadHudImageset();
+    void aliasOlderImageNames();
 
     // ---- ShipHudFlight.cpp: flight markers ----
     void createCrosshair();
@@ -384,7 +385,8 @@ private:
     std::vector<ThrusterBar> thrusterBars;
     bool cursorAllowed = true;
     // Every window the HUD uses, by path under the root; a missing one maps to null.
-    std::unordered_map<std::string, CEGUI::Window*> windows;
+    // Filled as paths are first asked for (set-up asks for all it knows), hence mutable.
+    mutable std::unordered_map<std::string, CEGUI::Window*> windows;
     // The windows of the timed and per-frame panels, fetched once at set-up.
     struct PanelWindows
     {
