@@ -56,11 +56,12 @@ protected:
         if (!CEGUI::SchemeManager::getSingleton().isDefined("kvGui"))
             CEGUI::SchemeManager::getSingleton().createFromFile("kvGui.scheme");
         // The HUD's pictures are generated into the engine's "General" group in the game.
-        static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider())
-            ->setResourceGroupDirectory("General", kvtest::gameDir() + "/Generated/Textures/");
+        generalFolder = provider()->getResourceGroupDirectory("General").c_str();
+        provider()->setResourceGroupDirectory("General", kvtest::gameDir() + "/Generated/Textures/");
         framework.root = kvtest::HeadlessEngine::get().root();
         framework.guiSystem = CEGUI::System::getSingletonPtr();
         framework.loadLayouts();
+        hadHudImages = CEGUI::ImageManager::getSingleton().isDefined("kvHud/NeutralTargetBox");
     }
 
     void TearDown() override
@@ -70,6 +71,13 @@ protected:
         framework.destroyLayouts();
         framework.root = nullptr;
         framework.guiSystem = nullptr;
+        // Tests after these find the GUI's folders and pictures as they were.
+        if (generalFolder.empty())
+            provider()->clearResourceGroupDirectory("General");
+        else
+            provider()->setResourceGroupDirectory("General", generalFolder);
+        if (!hadHudImages && CEGUI::ImageManager::getSingleton().isDefined("kvHud/NeutralTargetBox"))
+            CEGUI::ImageManager::getSingleton().destroyImageCollection("kvHud");
     }
 
     ShipHud& hud() { return *controller->getHud(); }
@@ -112,7 +120,14 @@ protected:
         return ship;
     }
 
+    static CEGUI::DefaultResourceProvider* provider()
+    {
+        return static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
+    }
+
     OgreFramework framework;
+    bool hadHudImages = false;
+    std::string generalFolder;
 };
 
 TEST_F(HudPanelsTest, TwentyTurretsShowSixteenBoxesAndClicksConsiderOnlyThose)
