@@ -23,6 +23,7 @@
 #include "app/OgreFramework.h"
 #include "common/Faction.h"
 #include "common/GuiFunctions.h"
+#include "common/GuiRenderTexture.h"
 #include "common/Log.h"
 #include "common/SceneQueries.h"
 #include "game/Grid2D.h"
@@ -47,12 +48,6 @@ constexpr const char* shipSetName = "Triangle Blip Marker BBSet";
 constexpr const char* targetSetName = "Target Blip Marker BBSet";
 
 std::string fullImageName() { return std::string(Radar::imagesetName) + "/" + Radar::imageName; }
-
-bool hasRenderSystem()
-{
-    Ogre::Root* root = Ogre::Root::getSingletonPtr();
-    return root && root->getRenderSystem();
-}
 
 struct RelationColour
 {
@@ -188,39 +183,24 @@ void Radar::createRenderTexture()
 {
     // Headless runs have neither a render system nor a GUI renderer: the radar then only tracks.
     OgreFramework* framework = OgreFramework::getSingletonPtr();
-    if (!hasRenderSystem() || !framework || !framework->guiRenderer)
+    if (!framework || !canRenderToGui(framework->guiRenderer))
         return;
     try
     {
-        Ogre::RenderSystem* renderSystem = Ogre::Root::getSingleton().getRenderSystem();
-        Ogre::TexturePtr texture = Ogre::TextureManager::getSingleton().createManual(
-            textureName, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, Ogre::TEX_TYPE_2D, textureSize,
-            textureSize, 0, Ogre::PF_R8G8B8A8, Ogre::TU_RENDERTARGET, nullptr, false,
-            static_cast<Ogre::uint>(getFsaaSetting(renderSystem->getConfigOptions())));
+        Ogre::Viewport* viewport =
+            createGuiRenderTexture(*framework->guiRenderer, textureName, fullImageName(), textureSize,
+                                   Ogre::PF_R8G8B8A8, camera);
         renderTextureMade = true;
-        Ogre::RenderTarget* target = texture->getBuffer()->getRenderTarget();
-        Ogre::Viewport* viewport = target->addViewport(camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
-        target->setPriority(10);
-        viewport->setOverlaysEnabled(false);
+        viewport->getTarget()->setPriority(10);
         viewport->setSkiesEnabled(false);
         viewport->setBackgroundColour(Ogre::ColourValue(0.0f, 0.0f, 0.0f, 0.0f));
         // The rig took the window's shape when it was made; the picture is square.
         radarCam->updateProjection();
 
-        CEGUI::Texture& guiTexture = framework->guiRenderer->createTexture(textureName, texture);
-        auto& images = CEGUI::ImageManager::getSingleton();
-        const std::string image = fullImageName();
-        if (!images.isDefined(image))
-            images.create("BasicImage", image);
-        auto& basic = static_cast<CEGUI::BasicImage&>(images.get(image));
-        basic.setTexture(&guiTexture);
-        basic.setArea(CEGUI::Rectf(0.0f, 0.0f, static_cast<float>(texture->getWidth()),
-                                   static_cast<float>(texture->getHeight())));
-        basic.setAutoScaled(CEGUI::ASM_Disabled);
         CEGUI::Window* window = findWindow(windowName);
         if (window && window->isPropertyPresent("Image"))
         {
-            window->setProperty("Image", image);
+            window->setProperty("Image", fullImageName());
             window->setProperty("FrameEnabled", "false");
             window->setProperty("BackgroundEnabled", "false");
         }
@@ -239,17 +219,11 @@ void Radar::destroyRenderTexture()
     if (!renderTextureMade)
         return;
     renderTextureMade = false;
-    if (CEGUI::ImageManager* images = CEGUI::ImageManager::getSingletonPtr(); images && images->isDefined(fullImageName()))
-    {
-        // The window must not keep showing an image that is about to go.
-        if (CEGUI::Window* window = findWindow(windowName); window && window->isPropertyPresent("Image"))
-            window->setProperty("Image", "");
-        images->destroy(fullImageName());
-    }
-    if (OgreFramework* framework = OgreFramework::getSingletonPtr(); framework && framework->guiRenderer)
-        if (framework->guiRenderer->isTextureDefined(textureName))
-            framework->guiRenderer->destroyTexture(textureName);
-    Ogre::TextureManager::getSingleton().remove(textureName, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+    // The window must not keep showing an image that is about to go.
+    if (CEGUI::Window* window = findWindow(windowName); window && window->isPropertyPresent("Image"))
+        window->setProperty("Image", "");
+    OgreFramework* framework = OgreFramework::getSingletonPtr();
+    destroyGuiRenderTexture(framework ? framework->guiRenderer : nullptr, textureName, fullImageName());
 }
 
 void Radar::createSphere()

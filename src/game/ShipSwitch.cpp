@@ -13,6 +13,7 @@
 
 #include "app/OgreFramework.h"
 #include "common/GuiFunctions.h"
+#include "common/GuiRenderTexture.h"
 #include "common/Log.h"
 #include "common/MathFunctions.h"
 #include "common/XmlValues.h"
@@ -76,12 +77,6 @@ void showShipTexts(const std::string& frame, const Ship* ship)
     setWindowText(frame + "/txtClass", shipClassName(ship->getShipClass()));
     setWindowText(frame + "/txtStatus", healthText(ship));
     setProgress(frame + "/prgsStatus", ship->getHealthFraction());
-}
-
-bool hasRenderSystem()
-{
-    Ogre::Root* root = Ogre::Root::getSingletonPtr();
-    return root && root->getRenderSystem();
 }
 
 } // namespace
@@ -182,31 +177,16 @@ void ShipSwitch::createPreview()
 
     // Without a render system (headless runs) there is nothing to render into: the list still works.
     OgreFramework* framework = OgreFramework::getSingletonPtr();
-    if (!hasRenderSystem() || !framework || !framework->guiRenderer)
+    if (!framework || !canRenderToGui(framework->guiRenderer))
         return;
     try
     {
-        Ogre::RenderSystem* renderSystem = Ogre::Root::getSingleton().getRenderSystem();
-        Ogre::TexturePtr texture = Ogre::TextureManager::getSingleton().createManual(
-            previewTextureName, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, Ogre::TEX_TYPE_2D,
-            previewTextureSize, previewTextureSize, 0, Ogre::PF_R8G8B8, Ogre::TU_RENDERTARGET, nullptr, false,
-            static_cast<Ogre::uint>(getFsaaSetting(renderSystem->getConfigOptions())));
-        Ogre::RenderTarget* target = texture->getBuffer()->getRenderTarget();
-        Ogre::Viewport* viewport = target->addViewport(previewCamera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
-        viewport->setOverlaysEnabled(false);
+        Ogre::Viewport* viewport = createGuiRenderTexture(*framework->guiRenderer, previewTextureName,
+                                                          previewImageName, previewTextureSize, Ogre::PF_R8G8B8,
+                                                          previewCamera);
+        previewTextureMade = true;
         viewport->setClearEveryFrame(true);
         previewRig->updateProjection();
-
-        CEGUI::Texture& guiTexture = framework->guiRenderer->createTexture(previewTextureName, texture);
-        auto& images = CEGUI::ImageManager::getSingleton();
-        if (!images.isDefined(previewImageName))
-            images.create("BasicImage", previewImageName);
-        auto& image = static_cast<CEGUI::BasicImage&>(images.get(previewImageName));
-        image.setTexture(&guiTexture);
-        image.setArea(CEGUI::Rectf(0.0f, 0.0f, static_cast<float>(texture->getWidth()),
-                                   static_cast<float>(texture->getHeight())));
-        image.setAutoScaled(CEGUI::ASM_Disabled);
-        previewTextureMade = true;
         if (CEGUI::Window* window = findWindow(previewImage))
             window->setProperty("Image", previewImageName);
         else
@@ -222,12 +202,8 @@ void ShipSwitch::destroyPreview()
 {
     if (previewTextureMade)
     {
-        if (auto& images = CEGUI::ImageManager::getSingleton(); images.isDefined(previewImageName))
-            images.destroy(previewImageName);
-        if (OgreFramework* framework = OgreFramework::getSingletonPtr(); framework && framework->guiRenderer)
-            framework->guiRenderer->destroyTexture(previewTextureName);
-        Ogre::TextureManager::getSingleton().remove(previewTextureName,
-                                                    Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+        OgreFramework* framework = OgreFramework::getSingletonPtr();
+        destroyGuiRenderTexture(framework ? framework->guiRenderer : nullptr, previewTextureName, previewImageName);
         previewTextureMade = false;
     }
     delete previewRig;
