@@ -1,5 +1,6 @@
 // Paints the game's textures in code and writes them as PNG into <Generated>/Textures: particle sprites,
-// HUD and tactical marker shapes, the two star-field sky boxes, and the plain black fade texture.
+// HUD and tactical marker shapes, the HUD's hull wireframe pictures, the two star-field sky boxes, and the
+// plain black fade texture.
 // Deterministic (hash noise, no random state), headless (OGRE's image codec only).
 #include <OgreImage.h>
 #include <OgreLogManager.h>
@@ -452,6 +453,363 @@ void radarTargetBlip(Canvas& c)
 }
 
 // ---------------------------------------------------------------------------------------------
+// HUD wireframe pictures of the hulls (white lines on transparent: the HUD tints the own ship green and the
+// target in its faction's colour). Top-down plans in hull units, across = hull X, along = hull Z, drawn with
+// the nose to the left; the HUD mirrors the target's picture so the two face each other across the panel.
+// The shapes follow the hulls of gen_meshes roughly, enough to tell one class from another at a glance.
+
+struct PlanPoint
+{
+    float x, z;
+};
+
+class HullPlan
+{
+public:
+    using Line = std::vector<PlanPoint>;
+
+    void line(Line points, bool closed = false)
+    {
+        if (closed && !points.empty())
+            points.push_back(points.front());
+        mLines.push_back(std::move(points));
+    }
+    // The same closed outline on both sides of the keel (points given for the right side).
+    void mirroredOutline(const Line& right)
+    {
+        line(right, true);
+        line(flipped(right), true);
+    }
+    // A symmetric body from (z, half width) stations, nose or tail first; centred across at cx.
+    void body(const std::vector<std::pair<float, float>>& stations, float cx = 0.0f)
+    {
+        Line outline;
+        for (const auto& s : stations)
+            outline.push_back({cx + s.second, s.first});
+        for (auto s = stations.rbegin(); s != stations.rend(); ++s)
+            outline.push_back({cx - s->second, s->first});
+        line(outline, true);
+    }
+    // A box seen from above: half width across, half depth along; the front (-Z) end narrowed by taper.
+    void box(float cx, float cz, float halfWidth, float halfDepth, float taper = 1.0f)
+    {
+        line({{cx - halfWidth, cz + halfDepth}, {cx + halfWidth, cz + halfDepth},
+              {cx + halfWidth * taper, cz - halfDepth}, {cx - halfWidth * taper, cz - halfDepth}},
+             true);
+    }
+    void mirroredBox(float cx, float cz, float halfWidth, float halfDepth, float taper = 1.0f)
+    {
+        box(cx, cz, halfWidth, halfDepth, taper);
+        box(-cx, cz, halfWidth, halfDepth, taper);
+    }
+    // A box turned about the vertical axis by angle (radians), as the stations place their bays and racks.
+    void turnedBox(float angle, float cx, float cz, float halfWidth, float halfDepth)
+    {
+        const float c = std::cos(angle), s = std::sin(angle);
+        Line outline;
+        for (const PlanPoint& p : Line{{-halfWidth, -halfDepth}, {halfWidth, -halfDepth}, {halfWidth, halfDepth},
+                                       {-halfWidth, halfDepth}})
+        {
+            const float x = cx + p.x, z = cz + p.z;
+            outline.push_back({x * c + z * s, -x * s + z * c});
+        }
+        line(outline, true);
+    }
+    // An engine nozzle: a short block whose aft face sits at z.
+    void engine(float cx, float z, float radius, float length) { box(cx, z - length / 2, radius, length / 2); }
+    void circle(float cx, float cz, float radius, int segments = 40)
+    {
+        Line ring;
+        for (int i = 0; i < segments; ++i)
+        {
+            const float a = 2.0f * float(M_PI) * float(i) / float(segments);
+            ring.push_back({cx + radius * std::cos(a), cz + radius * std::sin(a)});
+        }
+        line(ring, true);
+    }
+
+    const std::vector<Line>& lines() const { return mLines; }
+
+private:
+    static Line flipped(const Line& points)
+    {
+        Line out;
+        for (const PlanPoint& p : points)
+            out.push_back({-p.x, p.z});
+        return out;
+    }
+
+    std::vector<Line> mLines;
+};
+
+// Fits the plan into the picture (kept in proportion, centred, a margin left for the stroke) and strokes every
+// segment: each one touches only the pixels of its own bounding box, and overlapping lines keep the brighter.
+void drawPlan(Canvas& c, int width, int height, const HullPlan& plan)
+{
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    for (const auto& l : plan.lines())
+        for (const PlanPoint& p : l)
+        {
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+        }
+    const float margin = 6.0f, lineWidth = 1.9f;
+    const float scale = std::min((width - 2 * margin) / std::max(maxZ - minZ, 1e-3f),
+                                 (height - 2 * margin) / std::max(maxX - minX, 1e-3f));
+    const float offsetU = (width - (maxZ - minZ) * scale) / 2, offsetV = (height - (maxX - minX) * scale) / 2;
+    // Along the hull runs left to right, nose (-Z) at the left; the hull's right side (+X) at the top.
+    auto toPixel = [&](const PlanPoint& p) {
+        return std::pair<float, float>(offsetU + (p.z - minZ) * scale, offsetV + (maxX - p.x) * scale);
+    };
+    for (const auto& l : plan.lines())
+        for (size_t i = 0; i + 1 < l.size(); ++i)
+        {
+            const auto [ax, ay] = toPixel(l[i]);
+            const auto [bx, by] = toPixel(l[i + 1]);
+            const int x0 = std::max(0, int(std::floor(std::min(ax, bx) - lineWidth - 1)));
+            const int x1 = std::min(width - 1, int(std::ceil(std::max(ax, bx) + lineWidth + 1)));
+            const int y0 = std::max(0, int(std::floor(std::min(ay, by) - lineWidth - 1)));
+            const int y1 = std::min(height - 1, int(std::ceil(std::max(ay, by) + lineWidth + 1)));
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                {
+                    const float d = (ax == bx && ay == by)
+                                        ? std::hypot(x + 0.5f - ax, y + 0.5f - ay)
+                                        : segmentDistance(x + 0.5f, y + 0.5f, ax, ay, bx, by);
+                    Rgba& px = c.at(x, y);
+                    px = white(std::max(px.a, stroke(d, lineWidth)));
+                }
+        }
+}
+
+void planOreDrone(HullPlan& p)
+{
+    p.box(0, 0.8f, 2.2f, 2.6f, 0.85f);
+    p.line({{1.3f, -1.6f}, {2.1f, -4.6f}, {-2.1f, -4.6f}, {-1.3f, -1.6f}}); // the ore scoop
+    p.mirroredBox(2.6f, 1.0f, 0.4f, 2.0f);
+    p.mirroredBox(1.3f, 3.1f, 0.6f, 0.3f);
+}
+
+void planFighter(HullPlan& p)
+{
+    p.body({{5.2f, 0.7f}, {3.0f, 0.95f}, {-1.5f, 0.85f}, {-4.5f, 0.45f}, {-7.0f, 0.0f}});
+    p.mirroredOutline({{0.9f, 3.8f}, {5.2f, 4.8f}, {5.4f, 3.6f}, {0.9f, -1.6f}});
+    p.mirroredBox(5.3f, 2.6f, 0.12f, 1.8f);
+    p.body({{0.6f, 0.3f}, {-0.9f, 0.4f}, {-2.8f, 0.0f}}); // canopy
+    p.engine(0, 5.6f, 0.55f, 0.4f);
+}
+
+void planCorvette(HullPlan& p)
+{
+    p.body({{12.0f, 1.9f}, {6.0f, 2.25f}, {-6.0f, 1.9f}, {-12.0f, 1.0f}, {-17.0f, 0.2f}});
+    p.box(0, 2.0f, 1.2f, 3.5f, 0.7f);
+    p.mirroredBox(3.6f, 5.0f, 1.8f, 1.6f);
+    p.mirroredOutline({{4.3f, 11.0f}, {6.9f, 11.0f}, {6.5f, -2.0f}, {4.7f, -2.0f}}); // nacelles
+    p.mirroredBox(5.6f, 11.5f, 1.2f, 0.5f);
+    p.mirroredOutline({{1.5f, -6.0f}, {4.5f, -3.5f}, {4.5f, -2.5f}, {1.5f, -2.5f}});
+    p.engine(0, 12.8f, 1.5f, 0.8f);
+}
+
+void planFrigate(HullPlan& p)
+{
+    p.body({{22.0f, 4.3f}, {6.0f, 5.2f}, {-16.0f, 4.3f}, {-27.0f, 2.6f}});
+    p.box(0, -31.0f, 9.0f, 4.0f, 0.7f); // hammerhead prow
+    p.box(0, 10.0f, 2.8f, 7.0f, 0.8f);
+    p.box(0, 12.0f, 4.0f, 3.0f, 0.6f);
+    p.circle(0, -8.0f, 2.0f, 16);
+    p.mirroredOutline({{4.5f, 10.0f}, {8.0f, 12.0f}, {8.0f, 20.0f}, {4.5f, 20.0f}});
+    p.mirroredBox(9.0f, 18.0f, 2.4f, 7.0f);
+    p.mirroredBox(9.0f, 24.5f, 1.6f, 0.5f);
+}
+
+void planCaptureShip(HullPlan& p)
+{
+    p.body({{18.0f, 3.0f}, {8.0f, 3.5f}, {-4.0f, 2.8f}, {-8.0f, 1.5f}});
+    p.box(0, 6.0f, 2.0f, 4.0f, 0.7f);
+    p.line({{1.1f, -7.0f}, {0.8f, -20.0f}, {-0.8f, -20.0f}, {-1.1f, -7.0f}}); // the grapple prong
+    p.box(0, -21.0f, 2.2f, 1.0f);
+    for (float s : {1.0f, -1.0f})
+        p.line({{s * 2.0f, -22.0f}, {s * 2.5f, -25.0f}, {s * 1.0f, -27.6f}}); // claws
+    p.line({{0, -22.0f}, {0, -27.3f}});
+    p.mirroredBox(4.8f, 12.0f, 1.3f, 5.0f);
+    p.mirroredBox(4.8f, 17.7f, 1.2f, 0.5f);
+    p.mirroredOutline({{3.5f, 2.0f}, {7.5f, 6.0f}, {7.5f, 9.0f}, {3.5f, 9.0f}});
+}
+
+void planTransport(HullPlan& p)
+{
+    p.body({{-22.0f, 3.5f}, {-30.0f, 3.0f}, {-40.0f, 1.5f}}); // the cab
+    p.box(0, -4.0f, 1.2f, 18.0f);
+    for (int row = 0; row < 4; ++row)
+        p.mirroredBox(3.0f, -16.0f + row * 8.5f, 2.1f, 3.5f);
+    for (int row = 0; row < 5; ++row)
+        p.box(0, -19.5f + row * 8.5f, 5.6f, 0.35f);
+    p.box(0, 22.0f, 4.5f, 4.0f);
+    p.mirroredBox(2.2f, 26.4f, 1.8f, 0.4f);
+}
+
+void planDestroyer(HullPlan& p)
+{
+    p.body({{45.0f, 8.0f}, {20.0f, 8.8f}, {-15.0f, 5.6f}, {-45.0f, 2.0f}, {-65.0f, 0.3f}});
+    p.box(0, 14.0f, 5.0f, 20.0f, 0.5f);
+    p.box(0, 26.0f, 3.5f, 5.0f, 0.7f);
+    for (int i = 0; i < 3; ++i)
+        p.circle(0, -8.0f + i * 8.0f, 2.0f, 16);
+    p.mirroredBox(12.5f, 34.0f, 3.0f, 12.0f);
+    p.mirroredBox(12.5f, 45.5f, 2.8f, 0.7f);
+    p.mirroredOutline({{8.0f, 18.0f}, {18.0f, 24.0f}, {18.0f, 28.0f}, {8.0f, 28.0f}});
+    p.engine(0, 45.5f, 3.5f, 1.5f);
+}
+
+void planCruiser(HullPlan& p)
+{
+    p.body({{75.0f, 11.0f}, {40.0f, 14.8f}, {0.0f, 15.7f}, {-45.0f, 10.2f}, {-95.0f, 2.8f}, {-105.0f, 0.5f}});
+    p.box(0, 30.0f, 5.0f, 12.0f, 0.6f);
+    p.box(0, 34.0f, 8.0f, 4.5f, 0.6f);
+    for (int i = 0; i < 4; ++i)
+        p.circle(0, -50.0f + i * 16.0f, 3.0f, 16);
+    p.mirroredOutline({{10.0f, 10.0f}, {26.0f, 26.0f}, {26.0f, 50.0f}, {10.0f, 50.0f}}); // outriggers
+    for (float s : {1.0f, -1.0f})
+    {
+        p.body({{62.0f, 6.0f}, {-10.0f, 6.5f}, {-35.0f, 2.0f}}, s * 32.0f); // engine pods
+        p.engine(s * 32.0f, 66.0f, 5.0f, 4.0f);
+    }
+    p.mirroredBox(6.0f, 76.75f, 4.5f, 1.75f);
+}
+
+void planCarrier(HullPlan& p)
+{
+    p.line({{-36.0f, 120.0f}, {36.0f, 120.0f}, {40.0f, -60.0f}, {22.0f, -140.0f}, {-22.0f, -140.0f}, {-40.0f, -60.0f}},
+           true); // the flight deck
+    p.box(-8.0f, -10.0f, 6.0f, 120.0f);                                        // the runway
+    p.box(28.0f, 30.0f, 6.0f, 22.0f, 0.7f);                                    // the island
+    p.box(28.0f, 34.0f, 4.5f, 10.0f, 0.6f);
+    p.box(0, -139.0f, 16.0f, 1.0f); // the hangar mouth
+    for (int i = 0; i < 3; ++i)
+        p.mirroredBox(6.0f + i * 12.0f, 122.5f, 5.0f, 2.5f);
+}
+
+void planDreadnaught(HullPlan& p)
+{
+    p.body({{170.0f, 28.0f}, {100.0f, 32.0f}, {-60.0f, 30.0f}, {-170.0f, 18.0f}, {-230.0f, 6.0f}});
+    p.box(0, 20.0f, 30.0f, 120.0f, 0.5f);
+    p.box(0, 60.0f, 20.0f, 70.0f, 0.6f);
+    p.box(0, 100.0f, 12.0f, 20.0f, 0.6f);
+    for (int i = 0; i < 5; ++i)
+        p.circle(0, -110.0f + i * 24.0f, 8.0f, 20);
+    p.mirroredBox(50.0f, 40.0f, 10.0f, 100.0f, 0.8f);
+    for (int i = 0; i < 7; ++i)
+        p.mirroredBox(61.0f, -40.0f + i * 24.0f, 3.0f, 7.0f);
+    p.mirroredBox(50.0f, 139.5f, 6.5f, 2.0f);
+    for (int i = 0; i < 3; ++i)
+        p.engine(-24.0f + i * 24.0f, 173.0f, 12.0f, 6.0f);
+}
+
+void planTransferPlatform(HullPlan& p)
+{
+    const float sixth = float(M_PI) / 3.0f;
+    HullPlan::Line hex;
+    for (int i = 0; i < 6; ++i)
+        hex.push_back({60.0f * std::cos(sixth * i), 60.0f * std::sin(sixth * i)});
+    p.line(hex, true);
+    p.circle(0, 0, 16.0f);
+    p.circle(0, 0, 7.0f, 20);
+    for (int i = 0; i < 6; ++i)
+    {
+        // Cargo racks, as the mesh turns them toward the hub.
+        const float a = sixth * i + sixth / 2;
+        const float cx = 38.0f * std::cos(a), cz = 38.0f * std::sin(a);
+        const float c = std::cos(a), s = std::sin(a);
+        for (float along : {-6.0f, 6.0f})
+            p.line({{cx - 8.0f * s + along * c, cz + 8.0f * c + along * s},
+                    {cx + 8.0f * s + along * c, cz - 8.0f * c + along * s}});
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        const float a = 2.0f * sixth * i, c = std::cos(a), s = std::sin(a);
+        p.line({{60.0f * c, 60.0f * s}, {85.0f * c, 85.0f * s}});
+        p.box(85.0f * c, 85.0f * s, 3.0f, 3.0f);
+    }
+}
+
+void planDefenseStation(HullPlan& p)
+{
+    p.circle(0, 0, 40.0f);
+    p.circle(0, 0, 52.0f);
+    p.circle(0, 0, 8.0f, 16);
+    for (int i = 0; i < 8; ++i)
+    {
+        const float a = float(M_PI) / 4.0f * i, c = std::cos(a), s = std::sin(a);
+        p.turnedBox(-a, 52.0f, 0, 5.0f, 5.0f);
+        p.line({{57.0f * c, 57.0f * s}, {66.0f * c, 66.0f * s}}); // gun barrels
+    }
+}
+
+void planShipyardStation(HullPlan& p)
+{
+    p.box(0, 120.0f, 40.0f, 30.0f);
+    p.box(0, 120.0f, 16.0f, 18.0f, 0.7f);
+    p.mirroredBox(36.0f, -20.0f, 4.0f, 110.0f);
+    p.mirroredBox(20.0f, -20.0f, 4.0f, 110.0f);
+    p.box(-8.0f, -20.0f, 3.0f, 110.0f);
+    for (int i = 0; i < 6; ++i)
+        p.box(0, -120.0f + i * 40.0f, 40.0f, 3.5f);
+    p.line({{40.0f, 130.0f}, {62.0f, 130.0f}});
+    p.box(65.0f, 130.0f, 3.0f, 3.0f);
+}
+
+void planHangarStation(HullPlan& p)
+{
+    p.circle(0, 0, 110.0f, 48);
+    p.circle(0, 0, 60.0f, 32);
+    p.circle(0, 0, 40.0f, 32);
+    p.circle(0, 0, 6.0f, 12);
+    for (int i = 0; i < 6; ++i)
+    {
+        const float a = float(M_PI) / 3.0f * i;
+        p.turnedBox(a, 0, -113.0f, 22.0f, 2.0f); // bay doors
+        p.turnedBox(a, 0, -122.0f, 24.0f, 10.0f); // landing aprons
+    }
+}
+
+void planColonyPlatform(HullPlan& p)
+{
+    p.circle(0, 0, 104.0f, 48);
+    p.circle(0, 0, 76.0f, 48);
+    p.circle(0, 0, 22.0f, 24);
+    p.circle(0, 0, 14.0f, 20);
+    for (int i = 0; i < 4; ++i)
+    {
+        const float a = float(M_PI) / 2.0f * i, c = std::cos(a), s = std::sin(a);
+        for (float side : {-4.0f, 4.0f})
+            p.line({{22.0f * c - side * s, 22.0f * s + side * c}, {76.0f * c - side * s, 76.0f * s + side * c}});
+    }
+}
+
+void planAsteroidBase(HullPlan& p)
+{
+    // The rock's rim wobbles by a fixed hash so the outline reads as stone, not as a drawn ellipse.
+    HullPlan::Line rock;
+    const int points = 28;
+    for (int i = 0; i < points; ++i)
+    {
+        const float a = 2.0f * float(M_PI) * float(i) / float(points);
+        const float wobble = 0.82f + 0.22f * unit(hash3(i, 0, 0, 7u));
+        rock.push_back({140.0f * wobble * std::cos(a), 120.0f * wobble * std::sin(a)});
+    }
+    p.line(rock, true);
+    p.circle(0, 0, 14.0f, 16);
+    p.box(0, 0, 9.0f, 9.0f);
+    p.box(65.0f, 45.0f, 25.0f, 25.0f); // landing pad
+    p.circle(-50.0f, 20.0f, 26.0f, 24);
+    p.circle(30.0f, -60.0f, 18.0f, 20);
+    p.line({{0, -100.0f}, {0, -147.0f}});
+    p.box(0, -150.0f, 3.0f, 3.0f);
+    p.line({{118.0f, 0}, {162.0f, 0}});
+    p.box(165.0f, 0, 3.0f, 3.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Sky boxes: every pixel is painted from its direction in 3D, so the six faces meet without seams.
 
 struct Face
@@ -577,6 +935,38 @@ int main(int argc, char** argv)
             Canvas c(job.size);
             job.paint(c);
             c.save(dir + "/" + job.file);
+        }
+        // HUD wireframe pictures, one per hull; ship and station definitions name them by material.
+        struct WireJob
+        {
+            const char* file;
+            void (*plan)(HullPlan&);
+        };
+        const WireJob wireJobs[] = {
+            {"kvWireOreDrone.png", planOreDrone},
+            {"kvWireFighter.png", planFighter},
+            {"kvWireCorvette.png", planCorvette},
+            {"kvWireFrigate.png", planFrigate},
+            {"kvWireCaptureShip.png", planCaptureShip},
+            {"kvWireTransport.png", planTransport},
+            {"kvWireDestroyer.png", planDestroyer},
+            {"kvWireCruiser.png", planCruiser},
+            {"kvWireCarrier.png", planCarrier},
+            {"kvWireDreadnaught.png", planDreadnaught},
+            {"kvWireTransferPlatform.png", planTransferPlatform},
+            {"kvWireDefenseStation.png", planDefenseStation},
+            {"kvWireShipyardStation.png", planShipyardStation},
+            {"kvWireHangarStation.png", planHangarStation},
+            {"kvWireColonyPlatform.png", planColonyPlatform},
+            {"kvWireAsteroidBase.png", planAsteroidBase},
+        };
+        for (const WireJob& job : wireJobs)
+        {
+            HullPlan plan;
+            job.plan(plan);
+            Canvas picture(256, 128);
+            drawPlan(picture, 256, 128, plan);
+            picture.save(dir + "/" + job.file);
         }
         Canvas planetMap(512, 256);
         planet(planetMap);

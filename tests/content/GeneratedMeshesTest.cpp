@@ -2,6 +2,8 @@
 // the game and its data use exists, every mesh loads with geometry the renderer can light and texture,
 // and the turret skeletons carry the bones the turret code looks up.
 #include <OgreBone.h>
+#include <OgreCodec.h>
+#include <OgreImage.h>
 #include <OgreLogManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreTechnique.h>
@@ -16,7 +18,9 @@
 #include <OgreTextureManager.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -246,6 +250,52 @@ TEST_F(GeneratedContent, EveryTextureOurMaterialsUseIsGenerated)
     }
     EXPECT_GT(checked, 0);
     EXPECT_TRUE(exists("black.png")) << "the screen fader's texture";
+}
+
+TEST_F(GeneratedContent, WireframePicturesAreWhiteOutlinesThatFillTheirPicture)
+{
+    // The HUD tints these pictures, so any colour but white would show wrong; a hull that the fit left as a
+    // speck, or that spilled over the edge, shows as nothing or as a cut-off shape.
+    const Ogre::StringVector codecs = Ogre::Codec::getExtensions();
+    if (std::find(codecs.begin(), codecs.end(), "png") == codecs.end())
+        kvtest::HeadlessEngine::get().root()->loadPlugin(KV_OGRE_PLUGIN_DIR "/Codec_STBI");
+    const std::string textures = kvtest::gameDir() + "/Generated/Textures/";
+    int pictures = 0;
+    for (const auto& entry : Ogre::MaterialManager::getSingleton().getResourceIterator())
+    {
+        auto material = Ogre::static_pointer_cast<Ogre::Material>(entry.second);
+        if (material->getName().rfind("Hud/Wire/", 0) != 0)
+            continue;
+        ++pictures;
+        const std::string file = material->getTechnique(0)->getPass(0)->getTextureUnitState(0)->getTextureName();
+        SCOPED_TRACE(material->getName() + ": " + file);
+        auto stream = std::make_shared<std::ifstream>(textures + file, std::ios::binary);
+        ASSERT_TRUE(stream->good());
+        Ogre::Image image;
+        image.load(Ogre::DataStreamPtr(new Ogre::FileStreamDataStream(stream.get(), false)), "png");
+        const size_t width = image.getWidth(), height = image.getHeight();
+        size_t left = width, right = 0, top = height, bottom = 0, notWhite = 0;
+        for (size_t y = 0; y < height; ++y)
+            for (size_t x = 0; x < width; ++x)
+            {
+                const Ogre::ColourValue c = image.getColourAt(x, y, 0);
+                if (c.a < 0.5f)
+                    continue;
+                notWhite += (c.r < 0.99f || c.g < 0.99f || c.b < 0.99f) ? 1 : 0;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        EXPECT_EQ(notWhite, 0u);
+        ASSERT_LT(left, right) << "nothing drawn";
+        // The longer side of the plan spans the picture, inside a margin of a few pixels on every side.
+        EXPECT_TRUE(right - left > width * 0.9 || bottom - top > height * 0.85)
+            << "drawn within " << left << ".." << right << " x " << top << ".." << bottom;
+        EXPECT_GT(left, 0u);
+        EXPECT_GT(top, 0u);
+        EXPECT_LT(right, width - 1);
+        EXPECT_LT(bottom, height - 1);
+    }
+    EXPECT_GT(pictures, 0);
 }
 
 TEST_F(GeneratedContent, EveryParticleTemplateTheGameNamesExistsAndEmits)

@@ -273,6 +273,20 @@ TEST_F(ShippedContent, MaterialsExist)
     expectNothingMissing("Materials (Media/**/*.material)");
 }
 
+TEST_F(ShippedContent, EveryShipStationAndBaseNamesAWireframePicture)
+{
+    // Without one the HUD shows no picture of the own ship or the target: nothing fails, it is just missing.
+    const DefinitionManager& d = *sDefs;
+    auto check = [&](const auto& list) {
+        for (const auto& record : list)
+            need(!record->wireframeMaterial.empty(), "wireframeMaterial", record->sourceFile);
+    };
+    check(d.ships());
+    check(d.stations());
+    check(d.asteroidBases());
+    expectNothingMissing("Wireframe pictures");
+}
+
 TEST_F(ShippedContent, ParticleTemplatesExist)
 {
     const std::set<std::string> templates = scriptNames(".particle", "particle_system");

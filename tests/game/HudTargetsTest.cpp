@@ -251,7 +251,7 @@ TEST_F(HudTargetsTest, TargetClicksOrderTheShipOrTheTurretsByAimModeAndIssueMode
 
 TEST_F(HudTargetsTest, WireframesPictureTheShipAndTheTargetMirroredOncePerTarget)
 {
-    // The shipped fighter names no wireframe picture: lend it one for this test.
+    // Lend the fighter a picture of the test's own, so the test does not lean on the shipped one.
     auto* definition = const_cast<ObjectDefinition*>(
         static_cast<const ObjectDefinition*>(world->spawnShip("Probe", "Probe", hashString("kvFighter"), false,
                                                               Ogre::Quaternion::IDENTITY, Vector3(0, 0, 3000),
