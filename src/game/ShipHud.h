@@ -486,7 +486,7 @@ private:
 
     // ---- ShipHudPanels.cpp ----
     bool trackTarget = false; // the track-target box's state, kept here so the key works without the window
-    static const int kPanelsTurretBoxes = 16;
+    static constexpr int kPanelsTurretBoxes = 16;
     // The panels' windows, fetched on first use.
     struct PanelsWindows
     {
