@@ -11,8 +11,8 @@ namespace {
 
 // A small battle of the player's own (a custom battle, as the battle editor writes them): the player's
 // fighter with a weakened hauler straight ahead (beyond the reach of its point-defence laser), two wingmen
-// for the ship switch to list, and an unarmed ore drone further off, a hostile left to target after the
-// hauler.
+// for the ship switch to list, an unarmed ore drone further off, a hostile left to target after the
+// hauler, and a neutral trader's drone near enough for the radar (whose reach ends short of the hostiles).
 const char* const BATTLE = R"(<?xml version="1.0" encoding="utf-8"?>
 <bNoTactical attr1="0"/>
 <bNoShipChange attr1="0"/>
@@ -58,6 +58,12 @@ const char* const BATTLE = R"(<?xml version="1.0" encoding="utf-8"?>
      <position x="0" y="0" z="-1000"/>
      <orientation w="0.707107" x="0" y="0.707107" z="0"/>
      <healthAsPercent attr1="0.1"/>
+</ship_Object>
+<ship_Object>
+     <objectID attr1="kvOreDrone"/>
+     <name attr1="Tinker"/>
+     <faction attr1="traders"/>
+     <position x="-220" y="80" z="-380"/>
 </ship_Object>
 <ship_Object>
      <objectID attr1="kvOreDrone"/>
