@@ -1,6 +1,7 @@
 // A whole run of the real program played through its window as a player would: a battle from the menu,
-// flown into with throttle and mouse, an enemy targeted, fired on and destroyed, the game saved and loaded
-// through its menu, and the program left cleanly. Screenshots of the views worth showing are kept.
+// flown into with throttle and mouse, an enemy targeted, fired on and destroyed, a wingman taken over through
+// the ship switch, the game saved and loaded through its menu, and the program left cleanly. Screenshots of
+// the views worth showing are kept.
 #include "GameWindowFixture.h"
 
 #include <cmath>
@@ -10,8 +11,8 @@ namespace {
 
 // A small battle of the player's own (a custom battle, as the battle editor writes them): the player's
 // fighter with a weakened hauler straight ahead (beyond the reach of its point-defence laser), two wingmen
-// for the ship switch to list, and an unarmed ore drone further off, a hostile left to target after the
-// hauler.
+// for the ship switch to list, an unarmed ore drone further off, a hostile left to target after the
+// hauler, and a neutral trader's drone near enough for the radar (whose reach ends short of the hostiles).
 const char* const BATTLE = R"(<?xml version="1.0" encoding="utf-8"?>
 <bNoTactical attr1="0"/>
 <bNoShipChange attr1="0"/>
@@ -57,6 +58,12 @@ const char* const BATTLE = R"(<?xml version="1.0" encoding="utf-8"?>
      <position x="0" y="0" z="-1000"/>
      <orientation w="0.707107" x="0" y="0.707107" z="0"/>
      <healthAsPercent attr1="0.1"/>
+</ship_Object>
+<ship_Object>
+     <objectID attr1="kvOreDrone"/>
+     <name attr1="Tinker"/>
+     <faction attr1="traders"/>
+     <position x="-220" y="80" z="-380"/>
 </ship_Object>
 <ship_Object>
      <objectID attr1="kvOreDrone"/>
@@ -141,14 +148,16 @@ protected:
 TEST_F(PlayRunWindowTest, FliesIntoCombatDestroysAnEnemySavesLoadsAndLeavesCleanly)
 {
     const std::string saveName = "kvplayrun";
+    const std::string switchedName = "kvplayrun2";
     const fs::path battle = fs::path(kvtest::gameDir()) / "Save" / "CustomBattle" / "kvPlayRun.xml";
     const bool battleFolderMade = !fs::exists(battle.parent_path());
     fs::create_directories(battle.parent_path());
     std::ofstream(battle) << BATTLE;
-    RemovedAtEnd removed{{battle, saveFile(saveName)}};
+    RemovedAtEnd removed{{battle, saveFile(saveName), saveFile(switchedName)}};
     if (battleFolderMade)
         removed.paths.push_back(battle.parent_path()); // removed last, once empty
     fs::remove(saveFile(saveName));
+    fs::remove(saveFile(switchedName));
 
     const fs::path output = game / "output.txt";
     std::unique_ptr<GameProcess> process;
@@ -180,11 +189,12 @@ TEST_F(PlayRunWindowTest, FliesIntoCombatDestroysAnEnemySavesLoadsAndLeavesClean
     ASSERT_TRUE(holdKey("z", 300ms));
     ASSERT_TRUE(pressKeys(window, {"backslash", "t"}));
 
-    // The primary guns fire while the right button is down (seen from behind the ship) until the hauler
-    // ahead breaks up.
-    ASSERT_TRUE(pressKeys(window, {"F2"}));
+    // The primary guns fire while the right button is down until the hauler ahead breaks up: the HUD seen
+    // from the cockpit as they open up (the target boxed, the radar's blips, the panels), then from behind.
     ASSERT_EQ(occurrences(readFile(game / "OgreLogfile.log"), "Ship Hauler destroyed"), 0u) << "destroyed unfired";
     ASSERT_EQ(std::system("xdotool mousedown 3"), 0);
+    keep(screenshotAfter(window, {"Print"}, game), "hud.png");
+    ASSERT_TRUE(pressKeys(window, {"F2"}));
     const bool destroyed = logged("Ship Hauler destroyed", 30s);
     if (destroyed)
         keep(screenshotAfter(window, {"Print"}, game), "combat.png"); // the guns still firing into the blast
@@ -197,15 +207,6 @@ TEST_F(PlayRunWindowTest, FliesIntoCombatDestroysAnEnemySavesLoadsAndLeavesClean
     std::this_thread::sleep_for(600ms);
     ASSERT_TRUE(pointAt(window, 0.5, 0.5));
     ASSERT_TRUE(pressKeys(window, {"t"}));
-
-    // The ship switch (Return) lists the fleet by class; the fighters' list and a wingman's preview (the
-    // first row is the ship flown).
-    ASSERT_TRUE(pressKeys(window, {"Return"}));
-    ASSERT_TRUE(clickAt(window, 0.15, 0.2));       // Fighters
-    ASSERT_TRUE(clickAt(window, 0.40, 0.136, 16)); // the list's second row
-    std::this_thread::sleep_for(1s);               // the preview turns the ship into view
-    keep(screenshotAfter(window, {"Print"}, game), "ship-switch.png");
-    ASSERT_TRUE(pressKeys(window, {"Return"}));
 
     // Saved through the menu: the hauler is gone, the player's ship under way with a hostile targeted.
     ASSERT_TRUE(saveThroughTheMenu(window, saveName));
@@ -221,9 +222,32 @@ TEST_F(PlayRunWindowTest, FliesIntoCombatDestroysAnEnemySavesLoadsAndLeavesClean
     ASSERT_TRUE(std::regex_search(player, orientation, std::regex(R"(\n     <orientation w="[^"]*" x="[^"]*" y="([^"]*)\")")));
     EXPECT_GT(std::abs(std::atof(orientation[1].str().c_str())), 0.05) << "the ship did not turn\n" << player;
     EXPECT_EQ(savedValue(player, "target"), "Prospector") << player;
+    ASSERT_TRUE(pressKeys(window, {"Escape"})); // back to flight
+
+    // The ship switch (Return) lists the fleet by class; the fighters' list and a wingman's preview (the
+    // first row is the ship flown), then "Switch to this ship". No line is logged for a switch: the next
+    // save tells. The player flies the wingman, with the nearest hostile targeted from it, and the Kestrel
+    // is left to its crew.
+    ASSERT_TRUE(pressKeys(window, {"Return"}));
+    ASSERT_TRUE(clickAt(window, 0.15, 0.2));       // Fighters
+    ASSERT_TRUE(clickAt(window, 0.40, 0.136, 16)); // the list's second row
+    std::this_thread::sleep_for(1s);               // the preview turns the ship into view
+    keep(screenshotAfter(window, {"Print"}, game), "ship-switch.png");
+    ASSERT_TRUE(clickAt(window, 0.795, 0.843));    // Switch to this ship
+    std::this_thread::sleep_for(1500ms);           // the camera flies over to the wingman
+    ASSERT_TRUE(pressKeys(window, {"t"}));
+    ASSERT_TRUE(saveThroughTheMenu(window, switchedName));
+    const std::string switched = readFile(saveFile(switchedName));
+    EXPECT_NE(savedValue(savedShip(switched, "Kestrel"), "bPlayerShip"), "1") << switched;
+    std::vector<std::string> flown;
+    for (const char* wingman : {"Blue 1", "Blue 2"})
+        if (savedValue(savedShip(switched, wingman), "bPlayerShip") == "1")
+            flown.push_back(savedShip(switched, wingman));
+    ASSERT_EQ(flown.size(), 1u) << "the switch did not hand the player exactly one wingman\n" << switched;
+    EXPECT_EQ(savedValue(flown[0], "target"), "Prospector") << flown[0];
 
     // Loaded back through the menu: the world is shown again, the hauler still gone.
-    ASSERT_TRUE(loadNewestThroughTheMenu(window, saveName));
+    ASSERT_TRUE(loadNewestThroughTheMenu(window, switchedName));
     EXPECT_EQ(occurrences(readFile(game / "OgreLogfile.log"), "Ship Hauler destroyed"), 1u);
     waitOutTheFadeIn();
     keep(screenshotAfter(window, {"Print"}, game), "loaded.png");
