@@ -373,7 +373,8 @@ void ShipHud::rotateWindow(CEGUI::Window* window, float degrees)
 
 void ShipHud::setWindowImage(CEGUI::Window* window, const std::string& image)
 {
-    if (!window)
+    // A modded layout may put a plain window where a picture goes: it just shows none.
+    if (!window || !window->isPropertyPresent("Image"))
         return;
     std::string name = image;
     const std::string setTag = "set:", imageTag = " image:";
@@ -410,35 +411,6 @@ void ShipHud::loadHudImageset()
         logMessage(std::string("ShipHud: the HUD pictures (kvHud.imageset) could not be loaded: ") +
                    e.getMessage().c_str());
         return;
-    }
-    aliasOlderImageNames();
-}
-
-// Target code may still name the pictures the older way, "set:kvHud image:EnemyArrow", which the GUI
-// library of today resolves to no image at all (a blank box): those names become images of their own over
-// the same texture cells as kvHud.imageset's.
-void ShipHud::aliasOlderImageNames()
-{
-    CEGUI::Renderer* renderer = guiSystem->getRenderer();
-    if (!renderer || !renderer->isTextureDefined("kvHud"))
-        return;
-    CEGUI::Texture& texture = renderer->getTexture("kvHud");
-    const struct
-    {
-        const char* name;
-        float x, y, size;
-    } cells[] = {{"NeutralTargetBox", 0, 0, 64}, {"FriendlyTargetBox", 64, 0, 64}, {"EnemyTargetBox", 128, 0, 64},
-                 {"NeutralArrow", 0, 64, 64},    {"FriendlyArrow", 64, 64, 64},    {"EnemyArrow", 128, 64, 64}};
-    auto& images = CEGUI::ImageManager::getSingleton();
-    for (const auto& cell : cells)
-    {
-        const CEGUI::String name = CEGUI::String("set:kvHud image:") + cell.name;
-        if (images.isDefined(name))
-            continue;
-        auto& alias = static_cast<CEGUI::BasicImage&>(images.create("BasicImage", name));
-        alias.setTexture(&texture);
-        alias.setArea(CEGUI::Rectf(cell.x, cell.y, cell.x + cell.size, cell.y + cell.size));
-        alias.setAutoScaled(CEGUI::ASM_Disabled);
     }
 }
 

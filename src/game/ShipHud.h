@@ -220,7 +220,6 @@ private:
     // logged once and the window keeps its picture.
     void setWindowImage(CEGUI::Window* window, const std::string& image);
     void loadHudImageset();
-    void aliasOlderImageNames();
 
     // ---- ShipHudFlight.cpp: flight markers ----
     // The flight markers' tests run their per-frame steps one at a time.

@@ -41,9 +41,6 @@ TEST_F(ShipHudTest, SetUpFindsEveryWindowAndFillsTheChoices)
     EXPECT_EQ(issue->getText(), "Ship+Turret(s)");
     EXPECT_EQ(hud().getIssueTargetMode(), 0);
     EXPECT_EQ(window("HUD/imgTarget")->getProperty("Image"), "kvHud/NeutralTargetBox");
-    // The older way of naming a picture still finds it.
-    window("HUD/imgArrow")->setProperty("Image", "set:kvHud image:EnemyArrow");
-    EXPECT_EQ(window("HUD/imgArrow")->getProperty("Image"), "set:kvHud image:EnemyArrow");
 }
 
 // The layout is the player's to mod: a HUD over one that lacks windows says which and keeps flying.
