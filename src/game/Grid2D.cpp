@@ -113,44 +113,33 @@ void Grid2D::update(float dt)
     lastPosition = p;
 }
 
+// A line pushed past one edge of the square by the followed node's travel comes back in at the other edge.
+float Grid2D::recycledCoordinate(GridLine& line, float current, float centre, float travelled) const
+{
+    line.offset -= travelled;
+    if (line.offset > extent)
+    {
+        line.offset = 0.0f;
+        return centre - halfSize;
+    }
+    if (line.offset < 0.0f)
+    {
+        line.offset = extent;
+        return centre + halfSize;
+    }
+    return current;
+}
+
 void Grid2D::followZLines(const Ogre::Vector3& p, float dz)
 {
     for (GridLine& line : zLines)
-    {
-        float z = line.node->getPosition().z;
-        line.offset -= dz;
-        if (line.offset > extent)
-        {
-            z = p.z - halfSize;
-            line.offset = 0.0f;
-        }
-        else if (line.offset < 0.0f)
-        {
-            z = p.z + halfSize;
-            line.offset = extent;
-        }
-        line.node->setPosition(p.x, p.y - drop, z);
-    }
+        line.node->setPosition(p.x, p.y - drop, recycledCoordinate(line, line.node->getPosition().z, p.z, dz));
 }
 
 void Grid2D::followXLines(const Ogre::Vector3& p, float dx)
 {
     for (GridLine& line : xLines)
-    {
-        float x = line.node->getPosition().x;
-        line.offset -= dx;
-        if (line.offset > extent)
-        {
-            x = p.x - halfSize;
-            line.offset = 0.0f;
-        }
-        else if (line.offset < 0.0f)
-        {
-            x = p.x + halfSize;
-            line.offset = extent;
-        }
-        line.node->setPosition(x, p.y - drop, p.z);
-    }
+        line.node->setPosition(recycledCoordinate(line, line.node->getPosition().x, p.x, dx), p.y - drop, p.z);
 }
 
 void Grid2D::show()

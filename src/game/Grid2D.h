@@ -55,6 +55,7 @@ private:
     static void buildStripMesh(Ogre::SceneManager* sceneManager);
     GridLine createLine(const char* prefix, int index, const Ogre::Vector3& position, bool turned);
     Ogre::Vector3 followedPosition() const;
+    float recycledCoordinate(GridLine& line, float current, float centre, float travelled) const;
     void followZLines(const Ogre::Vector3& p, float dz);
     void followXLines(const Ogre::Vector3& p, float dx);
 
