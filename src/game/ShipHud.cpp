@@ -1,5 +1,6 @@
 #include "game/ShipHud.h"
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -483,7 +484,7 @@ void ShipHud::updateFlightTexts()
     updateAxisTexts(velocity.y, panel.axisTop, panel.axisBottom);
     updateAxisTexts(velocity.x, panel.axisRight, panel.axisLeft);
     const float health = ship->getHealthFraction();
-    setWindowText(panel.shipStatus, realText(ceilHundredths(health) * 100.0f) + "%");
+    setWindowText(panel.shipStatus, realText(ceilHundredths(std::max(health, 0.0f)) * 100.0f) + "%");
     setProgress(panel.shipHealth, health);
 }
 

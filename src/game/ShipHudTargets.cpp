@@ -51,7 +51,8 @@ std::string realText(float value)
 
 std::string percentText(float fraction)
 {
-    return realText(ceilHundredths(fraction) * 100.0f) + "%";
+    // A wreck's health can fall below zero: it reads 0 %, never "-0%".
+    return realText(ceilHundredths(std::max(fraction, 0.0f)) * 100.0f) + "%";
 }
 
 // Suns, planets, gates and asteroid bases have no speed or health worth showing.

@@ -82,6 +82,12 @@ TEST_F(HudTargetsTest, ThePanelShowsTheTargetsNameHealthSpeedAndTheLightsOfItsTh
     EXPECT_EQ(text(window("HUD/imgTarget/txtDistance")), "321.24m");
     EXPECT_TRUE(window("HUD/imgTarget/imgRed")->isVisible()) << "the target aims at the player's ship";
 
+    // The last hit can take a wreck's health just below zero: the panels read 0 %, not "-0%".
+    raider->setHealth(-0.001f * raider->getMaxHealth());
+    frame();
+    EXPECT_EQ(text(window("HUD/Target/txtStatus")), "0%");
+    EXPECT_EQ(text(window("HUD/imgTarget/txtHealth")), "0%");
+
     raider->setTarget(nullptr);
     own->setTarget(nullptr);
     frame();
