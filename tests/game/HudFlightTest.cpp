@@ -214,8 +214,11 @@ TEST_F(HudFlightTest, ManeuverMarkerJoinsTheSceneOnlyInTheSteeringCursorModes)
     hud->setLookCursor();
     ASSERT_NE(node("mouseManeuver"), nullptr);
     EXPECT_FALSE(node("mouseManeuver")->isInSceneGraph());
-    for (void (ShipHud::*setter)() : {&ShipHud::setManeuverCursor, &ShipHud::setTurretCursor,
-                                      &ShipHud::setTurretOrbitCursor})
+    // A named array: a braced list of member pointers in the loop head lost its values under the sanitizer build.
+    using CursorSetter = void (ShipHud::*)();
+    const CursorSetter steering[] = {&ShipHud::setManeuverCursor, &ShipHud::setTurretCursor,
+                                     &ShipHud::setTurretOrbitCursor};
+    for (CursorSetter setter : steering)
     {
         hud->setRotateCursor();
         EXPECT_FALSE(node("mouseManeuver")->isInSceneGraph());
