@@ -125,11 +125,12 @@ protected:
                                .c_str()) == 0;
     }
 
-    // A key held down for a while, as the held flight keys are meant to be used.
+    // A key held down for a while, as the held flight keys are meant to be used. Held keys act once a frame:
+    // slower builds (the sanitizers) hold them longer to get as many frames.
     static bool holdKey(const std::string& key, std::chrono::milliseconds time)
     {
         const bool down = std::system(("xdotool keydown " + key).c_str()) == 0;
-        std::this_thread::sleep_for(time);
+        std::this_thread::sleep_for(time * testTimeScale());
         return std::system(("xdotool keyup " + key).c_str()) == 0 && down;
     }
 
