@@ -300,16 +300,17 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // A game fades in from black after a short hold: screenshots until one shows more than a few colours,
-    // empty when none did in time.
-    fs::path screenshotOnceFadedIn(const std::string& window)
+    // A game fades in from black after a short hold: screenshots until one shows more than a few colours and
+    // no longer the screen it was started from (a slow first frame leaves the menu's last picture up for a
+    // while), empty when none did in time.
+    fs::path screenshotOnceFadedIn(const std::string& window, const fs::path& startedFrom)
     {
         fs::path shot;
         waitFor([&] {
             if (!shot.empty())
                 fs::remove(shot);
             shot = screenshotAfter(window, {"Print"}, game);
-            return !shot.empty() && distinctColours(shot) > 50u;
+            return !shot.empty() && distinctColours(shot) > 50u && differingShare(startedFrom, shot) > 0.5;
         }, 30s);
         return shot;
     }

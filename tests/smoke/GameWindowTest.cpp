@@ -40,7 +40,7 @@ TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
     // The game pushed over the menu fades in on the campaign's first map; its menu's Exit pops it again.
     ASSERT_TRUE(clickNewGame(window));
     ASSERT_TRUE(logged("Game started: Data/MainGame/00-palmWorld.xml", 60s)) << readFile(output);
-    const fs::path worldShot = screenshotOnceFadedIn(window);
+    const fs::path worldShot = screenshotOnceFadedIn(window, menuShot);
     ASSERT_FALSE(worldShot.empty()) << "no screenshot of the world";
     EXPECT_GT(distinctColours(worldShot), 50u) << worldShot << " is still black";
     EXPECT_GT(differingShare(menuShot, worldShot), 0.5) << worldShot << " looks like the menu";
