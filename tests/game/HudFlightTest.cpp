@@ -1,6 +1,7 @@
 // The flight HUD's screen markers on shipped ships in a headless game: the aim lead's range and weapon rule,
 // the momentum brackets' streaming, the maneuver marker's cursor modes, the crosshair and orientation bar,
 // the grid under the ship and the turret crosshairs.
+#include <functional>
 #include <OgreBillboardSet.h>
 #include <OgreManualObject.h>
 #include <OgreMaterial.h>
@@ -214,15 +215,15 @@ TEST_F(HudFlightTest, ManeuverMarkerJoinsTheSceneOnlyInTheSteeringCursorModes)
     hud->setLookCursor();
     ASSERT_NE(node("mouseManeuver"), nullptr);
     EXPECT_FALSE(node("mouseManeuver")->isInSceneGraph());
-    // A named array: a braced list of member pointers in the loop head lost its values under the sanitizer build.
-    using CursorSetter = void (ShipHud::*)();
-    const CursorSetter steering[] = {&ShipHud::setManeuverCursor, &ShipHud::setTurretCursor,
-                                     &ShipHud::setTurretOrbitCursor};
-    for (CursorSetter setter : steering)
+    // Calls rather than member pointers: the sanitizer build miscompiled a loop over member pointers.
+    const std::function<void(ShipHud&)> steering[] = {[](ShipHud& h) { h.setManeuverCursor(); },
+                                                      [](ShipHud& h) { h.setTurretCursor(); },
+                                                      [](ShipHud& h) { h.setTurretOrbitCursor(); }};
+    for (const auto& steer : steering)
     {
         hud->setRotateCursor();
         EXPECT_FALSE(node("mouseManeuver")->isInSceneGraph());
-        (hud->*setter)();
+        steer(*hud);
         EXPECT_TRUE(node("mouseManeuver")->isInSceneGraph());
         EXPECT_TRUE(shown("mouseManeuver"));
         EXPECT_EQ(node("mouseManeuver")->getPosition(), Vector3(0, 0, 1));
