@@ -2,6 +2,7 @@
 // the momentum brackets' streaming, the maneuver marker's cursor modes, the crosshair and orientation bar,
 // the grid under the ship and the turret crosshairs.
 #include <functional>
+
 #include <OgreBillboardSet.h>
 #include <OgreManualObject.h>
 #include <OgreMaterial.h>
