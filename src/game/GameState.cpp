@@ -545,6 +545,9 @@ void GameState::update(double milliseconds)
         updatePlay();
         if (playerController)
             playerController->update(frameSeconds);
+        // A key that frees the pointer recentres it: show it at once where the system's pointer is.
+        if (pointerFollowsSystem())
+            syncGuiCursorToMouse();
         break;
     case GAME_MODE_TACTICAL:
         updatePlay();

@@ -250,6 +250,7 @@ private:
     // GameStateEvents.cpp
 
     // GameStateInput.cpp
+    bool pointerFollowsSystem() const;
     void placeScreenPointer(CEGUI::GUIContext& context, const OIS::MouseState& state) const;
     // The keyboard that sent the event, else the one the game listens to; null in tests without one.
     const OIS::Keyboard* keyboardOf(const OIS::KeyEvent& event) const;

@@ -346,14 +346,27 @@ void GameState::switchToCommandShip()
 
 // --- Mouse ------------------------------------------------------------------------------------------------
 
-// On the screens that are all GUI (the in-game menu, the ship switch, the mission screens) a click lands where
-// the system's pointer is, as on the main menu: the GUI pointer, moved by relative motion only, drifts from it
-// whenever the flight view has recentred it.
+// Wherever the pointer is free (the flight view's GUI and look modes, the in-game menu, the ship switch, the
+// mission screens) the GUI pointer stands where the system's pointer is. Moved by relative motion it drifts from
+// it whenever the flight view has recentred it, and then stops short where the hidden system pointer meets the
+// screen's edge: the HUD panels along that edge would be out of reach. The steering modes and the map keep
+// relative motion, as they recentre the pointer on purpose.
+bool GameState::pointerFollowsSystem() const
+{
+    if (mode == GAME_MODE_TACTICAL)
+        return false;
+    if (mode != GAME_MODE_SHIP)
+        return true;
+    if (!playerController)
+        return false;
+    const int mouseMode = playerController->getMouseMode();
+    return mouseMode == SHIP_MOUSE_GUI || mouseMode == SHIP_MOUSE_LOOK;
+}
+
 void GameState::placeScreenPointer(CEGUI::GUIContext& context, const OIS::MouseState& state) const
 {
-    if (mode == GAME_MODE_SHIP || mode == GAME_MODE_TACTICAL)
-        return;
-    context.injectMousePosition(static_cast<float>(state.X.abs), static_cast<float>(state.Y.abs));
+    if (pointerFollowsSystem())
+        context.injectMousePosition(static_cast<float>(state.X.abs), static_cast<float>(state.Y.abs));
 }
 
 bool GameState::mouseMoved(const OIS::MouseEvent& event)
@@ -363,8 +376,11 @@ bool GameState::mouseMoved(const OIS::MouseEvent& event)
     int y = state.Y.abs;
     if (CEGUI::GUIContext* context = gui())
     {
-        // Once only: the GUI pointer moves as far as the device did, in every mode.
-        context->injectMouseMove(static_cast<float>(state.X.rel), static_cast<float>(state.Y.rel));
+        // Once only: the GUI pointer moves as far as the device did.
+        if (pointerFollowsSystem())
+            placeScreenPointer(*context, state);
+        else
+            context->injectMouseMove(static_cast<float>(state.X.rel), static_cast<float>(state.Y.rel));
         const CEGUI::Vector2f pointer = context->getMouseCursor().getPosition();
         x = static_cast<int>(pointer.d_x);
         y = static_cast<int>(pointer.d_y);

@@ -355,20 +355,47 @@ TEST_F(GameInputTest, DeveloperKeysDoNothingWithoutTheOverlay)
 
 // --- Mouse and joystick ----------------------------------------------------------------------------------
 
-// The mended fault: outside the flight view and the map the pointer used to move twice as far.
-TEST_F(GameInputTest, ThePointerMovesOnceAsFarAsTheMouseInTheMenu)
+// Where the pointer is free it stands where the system's pointer is (the flight view recentres the GUI pointer,
+// and moved by relative motion it then stopped short of the HUD panels at the screen's edge); where the game
+// steers by the pointer it moves as far as the mouse did, once.
+TEST_F(GameInputTest, ThePointerFollowsTheSystemPointerWhereverItIsFree)
 {
+    struct Case
+    {
+        const char* name;
+        void (*setUp)(GameState& game, FakeKeyboard& keys);
+        bool followsSystem;
+    };
+    const Case cases[] = {
+        {"in-game menu",
+         [](GameState& game, FakeKeyboard& keys) { game.keyPressed(OIS::KeyEvent(&keys, OIS::KC_ESCAPE, 0)); },
+         true},
+        {"flight, GUI mouse mode",
+         [](GameState& game, FakeKeyboard&) { game.getPlayerController()->setGuiMouseMode(); }, true},
+        {"flight, maneuver mouse mode",
+         [](GameState& game, FakeKeyboard&) { game.getPlayerController()->setManeuverMouseMode(); }, false},
+    };
     startGame();
-    press(OIS::KC_ESCAPE);
-    ASSERT_EQ(game->getMode(), GAME_MODE_IN_GAME_MENU);
     CEGUI::MouseCursor& pointer = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor();
-    pointer.setPosition(CEGUI::Vector2f(200.0f, 150.0f));
-    OIS::MouseState state;
-    state.X.rel = 12;
-    state.Y.rel = 7;
-    game->mouseMoved(OIS::MouseEvent(nullptr, state));
-    EXPECT_FLOAT_EQ(pointer.getPosition().d_x, 212.0f);
-    EXPECT_FLOAT_EQ(pointer.getPosition().d_y, 157.0f);
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        test.setUp(*game, keys);
+        pointer.setPosition(CEGUI::Vector2f(640.0f, 512.0f));
+        OIS::MouseState state;
+        state.X.abs = 3;
+        state.Y.abs = 200;
+        state.X.rel = -12;
+        state.Y.rel = 7;
+        game->mouseMoved(OIS::MouseEvent(nullptr, state));
+        const CEGUI::Vector2f expected = test.followsSystem ? CEGUI::Vector2f(3.0f, 200.0f)
+                                                            : CEGUI::Vector2f(628.0f, 519.0f);
+        EXPECT_FLOAT_EQ(pointer.getPosition().d_x, expected.d_x);
+        EXPECT_FLOAT_EQ(pointer.getPosition().d_y, expected.d_y);
+        if (game->getMode() != GAME_MODE_SHIP)
+            game->keyPressed(OIS::KeyEvent(&keys, OIS::KC_ESCAPE, 0));
+        ASSERT_EQ(game->getMode(), GAME_MODE_SHIP);
+    }
 }
 
 TEST_F(GameInputTest, JoystickAxesBeyondTheThirdChangeNothing)
