@@ -11,6 +11,7 @@
 // Run it from the build's game folder (cd build/game && ../kv_bench --benchmark_filter=LargeBattle),
 // where the generated meshes are: without them the ships would have no bodies.
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -41,9 +42,12 @@ namespace {
 
 constexpr int FRAMES = 600; // ten seconds at 60 frames a second
 constexpr float FRAME_TIME = 1.0f / 60.0f;
-// The fleets start this far either side of the map's middle, spread over a square of this side.
+// The fleets start this far either side of the map's middle. At 1,000 ships each fleet fills a box of
+// FLEET_SPREAD / 2 by FLEET_SPREAD / 2 by FLEET_SPREAD; the box grows and shrinks with the number of ships so
+// that every size flies at the same density, and the cost per ship compares like with like.
 constexpr float FLEET_OFFSET = 2500.0f;
 constexpr float FLEET_SPREAD = 3000.0f;
+constexpr float DENSITY_SHIPS = 1000.0f;
 constexpr int BELT_ASTEROIDS = 60;
 
 const char* const ARMED_CLASSES[] = {"kvFighter", "kvFighter", "kvFighter", "kvCorvette", "kvFrigate",
@@ -180,7 +184,9 @@ private:
 class Battle
 {
 public:
-    explicit Battle(int ships) : scene(benchRoot()->createSceneManager()), random(20261217)
+    explicit Battle(int ships)
+        : scene(benchRoot()->createSceneManager()), random(20261217),
+          spread(FLEET_SPREAD * std::cbrt(static_cast<float>(ships) / DENSITY_SHIPS))
     {
         definitions = std::make_unique<DefinitionManager>(std::string(KV_SOURCE_DIR) + "/game");
         world = std::make_unique<WorldManager>(scene, nullptr, nullptr);
@@ -228,8 +234,8 @@ private:
     {
         const int side = index % 2;
         const float x = side == 0 ? -FLEET_OFFSET : FLEET_OFFSET;
-        const Ogre::Vector3 at(x + uniform(-FLEET_SPREAD / 4, FLEET_SPREAD / 4), uniform(-FLEET_SPREAD / 4, FLEET_SPREAD / 4),
-                               uniform(-FLEET_SPREAD / 2, FLEET_SPREAD / 2));
+        const Ogre::Vector3 at(x + uniform(-spread / 4, spread / 4), uniform(-spread / 4, spread / 4),
+                               uniform(-spread / 2, spread / 2));
         const Ogre::Quaternion facing =
             Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(side == 0 ? Ogre::Vector3::UNIT_X : Ogre::Vector3::NEGATIVE_UNIT_X);
         const char* shipClass = ARMED_CLASSES[static_cast<size_t>(index / 2) % std::size(ARMED_CLASSES)];
@@ -261,6 +267,7 @@ private:
 
     Ogre::SceneManager* scene;
     std::mt19937 random;
+    float spread;
     std::unique_ptr<DefinitionManager> definitions;
     std::unique_ptr<WorldManager> world;
     std::vector<Ship*> fleets[2];
