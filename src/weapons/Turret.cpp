@@ -302,9 +302,9 @@ void Turret::gunAutoAimAndFire(const Ogre::Vector3& ownerVelocity, bool alongBar
         return;
     bool fire = false;
     Ogre::Quaternion restore = baseNode->getOrientation();
-    const Ogre::Quaternion barrel = getBarrelWorldOrientation();
     if (keepTarget())
     {
+        const Ogre::Quaternion barrel = barrelBeforeStep();
         aimPoint = computeAimPoint(ownerVelocity);
         const bool aimed = aim(aimPoint);
         restore = baseNode->getOrientation();
@@ -340,11 +340,11 @@ void Turret::gunFollowAimAndFire(const Ogre::Vector3& ownerVelocity, bool alongB
     if (!baseNode)
         return;
     Ogre::Quaternion restore = baseNode->getOrientation();
-    const Ogre::Quaternion barrel = getBarrelWorldOrientation();
     bool fire = bFollowTrigger;
     if (bHasTarget && target)
     {
         updateTargetDistance();
+        const Ogre::Quaternion barrel = barrelBeforeStep();
         aimPoint = computeAimPoint(ownerVelocity);
         const bool aimed = aim(aimPoint);
         restore = baseNode->getOrientation();
@@ -503,9 +503,16 @@ Ogre::Quaternion Turret::returnToRest()
     return baseNode->getOrientation();
 }
 
+Ogre::Quaternion Turret::barrelBeforeStep() const
+{
+    // Only the line-of-fire ray reads it, and that once a second: the rest of the time the world
+    // orientation would cost the base node a transform update for nothing.
+    return isLineOfFireDue() ? getBarrelWorldOrientation() : Ogre::Quaternion::IDENTITY;
+}
+
 void Turret::checkLineOfFire(const Ogre::Quaternion& barrelWorldOrientation)
 {
-    if (lineOfFireTimer >= 0.0f)
+    if (!isLineOfFireDue())
     {
         lineOfFireTimer -= frameTime;
         return;

@@ -195,6 +195,11 @@ protected:
     bool yawStep(float yawDelta);
     bool pitchStep(float pitchError);
     Ogre::Quaternion returnToRest();
+    // The ray along the barrel runs on its own timer, not every frame.
+    bool isLineOfFireDue() const { return lineOfFireTimer < 0.0f; }
+    // The barrel's world orientation before this frame's aiming step, for the line-of-fire ray; the
+    // identity when no ray is due.
+    Ogre::Quaternion barrelBeforeStep() const;
     void checkLineOfFire(const Ogre::Quaternion& barrelWorldOrientation);
     bool keepTarget();
     void updateRetargetTimer();
