@@ -207,6 +207,7 @@ void Turret::attachBarrelBones()
     {
         barrelBone = skeleton->getBone(BARREL_BONE);
         barrelBone->setManuallyControlled(true);
+        barrelRestInverse = barrelBone->getInitialOrientation().Inverse();
     }
     if (!weapon)
         return;
@@ -411,10 +412,15 @@ bool Turret::aim(const Ogre::Vector3& point)
 
 void Turret::errorsTo(const Ogre::Vector3& point, float& yawDelta, float& pitchDelta) const
 {
-    float yawDegrees = 0.0f, pitchDegrees = 0.0f, rollDegrees = 0.0f;
-    yawPitchRollToTargetDegrees(baseNode, point, yawDegrees, pitchDegrees, rollDegrees);
-    yawDelta = degreesToRadians(yawDegrees);
-    pitchDelta = degreesToRadians(pitchDegrees);
+    // The base's own turn that would face the point. Only its yaw and pitch are read: a world orientation
+    // read after the look would cost a transform update every frame for a value nobody uses.
+    const Ogre::Quaternion before = baseNode->getOrientation();
+    baseNode->lookAt(point, Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
+    const Ogre::Quaternion after = baseNode->getOrientation();
+    baseNode->setOrientation(before);
+    const Ogre::Quaternion turn = before.Inverse() * after;
+    yawDelta = degreesToRadians(turn.getYaw().valueDegrees());
+    pitchDelta = degreesToRadians(turn.getPitch().valueDegrees());
 }
 
 bool Turret::yawStep(float yawDelta)
@@ -433,13 +439,18 @@ bool Turret::yawStep(float yawDelta)
 
 bool Turret::pitchStep(float pitchError)
 {
+    return pitchStep(pitchError, barrelBone ? getBarrelPitch() : 0.0f);
+}
+
+bool Turret::pitchStep(float pitchError, float barrelPitchDegrees)
+{
     const float band = degreesToRadians(deadBand);
     if (std::fabs(pitchError) <= band)
         return true;
     if (!barrelBone)
         return false;
     const float most = degreesToRadians(moveSpeed * frameTime);
-    const float barrelPitch = degreesToRadians(getBarrelPitch());
+    const float barrelPitch = degreesToRadians(barrelPitchDegrees);
     // A step that would reach the limit is not taken at all: the barrel stops short of it.
     if (pitchError > 0.0f)
     {
@@ -480,9 +491,11 @@ bool Turret::aimBarrelAt(const Ogre::Vector3& point)
         return false;
     float yawDelta = 0.0f, pitchDelta = 0.0f;
     errorsTo(point, yawDelta, pitchDelta);
-    const float pitchError = pitchDelta - degreesToRadians(getBarrelPitch());
+    // The yaw step turns the base, not the bone, so the pitch read here still holds for the pitch step.
+    const float barrelPitch = getBarrelPitch();
+    const float pitchError = pitchDelta - degreesToRadians(barrelPitch);
     const bool yawAligned = yawStep(yawDelta);
-    const bool pitchAligned = pitchStep(pitchError);
+    const bool pitchAligned = pitchStep(pitchError, barrelPitch);
     if (yawAligned && pitchAligned)
         return true;
     return isWithinLimits(yawAligned, pitchAligned, radiansToDegrees(yawDelta), radiansToDegrees(pitchError));
@@ -838,7 +851,7 @@ Ogre::Quaternion Turret::getBarrelRotation() const
 {
     if (!barrelBone)
         return Ogre::Quaternion::IDENTITY;
-    return barrelBone->getInitialOrientation().Inverse() * barrelBone->_getDerivedOrientation();
+    return barrelRestInverse * barrelBone->_getDerivedOrientation();
 }
 
 Ogre::Quaternion Turret::getBarrelOrientation() const

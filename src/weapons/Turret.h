@@ -194,6 +194,8 @@ protected:
     // One yaw or pitch step toward the error; true when the axis is aligned.
     bool yawStep(float yawDelta);
     bool pitchStep(float pitchError);
+    // The same with the barrel's pitch in degrees already read.
+    bool pitchStep(float pitchError, float barrelPitchDegrees);
     Ogre::Quaternion returnToRest();
     // The ray along the barrel runs on its own timer, not every frame.
     bool isLineOfFireDue() const { return lineOfFireTimer < 0.0f; }
@@ -235,6 +237,8 @@ protected:
     Ogre::SceneNode* baseNode = nullptr;
     Ogre::Vector3 mountPosition;
     Ogre::Bone* barrelBone = nullptr;
+    // The inverse of the barrel bone's initial orientation, taken once: the bone's turn is measured from it.
+    Ogre::Quaternion barrelRestInverse = Ogre::Quaternion::IDENTITY;
     Ogre::Entity* entity = nullptr;
     int directionCode;
     float frameTime = 0.0f;
