@@ -336,6 +336,56 @@ TEST_F(TurretTest, PitchStepThatWouldReachTheLimitLeavesTheBarrelWhereItIs)
     EXPECT_GT(aiming->getBarrelPitch(), aiming->getPitchMax() - aiming->getMoveSpeed() * FRAME - 1e-3f);
 }
 
+// A turret that cannot bring its gun onto the lead point still fires while a ray along its barrel meets
+// the target first; the ray is cast once a second, not every frame. A fixed mount keeps the barrel
+// straight ahead whatever the aim asks, so only the ray decides.
+TEST_F(TurretTest, UnaimedTurretFiresOnlyWhenItsBarrelRayMeetsTheTargetFirst)
+{
+    struct Case
+    {
+        const char* name;
+        Ogre::Vector3 targetAt; // in ranges
+        Ogre::Vector3 blockerAt; // in ranges; zero for none
+        bool fires;
+    };
+    const Case cases[] = {
+        {"target on the barrel's line", Ogre::Vector3(0, 0, -0.5f), Ogre::Vector3::ZERO, true},
+        {"target off the line", Ogre::Vector3(0.5f, 0, 0), Ogre::Vector3::ZERO, false},
+        {"another ship in the way", Ogre::Vector3(0, 0, -0.6f), Ogre::Vector3(0, 0, -0.3f), false},
+    };
+    // The owner faces sideways, so a ray cast in the wrong frame would miss.
+    const Ogre::Quaternion facing(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
+    owner->setOrientation(facing);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* turret = new ProjectileTurret(world, owner, uniqueName("fixed"), mount("kvTestTurret"),
+                                            turretRecord(meshWithoutTurretBone(scene)));
+        turrets.emplace_back(turret);
+        ASSERT_TRUE(turret->isFixedMount());
+        const float range = turret->getRange();
+        PhysicalObject* enemy = spawnFighter("pirates", facing * (c.targetAt * range));
+        // Crossing fast: the lead point lies well outside the dead band, so the turret is never aimed.
+        const Ogre::Vector3 crossing = facing * Ogre::Vector3(0.5f * turret->getWeapon()->getProjectileSpeed(), 0, 0);
+        enemy->setLinearVelocity(crossing.x, crossing.y, crossing.z);
+        PhysicalObject* blocker =
+            c.blockerAt == Ogre::Vector3::ZERO ? nullptr : spawnFighter("player", facing * (c.blockerAt * range));
+        turret->setTarget(enemy, true);
+
+        frames(turret, 55);
+        EXPECT_EQ(turret->getWeapon()->getShotCount(), 0) << "no ray before its interval";
+        EXPECT_FALSE(turret->isLineOfFireClear());
+        frames(turret, 20);
+        EXPECT_EQ(turret->isLineOfFireClear(), c.fires);
+        EXPECT_EQ(turret->getWeapon()->getShotCount() > 0, c.fires);
+
+        turret->clearTarget();
+        world->destroyObject(enemy, true, false);
+        if (blocker)
+            world->destroyObject(blocker, true, false);
+    }
+}
+
 TEST_F(TurretTest, OwnFactionTargetIsRefusedInEveryMode)
 {
     PhysicalObject* friendShip = ahead("player", 100.0f);
