@@ -2,7 +2,9 @@
 // limits, turning and pitching within their limits, the modes, the "turret" element, and the data
 // faults a turret survives (a skeleton without its pitching bone, a weapon that cannot be made).
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,11 +13,13 @@
 #include <OgreLogManager.h>
 #include <OgreMatrix4.h>
 #include <OgreMeshManager.h>
+#include <OgreSceneNode.h>
 #include <OgreSceneManager.h>
 #include <OgreSkeletonManager.h>
 #include <rapidxml/rapidxml.hpp>
 
 #include "WeaponFixture.h"
+#include "common/MathFunctions.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
 #include "data/DefinitionManager.h"
@@ -383,6 +387,67 @@ TEST_F(TurretTest, UnaimedTurretFiresOnlyWhenItsBarrelRayMeetsTheTargetFirst)
         world->destroyObject(enemy, true, false);
         if (blocker)
             world->destroyObject(blocker, true, false);
+    }
+}
+
+// The aiming step works out the base's turn toward a point without turning the node; it must give the
+// very turn, and leave the very orientation, that looking with the node and turning it back gave, to the
+// bit, or turrets would drift from their old paths frame by frame.
+TEST_F(TurretTest, TurnTowardAPointIsTheNodesOwnLookToTheBit)
+{
+    struct Probe : ProjectileTurret
+    {
+        using ProjectileTurret::ProjectileTurret;
+        void errors(const Ogre::Vector3& point, float& yaw, float& pitch) const { errorsTo(point, yaw, pitch); }
+    };
+    TurretMount how = mount("kvLightGunTurret");
+    how.position = Ogre::Vector3(1.5f, 2.0f, -3.0f);
+    auto* probe = new Probe(world, owner, uniqueName("probe"), how);
+    turrets.emplace_back(probe);
+    Ogre::SceneNode* base = probe->getBaseNode();
+    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const auto turn = [&] {
+        Ogre::Vector3 axis(unit(random), unit(random), unit(random));
+        if (axis.isZeroLength())
+            axis = Ogre::Vector3::UNIT_Y;
+        return Ogre::Quaternion(Ogre::Radian(3.14159f * unit(random)), axis.normalisedCopy());
+    };
+    for (int i = 0; i < 2000; ++i)
+    {
+        owner->setPosition(Ogre::Vector3(unit(random), unit(random), unit(random)) * 5000.0f);
+        owner->setOrientation(turn());
+        // Slightly off unit length, as a base is after its yaw steps; posed afresh for each way.
+        const Ogre::Quaternion own = turn();
+        const Ogre::Radian step(unit(random));
+        const auto pose = [&] {
+            base->setOrientation(own);
+            base->yaw(step);
+        };
+        pose();
+        const Ogre::Vector3 from = base->_getDerivedPosition();
+        const Ogre::Vector3 facing = base->_getDerivedOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+        Ogre::Vector3 point = from + Ogre::Vector3(unit(random), unit(random), unit(random)) * 3000.0f;
+        switch (i % 5)
+        {
+        case 1: point = from; break;                   // at its own place: no turn
+        case 2: point = from + facing * 500.0f; break; // straight ahead
+        case 3: point = from - facing * 500.0f; break; // straight behind: the half turn
+        default: break;
+        }
+        SCOPED_TRACE("case " + std::to_string(i));
+
+        float yawDegrees = 0.0f, pitchDegrees = 0.0f, rollDegrees = 0.0f;
+        yawPitchRollToTargetDegrees(base, point, yawDegrees, pitchDegrees, rollDegrees);
+        const Ogre::Quaternion lookedBack = base->getOrientation();
+        pose();
+        float yaw = 0.0f, pitch = 0.0f;
+        probe->errors(point, yaw, pitch);
+        ASSERT_TRUE(same(yaw, degreesToRadians(yawDegrees))) << yaw << " vs " << degreesToRadians(yawDegrees);
+        ASSERT_TRUE(same(pitch, degreesToRadians(pitchDegrees))) << pitch << " vs " << degreesToRadians(pitchDegrees);
+        ASSERT_TRUE(same(base->getOrientation(), lookedBack));
     }
 }
 
