@@ -107,6 +107,53 @@ TEST_F(GoTowardNodesTest, OnlyObjectsLargerThanTheShipAreFlownAround)
     }
 }
 
+// Only the first object the line meets counts, wherever it stands in the world's lists, and nothing
+// beyond the point does: an undodged small rock in front hides a large one behind it.
+TEST_F(GoTowardNodesTest, TheFirstObjectOnTheLineToThePointDecidesTheDodge)
+{
+    struct Rock
+    {
+        float edge;
+        float ahead;
+    };
+    struct Case
+    {
+        std::vector<Rock> rocks; // made in this order
+        int dodged;              // the rock flown around; -1 for none
+    };
+    const Case cases[] = {{{{2.0f, 300.0f}, {200.0f, 600.0f}}, -1},
+                          {{{200.0f, 300.0f}, {2.0f, 600.0f}}, 0},
+                          {{{200.0f, 600.0f}, {400.0f, 300.0f}}, 1},
+                          {{{200.0f, 1300.0f}}, -1}};
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        Ship* ship = ready("kvFighter", "Looker" + std::to_string(index));
+        const Ogre::Vector3 start(index++ * 6000.0f, 0, 0);
+        ship->setPosition(start);
+        std::vector<PhysicalObject*> made;
+        for (const Rock& rock : c.rocks)
+            made.push_back(makeObject(OBJECT_ASTEROID, start + Ogre::Vector3(0, 0, -rock.ahead), rock.edge));
+        world->update(shiptest::FRAME);
+        const Ogre::Vector3 goal = start + Ogre::Vector3(0, 0, -1000);
+        GoTowardPositionNode node(goal, world, ship);
+        node.update(shiptest::FRAME);
+        const Ogre::Vector3 aim = node.getTurnNode()->getPosition();
+        if (c.dodged < 0)
+        {
+            EXPECT_TRUE(aim.positionEquals(goal, 0.01f)) << "case " << index;
+            continue;
+        }
+        // The detour point stands a quarter of the rock's size out from the face the line meets (the
+        // hull's margin aside), and as far again to the side.
+        const size_t dodged = static_cast<size_t>(c.dodged);
+        const float face = start.z - c.rocks[dodged].ahead + c.rocks[dodged].edge / 2.0f;
+        const float r = made[dodged]->getRadius() / 4.0f;
+        EXPECT_NEAR(aim.z, face + r, 10.0f) << "case " << index;
+        EXPECT_FLOAT_EQ(aim.x, start.x - r) << "case " << index;
+    }
+}
+
 TEST_F(GoTowardNodesTest, TheLongRangeHopAsksForAGravityTripOnlyBeyond1500)
 {
     for (const float away : {1501.0f, 1500.0f})
