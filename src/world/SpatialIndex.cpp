@@ -42,6 +42,12 @@ bool beyond(float squared, float bound) { return squared > bound * BOUND_SLACK; 
 
 } // namespace
 
+bool SpatialIndex::Grid::holdsClass(int shipClass) const
+{
+    const int slot = shipClass >= 0 && shipClass < CLASS_SLOTS - 1 ? shipClass : CLASS_SLOTS - 1;
+    return classCounts[slot] > 0;
+}
+
 float SpatialIndex::Best::bound(float limitSquared) const
 {
     return object && distance < limitSquared ? distance : limitSquared;
@@ -160,7 +166,10 @@ void SpatialIndex::build(Set set)
     ++builds;
     SetIndex& index = sets[set];
     for (Grid& grid : index.grids)
+    {
         grid.entries.clear();
+        std::fill(std::begin(grid.classCounts), std::end(grid.classCounts), 0u);
+    }
     std::size_t used = 0;
     index.lists.resize(listCount(set));
     for (std::size_t l = 0; l < index.lists.size(); ++l)
@@ -192,6 +201,7 @@ void SpatialIndex::build(Set set)
             }
             mark.grid[i] = static_cast<std::uint32_t>(g);
             const int shipClass = set == SHIPS ? kinds::shipClassOf(object) : -1;
+            ++index.grids[g].classCounts[shipClass >= 0 && shipClass < CLASS_SLOTS - 1 ? shipClass : CLASS_SLOTS - 1];
             index.grids[g].entries.push_back(
                 {object, object->getPosition(), (static_cast<std::uint64_t>(l) << 32) | i, shipClass});
         }
@@ -327,7 +337,8 @@ SpatialIndex::Hit SpatialIndex::nearest(Set set, const Filter& filter, const Ogr
     searchTail(set, filter, point, best);
     if (filter.hostileTo)
         for (const Grid& grid : index.grids)
-            if (grid.faction && grid.faction->isHostile(*filter.hostileTo))
+            if (grid.faction && (!filter.bOfClass || grid.holdsClass(filter.shipClass)) &&
+                grid.faction->isHostile(*filter.hostileTo))
             {
                 // Those aiming at one are few and found only by asking each: no ring would be passed over.
                 if (filter.targeting)

@@ -82,6 +82,7 @@ public:
     int getBuilds() const { return builds; }
 
 private:
+    static constexpr int CLASS_SLOTS = 16;
     struct Entry
     {
         PhysicalObject* object; // null once erased
@@ -98,6 +99,10 @@ private:
         int dims[3] = {1, 1, 1};
         std::vector<std::uint32_t> starts;
         std::vector<Entry> entries;
+        // Entries of each ship class (the last counts every other class): a class a grid lacks is not
+        // searched for in it.
+        std::uint32_t classCounts[CLASS_SLOTS] = {};
+        bool holdsClass(int shipClass) const;
     };
     // One list of a set as the grid saw it: its objects in order, which are still in it, and where the
     // appended tail now begins in the live list.
