@@ -210,7 +210,7 @@ void SpatialIndex::build(Set set)
     for (std::size_t g = 0; g < used; ++g)
     {
         Grid& grid = index.grids[g];
-        buildGrid(grid, grid.entries);
+        buildGrid(grid);
         for (std::size_t e = 0; e < grid.entries.size(); ++e)
         {
             const std::uint64_t order = grid.entries[e].order;
@@ -277,12 +277,12 @@ int cellCoordinate(float value, float origin, float inverse, int dims)
 
 } // namespace
 
-void SpatialIndex::buildGrid(Grid& grid, const std::vector<Entry>& entries)
+void SpatialIndex::buildGrid(Grid& grid)
 {
+    const std::vector<Entry>& entries = grid.entries;
     float low[3] = {0, 0, 0};
     float high[3] = {0, 0, 0};
-    std::vector<float> values;
-    values.reserve(entries.size());
+    std::vector<float>& values = scratchValues;
     for (int axis = 0; axis < 3; ++axis)
     {
         values.clear();
@@ -306,7 +306,8 @@ void SpatialIndex::buildGrid(Grid& grid, const std::vector<Entry>& entries)
     // Counting sort of the entries by cell.
     const std::size_t cellCount = static_cast<std::size_t>(grid.dims[0]) * grid.dims[1] * grid.dims[2];
     grid.starts.assign(cellCount + 1, 0);
-    std::vector<std::uint32_t> cellOf(entries.size());
+    std::vector<std::uint32_t>& cellOf = scratchCells;
+    cellOf.resize(entries.size());
     for (std::size_t e = 0; e < entries.size(); ++e)
     {
         const Ogre::Vector3& p = entries[e].position;
@@ -318,8 +319,11 @@ void SpatialIndex::buildGrid(Grid& grid, const std::vector<Entry>& entries)
     }
     for (std::size_t c = 0; c < cellCount; ++c)
         grid.starts[c + 1] += grid.starts[c];
-    std::vector<Entry> sorted(entries.size());
-    std::vector<std::uint32_t> next(grid.starts.begin(), grid.starts.end() - 1);
+    // The sorted copy and the grid's list trade places, so both keep their room for the next frame.
+    std::vector<Entry>& sorted = scratchEntries;
+    sorted.resize(entries.size());
+    std::vector<std::uint32_t>& next = scratchNext;
+    next.assign(grid.starts.begin(), grid.starts.end() - 1);
     for (std::size_t e = 0; e < entries.size(); ++e)
         sorted[next[cellOf[e]]++] = entries[e];
     grid.entries.swap(sorted);

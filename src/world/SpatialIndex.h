@@ -135,7 +135,7 @@ private:
     PhysicalObject* listItem(Set set, std::size_t list, std::size_t i) const;
     bool matchesLists(Set set) const;
     void build(Set set);
-    void buildGrid(Grid& grid, const std::vector<Entry>& entries);
+    void buildGrid(Grid& grid);
     void searchTail(Set set, const Filter& filter, const Ogre::Vector3& point, Best& best) const;
     void searchGrid(const Grid& grid, const Filter& filter, const Ogre::Vector3& point, float limitSquared,
                     Best& best) const;
@@ -145,6 +145,11 @@ private:
     const std::vector<PhysicalObject*>& ships;
     const std::deque<MissilePool>& missilePools;
     SetIndex sets[2];
+    // Working room of the builds, kept from frame to frame.
+    std::vector<Entry> scratchEntries;
+    std::vector<std::uint32_t> scratchCells;
+    std::vector<std::uint32_t> scratchNext;
+    std::vector<float> scratchValues;
     bool bOpen = false;
     bool bSelfCheck = false;
     int checks = 0;
