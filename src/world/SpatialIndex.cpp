@@ -14,6 +14,7 @@ namespace {
 constexpr std::uint32_t NO_GRID = 0xffffffffu;
 // About this many objects share a cell of a group's grid.
 constexpr std::size_t OBJECTS_PER_CELL = 2;
+// Keeps a grid's cells few even when its objects stretch out along a line.
 constexpr int MAX_CELLS_PER_AXIS = 64;
 // Below this many objects the whole spread sizes the grid; above it a few stragglers at either end of
 // an axis do not, they share the border cells (which reach out to infinity).
@@ -37,15 +38,19 @@ bool qualifies(const PhysicalObject* object, const SpatialIndex::Filter& filter)
 
 float component(const Ogre::Vector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
-// The squared distance no object beyond the bound can be nearer than (NaN and infinity prune nothing).
+// Whether a squared distance lies clearly beyond the bound (an infinite or NaN bound passes nothing over).
 bool beyond(float squared, float bound) { return squared > bound * BOUND_SLACK; }
 
 } // namespace
 
+int SpatialIndex::classSlotOf(int shipClass)
+{
+    return shipClass >= 0 && shipClass < CLASS_SLOTS - 1 ? shipClass : CLASS_SLOTS - 1;
+}
+
 bool SpatialIndex::Grid::holdsClass(int shipClass) const
 {
-    const int slot = shipClass >= 0 && shipClass < CLASS_SLOTS - 1 ? shipClass : CLASS_SLOTS - 1;
-    return classCounts[slot] > 0;
+    return classCounts[classSlotOf(shipClass)] > 0;
 }
 
 float SpatialIndex::Best::bound(float limitSquared) const
@@ -148,6 +153,8 @@ void SpatialIndex::erased(const PhysicalObject* object)
                     continue;
                 if (mark.grid[i] != NO_GRID)
                     index.grids[mark.grid[i]].entries[mark.entry[i]].object = nullptr;
+                if (mark.classGrid[i] != NO_GRID)
+                    index.classGrids[mark.classGrid[i]].entries[mark.classEntry[i]].object = nullptr;
                 mark.entry[i] = NO_GRID;
                 --mark.tailStart;
                 if (static_cast<std::ptrdiff_t>(i) == mark.lastAlive)
@@ -179,6 +186,8 @@ void SpatialIndex::build(Set set)
         mark.byOrder.resize(count);
         mark.grid.assign(count, NO_GRID);
         mark.entry.assign(count, 0);
+        mark.classGrid.assign(count, NO_GRID);
+        mark.classEntry.assign(count, 0);
         mark.tailStart = count;
         mark.lastAlive = static_cast<std::ptrdiff_t>(count) - 1;
         for (std::size_t i = 0; i < count; ++i)
@@ -201,7 +210,7 @@ void SpatialIndex::build(Set set)
             }
             mark.grid[i] = static_cast<std::uint32_t>(g);
             const int shipClass = set == SHIPS ? kinds::shipClassOf(object) : -1;
-            ++index.grids[g].classCounts[shipClass >= 0 && shipClass < CLASS_SLOTS - 1 ? shipClass : CLASS_SLOTS - 1];
+            ++index.grids[g].classCounts[classSlotOf(shipClass)];
             index.grids[g].entries.push_back(
                 {object, object->getPosition(), (static_cast<std::uint64_t>(l) << 32) | i, shipClass});
         }
@@ -218,7 +227,48 @@ void SpatialIndex::build(Set set)
                 static_cast<std::uint32_t>(e);
         }
     }
+    index.classGrids.resize(0);
+    if (set == SHIPS)
+        buildClassGrids(index);
     index.bBuilt = true;
+}
+
+void SpatialIndex::buildClassGrids(SetIndex& index)
+{
+    std::size_t used = 0;
+    for (const Grid& side : index.grids)
+    {
+        std::uint32_t first[CLASS_SLOTS];
+        for (int slot = 0; slot < CLASS_SLOTS; ++slot)
+        {
+            first[slot] = NO_GRID;
+            if (side.classCounts[slot] == 0)
+                continue;
+            if (used == index.classGrids.size())
+                index.classGrids.emplace_back();
+            Grid& grid = index.classGrids[used];
+            grid.faction = side.faction;
+            grid.classSlot = slot;
+            grid.entries.clear();
+            first[slot] = static_cast<std::uint32_t>(used++);
+        }
+        for (const Entry& entry : side.entries)
+            index.classGrids[first[classSlotOf(entry.shipClass)]].entries.push_back(entry);
+    }
+    index.classGrids.resize(used);
+    for (std::size_t g = 0; g < used; ++g)
+    {
+        Grid& grid = index.classGrids[g];
+        buildGrid(grid);
+        for (std::size_t e = 0; e < grid.entries.size(); ++e)
+        {
+            const std::uint64_t order = grid.entries[e].order;
+            ListMark& mark = index.lists[static_cast<std::size_t>(order >> 32)];
+            const std::size_t place = static_cast<std::size_t>(order & 0xffffffffu);
+            mark.classGrid[place] = static_cast<std::uint32_t>(g);
+            mark.classEntry[place] = static_cast<std::uint32_t>(e);
+        }
+    }
 }
 
 namespace {
@@ -319,14 +369,14 @@ void SpatialIndex::buildGrid(Grid& grid)
     }
     for (std::size_t c = 0; c < cellCount; ++c)
         grid.starts[c + 1] += grid.starts[c];
-    // The sorted copy and the grid's list trade places, so both keep their room for the next frame.
+    // Sorted into the working room and copied back, so that every list keeps its room for the next frame.
     std::vector<Entry>& sorted = scratchEntries;
     sorted.resize(entries.size());
     std::vector<std::uint32_t>& next = scratchNext;
     next.assign(grid.starts.begin(), grid.starts.end() - 1);
     for (std::size_t e = 0; e < entries.size(); ++e)
         sorted[next[cellOf[e]]++] = entries[e];
-    grid.entries.swap(sorted);
+    grid.entries.assign(sorted.begin(), sorted.end());
 }
 
 // --- Questions --------------------------------------------------------------------------------------
@@ -339,7 +389,16 @@ SpatialIndex::Hit SpatialIndex::nearest(Set set, const Filter& filter, const Ogr
         build(set);
     Best best;
     searchTail(set, filter, point, best);
-    if (filter.hostileTo)
+    if (!filter.hostileTo)
+        return Hit();
+    if (filter.bOfClass && !filter.targeting && set == SHIPS)
+    {
+        const int slot = classSlotOf(filter.shipClass);
+        for (const Grid& grid : index.classGrids)
+            if (grid.classSlot == slot && grid.faction->isHostile(*filter.hostileTo))
+                searchGrid(grid, filter, point, limitSquared, best);
+    }
+    else
         for (const Grid& grid : index.grids)
             if (grid.faction && (!filter.bOfClass || grid.holdsClass(filter.shipClass)) &&
                 grid.faction->isHostile(*filter.hostileTo))

@@ -103,6 +103,9 @@ private:
         // searched for in it.
         std::uint32_t classCounts[CLASS_SLOTS] = {};
         bool holdsClass(int shipClass) const;
+        // A grid of one side's ships of one class slot (the questions by class look only there); -1 for
+        // a side's grid of all its objects.
+        int classSlot = -1;
     };
     // One list of a set as the grid saw it: its objects in order, which are still in it, and where the
     // appended tail now begins in the live list.
@@ -111,6 +114,8 @@ private:
         std::vector<PhysicalObject*> byOrder;
         std::vector<std::uint32_t> grid;  // per byOrder: grid, or NO_GRID
         std::vector<std::uint32_t> entry; // per byOrder: place in the grid's entries
+        std::vector<std::uint32_t> classGrid;  // per byOrder: class grid, or NO_GRID
+        std::vector<std::uint32_t> classEntry; // per byOrder: place in the class grid's entries
         std::size_t tailStart = 0;
         std::ptrdiff_t lastAlive = -1;
     };
@@ -118,6 +123,7 @@ private:
     {
         bool bBuilt = false;
         std::vector<Grid> grids;
+        std::vector<Grid> classGrids;
         std::vector<ListMark> lists;
     };
     struct Best
@@ -136,6 +142,8 @@ private:
     bool matchesLists(Set set) const;
     void build(Set set);
     void buildGrid(Grid& grid);
+    void buildClassGrids(SetIndex& index);
+    static int classSlotOf(int shipClass);
     void searchTail(Set set, const Filter& filter, const Ogre::Vector3& point, Best& best) const;
     void searchGrid(const Grid& grid, const Filter& filter, const Ogre::Vector3& point, float limitSquared,
                     Best& best) const;
