@@ -17,6 +17,7 @@
 #include "world/Gate.h"
 #include "world/PhysicsWorld.h"
 #include "world/Placeholders.h"
+#include "world/SpatialIndex.h"
 #include "world/Planet.h"
 #include "world/Sun.h"
 #include "world/WorldEvents.h"
@@ -67,6 +68,8 @@ void WorldManager::update(float dt)
     if (gameState && gameState->isPaused())
         return;
     clock += dt;
+    // Until the ships are done nothing moves but by joining or leaving a list: the grid may answer.
+    spatialIndex->open();
     // Suns and planets leave the world only through clearing.
     for (PhysicalObject* sun : suns)
         static_cast<Sun*>(sun)->update(dt);
@@ -80,6 +83,7 @@ void WorldManager::update(float dt)
     });
     updateGates(dt);
     updateAndRemove(ships, dt);
+    spatialIndex->close();
     updateGateTransits(dt);
     updateProjectiles(dt);
     updateMissiles(dt);
@@ -108,6 +112,7 @@ void WorldManager::updateAndRemove(ObjectList& list, float dt, bool (*update)(Ph
         [this, &list](PhysicalObject* object) {
             removeFromWorld(object, false, false);
             takeOut(list, object, pass);
+            spatialIndex->erased(object);
             delete object;
         });
 }
@@ -156,6 +161,7 @@ void WorldManager::updateMissiles(float dt)
 void WorldManager::returnMissileToPool(MissilePool& pool, Missile* missile)
 {
     takeOut(pool.active, missile, pass);
+    spatialIndex->erased(missile);
     // A waiting missile must not keep pointers to objects that may be deleted before its next launch.
     missile->setLauncher(nullptr);
     missile->clearTarget();
@@ -191,6 +197,9 @@ void WorldManager::forgetObject(PhysicalObject* object)
 
 void WorldManager::forgetObject(PhysicalObject* object, bool bLeavesWorld)
 {
+    // One that stays may have changed sides: the grid's groups by side are built anew.
+    if (!bLeavesWorld)
+        spatialIndex->invalidate();
     // Ships in gate transit still hold their targets: they let go like the others. Only an object that
     // really leaves takes its launched fighters with it; one that changes sides or enters a gate does
     // not. Index by index: a dying ship may release the ships it carried into the list.
@@ -266,7 +275,10 @@ bool WorldManager::takeOutOfWorld(PhysicalObject* object)
     for (ObjectList* list : {&suns, &planets, &stations, &gates, &asteroidBases, &ships, &shipsInGateTransit,
                              &cargoPods, &asteroids, &debris})
         if (takeOut(*list, object, pass))
+        {
+            spatialIndex->erased(object);
             return true;
+        }
     return false;
 }
 

@@ -15,6 +15,7 @@
 #include "data/ShipDefinition.h"
 #include "ships/Ship.h"
 #include "world/Gate.h"
+#include "world/SpatialIndex.h"
 #include "world/WorldEvents.h"
 
 namespace {
@@ -49,6 +50,7 @@ bool WorldManager::enterGate(Ship* ship, Gate* gate)
         // The frame's walk over the ships (when one is under way) keeps its place.
         const std::ptrdiff_t place = found - ships.begin();
         ships.erase(found);
+        spatialIndex->erased(ship);
         if (pass.list == &ships)
         {
             if (place < pass.count)

@@ -35,6 +35,7 @@
 #include "world/Gate.h"
 #include "world/PhysicsWorld.h"
 #include "world/PlaceholderKinds.h"
+#include "world/SpatialIndex.h"
 #include "world/SunKeep.h"
 #include "world/Placeholders.h"
 #include "world/WorldEvents.h"
@@ -76,6 +77,7 @@ WorldManager::WorldManager(Ogre::SceneManager* sceneManager, Ogre::SceneManager*
     : gameState(gameState), sceneManager(sceneManager), tacticalSceneManager(tacticalSceneManager)
 {
     physicsWorld = new PhysicsWorld(this, sceneManager);
+    spatialIndex = new SpatialIndex(ships, missilePools);
     particleSystemManager = ParticleEffectManager::getSingletonPtr();
     sunKeep = nullptr;
     clearMessages();
@@ -96,6 +98,7 @@ WorldManager::~WorldManager()
     explosionManager = nullptr;
     destroyRibbonTrails();
     deleteFactions();
+    delete spatialIndex;
     delete physicsWorld;
     delete sunKeepDefinition;
 }

@@ -28,6 +28,7 @@ struct MissionReward;
 struct Research;
 class ResearchManager;
 class SoundObject;
+class SpatialIndex;
 class Faction;
 class Hardpoint;
 class ParticleEffect;
@@ -234,6 +235,8 @@ public:
     std::string getMessage(int lineNumber) const;
 
     ExplosionManager* getExplosionManager() const { return explosionManager; }
+    // The grid the nearest-hostile questions use during the frame's object passes.
+    SpatialIndex& getSpatialIndex() const { return *spatialIndex; }
 
     Faction* findFaction(int factionID, bool bOrDefault) const;
     Faction* getPlayerFaction() const { return findFaction(playerFactionID, true); }
@@ -388,6 +391,7 @@ private:
     ObjectList activeMissiles() const;
     ObjectList gravityHopObjects() const;
     ObjectList buildHopChain(Ogre::Vector3 start, const Ogre::Vector3& goal) const;
+    PhysicalObject* nearestHostileShipByIndex(PhysicalObject* object, bool bOnlyTargetingMe, float range) const;
     void deleteMissilePools();
 
     void createFactions();
@@ -457,6 +461,7 @@ private:
     std::deque<MissilePool> missilePools;
     ParticleEffectManager* particleSystemManager = nullptr;
     ExplosionManager* explosionManager = nullptr;
+    SpatialIndex* spatialIndex = nullptr;
     std::array<MessageLine, 3> messageLines;
     bool bHasSunKeep = false;
     std::string shipModeBackground;

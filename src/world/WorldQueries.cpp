@@ -1,6 +1,7 @@
 // The world's questions about its objects: nearest, ordered and smallest, hostile ships, missiles,
 // stations and bases, asteroids to mine, targets by category, and gravity-drive hops.
 #include <algorithm>
+#include <limits>
 
 #include "common/Faction.h"
 #include "world/WorldEvents.h"
@@ -8,6 +9,7 @@
 #include "world/PhysicalObject.h"
 #include "world/PlaceholderKinds.h"
 #include "world/Placeholders.h"
+#include "world/SpatialIndex.h"
 #include "world/WorldManager.h"
 
 namespace {
@@ -73,6 +75,28 @@ bool ofFaction(const PhysicalObject* object, const Faction* faction)
 float distance(const PhysicalObject* a, const Ogre::Vector3& point)
 {
     return a->getPosition().distance(point);
+}
+
+constexpr float UNBOUNDED = std::numeric_limits<float>::infinity();
+
+// While the frame's grid is open it answers; else (and, for tests, beside it) the lists are walked.
+template <typename Indexed, typename Walked>
+PhysicalObject* answer(SpatialIndex& index, Indexed indexed, Walked walked)
+{
+    if (!index.isOpen())
+        return walked();
+    PhysicalObject* found = indexed();
+    if (index.isSelfCheck())
+        index.countCheck(found == walked());
+    return found;
+}
+
+SpatialIndex::Filter hostileFilter(const Faction* faction, const PhysicalObject* targeting = nullptr)
+{
+    SpatialIndex::Filter filter;
+    filter.hostileTo = faction;
+    filter.targeting = targeting;
+    return filter;
 }
 
 } // namespace
@@ -188,21 +212,60 @@ WorldManager::ObjectList WorldManager::hostileCandidates(PhysicalObject* object,
     return candidates;
 }
 
+PhysicalObject* WorldManager::nearestHostileShipByIndex(PhysicalObject* object, bool bOnlyTargetingMe,
+                                                        float range) const
+{
+    const Faction* faction = object->getFaction();
+    const Ogre::Vector3 here = object->getPosition();
+    // The few stations are walked; they come after the ships, so a ship as near as the nearest one wins.
+    PhysicalObject* station = nullptr;
+    float stationDistance = 0.0f;
+    for (PhysicalObject* candidate : stations)
+    {
+        if (!hostileTo(candidate, faction) || (bOnlyTargetingMe && candidate->getTarget() != object))
+            continue;
+        const float d = candidate->getPosition().squaredDistance(here);
+        if (!station || d < stationDistance)
+        {
+            station = candidate;
+            stationDistance = d;
+        }
+    }
+    float limit = range * range;
+    if (station && stationDistance < limit)
+        limit = stationDistance;
+    const SpatialIndex::Hit ship = spatialIndex->nearest(
+        SpatialIndex::SHIPS, hostileFilter(faction, bOnlyTargetingMe ? object : nullptr), here, limit);
+    return ship.object && (!station || ship.squaredDistance <= stationDistance) ? ship.object : station;
+}
+
 PhysicalObject* WorldManager::nearestHostileShip(PhysicalObject* object, bool bOnlyTargetingMe) const
 {
     if (!object)
         return nullptr;
-    ObjectList candidates = hostileCandidates(object, bOnlyTargetingMe);
-    return nearestInList(candidates, object->getPosition());
+    return answer(
+        *spatialIndex, [&] { return nearestHostileShipByIndex(object, bOnlyTargetingMe, UNBOUNDED); },
+        [&] {
+            ObjectList candidates = hostileCandidates(object, bOnlyTargetingMe);
+            return nearestInList(candidates, object->getPosition());
+        });
 }
 
 PhysicalObject* WorldManager::nearestHostileShipInRange(PhysicalObject* object, float range) const
 {
     if (!object)
         return nullptr;
-    ObjectList candidates = hostileCandidates(object, false);
-    PhysicalObject* nearest = nearestInList(candidates, object->getPosition());
-    return nearest && distance(nearest, object->getPosition()) < range ? nearest : nullptr;
+    const Ogre::Vector3 here = object->getPosition();
+    const auto inRange = [&here, range](PhysicalObject* nearest) {
+        return nearest && distance(nearest, here) < range ? nearest : nullptr;
+    };
+    // Beyond the range the grid may stop at another object than the walk's nearest: both are out of range.
+    return answer(
+        *spatialIndex, [&] { return inRange(nearestHostileShipByIndex(object, false, range)); },
+        [&] {
+            ObjectList candidates = hostileCandidates(object, false);
+            return inRange(nearestInList(candidates, here));
+        });
 }
 
 PhysicalObject* WorldManager::nearestHostileMissile(PhysicalObject* object, bool bOnlyTargetingMe) const
@@ -212,16 +275,32 @@ PhysicalObject* WorldManager::nearestHostileMissile(PhysicalObject* object, bool
     // Only a hostile faction's missile is a threat: point defence must not shoot down allies' or
     // neutrals' missiles.
     const Faction* faction = object->getFaction();
-    ObjectList missiles = select(activeMissiles(), [object, faction, bOnlyTargetingMe](PhysicalObject* missile) {
-        return hostileTo(missile, faction) && (!bOnlyTargetingMe || missile->getTarget() == object);
-    });
-    return nearestInList(missiles, object->getPosition());
+    return answer(
+        *spatialIndex,
+        [&] {
+            return spatialIndex
+                ->nearest(SpatialIndex::MISSILES, hostileFilter(faction, bOnlyTargetingMe ? object : nullptr),
+                          object->getPosition(), UNBOUNDED)
+                .object;
+        },
+        [&] {
+            ObjectList missiles =
+                select(activeMissiles(), [object, faction, bOnlyTargetingMe](PhysicalObject* missile) {
+                    return hostileTo(missile, faction) && (!bOnlyTargetingMe || missile->getTarget() == object);
+                });
+            return nearestInList(missiles, object->getPosition());
+        });
 }
 
 PhysicalObject* WorldManager::nearestShipHostileTo(Faction* faction, const Ogre::Vector3& point) const
 {
-    ObjectList hostile = select(ships, [faction](PhysicalObject* ship) { return hostileTo(ship, faction); });
-    return nearestInList(hostile, point);
+    return answer(
+        *spatialIndex,
+        [&] { return spatialIndex->nearest(SpatialIndex::SHIPS, hostileFilter(faction), point, UNBOUNDED).object; },
+        [&] {
+            ObjectList hostile = select(ships, [faction](PhysicalObject* ship) { return hostileTo(ship, faction); });
+            return nearestInList(hostile, point);
+        });
 }
 
 WorldManager::ObjectList WorldManager::getBuiltStations(Faction* faction, bool bHostileOnly) const
@@ -286,18 +365,29 @@ PhysicalObject* WorldManager::findTargetByCategories(PhysicalObject* object, con
         return nullptr;
     Faction* faction = object->getFaction();
     const Ogre::Vector3 here = object->getPosition();
+    const auto inRange = [&here, range](PhysicalObject* nearest) {
+        return nearest && distance(nearest, here) < range ? nearest : nullptr;
+    };
     for (int code : codes)
     {
         PhysicalObject* nearest = nullptr;
         if (code == CATEGORY_STATIONS)
         {
             ObjectList candidates = getBuiltStations(faction, true);
-            nearest = nearestInList(candidates, here);
+            nearest = inRange(nearestInList(candidates, here));
         }
         else
-            nearest = nearestHostileShipOfClass(ships, code, faction, here);
+            nearest = answer(
+                *spatialIndex,
+                [&] {
+                    SpatialIndex::Filter filter = hostileFilter(faction);
+                    filter.bOfClass = true;
+                    filter.shipClass = code;
+                    return inRange(spatialIndex->nearest(SpatialIndex::SHIPS, filter, here, range * range).object);
+                },
+                [&] { return inRange(nearestHostileShipOfClass(ships, code, faction, here)); });
         // A category whose nearest is out of range is passed over, even when a later one is nearer.
-        if (nearest && distance(nearest, here) < range)
+        if (nearest)
             return nearest;
     }
     return nullptr;
