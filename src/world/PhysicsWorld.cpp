@@ -328,12 +328,13 @@ void PhysicsWorld::removeBody(PhysicalObject* object)
         eraseBody(entry);
 }
 
-void PhysicsWorld::addCollisionObject(PhysicsObject* owner, btCollisionObject* object, btCollisionShape* ownedShape)
+void PhysicsWorld::addCollisionObject(PhysicsObject* owner, btCollisionObject* object, btCollisionShape* ownedShape,
+                                      int filterGroup)
 {
     object->setActivationState(DISABLE_DEACTIVATION);
     object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     object->setUserPointer(owner);
-    dynamicsWorld->addCollisionObject(object, 1, -1);
+    dynamicsWorld->addCollisionObject(object, filterGroup, -1);
     dynamicsWorld->forgetClosingPass();
     volumeEntries.push_back({owner, object, ownedShape});
 }
@@ -348,7 +349,7 @@ btCollisionObject* PhysicsWorld::addVolume(PhysicsObject* volume, float x, float
     start.setIdentity();
     start.setOrigin(btVector3(10000 + std::rand() % 20000, 10000 + std::rand() % 20000, 10000 + std::rand() % 20000));
     object->setWorldTransform(start);
-    addCollisionObject(volume, object, shape);
+    addCollisionObject(volume, object, shape, btBroadphaseProxy::DefaultFilter);
     return object;
 }
 
@@ -367,10 +368,11 @@ btCollisionObject* PhysicsWorld::addShieldVolume(PhysicsObject* shield, Ogre::En
         start.setRotation(toBullet(entity->getParentSceneNode()->_getDerivedOrientation()));
     }
     object->setWorldTransform(start);
-    addCollisionObject(shield, object, nullptr);
-    // Before the broadphase's next pass makes any pair of it. Shots still find it: ray tests read the
-    // mask, which stays open.
-    object->getBroadphaseHandle()->m_collisionFilterGroup |= collisiongroups::SILENT_VOLUME;
+    // Silent from its first moment: the broadphase pairs a new object with everything it overlaps as it
+    // is added (its own ship, which the shield wraps, above all), and a pair once made stays for as long
+    // as the two overlap, whatever the group says later. Shots still find it: ray tests read the mask,
+    // which stays open.
+    addCollisionObject(shield, object, nullptr, btBroadphaseProxy::DefaultFilter | collisiongroups::SILENT_VOLUME);
     return object;
 }
 
