@@ -94,17 +94,52 @@ struct SkipSilentVolumes : btOverlapFilterCallback
 
 SkipSilentVolumes silentVolumeFilter;
 
+// Bullet's dispatcher, which can pass over the pairs of two objects that have not changed since the last
+// pass and already hold their contacts from it (a pair without an algorithm is new since then).
+class KeepingDispatcher : public btCollisionDispatcher
+{
+public:
+    explicit KeepingDispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration)
+    {
+        setNearCallback(&KeepingDispatcher::nearCallback);
+    }
+
+    // Flags by place in the world's object array; null while every pair goes through the narrow phase.
+    const std::vector<char>* unchanged = nullptr;
+
+private:
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+    {
+        const auto& self = static_cast<const KeepingDispatcher&>(dispatcher);
+        if (self.unchanged && pair.m_algorithm)
+        {
+            const std::vector<char>& kept = *self.unchanged;
+            const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            if (kept[static_cast<size_t>(a->getWorldArrayIndex())] && kept[static_cast<size_t>(b->getWorldArrayIndex())])
+                return;
+        }
+        defaultNearCallback(pair, dispatcher, info);
+    }
+};
+
 } // namespace
 
 // Bullet's world with one saving. Every step ends with a collision pass of our own (its contacts are the
-// ones the game hears of); the next step then opens with Bullet's pass over the very same transforms,
-// which can only find the same contacts again. When nothing that pass reads has changed since ours (no
-// object moved, turned, changed shape, filter or activation, and none came or went), it is skipped and
-// the solver works on the contacts our pass left. Anything else runs the full pass as Bullet would.
+// ones the game hears of); the next step then opens with Bullet's pass, which for every object that has
+// not changed since ours (not moved, turned, given another shape, filter or activation; between steps the
+// game changes velocities, not places) can only find what ours found. So that pass keeps the bounds and
+// the contacts our pass left for such objects, and works out afresh only the objects that changed, came
+// or went, and every pair that holds one of them or is new. An object that changed goes through Bullet's
+// own bounds update and narrow phase, as it would without the saving.
 class PhysicsWorld::DynamicsWorld : public btDiscreteDynamicsWorld
 {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    DynamicsWorld(KeepingDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                  btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), keeping(dispatcher)
+    {
+    }
 
     // The full pass after a step; remembers what it saw.
     void closingPass()
@@ -113,15 +148,39 @@ public:
         remember();
     }
 
-    // An object came or went: the next pass runs in full.
-    void forgetClosingPass() { closingPassCurrent = false; }
-
     void performDiscreteCollisionDetection() override
     {
-        const bool reuse = closingPassCurrent && unchangedSinceClosingPass();
+        const bool reuse = closingPassCurrent && markUnchanged();
         closingPassCurrent = false;
-        if (!reuse)
-            btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+        reusing = reuse;
+        keeping->unchanged = reuse ? &unchanged : nullptr;
+        btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+        keeping->unchanged = nullptr;
+        reusing = false;
+    }
+
+    void updateAabbs() override
+    {
+        if (!reusing)
+        {
+            btDiscreteDynamicsWorld::updateAabbs();
+            return;
+        }
+        btBroadphaseInterface* broadphase = getBroadphase();
+        for (int i = 0; i < m_collisionObjects.size(); ++i)
+        {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (!unchanged[static_cast<size_t>(i)])
+            {
+                if (m_forceUpdateAllAabbs || object->isActive())
+                    updateSingleAabb(object);
+                continue;
+            }
+            // The bounds stay as our pass left them. Telling the broadphase so still counts as a touch,
+            // which keeps a moving object among the moving ones instead of filing it with the resting.
+            btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            broadphase->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_dispatcher1);
+        }
     }
 
 private:
@@ -149,28 +208,42 @@ private:
                a.activation == b.activation && a.filterGroup == b.filterGroup && a.filterMask == b.filterMask;
     }
 
+    // Each object keeps its place in the list of what our pass saw: objects that come and go between
+    // passes move others about in Bullet's own array.
     void remember()
     {
         const btCollisionObjectArray& objects = getCollisionObjectArray();
         seen.resize(static_cast<size_t>(objects.size()));
         for (int i = 0; i < objects.size(); ++i)
+        {
             seen[static_cast<size_t>(i)] = look(objects[i]);
+            objects[i]->setUserIndex3(i);
+        }
         closingPassCurrent = true;
     }
 
-    bool unchangedSinceClosingPass() const
+    // Marks, by place in the object array, the objects as our pass saw them; false when none is. An
+    // object added since has no place in the list, or one of another object.
+    bool markUnchanged()
     {
         const btCollisionObjectArray& objects = getCollisionObjectArray();
-        if (static_cast<size_t>(objects.size()) != seen.size())
-            return false;
+        unchanged.assign(static_cast<size_t>(objects.size()), 0);
+        bool any = false;
         for (int i = 0; i < objects.size(); ++i)
-            if (!same(seen[static_cast<size_t>(i)], look(objects[i])))
-                return false;
-        return true;
+        {
+            const int place = objects[i]->getUserIndex3();
+            if (place >= 0 && static_cast<size_t>(place) < seen.size() &&
+                same(seen[static_cast<size_t>(place)], look(objects[i])))
+                unchanged[static_cast<size_t>(i)] = 1, any = true;
+        }
+        return any;
     }
 
+    KeepingDispatcher* keeping;
     std::vector<Seen> seen;
+    std::vector<char> unchanged;
     bool closingPassCurrent = false;
+    bool reusing = false;
 };
 
 PhysicsWorld::PhysicsWorld(WorldManager* worldManager, Ogre::SceneManager* sceneManager)
@@ -182,9 +255,10 @@ PhysicsWorld::PhysicsWorld(WorldManager* worldManager, Ogre::SceneManager* scene
     info.m_defaultMaxPersistentManifoldPoolSize = 4096;
     info.m_defaultMaxCollisionAlgorithmPoolSize = 4096;
     collisionConfiguration = new btDefaultCollisionConfiguration(info);
-    dispatcher = new btCollisionDispatcher(collisionConfiguration);
+    auto* keepingDispatcher = new KeepingDispatcher(collisionConfiguration);
+    dispatcher = keepingDispatcher;
     solver = new btSequentialImpulseConstraintSolver();
-    dynamicsWorld = new DynamicsWorld(dispatcher, broadphase, solver, collisionConfiguration);
+    dynamicsWorld = new DynamicsWorld(keepingDispatcher, broadphase, solver, collisionConfiguration);
     dynamicsWorld->setGravity(btVector3(0, 0, 0));
     // Nodes show where bodies are now, not one fixed step back: game rules read positions from nodes.
     dynamicsWorld->setLatencyMotionStateInterpolation(false);
@@ -301,7 +375,6 @@ btRigidBody* PhysicsWorld::finishBody(PhysicalObject* object, btCollisionShape* 
     if (noResponse)
         body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     dynamicsWorld->addRigidBody(body);
-    dynamicsWorld->forgetClosingPass();
     body->setUserPointer(static_cast<PhysicsObject*>(object));
     body->setActivationState(DISABLE_DEACTIVATION);
     bodyEntries.push_back({object, motionState, body, ownedShape});
@@ -313,7 +386,6 @@ void PhysicsWorld::eraseBody(std::vector<BodyEntry>::iterator entry)
     if (!entry->motionState->keepsSpin())
         --followerCount;
     dynamicsWorld->removeRigidBody(entry->body);
-    dynamicsWorld->forgetClosingPass();
     delete entry->body;
     delete entry->motionState;
     deleteCollisionShape(entry->ownedShape);
@@ -335,7 +407,6 @@ void PhysicsWorld::addCollisionObject(PhysicsObject* owner, btCollisionObject* o
     object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     object->setUserPointer(owner);
     dynamicsWorld->addCollisionObject(object, filterGroup, -1);
-    dynamicsWorld->forgetClosingPass();
     volumeEntries.push_back({owner, object, ownedShape});
 }
 
@@ -383,7 +454,6 @@ void PhysicsWorld::removeVolume(PhysicsObject* volume)
     if (entry == volumeEntries.end())
         return;
     dynamicsWorld->removeCollisionObject(entry->collisionObject);
-    dynamicsWorld->forgetClosingPass();
     delete entry->collisionObject;
     deleteCollisionShape(entry->ownedShape);
     volumeEntries.erase(entry);
