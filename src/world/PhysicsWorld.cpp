@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <OgreEntity.h>
 #include <OgreMesh.h>
@@ -172,7 +173,9 @@ public:
             btCollisionObject* object = m_collisionObjects[i];
             if (!unchanged[static_cast<size_t>(i)])
             {
-                if (m_forceUpdateAllAabbs || object->isActive())
+                if (isSilent(object))
+                    updateSilentAabb(object);
+                else if (m_forceUpdateAllAabbs || object->isActive())
                     updateSingleAabb(object);
                 continue;
             }
@@ -184,6 +187,29 @@ public:
     }
 
 private:
+    static bool isSilent(const btCollisionObject* object)
+    {
+        return (object->getBroadphaseHandle()->m_collisionFilterGroup & collisiongroups::SILENT_VOLUME) != 0;
+    }
+
+    // A silent volume (a shield, moved with its ship every frame) never pairs, so its bounds serve ray
+    // tests alone, which test the shape itself inside them. Refiled with the bounds it had, a moving
+    // shield would cost the broadphase a search for pairs every frame; filed with room to move (a
+    // quarter of its size each way) it is searched again only once it leaves that room.
+    void updateSilentAabb(btCollisionObject* object)
+    {
+        btVector3 low, high;
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), low, high);
+        auto* proxy = static_cast<btDbvtProxy*>(object->getBroadphaseHandle());
+        if (proxy->leaf && proxy->leaf->volume.Contain(btDbvtVolume::FromMM(low, high)))
+        {
+            getBroadphase()->setAabb(proxy, low, high, m_dispatcher1);
+            return;
+        }
+        const btVector3 room = (high - low) * btScalar(0.25);
+        getBroadphase()->setAabb(proxy, low - room, high + room, m_dispatcher1);
+    }
+
     // What a collision pass reads of one object.
     struct Seen
     {
