@@ -132,7 +132,8 @@ private:
 // game changes velocities, not places) can only find what ours found. So that pass keeps the bounds and
 // the contacts our pass left for such objects, and works out afresh only the objects that changed, came
 // or went, and every pair that holds one of them or is new. An object that changed goes through Bullet's
-// own bounds update and narrow phase, as it would without the saving.
+// own bounds update and narrow phase, as it would without the saving. When nothing changed at all (objects
+// only went), the pass is left out whole.
 class PhysicsWorld::DynamicsWorld : public btDiscreteDynamicsWorld
 {
 public:
@@ -151,8 +152,12 @@ public:
 
     void performDiscreteCollisionDetection() override
     {
-        const bool reuse = closingPassCurrent && markUnchanged();
+        const size_t kept = closingPassCurrent ? markUnchanged() : 0;
         closingPassCurrent = false;
+        // Nothing changed at all: the pass could only repeat ours, bounds and broadphase included.
+        if (kept > 0 && kept == unchanged.size())
+            return;
+        const bool reuse = kept > 0;
         reusing = reuse;
         keeping->unchanged = reuse ? &unchanged : nullptr;
         btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
@@ -248,21 +253,21 @@ private:
         closingPassCurrent = true;
     }
 
-    // Marks, by place in the object array, the objects as our pass saw them; false when none is. An
-    // object added since has no place in the list, or one of another object.
-    bool markUnchanged()
+    // Marks, by place in the object array, the objects as our pass saw them, and counts them. An object
+    // added since has no place in the list, or one of another object.
+    size_t markUnchanged()
     {
         const btCollisionObjectArray& objects = getCollisionObjectArray();
         unchanged.assign(static_cast<size_t>(objects.size()), 0);
-        bool any = false;
+        size_t count = 0;
         for (int i = 0; i < objects.size(); ++i)
         {
             const int place = objects[i]->getUserIndex3();
             if (place >= 0 && static_cast<size_t>(place) < seen.size() &&
                 same(seen[static_cast<size_t>(place)], look(objects[i])))
-                unchanged[static_cast<size_t>(i)] = 1, any = true;
+                unchanged[static_cast<size_t>(i)] = 1, ++count;
         }
-        return any;
+        return count;
     }
 
     KeepingDispatcher* keeping;
