@@ -143,6 +143,20 @@ public:
     {
     }
 
+    using btDiscreteDynamicsWorld::addRigidBody;
+
+    // A new object is no object our pass saw, whatever its memory held before.
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override
+    {
+        object->setUserIndex3(-1);
+        btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    }
+    void addRigidBody(btRigidBody* body) override
+    {
+        body->setUserIndex3(-1);
+        btDiscreteDynamicsWorld::addRigidBody(body);
+    }
+
     // The full pass after a step; remembers what it saw.
     void closingPass()
     {
