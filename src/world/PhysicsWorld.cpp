@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <OgreEntity.h>
 #include <OgreMesh.h>
@@ -94,17 +95,67 @@ struct SkipSilentVolumes : btOverlapFilterCallback
 
 SkipSilentVolumes silentVolumeFilter;
 
+// Bullet's dispatcher, which can pass over the pairs of two objects that have not changed since the last
+// pass and already hold their contacts from it (a pair without an algorithm is new since then).
+class KeepingDispatcher : public btCollisionDispatcher
+{
+public:
+    explicit KeepingDispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration)
+    {
+        setNearCallback(&KeepingDispatcher::nearCallback);
+    }
+
+    // Flags by place in the world's object array; null while every pair goes through the narrow phase.
+    const std::vector<char>* unchanged = nullptr;
+
+private:
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+    {
+        const auto& self = static_cast<const KeepingDispatcher&>(dispatcher);
+        if (self.unchanged && pair.m_algorithm)
+        {
+            const std::vector<char>& kept = *self.unchanged;
+            const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            if (kept[static_cast<size_t>(a->getWorldArrayIndex())] && kept[static_cast<size_t>(b->getWorldArrayIndex())])
+                return;
+        }
+        defaultNearCallback(pair, dispatcher, info);
+    }
+};
+
 } // namespace
 
 // Bullet's world with one saving. Every step ends with a collision pass of our own (its contacts are the
-// ones the game hears of); the next step then opens with Bullet's pass over the very same transforms,
-// which can only find the same contacts again. When nothing that pass reads has changed since ours (no
-// object moved, turned, changed shape, filter or activation, and none came or went), it is skipped and
-// the solver works on the contacts our pass left. Anything else runs the full pass as Bullet would.
+// ones the game hears of); the next step then opens with Bullet's pass, which for every object that has
+// not changed since ours (not moved, turned, given another shape, filter or activation; between steps the
+// game changes velocities, not places) can only find what ours found. So that pass keeps the bounds and
+// the contacts our pass left for such objects, and works out afresh only the objects that changed, came
+// or went, and every pair that holds one of them or is new. An object that changed goes through Bullet's
+// own bounds update and narrow phase, as it would without the saving. When nothing changed at all (objects
+// only went), the pass is left out whole.
 class PhysicsWorld::DynamicsWorld : public btDiscreteDynamicsWorld
 {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    DynamicsWorld(KeepingDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                  btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), keeping(dispatcher)
+    {
+    }
+
+    using btDiscreteDynamicsWorld::addRigidBody;
+
+    // A new object is no object our pass saw, whatever its memory held before.
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override
+    {
+        object->setUserIndex3(-1);
+        btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    }
+    void addRigidBody(btRigidBody* body) override
+    {
+        body->setUserIndex3(-1);
+        btDiscreteDynamicsWorld::addRigidBody(body);
+    }
 
     // The full pass after a step; remembers what it saw.
     void closingPass()
@@ -113,18 +164,71 @@ public:
         remember();
     }
 
-    // An object came or went: the next pass runs in full.
-    void forgetClosingPass() { closingPassCurrent = false; }
-
     void performDiscreteCollisionDetection() override
     {
-        const bool reuse = closingPassCurrent && unchangedSinceClosingPass();
+        const size_t kept = closingPassCurrent ? markUnchanged() : 0;
         closingPassCurrent = false;
-        if (!reuse)
-            btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+        // Nothing changed at all: the pass could only repeat ours, bounds and broadphase included.
+        if (kept > 0 && kept == unchanged.size())
+            return;
+        const bool reuse = kept > 0;
+        reusing = reuse;
+        keeping->unchanged = reuse ? &unchanged : nullptr;
+        btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+        keeping->unchanged = nullptr;
+        reusing = false;
+    }
+
+    void updateAabbs() override
+    {
+        if (!reusing)
+        {
+            btDiscreteDynamicsWorld::updateAabbs();
+            return;
+        }
+        btBroadphaseInterface* broadphase = getBroadphase();
+        for (int i = 0; i < m_collisionObjects.size(); ++i)
+        {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (!unchanged[static_cast<size_t>(i)])
+            {
+                if (isSilent(object))
+                    updateSilentAabb(object);
+                else if (m_forceUpdateAllAabbs || object->isActive())
+                    updateSingleAabb(object);
+                continue;
+            }
+            // The bounds stay as our pass left them. Telling the broadphase so still counts as a touch,
+            // which keeps a moving object among the moving ones instead of filing it with the resting.
+            btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            broadphase->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_dispatcher1);
+        }
     }
 
 private:
+    static bool isSilent(const btCollisionObject* object)
+    {
+        return (object->getBroadphaseHandle()->m_collisionFilterGroup & collisiongroups::SILENT_VOLUME) != 0;
+    }
+
+    // A silent volume (a shield, moved with its ship every frame) never pairs, so its bounds serve ray
+    // tests alone, which test the shape itself inside them. Refiled with the bounds it had, a moving
+    // shield would cost the broadphase a search for pairs every frame; filed with room to move (a
+    // quarter of its size each way) it is searched again only once it leaves that room.
+    void updateSilentAabb(btCollisionObject* object)
+    {
+        btVector3 low, high;
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), low, high);
+        auto* proxy = static_cast<btDbvtProxy*>(object->getBroadphaseHandle());
+        if (proxy->leaf && proxy->leaf->volume.Contain(btDbvtVolume::FromMM(low, high)))
+        {
+            getBroadphase()->setAabb(proxy, low, high, m_dispatcher1);
+            return;
+        }
+        const btVector3 room = (high - low) * btScalar(0.25);
+        getBroadphase()->setAabb(proxy, low - room, high + room, m_dispatcher1);
+    }
+
     // What a collision pass reads of one object.
     struct Seen
     {
@@ -149,28 +253,42 @@ private:
                a.activation == b.activation && a.filterGroup == b.filterGroup && a.filterMask == b.filterMask;
     }
 
+    // Each object keeps its place in the list of what our pass saw: objects that come and go between
+    // passes move others about in Bullet's own array.
     void remember()
     {
         const btCollisionObjectArray& objects = getCollisionObjectArray();
         seen.resize(static_cast<size_t>(objects.size()));
         for (int i = 0; i < objects.size(); ++i)
+        {
             seen[static_cast<size_t>(i)] = look(objects[i]);
+            objects[i]->setUserIndex3(i);
+        }
         closingPassCurrent = true;
     }
 
-    bool unchangedSinceClosingPass() const
+    // Marks, by place in the object array, the objects as our pass saw them, and counts them. An object
+    // added since has no place in the list, or one of another object.
+    size_t markUnchanged()
     {
         const btCollisionObjectArray& objects = getCollisionObjectArray();
-        if (static_cast<size_t>(objects.size()) != seen.size())
-            return false;
+        unchanged.assign(static_cast<size_t>(objects.size()), 0);
+        size_t count = 0;
         for (int i = 0; i < objects.size(); ++i)
-            if (!same(seen[static_cast<size_t>(i)], look(objects[i])))
-                return false;
-        return true;
+        {
+            const int place = objects[i]->getUserIndex3();
+            if (place >= 0 && static_cast<size_t>(place) < seen.size() &&
+                same(seen[static_cast<size_t>(place)], look(objects[i])))
+                unchanged[static_cast<size_t>(i)] = 1, ++count;
+        }
+        return count;
     }
 
+    KeepingDispatcher* keeping;
     std::vector<Seen> seen;
+    std::vector<char> unchanged;
     bool closingPassCurrent = false;
+    bool reusing = false;
 };
 
 PhysicsWorld::PhysicsWorld(WorldManager* worldManager, Ogre::SceneManager* sceneManager)
@@ -182,9 +300,10 @@ PhysicsWorld::PhysicsWorld(WorldManager* worldManager, Ogre::SceneManager* scene
     info.m_defaultMaxPersistentManifoldPoolSize = 4096;
     info.m_defaultMaxCollisionAlgorithmPoolSize = 4096;
     collisionConfiguration = new btDefaultCollisionConfiguration(info);
-    dispatcher = new btCollisionDispatcher(collisionConfiguration);
+    auto* keepingDispatcher = new KeepingDispatcher(collisionConfiguration);
+    dispatcher = keepingDispatcher;
     solver = new btSequentialImpulseConstraintSolver();
-    dynamicsWorld = new DynamicsWorld(dispatcher, broadphase, solver, collisionConfiguration);
+    dynamicsWorld = new DynamicsWorld(keepingDispatcher, broadphase, solver, collisionConfiguration);
     dynamicsWorld->setGravity(btVector3(0, 0, 0));
     // Nodes show where bodies are now, not one fixed step back: game rules read positions from nodes.
     dynamicsWorld->setLatencyMotionStateInterpolation(false);
@@ -301,7 +420,6 @@ btRigidBody* PhysicsWorld::finishBody(PhysicalObject* object, btCollisionShape* 
     if (noResponse)
         body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     dynamicsWorld->addRigidBody(body);
-    dynamicsWorld->forgetClosingPass();
     body->setUserPointer(static_cast<PhysicsObject*>(object));
     body->setActivationState(DISABLE_DEACTIVATION);
     bodyEntries.push_back({object, motionState, body, ownedShape});
@@ -313,7 +431,6 @@ void PhysicsWorld::eraseBody(std::vector<BodyEntry>::iterator entry)
     if (!entry->motionState->keepsSpin())
         --followerCount;
     dynamicsWorld->removeRigidBody(entry->body);
-    dynamicsWorld->forgetClosingPass();
     delete entry->body;
     delete entry->motionState;
     deleteCollisionShape(entry->ownedShape);
@@ -328,13 +445,13 @@ void PhysicsWorld::removeBody(PhysicalObject* object)
         eraseBody(entry);
 }
 
-void PhysicsWorld::addCollisionObject(PhysicsObject* owner, btCollisionObject* object, btCollisionShape* ownedShape)
+void PhysicsWorld::addCollisionObject(PhysicsObject* owner, btCollisionObject* object, btCollisionShape* ownedShape,
+                                      int filterGroup)
 {
     object->setActivationState(DISABLE_DEACTIVATION);
     object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     object->setUserPointer(owner);
-    dynamicsWorld->addCollisionObject(object, 1, -1);
-    dynamicsWorld->forgetClosingPass();
+    dynamicsWorld->addCollisionObject(object, filterGroup, -1);
     volumeEntries.push_back({owner, object, ownedShape});
 }
 
@@ -348,7 +465,7 @@ btCollisionObject* PhysicsWorld::addVolume(PhysicsObject* volume, float x, float
     start.setIdentity();
     start.setOrigin(btVector3(10000 + std::rand() % 20000, 10000 + std::rand() % 20000, 10000 + std::rand() % 20000));
     object->setWorldTransform(start);
-    addCollisionObject(volume, object, shape);
+    addCollisionObject(volume, object, shape, btBroadphaseProxy::DefaultFilter);
     return object;
 }
 
@@ -367,10 +484,11 @@ btCollisionObject* PhysicsWorld::addShieldVolume(PhysicsObject* shield, Ogre::En
         start.setRotation(toBullet(entity->getParentSceneNode()->_getDerivedOrientation()));
     }
     object->setWorldTransform(start);
-    addCollisionObject(shield, object, nullptr);
-    // Before the broadphase's next pass makes any pair of it. Shots still find it: ray tests read the
-    // mask, which stays open.
-    object->getBroadphaseHandle()->m_collisionFilterGroup |= collisiongroups::SILENT_VOLUME;
+    // Silent from its first moment: the broadphase pairs a new object with everything it overlaps as it
+    // is added (its own ship, which the shield wraps, above all), and a pair once made stays for as long
+    // as the two overlap, whatever the group says later. Shots still find it: ray tests read the mask,
+    // which stays open.
+    addCollisionObject(shield, object, nullptr, btBroadphaseProxy::DefaultFilter | collisiongroups::SILENT_VOLUME);
     return object;
 }
 
@@ -381,7 +499,6 @@ void PhysicsWorld::removeVolume(PhysicsObject* volume)
     if (entry == volumeEntries.end())
         return;
     dynamicsWorld->removeCollisionObject(entry->collisionObject);
-    dynamicsWorld->forgetClosingPass();
     delete entry->collisionObject;
     deleteCollisionShape(entry->ownedShape);
     volumeEntries.erase(entry);

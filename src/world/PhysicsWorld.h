@@ -105,7 +105,8 @@ private:
 
     btRigidBody* finishBody(PhysicalObject* object, btCollisionShape* shape, btCollisionShape* ownedShape,
                             float mass, bool computeInertia, bool noResponse);
-    void addCollisionObject(PhysicsObject* owner, btCollisionObject* object, btCollisionShape* ownedShape);
+    void addCollisionObject(PhysicsObject* owner, btCollisionObject* object, btCollisionShape* ownedShape,
+                            int filterGroup);
     btCollisionShape* findCachedShape(const std::string& key) const;
     void eraseBody(std::vector<BodyEntry>::iterator entry);
     // Keeps-spin clear: the body is set from its node before the step and never spins after it.
