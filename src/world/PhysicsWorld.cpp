@@ -21,6 +21,7 @@
 #include "world/CollisionObject.h"
 #include "world/PhysicalObject.h"
 #include "world/Placeholders.h"
+#include "world/ShieldVolumes.h"
 
 namespace {
 
@@ -133,13 +134,15 @@ private:
 // the contacts our pass left for such objects, and works out afresh only the objects that changed, came
 // or went, and every pair that holds one of them or is new. An object that changed goes through Bullet's
 // own bounds update and narrow phase, as it would without the saving. When nothing changed at all (objects
-// only went), the pass is left out whole.
+// only went), the pass is left out whole. The shields, filed apart, go through the same pass for their
+// bounds: they count among the objects that changed or not, as they did when they were filed here.
 class PhysicsWorld::DynamicsWorld : public btDiscreteDynamicsWorld
 {
 public:
     DynamicsWorld(KeepingDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
-                  btCollisionConfiguration* configuration)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), keeping(dispatcher)
+                  btCollisionConfiguration* configuration, ShieldVolumes* shields)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), keeping(dispatcher),
+          shields(shields)
     {
     }
 
@@ -169,7 +172,7 @@ public:
         const size_t kept = closingPassCurrent ? markUnchanged() : 0;
         closingPassCurrent = false;
         // Nothing changed at all: the pass could only repeat ours, bounds and broadphase included.
-        if (kept > 0 && kept == unchanged.size())
+        if (kept > 0 && kept == unchanged.size() + shields->size())
             return;
         const bool reuse = kept > 0;
         reusing = reuse;
@@ -181,6 +184,7 @@ public:
 
     void updateAabbs() override
     {
+        shields->updateBounds(reusing);
         if (!reusing)
         {
             btDiscreteDynamicsWorld::updateAabbs();
@@ -192,9 +196,7 @@ public:
             btCollisionObject* object = m_collisionObjects[i];
             if (!unchanged[static_cast<size_t>(i)])
             {
-                if (isSilent(object))
-                    updateSilentAabb(object);
-                else if (m_forceUpdateAllAabbs || object->isActive())
+                if (m_forceUpdateAllAabbs || object->isActive())
                     updateSingleAabb(object);
                 continue;
             }
@@ -206,29 +208,6 @@ public:
     }
 
 private:
-    static bool isSilent(const btCollisionObject* object)
-    {
-        return (object->getBroadphaseHandle()->m_collisionFilterGroup & collisiongroups::SILENT_VOLUME) != 0;
-    }
-
-    // A silent volume (a shield, moved with its ship every frame) never pairs, so its bounds serve ray
-    // tests alone, which test the shape itself inside them. Refiled with the bounds it had, a moving
-    // shield would cost the broadphase a search for pairs every frame; filed with room to move (a
-    // quarter of its size each way) it is searched again only once it leaves that room.
-    void updateSilentAabb(btCollisionObject* object)
-    {
-        btVector3 low, high;
-        object->getCollisionShape()->getAabb(object->getWorldTransform(), low, high);
-        auto* proxy = static_cast<btDbvtProxy*>(object->getBroadphaseHandle());
-        if (proxy->leaf && proxy->leaf->volume.Contain(btDbvtVolume::FromMM(low, high)))
-        {
-            getBroadphase()->setAabb(proxy, low, high, m_dispatcher1);
-            return;
-        }
-        const btVector3 room = (high - low) * btScalar(0.25);
-        getBroadphase()->setAabb(proxy, low - room, high + room, m_dispatcher1);
-    }
-
     // What a collision pass reads of one object.
     struct Seen
     {
@@ -264,6 +243,7 @@ private:
             seen[static_cast<size_t>(i)] = look(objects[i]);
             objects[i]->setUserIndex3(i);
         }
+        shields->remember();
         closingPassCurrent = true;
     }
 
@@ -281,10 +261,11 @@ private:
                 same(seen[static_cast<size_t>(place)], look(objects[i])))
                 unchanged[static_cast<size_t>(i)] = 1, ++count;
         }
-        return count;
+        return count + shields->markUnchanged();
     }
 
     KeepingDispatcher* keeping;
+    ShieldVolumes* shields;
     std::vector<Seen> seen;
     std::vector<char> unchanged;
     bool closingPassCurrent = false;
@@ -303,12 +284,14 @@ PhysicsWorld::PhysicsWorld(WorldManager* worldManager, Ogre::SceneManager* scene
     auto* keepingDispatcher = new KeepingDispatcher(collisionConfiguration);
     dispatcher = keepingDispatcher;
     solver = new btSequentialImpulseConstraintSolver();
-    dynamicsWorld = new DynamicsWorld(keepingDispatcher, broadphase, solver, collisionConfiguration);
+    shieldVolumes = new ShieldVolumes(collisionConfiguration);
+    dynamicsWorld = new DynamicsWorld(keepingDispatcher, broadphase, solver, collisionConfiguration, shieldVolumes);
     dynamicsWorld->setGravity(btVector3(0, 0, 0));
     // Nodes show where bodies are now, not one fixed step back: game rules read positions from nodes.
     dynamicsWorld->setLatencyMotionStateInterpolation(false);
     debugDrawer = new PhysicsDebugDrawer(sceneManager, sceneManager->getRootSceneNode());
     dynamicsWorld->setDebugDrawer(debugDrawer);
+    shieldVolumes->getWorld()->setDebugDrawer(debugDrawer);
     debugDrawer->setDebugMode(debugMode);
 }
 
@@ -319,7 +302,7 @@ PhysicsWorld::~PhysicsWorld()
         eraseBody(bodyEntries.end() - 1);
     for (VolumeEntry& entry : volumeEntries)
     {
-        dynamicsWorld->removeCollisionObject(entry.collisionObject);
+        forgetVolume(entry);
         delete entry.collisionObject;
         deleteCollisionShape(entry.ownedShape);
     }
@@ -328,8 +311,10 @@ PhysicsWorld::~PhysicsWorld()
         deleteCollisionShape(entry.shape);
     shapeCache.clear();
     dynamicsWorld->setDebugDrawer(nullptr);
+    shieldVolumes->getWorld()->setDebugDrawer(nullptr);
     delete debugDrawer;
     delete dynamicsWorld;
+    delete shieldVolumes;
     delete solver;
     delete dispatcher;
     delete collisionConfiguration;
@@ -451,8 +436,20 @@ void PhysicsWorld::addCollisionObject(PhysicsObject* owner, btCollisionObject* o
     object->setActivationState(DISABLE_DEACTIVATION);
     object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     object->setUserPointer(owner);
-    dynamicsWorld->addCollisionObject(object, filterGroup, -1);
-    volumeEntries.push_back({owner, object, ownedShape});
+    const bool shield = (filterGroup & collisiongroups::SILENT_VOLUME) != 0;
+    if (shield)
+        shieldVolumes->add(object, filterGroup, -1);
+    else
+        dynamicsWorld->addCollisionObject(object, filterGroup, -1);
+    volumeEntries.push_back({owner, object, ownedShape, shield});
+}
+
+void PhysicsWorld::forgetVolume(const VolumeEntry& entry)
+{
+    if (entry.shield)
+        shieldVolumes->remove(entry.collisionObject);
+    else
+        dynamicsWorld->removeCollisionObject(entry.collisionObject);
 }
 
 btCollisionObject* PhysicsWorld::addVolume(PhysicsObject* volume, float x, float y, float z)
@@ -484,10 +481,9 @@ btCollisionObject* PhysicsWorld::addShieldVolume(PhysicsObject* shield, Ogre::En
         start.setRotation(toBullet(entity->getParentSceneNode()->_getDerivedOrientation()));
     }
     object->setWorldTransform(start);
-    // Silent from its first moment: the broadphase pairs a new object with everything it overlaps as it
-    // is added (its own ship, which the shield wraps, above all), and a pair once made stays for as long
-    // as the two overlap, whatever the group says later. Shots still find it: ray tests read the mask,
-    // which stays open.
+    // Filed with the shields, apart from the dynamics world: it pairs with nothing from its first moment
+    // (its own ship, which it wraps, above all). Shots still find it: the rays that can stop on a shield
+    // ask the shields too, and read the mask, which stays open.
     addCollisionObject(shield, object, nullptr, btBroadphaseProxy::DefaultFilter | collisiongroups::SILENT_VOLUME);
     return object;
 }
@@ -498,7 +494,7 @@ void PhysicsWorld::removeVolume(PhysicsObject* volume)
                               [volume](const VolumeEntry& e) { return e.volume == volume; });
     if (entry == volumeEntries.end())
         return;
-    dynamicsWorld->removeCollisionObject(entry->collisionObject);
+    forgetVolume(*entry);
     delete entry->collisionObject;
     deleteCollisionShape(entry->ownedShape);
     volumeEntries.erase(entry);
@@ -524,6 +520,7 @@ void PhysicsWorld::step(float seconds)
     if (debugMode)
     {
         dynamicsWorld->debugDrawWorld();
+        shieldVolumes->getWorld()->debugDrawWorld();
         debugDrawer->setDebugMode(debugMode);
         debugDrawer->step();
     }
@@ -583,7 +580,10 @@ void PhysicsWorld::toggleDebugDrawing()
     const bool wasOn = debugMode != 0;
     debugMode = wasOn ? 0 : 1;
     if (wasOn)
+    {
         dynamicsWorld->debugDrawWorld();
+        shieldVolumes->getWorld()->debugDrawWorld();
+    }
     debugDrawer->setDebugMode(debugMode);
     // With the mode off the drawer collected nothing new worth keeping: one step clears the lines.
     if (wasOn)
@@ -734,7 +734,7 @@ struct Candidate
 };
 
 // The closest hit on an object the filter accepts. Bullet shortens the ray at each closer hit and never
-// tests the objects the filter turns away (shield volumes, the shooter's own hull), where a list of
+// tests the objects the filter turns away (volumes, the shooter's own hull), where a list of
 // every hit paid for each of them along the whole segment and filled growing arrays on every call.
 template <typename Filter>
 struct FilteredClosestRay : btCollisionWorld::ClosestRayResultCallback
@@ -753,12 +753,29 @@ struct FilteredClosestRay : btCollisionWorld::ClosestRayResultCallback
     Filter accept;
 };
 
+// The worlds a ray asks: the dynamics world, and the shields when the ray can stop on one (null when not).
+struct RayWorlds
+{
+    btCollisionWorld* dynamics;
+    const ShieldVolumes* shields;
+};
+
+// One callback serves both worlds: it takes a hit only nearer than the nearest so far, so a shield and a
+// body at one distance leave the body.
+void castRay(const RayWorlds& worlds, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& callback)
+{
+    worlds.dynamics->rayTest(from, to, callback);
+    if (worlds.shields && worlds.shields->size() > 0)
+        worlds.shields->getWorld()->rayTest(from, to, callback);
+}
+
 // Nearest of the hits that pass the filter, by distance from the ray's start.
 template <typename Filter>
-bool nearestHit(btCollisionWorld* world, const btVector3& from, const btVector3& to, Filter accept, Candidate& out)
+bool nearestHit(const RayWorlds& worlds, const btVector3& from, const btVector3& to, Filter accept, Candidate& out)
 {
     FilteredClosestRay<Filter> closest(from, to, accept);
-    world->rayTest(from, to, closest);
+    castRay(worlds, from, to, closest);
     if (!closest.hasHit())
         return false;
     out = {ownerOf(closest.m_collisionObject), closest.m_hitPointWorld, closest.m_hitNormalWorld};
@@ -772,8 +789,9 @@ PhysicalObject* PhysicsWorld::rayTestNearestObject(const Ogre::Vector3& from, co
                                                    PhysicalObject* excluded)
 {
     Candidate hit;
+    // Objects alone: a shield (a volume) never stops this ray, so the shields are not asked.
     auto accept = [excluded](PhysicsObject* o) { return o->kind == PHYSICS_KIND_OBJECT && o != excluded; };
-    if (!nearestHit(dynamicsWorld, toBullet(from), toBullet(to), accept, hit))
+    if (!nearestHit({dynamicsWorld, nullptr}, toBullet(from), toBullet(to), accept, hit))
         return nullptr;
     hitPoint = toOgre(hit.point);
     hitNormal = toOgre(hit.normal);
@@ -785,7 +803,7 @@ PhysicalObject* PhysicsWorld::rayTestClosest(const Ogre::Vector3& from, const Og
                                              PhysicalObject* excluded)
 {
     btCollisionWorld::ClosestRayResultCallback closest(toBullet(from), toBullet(to));
-    dynamicsWorld->rayTest(toBullet(from), toBullet(to), closest);
+    castRay({dynamicsWorld, shieldVolumes}, toBullet(from), toBullet(to), closest);
     if (!closest.hasHit())
         return nullptr;
     PhysicalObject* object = asPhysical(ownerOf(closest.m_collisionObject));
@@ -800,7 +818,7 @@ PhysicalObject* PhysicsWorld::sweepTest(const Ogre::Vector3& from, const Ogre::V
                                         Ogre::Vector3& hitNormal, PhysicalObject* excluded, bool& stopped)
 {
     btCollisionWorld::ClosestRayResultCallback closest(toBullet(from), toBullet(to));
-    dynamicsWorld->rayTest(toBullet(from), toBullet(to), closest);
+    castRay({dynamicsWorld, shieldVolumes}, toBullet(from), toBullet(to), closest);
     if (!closest.hasHit())
         return nullptr;
     PhysicsObject* owner = ownerOf(closest.m_collisionObject);
@@ -823,7 +841,7 @@ PhysicalObject* PhysicsWorld::rayTestBeam(const Ogre::Vector3& from, const Ogre:
 {
     Candidate nearest;
     auto accept = [excluded](PhysicsObject* o) { return o->blocksProjectiles() && o != excluded; };
-    if (!nearestHit(dynamicsWorld, toBullet(from), toBullet(to), accept, nearest))
+    if (!nearestHit({dynamicsWorld, shieldVolumes}, toBullet(from), toBullet(to), accept, nearest))
         return nullptr;
     hit = true;
     hitPoint = toOgre(nearest.point);

@@ -11,6 +11,7 @@ class NodeMotionState;
 class PhysicalObject;
 class PhysicsDebugDrawer;
 class PhysicsObject;
+class ShieldVolumes;
 class WorldManager;
 class btBroadphaseInterface;
 class btCollisionDispatcher;
@@ -50,6 +51,8 @@ public:
         btCollisionObject* collisionObject;
         // Box volumes own their shape; shield volumes share a cached one.
         btCollisionShape* ownedShape;
+        // Filed with the shields, apart from the dynamics world.
+        bool shield;
     };
     struct ShapeCacheEntry
     {
@@ -98,6 +101,7 @@ public:
     size_t bodyCount() const { return bodyEntries.size(); }
     size_t volumeCount() const { return volumeEntries.size(); }
     size_t shapeCacheSize() const { return shapeCache.size(); }
+    // The bodies and the volumes other than shields; the shields are filed apart (only rays meet them).
     btDiscreteDynamicsWorld* getDynamicsWorld() const;
 
 private:
@@ -109,6 +113,7 @@ private:
                             int filterGroup);
     btCollisionShape* findCachedShape(const std::string& key) const;
     void eraseBody(std::vector<BodyEntry>::iterator entry);
+    void forgetVolume(const VolumeEntry& entry);
     // Keeps-spin clear: the body is set from its node before the step and never spins after it.
     void placeFollowers();
     void stopFollowerSpin();
@@ -133,6 +138,7 @@ private:
     btDefaultCollisionConfiguration* collisionConfiguration;
     btCollisionDispatcher* dispatcher;
     btSequentialImpulseConstraintSolver* solver;
+    ShieldVolumes* shieldVolumes;
     DynamicsWorld* dynamicsWorld;
     PhysicsDebugDrawer* debugDrawer;
     int debugMode = 0;
