@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "CountingVolume.h"
 #include "WorldFixture.h"
 #include "data/ShieldDefinition.h"
 #include "platform/MeshToPhysics.h"
@@ -32,16 +33,6 @@ int pairsOf(btDiscreteDynamicsWorld* dynamics, const btCollisionObject* object)
     }
     return count;
 }
-
-// A trigger volume that counts who touches it.
-class CountingVolume : public CollisionObject
-{
-public:
-    explicit CountingVolume(WorldManager* world) : CollisionObject(world, COLLISION_DOCKING) {}
-    void onContact(PhysicalObject* object) override { ++contacts; last = object; }
-    int contacts = 0;
-    PhysicalObject* last = nullptr;
-};
 
 } // namespace
 

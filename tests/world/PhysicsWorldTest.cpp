@@ -6,6 +6,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include "CountingVolume.h"
 #include "WorldFixture.h"
 #include "world/CollisionObject.h"
 #include "world/PhysicsWorld.h"
@@ -24,16 +25,6 @@ public:
         volume = physicsWorld->addShieldVolume(this, entity, 0);
     }
     bool blocksProjectiles() const override { return true; }
-};
-
-// A trigger volume that only counts who touches it.
-class CountingVolume : public CollisionObject
-{
-public:
-    explicit CountingVolume(WorldManager* world) : CollisionObject(world, COLLISION_DOCKING) {}
-    void onContact(PhysicalObject* object) override { ++contacts; last = object; }
-    int contacts = 0;
-    PhysicalObject* last = nullptr;
 };
 
 } // namespace

@@ -22,18 +22,6 @@ using Ogre::Vector3;
 
 namespace {
 
-void useGameContent()
-{
-    if (!DefinitionManager::getSingletonPtr())
-        static DefinitionManager definitions;
-    kvtest::HeadlessEngine::get();
-    auto& groups = Ogre::ResourceGroupManager::getSingleton();
-    if (groups.resourceGroupExists("WorldMeshes"))
-        return;
-    groups.addResourceLocation(kvtest::gameDir() + "/Generated/Meshes", "FileSystem", "WorldMeshes");
-    groups.initialiseResourceGroup("WorldMeshes");
-}
-
 const char* const CLASSES[] = {"kvFighter", "kvCorvette", "kvFrigate", "kvDestroyer", "kvCarrier"};
 const char* const SIDES[] = {"player", "syndicate", "pirates", "traders"};
 

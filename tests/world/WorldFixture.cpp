@@ -50,14 +50,19 @@ DefinitionManager& gameDefinitions()
 
 void addGeneratedMeshes()
 {
-    static bool added = false;
-    if (added)
-        return;
-    added = true;
     kvtest::HeadlessEngine::get();
     auto& groups = Ogre::ResourceGroupManager::getSingleton();
+    if (groups.resourceGroupExists("WorldMeshes"))
+        return;
     groups.addResourceLocation(kvtest::gameDir() + "/Generated/Meshes", "FileSystem", "WorldMeshes");
     groups.initialiseResourceGroup("WorldMeshes");
+}
+
+void useGameContent()
+{
+    if (!DefinitionManager::getSingletonPtr())
+        gameDefinitions();
+    addGeneratedMeshes();
 }
 
 void WorldFixture::SetUp()

@@ -33,6 +33,8 @@ DefinitionManager& gameDefinitions();
 // The generated meshes only: the game's material scripts need a texture manager, which a
 // render-system-less engine lacks; entities fall back to the default material.
 void addGeneratedMeshes();
+// The shipped definitions (unless the program already holds some) and the generated meshes.
+void useGameContent();
 
 // The object a listening ship (WorldFixture::makeListeningShip) last touched; null when nothing did.
 PhysicalObject* lastContactOf(const Ship* ship);

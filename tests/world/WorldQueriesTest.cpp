@@ -32,19 +32,6 @@ using Ogre::Vector3;
 
 namespace {
 
-// The shipped definitions and generated meshes, shared with the other world tests of the program.
-void useGameContent()
-{
-    if (!DefinitionManager::getSingletonPtr())
-        static DefinitionManager definitions;
-    kvtest::HeadlessEngine::get();
-    auto& groups = Ogre::ResourceGroupManager::getSingleton();
-    if (groups.resourceGroupExists("WorldMeshes"))
-        return;
-    groups.addResourceLocation(kvtest::gameDir() + "/Generated/Meshes", "FileSystem", "WorldMeshes");
-    groups.initialiseResourceGroup("WorldMeshes");
-}
-
 const ShipDefinition* shipRecord(const char* id)
 {
     return DefinitionManager::getSingletonPtr()->getShip(hashString(id));
