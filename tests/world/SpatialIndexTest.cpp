@@ -39,14 +39,7 @@ std::string nameOf(const PhysicalObject* object) { return object ? object->getNa
 class SpatialIndexTest : public WorldFixture
 {
 protected:
-    void SetUp() override
-    {
-        useGameContent();
-        auto& engine = kvtest::HeadlessEngine::get();
-        scene = engine.createScene("indexScene");
-        tacticalScene = engine.createScene("indexTactical");
-        world = new WorldManager(scene, tacticalScene, &game);
-    }
+    void SetUp() override { setUpOverGameContent(&game); }
 
     PhysicalObject* ship(const char* shipID, const char* faction, const Vector3& at)
     {

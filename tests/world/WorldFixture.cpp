@@ -58,7 +58,8 @@ void addGeneratedMeshes()
     groups.initialiseResourceGroup("WorldMeshes");
 }
 
-void useGameContent()
+// The shipped definitions (unless the program already holds some) and the generated meshes.
+static void useGameContent()
 {
     if (!DefinitionManager::getSingletonPtr())
         gameDefinitions();
@@ -71,6 +72,15 @@ void WorldFixture::SetUp()
     scene = engine.createScene("worldScene");
     tacticalScene = engine.createScene("tacticalScene");
     world = new WorldManager(scene, tacticalScene, &events);
+}
+
+void WorldFixture::setUpOverGameContent(WorldEvents* listener)
+{
+    useGameContent();
+    auto& engine = kvtest::HeadlessEngine::get();
+    scene = engine.createScene("worldScene");
+    tacticalScene = engine.createScene("tacticalScene");
+    world = new WorldManager(scene, tacticalScene, listener);
 }
 
 void WorldFixture::TearDown()

@@ -23,6 +23,7 @@ class MissileDefinition;
 class StationDefinition;
 namespace Ogre { class SceneManager; }
 class WorldManager;
+class WorldEvents;
 
 namespace worldtest {
 
@@ -33,8 +34,6 @@ DefinitionManager& gameDefinitions();
 // The generated meshes only: the game's material scripts need a texture manager, which a
 // render-system-less engine lacks; entities fall back to the default material.
 void addGeneratedMeshes();
-// The shipped definitions (unless the program already holds some) and the generated meshes.
-void useGameContent();
 
 // The object a listening ship (WorldFixture::makeListeningShip) last touched; null when nothing did.
 PhysicalObject* lastContactOf(const Ship* ship);
@@ -46,6 +45,9 @@ class WorldFixture : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // SetUp over the shipped content, with the world reporting to the given listener (a game state)
+    // instead of the recorder.
+    void setUpOverGameContent(WorldEvents* listener);
 
     // A record for a test object: box mesh of the edge, box shape, the given health.
     ObjectDefinition* definition(int objectType, float edge = 10.0f, float health = 100.0f,

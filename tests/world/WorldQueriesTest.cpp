@@ -47,14 +47,7 @@ const StationDefinition* stationRecord(const char* id)
 class WorldQueriesTest : public WorldFixture
 {
 protected:
-    void SetUp() override
-    {
-        useGameContent();
-        auto& engine = kvtest::HeadlessEngine::get();
-        scene = engine.createScene("queriesScene");
-        tacticalScene = engine.createScene("queriesTactical");
-        world = new WorldManager(scene, tacticalScene, &game);
-    }
+    void SetUp() override { setUpOverGameContent(&game); }
 
     PhysicalObject* ship(const std::string& name, const char* shipID, const char* faction, const Vector3& at)
     {
