@@ -205,7 +205,7 @@ TEST_F(PlayRunWindowTest, FliesIntoCombatDestroysAnEnemySavesLoadsAndLeavesClean
 
     // A turn to the right with the pointer, and the next hostile targeted.
     ASSERT_TRUE(pointAt(window, 0.75, 0.5));
-    std::this_thread::sleep_for(600ms);
+    std::this_thread::sleep_for(600ms * testTimeScale()); // long enough to meet frames in slow builds
     ASSERT_TRUE(pointAt(window, 0.5, 0.5));
     ASSERT_TRUE(pressKeys(window, {"t"}));
 
