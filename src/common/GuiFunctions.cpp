@@ -2,6 +2,7 @@
 
 #include "common/Files.h"
 #include "common/Log.h"
+#include "common/MathFunctions.h"
 #include "common/SceneQueries.h"
 #include "common/XmlValues.h"
 
@@ -278,6 +279,11 @@ void setCursorImage(CEGUI::MouseCursor& cursor, const CEGUI::Image* image)
         cursor.setImage(image);
 }
 } // namespace
+
+std::string healthPercentText(float fraction)
+{
+    return formatReal(ceilHundredths(std::max(fraction, 0.0f)) * 100.0f) + "%";
+}
 
 void showHudCursor()
 {

@@ -166,11 +166,38 @@ void eulerToTarget(Ogre::SceneNode* node, const Ogre::Vector3& target, Ogre::Rad
     quaternionToEulerYXZ(r.ownBefore.Inverse() * r.ownAfter, yaw, pitch, roll);
 }
 
+Ogre::Quaternion facingOrientation(const Ogre::SceneNode* node, const Ogre::Vector3& point)
+{
+    const Ogre::Vector3 toward = point - node->_getDerivedPosition();
+    if (toward == Ogre::Vector3::ZERO)
+        return node->getOrientation();
+    const Ogre::Vector3 direction = toward.normalisedCopy();
+    const Ogre::Quaternion& current = node->_getDerivedOrientation();
+    const Ogre::Vector3 currentDirection = current * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    Ogre::Quaternion world;
+    if ((currentDirection + direction).squaredLength() < 0.00005f)
+        // Straight behind: any axis would do; the turn keeps the node's up.
+        world = Ogre::Quaternion(-current.y, -current.z, current.w, current.x);
+    else
+        world = currentDirection.getRotationTo(direction) * current;
+    const Ogre::Node* parent = node->getParent();
+    Ogre::Quaternion own =
+        parent && node->getInheritOrientation() ? parent->_getDerivedOrientation().UnitInverse() * world : world;
+    own.normalise();
+    return own;
+}
+
 void yawPitchRollToTargetDegrees(Ogre::SceneNode* node, const Ogre::Vector3& target, float& yaw, float& pitch,
                                  float& roll)
 {
-    const LookAtResult r = lookAtAndRestore(node, target);
-    const Ogre::Quaternion turn = r.ownBefore.Inverse() * r.ownAfter;
+    // Worked out without turning the node: turning it and reading its world orientation back cost a
+    // transform update per question, and every ship and turret asks every frame.
+    const Ogre::Quaternion before = node->getOrientation();
+    const Ogre::Quaternion after = facingOrientation(node, target);
+    // Looking used to turn the node and set it back, which also normalised its orientation; callers'
+    // later steps start from that, so it stays.
+    node->setOrientation(before);
+    const Ogre::Quaternion turn = before.Inverse() * after;
     yaw = turn.getYaw().valueDegrees();
     pitch = turn.getPitch().valueDegrees();
     roll = turn.getRoll().valueDegrees();

@@ -52,6 +52,10 @@ void yawPitchRollToTarget(Ogre::SceneNode* node, const Ogre::Vector3& target, Og
 // The same turn in the node's own frame, split as YXZ Euler angles.
 void eulerToTarget(Ogre::SceneNode* node, const Ogre::Vector3& target, Ogre::Radian& yaw, Ogre::Radian& pitch,
                    Ogre::Radian& roll);
+// The orientation, in the node's parent, that points the node's -Z axis at a world point: the scene node's
+// own look at the point (no fixed yaw axis), worked out without turning the node, to the bit. The node's
+// own orientation when the point is the node's place.
+Ogre::Quaternion facingOrientation(const Ogre::SceneNode* node, const Ogre::Vector3& point);
 // The node-frame turn as OGRE's reprojected yaw/pitch/roll, in degrees.
 void yawPitchRollToTargetDegrees(Ogre::SceneNode* node, const Ogre::Vector3& target, float& yaw, float& pitch,
                                  float& roll);

@@ -1,8 +1,6 @@
 #include "game/ShipHud.h"
 
-#include <algorithm>
 #include <set>
-#include <sstream>
 
 #include <CEGUI/BasicImage.h>
 
@@ -11,6 +9,7 @@
 #include "common/Log.h"
 #include "common/MathFunctions.h"
 #include "common/StringId.h"
+#include "common/XmlValues.h"
 #include "data/DefinitionManager.h"
 #include "game/PlayerController.h"
 #include "game/Radar.h"
@@ -63,16 +62,6 @@ const float kCursorSeconds = 5.0f;
 CEGUI::String guiString(const std::string& text)
 {
     return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str()));
-}
-
-// A real as the panels print it: six significant digits, a dot whatever the locale.
-std::string realText(float value)
-{
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text.precision(6);
-    text << value;
-    return text.str();
 }
 
 // The ship's thruster flag behind a bar's kind.
@@ -475,7 +464,7 @@ void ShipHud::updateTimedPanels()
 void ShipHud::updateFlightTexts()
 {
     if (world)
-        setWindowText(panel.missionTimer, "Mission Timer: " + realText(ceilTenths(world->getClock())));
+        setWindowText(panel.missionTimer, "Mission Timer: " + formatReal(ceilTenths(world->getClock())));
     if (!ship)
         return;
     const Ogre::Vector3 velocity = ship->getLocalLinearVelocity();
@@ -484,7 +473,7 @@ void ShipHud::updateFlightTexts()
     updateAxisTexts(velocity.y, panel.axisTop, panel.axisBottom);
     updateAxisTexts(velocity.x, panel.axisRight, panel.axisLeft);
     const float health = ship->getHealthFraction();
-    setWindowText(panel.shipStatus, realText(ceilHundredths(std::max(health, 0.0f)) * 100.0f) + "%");
+    setWindowText(panel.shipStatus, healthPercentText(health));
     setProgress(panel.shipHealth, health);
 }
 
@@ -492,13 +481,13 @@ void ShipHud::updateAxisTexts(float value, CEGUI::Window* positive, CEGUI::Windo
 {
     if (value > 0.01f)
     {
-        setWindowText(positive, realText(ceilTenths(value)));
+        setWindowText(positive, formatReal(ceilTenths(value)));
         setWindowVisible(positive, true);
         setWindowVisible(negative, false);
     }
     else if (value < -0.01f)
     {
-        setWindowText(negative, realText(-ceilTenths(value)));
+        setWindowText(negative, formatReal(-ceilTenths(value)));
         setWindowVisible(negative, true);
         setWindowVisible(positive, false);
     }
@@ -637,15 +626,15 @@ void ShipHud::updateGravityDriveBox()
     }
     std::string suffix;
     if (drive->getCooldownRemaining() > 0.0f)
-        suffix = "\n R: " + realText(ceilHundredths(drive->getCooldownRemaining()));
+        suffix = "\n R: " + formatReal(ceilHundredths(drive->getCooldownRemaining()));
     if (drive->isActive())
     {
         box->setEnabled(true);
         box->setSelected(true);
         if (drive->isJumping())
-            box->setText(guiString("Active... \n D: " + realText(drive->getPreviousDistance())));
+            box->setText(guiString("Active... \n D: " + formatReal(drive->getPreviousDistance())));
         else
-            box->setText(guiString("Initialized... \n S: " + realText(-drive->getJumpThreshold())));
+            box->setText(guiString("Initialized... \n S: " + formatReal(-drive->getJumpThreshold())));
         return;
     }
     const PhysicalObject* aimed = target;

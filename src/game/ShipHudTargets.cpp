@@ -5,7 +5,6 @@
 #include "game/ShipHud.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include <CEGUI/CEGUI.h>
 #include <OgreBillboard.h>
@@ -20,6 +19,7 @@
 #include "common/KeywordTables.h"
 #include "common/Log.h"
 #include "common/MathFunctions.h"
+#include "common/XmlValues.h"
 #include "data/ObjectDefinition.h"
 #include "game/Radar.h"
 #include "game/ScreenEdgeArrow.h"
@@ -38,22 +38,6 @@ const Ogre::uint8 OBJECTIVE_QUEUE = 100;
 // Position markers sit a little above their ring on screen.
 const float POSITION_MARKER_RAISE = 0.15f;
 const float TARGET_MESSAGE_SECONDS = 5.0f;
-
-// Reals as the panel shows them: 6 significant digits, a dot whatever the locale.
-std::string realText(float value)
-{
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text.precision(6);
-    text << value;
-    return text.str();
-}
-
-std::string percentText(float fraction)
-{
-    // A wreck's health can fall below zero: it reads 0 %, never "-0%".
-    return realText(ceilHundredths(std::max(fraction, 0.0f)) * 100.0f) + "%";
-}
 
 // Suns, planets, gates and asteroid bases have no speed or health worth showing.
 bool showsSpeedAndHealth(int type)
@@ -264,18 +248,18 @@ void ShipHud::updateTargetPanel(float distance, bool primaryInRange, bool second
     if (showsSpeedAndHealth(target->getType()))
     {
         speed = forwardSpeedText(target->getLocalLinearVelocity().z) + "m/s";
-        health = percentText(target->getHealthFraction());
+        health = healthPercentText(target->getHealthFraction());
     }
     if (!targetTextsFetched)
         fetchTargetWindows();
     const TargetTexts& texts = onScreen ? boxTexts : arrowTextWindows;
     setWindowText(texts.health, health);
     setWindowText(texts.speed, speed);
-    setWindowText(texts.distance, realText(ceilHundredths(distance)) + "m");
+    setWindowText(texts.distance, formatReal(ceilHundredths(distance)) + "m");
     setWindowVisible(texts.green, primaryInRange);
     setWindowVisible(texts.yellow, secondaryInRange);
     setWindowVisible(texts.red, ship && target->getTarget() == ship);
-    setWindowText(getWindow("HUD/Target/txtStatus"), percentText(target->getHealthFraction()));
+    setWindowText(getWindow("HUD/Target/txtStatus"), healthPercentText(target->getHealthFraction()));
     setProgress(getWindow("HUD/Target/TargetHealth"), target->getHealthFraction());
 }
 

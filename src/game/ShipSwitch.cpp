@@ -1,6 +1,5 @@
 #include "game/ShipSwitch.h"
 
-#include <algorithm>
 #include <CEGUI/CEGUI.h>
 #include <CEGUI/RendererModules/Ogre/Renderer.h>
 #include <OgreCamera.h>
@@ -60,7 +59,7 @@ CEGUI::String guiText(const std::string& text)
 // "46%" for a health fraction of 0.4501: hundredths are rounded up, so a scratched ship never reads 100.
 std::string healthText(const Ship* ship)
 {
-    return formatReal(ceilHundredths(std::max(ship->getHealthFraction(), 0.0f)) * 100.0f) + "%";
+    return healthPercentText(ship->getHealthFraction());
 }
 
 template <class Widget> Widget* findAs(const char* name) { return dynamic_cast<Widget*>(findWindow(name)); }

@@ -72,30 +72,6 @@ Ogre::Quaternion mountRotationOf(int directionCode)
     }
 }
 
-// The orientation, in the node's parent, that points the node's -Z axis at a world point: the scene
-// node's own look at the point, worked out without turning the node (the same steps in the same order,
-// so the result is the same to the bit) for a node like a turret's base, which takes its parent's
-// orientation and has no fixed yaw axis. The node's own orientation when the point is the node's place.
-Ogre::Quaternion facingOrientation(const Ogre::SceneNode* node, const Ogre::Vector3& point)
-{
-    const Ogre::Vector3 toward = point - node->_getDerivedPosition();
-    if (toward == Ogre::Vector3::ZERO)
-        return node->getOrientation();
-    const Ogre::Vector3 direction = toward.normalisedCopy();
-    const Ogre::Quaternion& current = node->_getDerivedOrientation();
-    const Ogre::Vector3 currentDirection = current * Ogre::Vector3::NEGATIVE_UNIT_Z;
-    Ogre::Quaternion world;
-    if ((currentDirection + direction).squaredLength() < 0.00005f)
-        // Straight behind: any axis would do; the turn keeps the node's up.
-        world = Ogre::Quaternion(-current.y, -current.z, current.w, current.x);
-    else
-        world = currentDirection.getRotationTo(direction) * current;
-    const Ogre::Node* parent = node->getParent();
-    Ogre::Quaternion own = parent ? parent->_getDerivedOrientation().UnitInverse() * world : world;
-    own.normalise();
-    return own;
-}
-
 rapidxml::xml_node<char>* turretElement(rapidxml::xml_node<char>* element)
 {
     if (!element)
@@ -436,16 +412,10 @@ bool Turret::aim(const Ogre::Vector3& point)
 
 void Turret::errorsTo(const Ogre::Vector3& point, float& yawDelta, float& pitchDelta) const
 {
-    // The base's own turn that would face the point. Only its yaw and pitch are read: a world orientation
-    // read after the look would cost a transform update every frame for a value nobody uses.
-    const Ogre::Quaternion before = baseNode->getOrientation();
-    const Ogre::Quaternion after = facingOrientation(baseNode, point);
-    // The node's look used to be undone this way, which also normalises the base's orientation; the
-    // turret's later steps start from that, so it stays.
-    baseNode->setOrientation(before);
-    const Ogre::Quaternion turn = before.Inverse() * after;
-    yawDelta = degreesToRadians(turn.getYaw().valueDegrees());
-    pitchDelta = degreesToRadians(turn.getPitch().valueDegrees());
+    float yawDegrees = 0.0f, pitchDegrees = 0.0f, rollDegrees = 0.0f;
+    yawPitchRollToTargetDegrees(baseNode, point, yawDegrees, pitchDegrees, rollDegrees);
+    yawDelta = degreesToRadians(yawDegrees);
+    pitchDelta = degreesToRadians(pitchDegrees);
 }
 
 bool Turret::yawStep(float yawDelta)

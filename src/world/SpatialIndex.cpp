@@ -216,17 +216,7 @@ void SpatialIndex::build(Set set)
         }
     }
     index.grids.resize(used);
-    for (std::size_t g = 0; g < used; ++g)
-    {
-        Grid& grid = index.grids[g];
-        buildGrid(grid);
-        for (std::size_t e = 0; e < grid.entries.size(); ++e)
-        {
-            const std::uint64_t order = grid.entries[e].order;
-            index.lists[static_cast<std::size_t>(order >> 32)].entry[static_cast<std::size_t>(order & 0xffffffffu)] =
-                static_cast<std::uint32_t>(e);
-        }
-    }
+    buildGrids(index, false);
     index.classGrids.resize(0);
     if (set == SHIPS)
         buildClassGrids(index);
@@ -256,17 +246,24 @@ void SpatialIndex::buildClassGrids(SetIndex& index)
             index.classGrids[first[classSlotOf(entry.shipClass)]].entries.push_back(entry);
     }
     index.classGrids.resize(used);
-    for (std::size_t g = 0; g < used; ++g)
+    buildGrids(index, true);
+}
+
+// Builds the side grids or the class grids, and tells each object's list mark where its entry went.
+void SpatialIndex::buildGrids(SetIndex& index, bool bByClass)
+{
+    std::vector<Grid>& grids = bByClass ? index.classGrids : index.grids;
+    for (std::size_t g = 0; g < grids.size(); ++g)
     {
-        Grid& grid = index.classGrids[g];
+        Grid& grid = grids[g];
         buildGrid(grid);
         for (std::size_t e = 0; e < grid.entries.size(); ++e)
         {
             const std::uint64_t order = grid.entries[e].order;
             ListMark& mark = index.lists[static_cast<std::size_t>(order >> 32)];
             const std::size_t place = static_cast<std::size_t>(order & 0xffffffffu);
-            mark.classGrid[place] = static_cast<std::uint32_t>(g);
-            mark.classEntry[place] = static_cast<std::uint32_t>(e);
+            (bByClass ? mark.classGrid : mark.grid)[place] = static_cast<std::uint32_t>(g);
+            (bByClass ? mark.classEntry : mark.entry)[place] = static_cast<std::uint32_t>(e);
         }
     }
 }

@@ -143,6 +143,7 @@ private:
     void build(Set set);
     void buildGrid(Grid& grid);
     void buildClassGrids(SetIndex& index);
+    void buildGrids(SetIndex& index, bool bByClass);
     static int classSlotOf(int shipClass);
     void searchTail(Set set, const Filter& filter, const Ogre::Vector3& point, Best& best) const;
     void searchGrid(const Grid& grid, const Filter& filter, const Ogre::Vector3& point, float limitSquared,

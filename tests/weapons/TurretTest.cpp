@@ -439,9 +439,15 @@ TEST_F(TurretTest, TurnTowardAPointIsTheNodesOwnLookToTheBit)
         }
         SCOPED_TRACE("case " + std::to_string(i));
 
-        float yawDegrees = 0.0f, pitchDegrees = 0.0f, rollDegrees = 0.0f;
-        yawPitchRollToTargetDegrees(base, point, yawDegrees, pitchDegrees, rollDegrees);
+        // The node's own look, turned back.
+        const Ogre::Quaternion before = base->getOrientation();
+        base->lookAt(point, Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
+        const Ogre::Quaternion looked = base->getOrientation();
+        base->setOrientation(before);
         const Ogre::Quaternion lookedBack = base->getOrientation();
+        const Ogre::Quaternion turned = before.Inverse() * looked;
+        const float yawDegrees = turned.getYaw().valueDegrees();
+        const float pitchDegrees = turned.getPitch().valueDegrees();
         pose();
         float yaw = 0.0f, pitch = 0.0f;
         probe->errors(point, yaw, pitch);

@@ -49,14 +49,6 @@ protected:
         EXPECT_NE(made, nullptr) << shipID;
         return made;
     }
-    PhysicalObject* missile(const char* faction, const Vector3& at)
-    {
-        MissileSavedState state;
-        state.factionID = hashString(faction);
-        state.position = at;
-        state.remainingLife = 10.0f;
-        return world->restoreMissile(hashString("kvMissile"), state);
-    }
 
     // Everything the grid answers for the asker: with and without "only those aiming at me", in three
     // ranges (one exactly at the distance of another object, so the strict edge counts), each ship class
@@ -147,7 +139,7 @@ TEST_F(SpatialIndexTest, GridAnswersAsTheWalkOverRandomWorldsWithTies)
                       nullptr);
         }
         for (int i = 0; i < c.missiles; ++i)
-            ASSERT_NE(missile(SIDES[random() % std::size(SIDES)], lattice()), nullptr);
+            ASSERT_NE(shippedMissile(SIDES[random() % std::size(SIDES)], lattice()), nullptr);
         // Some ships and missiles aim at the first askers.
         for (size_t i = 0; i < made.size(); i += 3)
             if (auto* aiming = dynamic_cast<Ship*>(made[i]))
@@ -168,7 +160,7 @@ TEST_F(SpatialIndexTest, ObjectsJoiningLeavingAndChangingSidesWhileOpen)
     PhysicalObject* far = ship("kvFighter", "syndicate", Vector3(0, 0, 900));
     PhysicalObject* near = ship("kvFighter", "syndicate", Vector3(0, 0, 500));
     PhysicalObject* friendNear = ship("kvFighter", "player", Vector3(0, 0, 50));
-    PhysicalObject* threat = missile("syndicate", Vector3(0, 300, 0));
+    PhysicalObject* threat = shippedMissile("syndicate", Vector3(0, 300, 0));
     SpatialIndex& index = world->getSpatialIndex();
     index.setSelfCheck(true);
     index.open();
@@ -192,7 +184,7 @@ TEST_F(SpatialIndexTest, ObjectsJoiningLeavingAndChangingSidesWhileOpen)
 
     world->destroyObject(threat, true, true);
     EXPECT_EQ(world->nearestHostileMissile(asker, false), nullptr) << "a missile back in its pool";
-    PhysicalObject* again = missile("syndicate", Vector3(0, 40, 0));
+    PhysicalObject* again = shippedMissile("syndicate", Vector3(0, 40, 0));
     EXPECT_EQ(world->nearestHostileMissile(asker, false), again) << "launched anew while open";
 
     index.close();

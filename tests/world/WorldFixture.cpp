@@ -292,6 +292,15 @@ MissileDefinition* WorldFixture::missileRecord(int missileType)
     return kept;
 }
 
+PhysicalObject* WorldFixture::shippedMissile(const char* faction, const Ogre::Vector3& at)
+{
+    MissileSavedState state;
+    state.factionID = hashString(faction);
+    state.position = at;
+    state.remainingLife = 10.0f;
+    return world->restoreMissile(hashString("kvMissile"), state);
+}
+
 Missile* WorldFixture::makeMissile(int missileType, const Ogre::Vector3& position, const MissileDefinition* record)
 {
     if (!record)

@@ -76,6 +76,8 @@ protected:
     // A missile of the type's class (of its own record unless one is given) put in flight at the point,
     // facing -Z, without launcher or target; it is no member of the world's pools.
     Missile* makeMissile(int missileType, const Ogre::Vector3& position, const MissileDefinition* record = nullptr);
+    // A shipped "kvMissile" of the faction in flight at the point, as a save restores one (shipped content only).
+    PhysicalObject* shippedMissile(const char* faction, const Ogre::Vector3& at);
     std::string uniqueName(const std::string& stem);
 
     // What the world tells the game.

@@ -73,14 +73,6 @@ protected:
     {
         return world->spawnAsteroid(name, name, hashString(asteroidID), Ogre::Quaternion::IDENTITY, at);
     }
-    PhysicalObject* missile(const char* faction, const Vector3& at)
-    {
-        MissileSavedState state;
-        state.factionID = hashString(faction);
-        state.position = at;
-        state.remainingLife = 10.0f;
-        return world->restoreMissile(hashString("kvMissile"), state);
-    }
     Ship* shipOf(PhysicalObject* object) { return dynamic_cast<Ship*>(object); }
     // What a shipyard station offers: its definition's list, then what was unlocked, each ship once.
     std::vector<const ShipDefinition*> yardShips(PhysicalObject* object)
@@ -190,9 +182,9 @@ TEST_F(WorldQueriesTest, OnlyHostileMissilesAreThreats)
 {
     PhysicalObject* guard = ship("Guard", "kvCorvette", "player", Vector3::ZERO);
     PhysicalObject* other = ship("Other", "kvFighter", "player", Vector3(0, 0, -4000));
-    ASSERT_NE(missile("traders", Vector3(0, 100, 0)), nullptr);
-    ASSERT_NE(missile("player", Vector3(0, 150, 0)), nullptr);
-    PhysicalObject* pirate = missile("pirates", Vector3(0, 800, 0));
+    ASSERT_NE(shippedMissile("traders", Vector3(0, 100, 0)), nullptr);
+    ASSERT_NE(shippedMissile("player", Vector3(0, 150, 0)), nullptr);
+    PhysicalObject* pirate = shippedMissile("pirates", Vector3(0, 800, 0));
     ASSERT_NE(pirate, nullptr);
 
     EXPECT_EQ(world->nearestHostileMissile(guard, false), pirate)
@@ -439,7 +431,7 @@ TEST_F(WorldQueriesTest, BoundingBoxesFollowTheFirstShip)
 {
     PhysicalObject* first = ship("First", "kvFighter", "player", Vector3::ZERO);
     PhysicalObject* rock = asteroid("Rock", "asteroidLarge", Vector3(0, 0, 2000));
-    PhysicalObject* shot = missile("pirates", Vector3(0, 500, 0));
+    PhysicalObject* shot = shippedMissile("pirates", Vector3(0, 500, 0));
     world->toggleObjectsVisible();
     EXPECT_TRUE(first->getSceneNode()->getShowBoundingBox());
     EXPECT_TRUE(rock->getSceneNode()->getShowBoundingBox());
