@@ -62,9 +62,10 @@ void MusicPlayer::playMusic(int musicId)
         return;
     if (music == mCurrent && getTrack())
     {
-        // Starts it again when it ended; a track still playing goes on (a fade-out under way is called
-        // off, or it would silence the music just asked for).
-        mTrack->play();
+        // Starts it again only when it has ended: a track still playing goes on as it is, and a fade-out
+        // under way runs to its end.
+        if (!mTrack->isPlaying())
+            mTrack->play();
         return;
     }
     stopMusic();

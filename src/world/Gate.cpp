@@ -616,14 +616,20 @@ void Gate::receiveArrivingShips(std::vector<PhysicalObject*>& arriving)
 
 void Gate::placeArrivingShips()
 {
+    // One statement per draw: the order of the draws is part of where the ships end up.
     const Ogre::Quaternion orientation = getOrientation();
-    Ogre::Vector3 point = getPosition() + orientation * Ogre::Vector3(getRadius() + randomSign() * randomInt(50), 0,
-                                                                      -static_cast<float>(randomInt(50)));
+    const int side = randomSign();
+    const int across = randomInt(50);
+    const int back = randomInt(50);
+    Ogre::Vector3 point = getPosition() + orientation * Ogre::Vector3(getRadius() + static_cast<float>(side * across),
+                                                                      0, -static_cast<float>(back));
     while (!arrivalQueue.empty() && !arrivalQueue.front()->isPlayerShip())
     {
         Ship* ship = arrivalQueue.front();
         worldManager->returnShipToWorld(ship);
-        point += randomAxis() * (ship->getRadius() + 15.0f + static_cast<float>(randomInt(10)));
+        const Ogre::Vector3 direction = randomAxis();
+        const int spacing = randomInt(10);
+        point += direction * (ship->getRadius() + 15.0f + static_cast<float>(spacing));
         ship->setOrientation(orientation);
         ship->setPosition(point);
         nudgeClear(worldManager, ship);

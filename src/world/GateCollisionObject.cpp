@@ -24,13 +24,16 @@ void GateCollisionObject::update(float dt)
 {
     for (size_t i = 0; i < recentContacts.size();)
     {
+        // A contact whose time ran out this frame is still known for one more frame: the ship touching
+        // the volume again in it only renews the time.
         RecentContact& contact = recentContacts[i];
         if (contact.secondsLeft > 0.0f)
+        {
             contact.secondsLeft -= dt;
-        if (contact.secondsLeft <= 0.0f)
-            recentContacts.erase(recentContacts.begin() + static_cast<std::ptrdiff_t>(i));
-        else
             ++i;
+        }
+        else
+            recentContacts.erase(recentContacts.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 

@@ -148,10 +148,16 @@ void WorldManager::togglePhysicsDebug()
 
 void WorldManager::toggleObjectsVisible()
 {
-    // The first ship tells the current state; with no ship on the map the boxes are shown.
-    PhysicalObject* reference = ships.empty() ? nullptr : ships.front();
-    const bool show =
-        !(reference && reference->getSceneNode() && reference->getSceneNode()->getShowBoundingBox());
+    // The first ship tells the current state; on a map without ships the first other object switched
+    // does, so that the key turns the boxes off again there too.
+    PhysicalObject* reference = nullptr;
+    for (const ObjectList* list : {&ships, &stations, &asteroidBases, &gates, &cargoPods, &asteroids, &planets, &suns})
+        for (PhysicalObject* object : *list)
+            if (!reference && object->getSceneNode())
+                reference = object;
+    if (!reference && sunKeep && sunKeep->getSceneNode())
+        reference = sunKeep;
+    const bool show = !(reference && reference->getSceneNode()->getShowBoundingBox());
     if (sunKeep)
         sunKeep->showBoundingBox(show);
     for (PhysicalObject* sun : suns)

@@ -133,8 +133,9 @@ PhysicalObject* WorldManager::spawnAsteroidBase(const std::string& name, const s
     const AsteroidBaseDefinition* definition = definitions() ? definitions()->getAsteroidBase(baseID) : nullptr;
     if (!definition)
         return nullptr;
-    // A base placed without a faction takes its definition's and stands empty.
-    const int faction = bHasFaction ? factionID : definition->faction;
+    // A base placed without a faction belongs to the world's default faction and stands empty, whatever
+    // faction its record names.
+    const int faction = bHasFaction ? factionID : 0;
     auto* base = new AsteroidBase(this, name, displayName, definition, bHasFaction, orientation, position, faction);
     asteroidBases.push_back(base);
     announceObject(base);

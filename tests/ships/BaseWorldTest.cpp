@@ -133,9 +133,18 @@ TEST_F(BaseWorldTest, PlacementDecidesRatesAndWhetherTheBaseIsLivedIn)
     EXPECT_EQ(economy->lastEnergyChange, 0) << "what the crew could not eat was never there";
     EXPECT_LT(economy->lastCrewChange, 0) << "the empty energy stock costs crew";
 
-    // A base placed without a faction stands empty and does nothing.
-    world->spawnAsteroidBase("Empty Base", "Empty Base", baseID, Ogre::Quaternion::IDENTITY, Ogre::Vector3(0, 0, -9000),
-                             false, 0);
+    // A base placed without a faction belongs to the default faction, whatever its record names, and
+    // stands empty and does nothing.
+    auto* record = const_cast<AsteroidBaseDefinition*>(gameDefinitions().getAsteroidBase(baseID));
+    const int recordFaction = record->faction;
+    const int pirates = hashString("pirates");
+    ASSERT_NE(world->findFaction(pirates, false), world->findFaction(0, true));
+    record->faction = pirates;
+    PhysicalObject* placed = world->spawnAsteroidBase("Empty Base", "Empty Base", baseID, Ogre::Quaternion::IDENTITY,
+                                                      Ogre::Vector3(0, 0, -9000), false, 0);
+    record->faction = recordFaction;
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->getFaction(), world->findFaction(0, true));
     Base* empty = economyOf("Empty Base");
     ASSERT_NE(empty, nullptr);
     EXPECT_FALSE(empty->inhabited);

@@ -140,16 +140,13 @@ TEST_F(MusicPlayerTest, TheSameIdKeepsTheTrackAndPlaysItAgainOnlyOnceItEnded)
     EXPECT_EQ(player.getTrack(), track);
     EXPECT_TRUE(track->isPlaying());
 
-    // Asked for again while fading out: it goes on.
-    player.fadeOutMusic();
-    mSounds.update(0.5f);
-    player.playMusic(calm);
-    mSounds.update(1.1f);
-    EXPECT_TRUE(track->isPlaying());
-
+    // Asked for again while fading out: the fade runs to its end and the track stops.
     player.fadeOutMusic();
     EXPECT_TRUE(track->isFading());
-    mSounds.update(1.1f);
+    mSounds.update(0.5f);
+    player.playMusic(calm);
+    EXPECT_TRUE(track->isFading());
+    mSounds.update(0.6f);
     EXPECT_FALSE(track->isPlaying());
     EXPECT_EQ(player.getCurrentMusic(), mDefinitions->getMusic(calm));
     player.playMusic(calm);

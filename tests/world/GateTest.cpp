@@ -6,6 +6,7 @@
 #include <OgreSceneNode.h>
 
 #include "WorldFixture.h"
+#include "common/MathFunctions.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
 #include "data/DefinitionManager.h"
@@ -356,10 +357,13 @@ TEST_F(GateTest, TheVolumeTestsAShipAgainOnlyAfterItWasOutOfContactForTwoAndAHal
     EXPECT_FALSE(traveller->isEnteringGate());
     EXPECT_FLOAT_EQ(volume->getRecentContacts().front().secondsLeft, 2.5f);
 
-    // Out of contact: after 2.5 seconds it is forgotten, and the next touch takes it in.
+    // Out of contact: its 2.5 seconds run out, and it is forgotten in the frame after that; only then
+    // does the next touch take it in.
     g->update(1.5f);
-    ASSERT_EQ(volume->getRecentContacts().size(), 1u);
     g->update(1.0f);
+    ASSERT_EQ(volume->getRecentContacts().size(), 1u) << "its time is up, but this frame still knows it";
+    EXPECT_LE(volume->getRecentContacts().front().secondsLeft, 0.0f);
+    g->update(1.0f / 60.0f);
     EXPECT_TRUE(volume->getRecentContacts().empty());
     volume->onContact(traveller);
     EXPECT_TRUE(traveller->isEnteringGate());
@@ -497,6 +501,47 @@ TEST_F(GateTest, ShipsWaitingInsideTheArrivalGateSurviveASave)
         world->update(1.0f / 60.0f);
     EXPECT_NE(world->findShipByName("Flagship"), nullptr);
     EXPECT_NE(world->findShipByName("Wingman"), nullptr);
+}
+
+// Where an escort lands is fixed by the random draws in their order: the base point's side, its offset
+// across and its offset back, then the escort's direction and its spacing.
+TEST_F(GateTest, AnArrivingEscortLandsWhereTheDrawsInTheirOrderPutIt)
+{
+    const Quaternion facing(Ogre::Degree(30), Vector3::UNIT_Y);
+    Gate* g = gate("Arrival", Vector3(100, 200, 300), facing);
+    Ship* escort = ship("Escort", "kvFighter", "player", Vector3(5000, 0, 0));
+    auto& ships = const_cast<WorldManager::ObjectList&>(world->getShips());
+    ships.erase(std::find(ships.begin(), ships.end(), escort));
+    escort->detachFromWorld();
+
+    for (const unsigned seed : {3u, 8u, 40u})
+    {
+        SCOPED_TRACE(seed);
+        std::srand(seed);
+        const int side = randomSign();
+        const int across = randomInt(50);
+        const int back = randomInt(50);
+        const int axis = randomInt(6);
+        const int spacing = randomInt(10);
+        const Vector3 axes[] = {Vector3::UNIT_X, Vector3::NEGATIVE_UNIT_X, Vector3::UNIT_Y,
+                                Vector3::NEGATIVE_UNIT_Y, Vector3::UNIT_Z, Vector3::NEGATIVE_UNIT_Z};
+        const Vector3 expected =
+            g->getPosition() + facing * Vector3(g->getRadius() + static_cast<float>(side * across), 0,
+                                                -static_cast<float>(back)) +
+            axes[axis] * (escort->getRadius() + 15.0f + static_cast<float>(spacing));
+
+        std::srand(seed);
+        std::vector<PhysicalObject*> travellers{escort};
+        g->receiveArrivingShips(travellers);
+        ASSERT_NE(world->findShipByName("Escort"), nullptr) << "an escort comes out at once";
+        EXPECT_TRUE(escort->getPosition().positionEquals(expected, 1e-3f))
+            << escort->getPosition() << " instead of " << expected;
+        EXPECT_TRUE(escort->getOrientation().equals(facing, Ogre::Degree(0.01f)));
+
+        // Into the gate again for the next draw.
+        ships.erase(std::find(ships.begin(), ships.end(), escort));
+        escort->detachFromWorld();
+    }
 }
 
 TEST_F(GateTest, AnArrivalGateThatIsDestroyedLetsOutTheShipsStillInside)

@@ -439,6 +439,15 @@ TEST_F(WorldQueriesTest, BoundingBoxesFollowTheFirstShip)
     world->toggleObjectsVisible();
     EXPECT_FALSE(rock->getSceneNode()->getShowBoundingBox());
 
+    // On a map without ships the key still turns the boxes on and off again.
+    world->destroyObject(first, true, false);
+    ASSERT_TRUE(world->getShips().empty());
+    world->toggleObjectsVisible();
+    EXPECT_TRUE(rock->getSceneNode()->getShowBoundingBox());
+    world->toggleObjectsVisible();
+    EXPECT_FALSE(rock->getSceneNode()->getShowBoundingBox());
+    EXPECT_FALSE(shot->getSceneNode()->getShowBoundingBox());
+
     const int before = world->getPhysicsWorld()->getDebugMode();
     world->togglePhysicsDebug();
     EXPECT_NE(world->getPhysicsWorld()->getDebugMode(), before);
