@@ -2,6 +2,7 @@
 // in with a drone's ore going to the base, a definition without hangars, and its save tail.
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,33 @@ TEST_F(HangarStationTest, AFinishedStationHasBothHangarsBeforeItsFirstUpdate)
     EXPECT_NE(unfinished->getHangar(), nullptr);
     EXPECT_NE(unfinished->getDroneHangar(), nullptr);
     EXPECT_EQ(base.stations.size(), 2u);
+}
+
+// With loose ore near and no hostile, the drone bay is asked for one drone every two seconds: a drone's
+// run out of its tube takes less than that, so each launch starts two seconds after the one before.
+TEST_F(HangarStationTest, DronesLaunchTwoSecondsApartWhileOreLiesNear)
+{
+    auto station = makeStation();
+    Hangar* drones = station->getDroneHangar();
+    ASSERT_NE(drones, nullptr);
+    ASSERT_GE(drones->getDockedCount(), 3);
+    ASSERT_NE(oreAsteroid(Ogre::Vector3(0, 0, -900)), nullptr);
+
+    std::vector<float> starts;
+    bool launching = false;
+    float clock = 0.0f;
+    for (int frame = 0; frame < static_cast<int>(5.0f / FRAME); ++frame)
+    {
+        station->update(FRAME);
+        clock += FRAME;
+        if (drones->isLaunching() && !launching)
+            starts.push_back(clock);
+        launching = drones->isLaunching();
+    }
+    ASSERT_EQ(starts.size(), 3u) << "at 0, 2 and 4 seconds";
+    EXPECT_NEAR(starts[0], 0.0f, 1.5f * FRAME);
+    EXPECT_NEAR(starts[1] - starts[0], 2.0f, 3.0f * FRAME) << "the count-down ends a frame or two late";
+    EXPECT_NEAR(starts[2] - starts[1], 2.0f, 3.0f * FRAME);
 }
 
 TEST_F(HangarStationTest, AFighterLeavingTheWorldIsForgottenByItsHangar)

@@ -1,5 +1,6 @@
 // The projectile and scatter guns: what the factory builds from the shipped records, refusing a gun
 // without munition, the random re-fire addition, and the scatter gun's pellets.
+#include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -149,4 +150,35 @@ TEST_F(ProjectileWeaponTest, AScatterSalvoFiresEveryPelletOfEveryBarrelForOneMun
         hold(lone, 0.1f, false);
     }
     EXPECT_GE(turned, 9u);
+}
+
+// The pellets of one barrel walk: each is turned from the one before by at most one draw, so the cluster
+// reaches further from the barrel than any single draw could turn a pellet.
+TEST_F(ProjectileWeaponTest, ScatterPelletsTurnFromThePelletBefore)
+{
+    ProjectileWeaponDefinition* record = gunRecord("kvPellet");
+    record->roundsPerShot = 40;
+    record->capacity = 10.0f;
+    record->scatterYaw = 10;
+    record->scatterPitch = 10;
+    Ship* owner = makeShip(Ogre::Vector3(0, 300, 0));
+    auto* gun = new ScatterProjectileWeapon(world, "walker", owner, owner->getSceneNode(), {Ogre::Vector3::ZERO},
+                                            record, false);
+    weapons.emplace_back(gun);
+    ASSERT_EQ(hold(gun, FRAME), 40);
+
+    // One draw turns by at most 1 degree about x and 1 about y.
+    const float oneDraw = 0.1f * (record->scatterYaw + record->scatterPitch) + 1e-3f;
+    const std::vector<Projectile*> pellets = inFlight(world);
+    ASSERT_EQ(pellets.size(), 40u);
+    Ogre::Vector3 previous = Ogre::Vector3::NEGATIVE_UNIT_Z;
+    float farthest = 0.0f;
+    for (const Projectile* pellet : pellets)
+    {
+        const Ogre::Vector3 direction = pellet->getVelocity().normalisedCopy();
+        EXPECT_LT(direction.angleBetween(previous).valueDegrees(), oneDraw);
+        farthest = std::max(farthest, direction.angleBetween(Ogre::Vector3::NEGATIVE_UNIT_Z).valueDegrees());
+        previous = direction;
+    }
+    EXPECT_GT(farthest, 2.0f * oneDraw) << "the pellets spread as a walk, not each from the barrel";
 }

@@ -29,8 +29,10 @@
 #include "support/BoxMesh.h"
 #include "support/XmlReadBack.h"
 #include "weapons/Hardpoint.h"
+#include "weapons/Projectile.h"
 #include "weapons/Turret.h"
 #include "world/PhysicalObject.h"
+#include "world/ProjectilePool.h"
 #include "world/WorldManager.h"
 
 namespace weapontest {
@@ -511,6 +513,80 @@ TEST_F(TurretTest, MissileTurretNeverTurnsAndFiresInRangeOrOnItsOwnersTrigger)
     frames(follower, 120);
     EXPECT_GT(follower->getWeapon()->getShotCount(), 0) << "the owner's trigger fires without a target";
     EXPECT_TRUE(follower->getBaseOrientation().equals(Ogre::Quaternion::IDENTITY, Ogre::Degree(0.001f)));
+}
+
+// A gun turret of a fire group fires on its owner's trigger alone: with the owner's target in its sights,
+// and without a target, straight ahead.
+TEST_F(TurretTest, FollowingGunFiresOnItsOwnersTrigger)
+{
+    PhysicalObject* enemy = ahead("pirates", 300.0f);
+    for (const bool targeted : {true, false})
+    {
+        SCOPED_TRACE(targeted ? "on the owner's target" : "without a target");
+        Turret* gun = makeTurret(mount("kvLightGunTurret", TURRET_ROLE_OFFENSE, 1));
+        ASSERT_EQ(gun->getMode(), TURRET_MODE_FOLLOW_OWNER);
+        if (targeted)
+            gun->setTarget(enemy, true);
+        frames(gun, 60);
+        EXPECT_EQ(gun->getWeapon()->getShotCount(), 0) << "the trigger is not held";
+        gun->setFollowTrigger(true);
+        frames(gun, 60);
+        EXPECT_GT(gun->getWeapon()->getShotCount(), 0);
+    }
+}
+
+// Fired by hand, a turret within two degrees of its target in both yaw and pitch puts the shot right on
+// it; further off, the shot goes where the barrel points.
+TEST_F(TurretTest, ManualShotSnapsOntoATargetWithinTwoDegrees)
+{
+    for (const float off : {1.5f, 3.0f})
+    {
+        SCOPED_TRACE(::testing::Message() << off << " degrees off");
+        Turret* turret = makeTurret("kvLightGunTurret");
+        turret->setMode(TURRET_MODE_MANUAL);
+        const Ogre::Quaternion turn = Ogre::Quaternion(Ogre::Degree(off), Ogre::Vector3::UNIT_Y) *
+                                      Ogre::Quaternion(Ogre::Degree(off * 0.5f), Ogre::Vector3::UNIT_X);
+        PhysicalObject* enemy = spawnFighter("pirates", turret->getWorldPosition() + turn * Ogre::Vector3(0, 0, -400));
+        turret->setTarget(enemy, true);
+        const Ogre::Vector3 ahead = turret->getBarrelWorldOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+        const Ogre::Vector3 toTarget = (enemy->getPosition() - turret->getWorldPosition()).normalisedCopy();
+
+        const size_t before = projectilesInFlight(world);
+        turret->setTrigger(true);
+        for (int frame = 0; frame < 120 && projectilesInFlight(world) == before; ++frame)
+            frames(turret, 1);
+        ASSERT_GT(projectilesInFlight(world), before);
+        Projectile* shot = nullptr;
+        for (const ProjectilePool& pool : world->getProjectilePools())
+            if (!pool.active.empty())
+                shot = pool.active.back();
+        ASSERT_NE(shot, nullptr);
+        const Ogre::Vector3 flight = shot->getVelocity().normalisedCopy();
+        const Ogre::Vector3 expected = off < 2.0f ? toTarget : ahead;
+        EXPECT_LT(flight.angleBetween(expected).valueDegrees(), 0.05f);
+        EXPECT_TRUE(turret->getBaseOrientation().equals(Ogre::Quaternion::IDENTITY, Ogre::Degree(0.001f)))
+            << "the snap lasts for the shot only";
+
+        turret->setTrigger(false);
+        turret->clearTarget();
+        world->destroyObject(enemy, true, false);
+    }
+}
+
+// With nothing to aim at a turret comes to rest pointing where its owner heads, wherever it pointed and
+// however the owner is turned.
+TEST_F(TurretTest, IdleTurretComesToRestFacingAheadOfItsOwner)
+{
+    owner->setOrientation(Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Y));
+    Turret* turret = makeTurret("kvLightGunTurret");
+    turret->getBaseNode()->yaw(Ogre::Degree(70));
+    frames(turret, 600);
+    EXPECT_TRUE(turret->isAtRest());
+    const Ogre::Vector3 barrel = turret->getBarrelWorldOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    const Ogre::Vector3 restPoint =
+        owner->getPosition() + owner->getOrientation() * Ogre::Vector3(0, 0, -turret->getRange());
+    const Ogre::Vector3 toRest = (restPoint - turret->getWorldPosition()).normalisedCopy();
+    EXPECT_LT(barrel.angleBetween(toRest).valueDegrees(), 5.0f) << "within its aim tolerance";
 }
 
 TEST_F(TurretTest, TurretElementReadsBackEveryValue)
