@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "common/GuiFunctions.h"
 #include "common/TacticalKeys.h"
 #include "game/PlayerController.h"
 #include "game/ScreenFader.h"
+#include "game/ShipSwitch.h"
 #include "tactical/Tactical.h"
 #include "world/PhysicalObject.h"
 #include "world/WorldManager.h"
@@ -186,6 +188,33 @@ TEST_F(GameInputTest, TacticalKeysReachTheMapThroughTheirModifierBlockOnly)
     keys.setModifiers(0);
     press(OIS::KC_H);
     EXPECT_TRUE(log.has("hold position"));
+}
+
+// In the ship switch screen the Pause key still pauses and unpauses the game, and the screen's pause box
+// shows which.
+TEST_F(GameInputTest, PauseKeyWorksInTheShipSwitchScreenAndItsBoxShowsIt)
+{
+    startGame();
+    ASSERT_NE(game->getShipSwitch(), nullptr);
+    game->getShipSwitch()->setAutoPause(false);
+    press(OIS::KC_RETURN);
+    ASSERT_EQ(game->getMode(), GAME_MODE_SHIP_SWITCH);
+    ASSERT_FALSE(game->isPaused());
+    ASSERT_FALSE(isCheckboxSelected("ShipSwitch/frmButtons/chkPause"));
+
+    press(OIS::KC_PAUSE);
+    EXPECT_TRUE(game->isPaused());
+    EXPECT_TRUE(isCheckboxSelected("ShipSwitch/frmButtons/chkPause"));
+    EXPECT_EQ(game->getMode(), GAME_MODE_SHIP_SWITCH);
+    const float clock = game->getWorldManager()->getClock();
+    runFrames(5);
+    EXPECT_FLOAT_EQ(game->getWorldManager()->getClock(), clock) << "the world stands still";
+
+    press(OIS::KC_PAUSE);
+    EXPECT_FALSE(game->isPaused());
+    EXPECT_FALSE(isCheckboxSelected("ShipSwitch/frmButtons/chkPause"));
+    runFrames(5);
+    EXPECT_GT(game->getWorldManager()->getClock(), clock);
 }
 
 // The mended fault: a held key's binding does not fire again when another key is pressed.

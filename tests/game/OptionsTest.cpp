@@ -2,11 +2,14 @@
 // read back by the next game, the speed preview, Default, and options that cannot be kept.
 #include <fstream>
 
+#include <unistd.h>
+
 #include <OgreCamera.h>
 
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "common/SaveGameFiles.h"
 #include "game/InGameMenuTestSupport.h"
 #include "game/OmniCam.h"
 #include "game/PlayerController.h"
@@ -150,6 +153,62 @@ TEST_F(OptionsTest, LoadingTheFilesAgainReappliesThemToAFreshController)
     EXPECT_TRUE(game->getPlayerController()->getJoystickFlipVertical());
     EXPECT_FLOAT_EQ(game->getPlayerController()->getMouseSpeedFactor(), 2.5f);
     EXPECT_FALSE(game->getShipSwitch()->getAutoPause());
+}
+
+// A map change and an in-game load each make a new controller, tactical map and ship switch screen at
+// their defaults: the option files are read again for them. Each step finds other values in the files
+// than the step before, so only a fresh reading can show them.
+TEST_F(OptionsTest, AMapChangeAndAnInGameLoadReadTheOptionFilesAgain)
+{
+    enterNewGame();
+    const auto writeOptions = [this](const LiveOptions& o) {
+        const auto flag = [](bool value) { return value ? "1" : "0"; };
+        std::ofstream(config + "/shipConfig.xml")
+            << "<offWhenEnter attr1=\"" << flag(o.offWhenEnter) << "\"/>\n"
+            << "<turretCrewOnWhenEnter attr1=\"" << flag(o.turretCrewOn) << "\"/>\n"
+            << "<turretCrewOffWhenLeave attr1=\"" << flag(o.turretCrewOff) << "\"/>\n"
+            << "<turretManualOnWhenEnter attr1=\"" << flag(o.turretManual) << "\"/>\n"
+            << "<2dGrid attr1=\"" << flag(o.grid) << "\"/>\n"
+            << "<momentumBrackets attr1=\"" << flag(o.brackets) << "\"/>\n"
+            << "<mouseFlipVertical attr1=\"" << flag(o.flipVertical) << "\"/>\n"
+            << "<bFlipMouseRot attr1=\"" << flag(o.flipRotation) << "\"/>\n"
+            << "<mouseSpeedPercent attr1=\"" << o.mouseSpeed << "\"/>\n"
+            << "<joystickFlipVertical attr1=\"" << flag(o.joystickFlip) << "\"/>\n"
+            << "<bUnifyWithTac attr1=\"" << flag(o.unify) << "\"/>\n";
+        std::ofstream(config + "/tacticalConfig.xml")
+            << "<bFlipMouseRot attr1=\"" << flag(o.tacticalFlip) << "\"/>\n"
+            << "<mouseSpeedPercent attr1=\"" << o.tacticalSpeed << "\"/>\n";
+        std::ofstream(config + "/general.xml") << "<autoPauseWhenShipSwitch attr1=\"" << flag(o.autoPause) << "\"/>\n";
+    };
+    // Each set differs from the defaults and from the other in every value the step could carry over.
+    const LiveOptions beforeMapChange{false, false, false, false, false, false, true, true, 0.4f,
+                                      true, false, false, 0.6f, false};
+    const LiveOptions beforeLoad{true, false, true, false, true, false, true, false, 0.8f,
+                                 true, false, false, 0.3f, true};
+
+    finishFadeIn();
+    writeOptions(beforeMapChange);
+    game->requestMapChange("00-palmWorld", false, false);
+    runFrames(1);
+    finishFadeIn();
+    ASSERT_TRUE(gameRunning()) << menuMessage();
+    ASSERT_FALSE(game->isMapChangePending());
+    EXPECT_EQ(live(), beforeMapChange) << "after the map change";
+
+    const std::string save = "kv" + std::to_string(::getpid()) + "_options";
+    ASSERT_TRUE(game->saveGame(save));
+    writeOptions(beforeLoad);
+    game->openInGameMenu();
+    clickButton("InGameMenu/btnLoad");
+    auto* list = dynamic_cast<CEGUI::Listbox*>(menuWindow("InGameMenu/Load/lstLoadGames"));
+    ASSERT_NE(list, nullptr);
+    CEGUI::ListboxItem* item = list->findItemWithText(save, nullptr);
+    ASSERT_NE(item, nullptr);
+    list->setItemSelectState(item, true);
+    clickButton("InGameMenu/Load/btnLoadOk");
+    std::filesystem::remove(saveGamePath(save));
+    ASSERT_FALSE(game->isInGameMenuOpen()) << "the game was loaded";
+    EXPECT_EQ(live(), beforeLoad) << "after the in-game load";
 }
 
 TEST_F(OptionsTest, SpeedSliderOnlyPreviewsUntilApply)

@@ -72,6 +72,25 @@ TEST_F(PlayerViewsTest, AShipLeftFromTheTurretViewKeepsItsCrew)
     EXPECT_TRUE(hauler->isAIActive()) << "leaving the turret must not take the crew off the ship left behind";
 }
 
+// F4 mans each turret in turn; after the last it comes back to the first, and the one left behind is
+// handed back to its crew.
+TEST_F(PlayerViewsTest, TurretViewCyclesThroughTheTurretsAndWrapsBackToTheFirst)
+{
+    Ship* destroyer = spawn("Warden", "kvDestroyer", "player", Vector3::ZERO);
+    PlayerController& player = makeController(true);
+    const std::vector<Turret*> turrets = destroyer->getTurretsWithMesh();
+    ASSERT_GE(turrets.size(), 3u);
+    for (size_t press = 0; press <= turrets.size(); ++press)
+    {
+        SCOPED_TRACE(press);
+        this->press(OIS::KC_F4);
+        Turret* manned = turrets[press % turrets.size()];
+        EXPECT_EQ(player.getTurret(), manned);
+        for (Turret* turret : turrets)
+            EXPECT_EQ(turret->getMode() == TURRET_MODE_MANUAL, turret == manned);
+    }
+}
+
 TEST_F(PlayerViewsTest, TurretViewOnAShipWithoutTurretsSaysSoPlainly)
 {
     spawn("Dart", "kvFighter", "player", Vector3::ZERO);
