@@ -539,13 +539,18 @@ TEST_F(TurretTest, FollowingGunFiresOnItsOwnersTrigger)
 // it; further off, the shot goes where the barrel points.
 TEST_F(TurretTest, ManualShotSnapsOntoATargetWithinTwoDegrees)
 {
-    for (const float off : {1.5f, 3.0f})
+    struct Case
     {
-        SCOPED_TRACE(::testing::Message() << off << " degrees off");
+        float yaw, pitch; // degrees off
+        bool snaps;
+    };
+    for (const Case c : {Case{1.5f, 0.75f, true}, Case{3.0f, 1.5f, false}, Case{1.0f, 3.0f, false}})
+    {
+        SCOPED_TRACE(::testing::Message() << c.yaw << " degrees off in yaw, " << c.pitch << " in pitch");
         Turret* turret = makeTurret("kvLightGunTurret");
         turret->setMode(TURRET_MODE_MANUAL);
-        const Ogre::Quaternion turn = Ogre::Quaternion(Ogre::Degree(off), Ogre::Vector3::UNIT_Y) *
-                                      Ogre::Quaternion(Ogre::Degree(off * 0.5f), Ogre::Vector3::UNIT_X);
+        const Ogre::Quaternion turn = Ogre::Quaternion(Ogre::Degree(c.yaw), Ogre::Vector3::UNIT_Y) *
+                                      Ogre::Quaternion(Ogre::Degree(c.pitch), Ogre::Vector3::UNIT_X);
         PhysicalObject* enemy = spawnFighter("pirates", turret->getWorldPosition() + turn * Ogre::Vector3(0, 0, -400));
         turret->setTarget(enemy, true);
         const Ogre::Vector3 ahead = turret->getBarrelWorldOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
@@ -562,7 +567,7 @@ TEST_F(TurretTest, ManualShotSnapsOntoATargetWithinTwoDegrees)
                 shot = pool.active.back();
         ASSERT_NE(shot, nullptr);
         const Ogre::Vector3 flight = shot->getVelocity().normalisedCopy();
-        const Ogre::Vector3 expected = off < 2.0f ? toTarget : ahead;
+        const Ogre::Vector3 expected = c.snaps ? toTarget : ahead;
         EXPECT_LT(flight.angleBetween(expected).valueDegrees(), 0.05f);
         EXPECT_TRUE(turret->getBaseOrientation().equals(Ogre::Quaternion::IDENTITY, Ogre::Degree(0.001f)))
             << "the snap lasts for the shot only";
