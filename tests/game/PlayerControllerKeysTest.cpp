@@ -5,12 +5,10 @@
 #include <functional>
 #include <sstream>
 
-#include <CEGUI/Window.h>
 #include <OgreCamera.h>
 #include <OgreSceneManager.h>
 
 #include "PlayerControllerFixture.h"
-#include "common/GuiFunctions.h"
 #include "common/StringId.h"
 #include "game/ShipCam.h"
 #include "game/ShipHud.h"
@@ -291,10 +289,6 @@ const Binding kBindings[] = {
          // The HUD starts hidden; the game shows it on entering ship mode.
          p.controller->enterShipMode();
          ASSERT_TRUE(p.controller->getHud()->isActive());
-         // The HUD's own hint names the same key.
-         const CEGUI::Window* hint = findWindow("HUD/Ship/txtKeys");
-         ASSERT_NE(hint, nullptr);
-         EXPECT_EQ(hint->getText().substr(0, 8), "Shift+H:");
          p.press({OIS::KC_H});
          EXPECT_TRUE(p.controller->getHud()->isActive()) << "H alone";
          p.press({OIS::KC_H}, true);

@@ -41,6 +41,8 @@ TEST_F(ShipHudTest, SetUpFindsEveryWindowAndFillsTheChoices)
     EXPECT_EQ(issue->getText(), "Ship+Turret(s)");
     EXPECT_EQ(hud().getIssueTargetMode(), 0);
     EXPECT_EQ(window("HUD/imgTarget")->getProperty("Image"), "kvHud/NeutralTargetBox");
+    // The hint names the key the controller hides the HUD with (H alone is the tactical map's hold order).
+    EXPECT_EQ(text("HUD/Ship/txtKeys"), "Shift+H: hide HUD");
 }
 
 // The layout is the player's to mod: a HUD over one that lacks windows says which and keeps flying.
