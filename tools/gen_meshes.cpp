@@ -1447,7 +1447,7 @@ std::vector<MeshJob> plainMeshes()
         {"kvMissile.mesh", [](MeshBuilder& b) { missile(b, 4.0f, 0.3f, 4); }},
         {"kvTorpedo.mesh", [](MeshBuilder& b) { missile(b, 8.0f, 0.7f, 4); }},
         {"kvEnergyMissile.mesh", energyMissile},
-        {"kvShield.mesh", [](MeshBuilder& b) { shieldLens(b, "Kv/Shield"); }},
+        {"kvShield.mesh", [](MeshBuilder& b) { shieldLens(b, "Kv/HardShield"); }},
         {"shield.mesh", [](MeshBuilder& b) { shieldLens(b, "Misc/Shield"); }},
         {"kvDock.mesh", dock},
         {"unitCube.mesh", unitCube},

@@ -180,6 +180,18 @@ void beam(Canvas& c)
     });
 }
 
+// A shield's rim as a sphere map: the distance from the centre is the sine of the angle between the surface
+// and the line of sight, so a surface seen face on takes the black centre (nothing, under additive blending)
+// and only the silhouette, seen edge on, glows.
+void shieldRim(Canvas& c)
+{
+    c.fill([](float u, float v) {
+        const float r = std::min(1.0f, std::sqrt(u * u + v * v));
+        const float a = std::pow(r, 6.0f) * 0.55f;
+        return Rgba{0.35f * a, 0.65f * a, a, 1.0f};
+    });
+}
+
 // ---------------------------------------------------------------------------------------------
 // HUD and tactical marker shapes (white on transparent, tinted by their material)
 
@@ -920,6 +932,7 @@ int main(int argc, char** argv)
             {"kvFlare.png", 64, flare},         {"kvSmoke.png", 64, smoke},
             {"kvSpark.png", 32, spark},         {"kvRing.png", 64, ring},
             {"kvBeam.png", 32, beam},           {"kvMarkerRing.png", 64, markerRing},
+            {"kvShieldRim.png", 128, shieldRim},
             {"kvMarkerBrackets.png", 64, markerBrackets}, {"kvMarkerTriangle.png", 64, markerTriangle},
             {"kvMarkerArrow.png", 64, markerArrow}, {"kvMarkerDot.png", 32, markerDot},
             {"kvCrossHair.png", 64, crossHair}, {"kvInwardBracket.png", 64, inwardBracket},

@@ -282,7 +282,9 @@ void setCursorImage(CEGUI::MouseCursor& cursor, const CEGUI::Image* image)
 
 std::string healthPercentText(float fraction)
 {
-    return formatReal(ceilHundredths(std::max(fraction, 0.0f)) * 100.0f) + "%";
+    // Repairs fill a ship in steps that may end just past its maximum for a frame; a hull is never more
+    // than whole.
+    return formatReal(ceilHundredths(std::clamp(fraction, 0.0f, 1.0f)) * 100.0f) + "%";
 }
 
 void showHudCursor()

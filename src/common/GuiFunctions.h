@@ -51,8 +51,8 @@ void setCheckboxSelected(const std::string& name, bool selected);
 void fillListboxWithFiles(const std::string& listboxName, const std::string& directory,
                           const std::string& extension);
 
-// A health fraction as the panels print it: hundredths rounded up, so a scratched ship never reads "100%",
-// and a wreck's health below zero reads "0%", never "-0%".
+// A health fraction as the panels print it: hundredths rounded up, so a ship with any health left never
+// reads "0%"; a wreck's health below zero reads "0%", never "-0%", and a repair's overshoot "100%".
 std::string healthPercentText(float fraction);
 
 void showHudCursor();

@@ -14,6 +14,7 @@
 #include "common/Files.h"
 #include "common/KeywordTables.h"
 #include "common/Log.h"
+#include "common/SaveGameFiles.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
 #include "frontend/MenuState.h"
@@ -125,6 +126,10 @@ void GameState::enter()
     createWorldManager(sceneManager, tacticalSceneManager);
     setLoadingProgress(0.2f);
     createTactical();
+    // A save names the launch mode of the game it holds, which replaces this one while it loads.
+    const std::string startedFromSave = framework.getLaunchMode() == LAUNCH_LOAD_GAME
+                                            ? saveGamePath(framework.launchSaveName)
+                                            : std::string();
     if (!startLaunchedGame())
     {
         finishRefusedEnter();
@@ -150,7 +155,10 @@ void GameState::enter()
     loadConfigFiles();
     playerController->setStartMouseMode();
     worldManager->clearMessages();
-    logMessage("Game started: " + (mapFile.empty() ? std::string("no map") : mapFile));
+    if (!startedFromSave.empty())
+        logMessage("Game started: save " + startedFromSave);
+    else
+        logMessage("Game started: " + (mapFile.empty() ? std::string("no map") : mapFile));
 }
 
 // The launch handler of the launch mode; false when what it names could not be loaded (the game is

@@ -306,3 +306,15 @@ TEST(GuiFunctions, FsaaSettingReadsTheOptionAsANumber)
         EXPECT_EQ(getFsaaSetting(options), c.fsaa) << (c.value ? c.value : "(none)");
     }
 }
+
+TEST(GuiFunctions, HealthPercentRoundsUpAndStaysWithinWholeAndWrecked)
+{
+    const struct
+    {
+        float fraction;
+        const char* shown;
+    } cases[] = {{0.571f, "58%"}, {0.999f, "100%"}, {1.0f, "100%"}, {1.004f, "100%"}, {1.5f, "100%"},
+                 {0.0f, "0%"},    {-0.02f, "0%"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(healthPercentText(c.fraction), c.shown) << c.fraction;
+}

@@ -6,6 +6,7 @@
 #include <OgreImage.h>
 #include <OgreLogManager.h>
 #include <OgreMaterialManager.h>
+#include <OgrePass.h>
 #include <OgreTechnique.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
@@ -16,6 +17,7 @@
 #include <OgreSkeleton.h>
 #include <OgreSubMesh.h>
 #include <OgreTextureManager.h>
+#include <OgreTextureUnitState.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/MeshToPhysics.h"
 #include "support/HeadlessEngine.h"
 
 namespace {
@@ -200,7 +203,7 @@ TEST_F(GeneratedContent, EveryMaterialTheGameNamesExists)
         // shared content names
         "Kv/HullPlayer", "Kv/HullEnemy", "Kv/HullNeutral", "Kv/Station", "Kv/Sun", "Kv/Planet", "Kv/Atmosphere", "Kv/Gate",
         "Kv/Asteroid", "Kv/AsteroidOre", "Kv/Debris", "Kv/CargoPod", "Kv/Turret", "Kv/Projectile", "Kv/Missile",
-        "Kv/Shield", "Kv/Dock",
+        "Kv/Shield", "Kv/HardShield", "Kv/Dock",
         // names the code and its defaults use
         "BASEWHITE", "Misc/Shield", "Effects/RibbonTrail", "kvp_flare_04", "Weapons/S_Projectile1", "Space/Blue_Space",
         "Tactical/Background", "Tactical/Neutral", "Tactical/NeutralSelected", "Tactical/NeutralBuild",
@@ -317,5 +320,97 @@ TEST_F(GeneratedContent, EveryParticleTemplateTheGameNamesExistsAndEmits)
         EXPECT_GT(system->getNumEmitters(), 0u);
         EXPECT_GT(system->getParticleQuota(), 0u);
         EXPECT_TRUE(materials.resourceExists(system->getMaterialName(), "General")) << system->getMaterialName();
+    }
+}
+
+namespace {
+
+// The material each shipped shield file names, "Misc/Shield" for a file that names none.
+std::set<std::string> shieldMaterials()
+{
+    std::set<std::string> names = {"Misc/Shield"};
+    const std::string tag = "<materialName attr1=\"";
+    for (const auto& entry : std::filesystem::directory_iterator(kvtest::gameDir() + "/Data/Shields"))
+    {
+        std::ifstream file(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const size_t at = text.find(tag);
+        if (at != std::string::npos)
+            names.insert(text.substr(at + tag.size(), text.find('"', at + tag.size()) - at - tag.size()));
+    }
+    return names;
+}
+
+} // namespace
+
+// A hard shield often wraps the cockpit and always lies across the bow: drawn as a filled film it hid a third
+// of the screen and stacked into fog. Only its outer faces are drawn, and only where they are seen edge on.
+TEST_F(GeneratedContent, ShieldsDrawOnlyTheirOuterFacesAndOnlyTheirRim)
+{
+    const Ogre::StringVector codecs = Ogre::Codec::getExtensions();
+    if (std::find(codecs.begin(), codecs.end(), "png") == codecs.end())
+        kvtest::HeadlessEngine::get().root()->loadPlugin(KV_OGRE_PLUGIN_DIR "/Codec_STBI");
+    const std::set<std::string> materials = shieldMaterials();
+    EXPECT_GE(materials.size(), 2u);
+    for (const std::string& name : materials)
+    {
+        SCOPED_TRACE(name);
+        Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(name, "General");
+        ASSERT_TRUE(material);
+        const Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
+        EXPECT_EQ(pass->getCullingMode(), Ogre::CULL_CLOCKWISE) << "inner faces would cover the cockpit view";
+        EXPECT_FALSE(pass->getDepthWriteEnabled());
+        EXPECT_EQ(pass->getSourceBlendFactor(), Ogre::SBF_ONE);
+        EXPECT_EQ(pass->getDestBlendFactor(), Ogre::SBF_ONE);
+        ASSERT_EQ(pass->getNumTextureUnitStates(), 1u);
+        const Ogre::TextureUnitState* unit = pass->getTextureUnitState(0);
+        bool sphereMap = false;
+        for (const auto& effect : unit->getEffects())
+            sphereMap |= effect.second.type == Ogre::TextureUnitState::ET_ENVIRONMENT_MAP &&
+                         effect.second.subtype == Ogre::TextureUnitState::ENV_CURVED;
+        EXPECT_TRUE(sphereMap);
+        // The engine mirrors a sphere map's second coordinate below zero; clamped, every face reads the edge.
+        EXPECT_EQ(unit->getTextureAddressingMode().v, Ogre::TextureUnitState::TAM_WRAP);
+
+        auto stream = std::make_shared<std::ifstream>(kvtest::gameDir() + "/Generated/Textures/" +
+                                                          unit->getTextureName(), std::ios::binary);
+        ASSERT_TRUE(stream->good()) << unit->getTextureName();
+        Ogre::Image image;
+        image.load(Ogre::DataStreamPtr(new Ogre::FileStreamDataStream(stream.get(), false)), "png");
+        const size_t w = image.getWidth(), h = image.getHeight();
+        const auto brightness = [&](size_t x, size_t y) {
+            const Ogre::ColourValue c = image.getColourAt(x, y, 0);
+            return c.r + c.g + c.b;
+        };
+        EXPECT_LT(brightness(w / 2, h / 2), 0.01f) << "face on, a shield shows nothing";
+        EXPECT_LT(brightness(w / 2 + w / 4, h / 2), 0.03f) << "nor at 30 degrees from face on";
+        EXPECT_GT(brightness(w - 2, h / 2), 0.5f) << "edge on, its rim glows";
+        EXPECT_LT(brightness(w - 2, h / 2), 1.5f) << "faintly";
+    }
+
+    for (const char* meshName : {"kvShield.mesh", "shield.mesh"})
+    {
+        SCOPED_TRACE(meshName);
+        Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().load(meshName, "General");
+        const MeshShapeBuilder shape(mesh.get());
+        const std::vector<btVector3>& v = shape.vertices();
+        const std::vector<unsigned>& i = shape.indices();
+        ASSERT_GT(i.size(), 0u);
+        btVector3 centre(0, 0, 0);
+        for (const btVector3& p : v)
+            centre += p;
+        centre /= btScalar(v.size());
+        size_t inward = 0;
+        for (size_t t = 0; t + 2 < i.size(); t += 3)
+        {
+            // Counter-clockwise is the drawn side.
+            const btVector3 normal = (v[i[t + 1]] - v[i[t]]).cross(v[i[t + 2]] - v[i[t]]);
+            const btVector3 middle = (v[i[t]] + v[i[t + 1]] + v[i[t + 2]]) / 3 - centre;
+            if (normal.length() < 1e-4f)
+                continue; // the slivers where the rings close at the poles
+            inward += normal.dot(middle) < 0 ? 1 : 0;
+        }
+        EXPECT_EQ(inward, 0u);
+        Ogre::MeshManager::getSingleton().remove(mesh);
     }
 }

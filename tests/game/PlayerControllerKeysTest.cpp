@@ -289,6 +289,8 @@ const Binding kBindings[] = {
          // The HUD starts hidden; the game shows it on entering ship mode.
          p.controller->enterShipMode();
          ASSERT_TRUE(p.controller->getHud()->isActive());
+         p.press({OIS::KC_H});
+         EXPECT_TRUE(p.controller->getHud()->isActive()) << "H alone";
          p.press({OIS::KC_H}, true);
          EXPECT_FALSE(p.controller->getHud()->isActive());
          p.press({OIS::KC_H}, true);

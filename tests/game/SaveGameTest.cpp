@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <CEGUI/CEGUI.h>
+#include <OgreLog.h>
+#include <OgreLogManager.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -189,6 +191,21 @@ TEST_F(SaveGameTest, ASaveRefusedFromTheMainMenuReturnsToItWithTheReason)
     EXPECT_NE(menuMessage().find("newer version"), std::string::npos) << menuMessage();
 }
 
+namespace {
+// The log's "Game started" line while this lives.
+struct StartLine : Ogre::LogListener
+{
+    StartLine() { Ogre::LogManager::getSingleton().getDefaultLog()->addListener(this); }
+    ~StartLine() override { Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(this); }
+    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&, bool&) override
+    {
+        if (message.rfind("Game started", 0) == 0)
+            line = message;
+    }
+    std::string line;
+};
+} // namespace
+
 TEST_F(SaveGameTest, AGameLoadedFromTheMainMenuRunsTheLoadingBarAndKeepsItsLaunchMode)
 {
     startNewGame();
@@ -197,8 +214,10 @@ TEST_F(SaveGameTest, AGameLoadedFromTheMainMenuRunsTheLoadingBarAndKeepsItsLaunc
     exitGame();
 
     setLaunch(LAUNCH_LOAD_GAME, "", "", name);
+    StartLine started;
     enterGame();
     ASSERT_TRUE(gameRunning()) << menuMessage();
+    EXPECT_EQ(started.line, "Game started: save " + saveGamePath(name));
     EXPECT_EQ(framework.getLaunchMode(), LAUNCH_NEW_GAME) << "a restored game changes maps like the saved one";
     EXPECT_NE(game->getPlayerController(), nullptr);
     const std::vector<float>& steps = loadingSteps();

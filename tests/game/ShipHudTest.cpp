@@ -1,10 +1,15 @@
 // The flight HUD's own panels over the shipped layout: set-up, the timed texts, the thruster bars, the
 // cursor's auto-hide and which windows take clicks.
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include <CEGUI/CEGUI.h>
 
 #include "HudFixture.h"
 #include "game/ShipHud.h"
 #include "ships/Ship.h"
+#include "support/HeadlessEngine.h"
 
 using hudtest::HudFixture;
 
@@ -41,6 +46,8 @@ TEST_F(ShipHudTest, SetUpFindsEveryWindowAndFillsTheChoices)
     EXPECT_EQ(issue->getText(), "Ship+Turret(s)");
     EXPECT_EQ(hud().getIssueTargetMode(), 0);
     EXPECT_EQ(window("HUD/imgTarget")->getProperty("Image"), "kvHud/NeutralTargetBox");
+    // The hint names the key the controller hides the HUD with (H alone is the tactical map's hold order).
+    EXPECT_EQ(text("HUD/Ship/txtKeys"), "Shift+H: hide HUD");
 }
 
 // The layout is the player's to mod: a HUD over one that lacks windows says which and keeps flying.
@@ -250,3 +257,35 @@ TEST_F(ShipHudTest, PanelsOfEquipmentTheShipLacks)
 }
 
 } // namespace
+
+// The GUI draws over every overlay: the F9 statistics panel must lie where no HUD panel is, or it is hidden.
+TEST_F(ShipHudTest, StatisticsPanelLiesClearOfEveryHudPanel)
+{
+    std::ifstream file(kvtest::gameDir() + "/Media/Overlays/DebugOverlay.overlay");
+    const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t panel = script.find("overlay_element Core/StatPanel Panel");
+    ASSERT_NE(panel, std::string::npos);
+    const std::string body = script.substr(panel, script.find("overlay_element", panel + 1) - panel);
+    ASSERT_NE(body.find("metrics_mode relative"), std::string::npos) << "a share of the window, as the HUD";
+    const auto value = [&body](const std::string& key) {
+        const size_t at = body.find("\n        " + key + " ");
+        EXPECT_NE(at, std::string::npos) << key;
+        return at == std::string::npos ? 0.0f : std::stof(body.substr(at + key.size() + 10));
+    };
+    const CEGUI::Rectf stats(value("left"), value("top"), value("left") + value("width"),
+                             value("top") + value("height"));
+    ASSERT_GT(stats.getWidth(), 0.15f);
+    ASSERT_GT(stats.getHeight(), 0.1f);
+
+    const CEGUI::Sizef screen = CEGUI::System::getSingleton().getRenderer()->getDisplaySize();
+    for (const char* panel : {"Ship", "ShipCheckboxes", "Thrusters", "AxisThrusters", "RadarBacking", "Weapons",
+                              "PrimaryWeapon", "SecondaryWeapon", "Hangar", "Target", "CommandShip", "Turrets"})
+    {
+        const CEGUI::Rectf pixels = window(std::string("HUD/") + panel)->getUnclippedOuterRect().get();
+        const CEGUI::Rectf area(pixels.left() / screen.d_width, pixels.top() / screen.d_height,
+                                pixels.right() / screen.d_width, pixels.bottom() / screen.d_height);
+        const CEGUI::Rectf overlap = area.getIntersection(stats);
+        EXPECT_EQ(overlap.getWidth() * overlap.getHeight(), 0.0f)
+            << panel << " covers the statistics";
+    }
+}
