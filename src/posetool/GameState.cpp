@@ -292,6 +292,17 @@ bool GameState::mouseMoved(const OIS::MouseEvent& event)
     mouseX = event.state.X.rel;
     mouseY = event.state.Y.rel;
     mouseZ = event.state.Z.rel;
+    // The wheel over a widget is the widget's (an open list scrolls); over the 3D view it moves the camera.
+    if (mouseZ != 0)
+    {
+        moveGuiCursorTo(event.state);
+        if (!editor->mouseOverPanelBackground())
+        {
+            CEGUI::System::getSingleton().getDefaultGUIContext().injectMouseWheelChange(
+                static_cast<float>(mouseZ) / static_cast<float>(kWheelNotch));
+            mouseZ = 0;
+        }
+    }
     editor->onMouseMoved(static_cast<float>(event.state.X.rel), static_cast<float>(event.state.Y.rel));
     return true;
 }

@@ -160,3 +160,14 @@ TEST(PoseRules, NodesCarryKindAndParticleFlagSideBySide)
     EXPECT_EQ(getObjectKind(node), KIND_EXTRA_MESH);
     engine.destroyScene(scene);
 }
+
+TEST(PoseRules, TheMeshListPutsTheMeshesTheDataNamesFirst)
+{
+    const std::set<std::string> named = meshNamesInText(
+        "<mesh attr1=\"kvFighter.mesh\"/>\n<a x=\"kvGate.mesh\" y=\".mesh\"/><b attr1=\"notes.meshes\"/>"
+        "<c attr1=\"kvFighter.mesh\"/>\"stray.mesh");
+    EXPECT_EQ(named, (std::set<std::string>{"kvFighter.mesh", "kvGate.mesh"}));
+    EXPECT_EQ(orderMeshList({"unitCube.mesh", "kvGate.mesh", "2dGrid.mesh", "kvFighter.mesh"}, named),
+              (std::vector<std::string>{"kvFighter.mesh", "kvGate.mesh", "2dGrid.mesh", "unitCube.mesh"}));
+    EXPECT_TRUE(meshNamesInDataFolder("no such folder").empty());
+}
