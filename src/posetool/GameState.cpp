@@ -20,6 +20,11 @@ namespace {
 
 const char* const kOutputFile = "output.txt";
 
+// The keys that act on a press, in the order they act.
+const OIS::KeyCode kKeyTable[] = {OIS::KC_ESCAPE, OIS::KC_H,     OIS::KC_F9,     OIS::KC_SYSRQ,
+                                  OIS::KC_T,      OIS::KC_MINUS, OIS::KC_EQUALS, OIS::KC_DELETE,
+                                  OIS::KC_F,      OIS::KC_Y,     OIS::KC_U};
+
 CEGUI::MouseButton guiButton(OIS::MouseButtonID id)
 {
     switch (id)
@@ -198,8 +203,11 @@ bool GameState::keyPressed(const OIS::KeyEvent& event)
         if (!suppressChar)
             gui.injectChar(event.text);
     }
-    // Only the key of this event acts: a key still held from earlier does not act again.
-    actOnKey(event.key);
+    // Every key of the table that is held at this moment acts, in the table's order, whichever key the
+    // event reports: holding = and pressing another key raises the speed again.
+    for (OIS::KeyCode key : kKeyTable)
+        if (key == event.key || keyboard->isKeyDown(key))
+            actOnKey(key);
     return true;
 }
 

@@ -18,9 +18,8 @@ namespace posetool {
 float roundUpToHundredth(float value)
 {
     const float hundredths = value * 100.0f;
-    const float result = std::ceil(hundredths) * 0.01f;
-    // ceil of anything in (-1, 0) is -0; the file and the read-out want 0.
-    return result == 0.0f ? 0.0f : result;
+    // Anything in (-0.01, 0) rounds to negative zero, which the record writes as -0.
+    return std::ceil(hundredths) * 0.01f;
 }
 
 std::string numberText(float value)

@@ -11,8 +11,8 @@
 
 namespace posetool {
 
-// Up to the next hundredth, toward positive infinity, in single precision. A result that would be
-// negative zero is plain zero, so the output never reads "-0".
+// Up to the next hundredth, toward positive infinity, in single precision. A value just below zero gives
+// negative zero, written "-0".
 float roundUpToHundredth(float value);
 
 // A float as the output file and the read-out write it: at most 6 significant digits, no trailing zeros.

@@ -12,6 +12,7 @@
 
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
+#include <OISKeyboard.h>
 #include <OISMouse.h>
 #include <gtest/gtest.h>
 
@@ -55,6 +56,26 @@ void makeLineMesh(const char* mesh, const Ogre::Vector3& direction, Ogre::SceneM
     line->convertToMesh(mesh, Ogre::RGN_DEFAULT);
     scene->destroyManualObject(line);
 }
+
+// A keyboard whose held keys the test sets.
+class HeldKeys : public OIS::Keyboard
+{
+public:
+    HeldKeys() : OIS::Keyboard("test", true, 0, nullptr) {}
+    std::set<OIS::KeyCode> held;
+    std::string name;
+    bool isKeyDown(OIS::KeyCode key) const override { return held.count(key) > 0; }
+    const std::string& getAsString(OIS::KeyCode) override { return name; }
+    void copyKeyStates(char keys[256]) const override
+    {
+        for (int i = 0; i < 256; ++i)
+            keys[i] = held.count(static_cast<OIS::KeyCode>(i)) ? 1 : 0;
+    }
+    void setBuffered(bool) override {}
+    void capture() override {}
+    OIS::Interface* queryInterface(OIS::Interface::IType) override { return nullptr; }
+    void _initialize() override {}
+};
 
 class EditorTest : public ::testing::Test
 {
@@ -173,7 +194,7 @@ TEST_F(EditorTest, ARecordTakesTheSelectionsPositionOrTheCamerasAndIsSavedAtOnce
 
     rig->setPosition(1.231f, -0.004f, 50.0f);
     record("cockpit");
-    ASSERT_EQ(editor().outputLines, (std::vector<std::string>{"cockpit", " x=\"1.24\" y=\"0\" z=\"50\"/>"}));
+    ASSERT_EQ(editor().outputLines, (std::vector<std::string>{"cockpit", " x=\"1.24\" y=\"-0\" z=\"50\"/>"}));
     expectSaved("no selection");
 
     add("AddMesh/btnAddMain");
@@ -263,6 +284,27 @@ TEST_F(EditorTest, FWithNothingSelectedLeavesTheCameraAsItIs)
     editor().toggleFocus();
     EXPECT_FALSE(focusBox->isSelected());
     EXPECT_EQ(rig->getParentSceneNode(), scene->getRootSceneNode());
+}
+
+// Every held key of the table acts on every key press, whichever key the press reports.
+TEST_F(EditorTest, EveryHeldKeyOfTheTableActsOnAKeyPress)
+{
+    HeldKeys keys;
+    state->keyboard = &keys;
+    auto press = [&](OIS::KeyCode key) {
+        keys.held.insert(key);
+        state->keyPressed(OIS::KeyEvent(&keys, key, 0));
+    };
+    press(OIS::KC_EQUALS);
+    EXPECT_FLOAT_EQ(editor().moveSpeed, 2.0f);
+    press(OIS::KC_W);
+    EXPECT_FLOAT_EQ(editor().moveSpeed, 3.0f) << "= still held";
+    press(OIS::KC_MINUS);
+    EXPECT_FLOAT_EQ(editor().moveSpeed, 3.0f) << "- and = both held";
+    keys.held = {};
+    press(OIS::KC_MINUS);
+    EXPECT_FLOAT_EQ(editor().moveSpeed, 2.0f);
+    state->keyboard = nullptr;
 }
 
 // One notch of the wheel over the view moves the camera a tenth of the model, however long the frame;
