@@ -37,7 +37,7 @@ void readVolume(float& value, XmlNode* top, const char* name, const std::string&
 
 bool isUsableFov(float degrees)
 {
-    return std::isfinite(degrees) && degrees >= MinFov && degrees <= MaxFov;
+    return std::isfinite(degrees) && degrees > 0.0f && degrees < 180.0f;
 }
 
 float clampFov(float degrees)
@@ -49,31 +49,32 @@ float clampFov(float degrees)
 
 OptionsFiles::OptionsFiles(std::string folder) : mFolder(std::move(folder)) {}
 
-void OptionsFiles::createWhenMissing(const std::string& name) const
-{
-    if (!fileExists(name, mFolder))
-        writeSettingsFile(mFolder, name, [](std::ostream&) {});
-}
-
 SoundOptions OptionsFiles::readSoundOptions() const
 {
-    createWhenMissing(SoundFile);
+    createSettingsFileWhenMissing(mFolder, SoundFile);
     SettingsDocument document(mFolder, SoundFile);
     XmlNode* top = document.top();
     SoundOptions options;
-    readSwitch(options.masterOn, top, "masterSoundOn");
-    readSwitch(options.effectsOn, top, "soundFXOn");
+    // One switch carried down the file: a channel without its own element follows the switch read
+    // before it, so a file that only turns the sound off keeps every channel off too.
+    bool on = true;
+    readSwitch(on, top, "masterSoundOn");
+    options.masterOn = on;
+    readSwitch(on, top, "soundFXOn");
+    options.effectsOn = on;
     readVolume(options.effectsVolume, top, "soundFXVolume", document.path());
-    readSwitch(options.musicOn, top, "soundMusicOn");
+    readSwitch(on, top, "soundMusicOn");
+    options.musicOn = on;
     readVolume(options.musicVolume, top, "soundMusicVolume", document.path());
-    readSwitch(options.voiceOn, top, "soundVoiceOn");
+    readSwitch(on, top, "soundVoiceOn");
+    options.voiceOn = on;
     readVolume(options.voiceVolume, top, "soundVoiceVolume", document.path());
     return options;
 }
 
 GraphicsOptions OptionsFiles::readGraphicsOptions() const
 {
-    createWhenMissing(GraphicsFile);
+    createSettingsFileWhenMissing(mFolder, GraphicsFile);
     SettingsDocument document(mFolder, GraphicsFile);
     XmlNode* top = document.top();
     GraphicsOptions options;
@@ -84,14 +85,8 @@ GraphicsOptions OptionsFiles::readGraphicsOptions() const
         if (isUsableFov(fov))
             options.fov = fov;
         else
-        {
-            // A field of view that gives no picture at all was never meant; one just past the range was.
-            const bool noView = !std::isfinite(fov) || fov <= 0.0f || fov >= 180.0f;
-            if (!noView)
-                options.fov = clampFov(fov);
-            logDataWarning(document.path(), "\"fov\" " + formatReal(fov) + " is not between " + formatReal(MinFov) +
-                                                " and " + formatReal(MaxFov) + "; using " + formatReal(options.fov));
-        }
+            logDataWarning(document.path(), "\"fov\" " + formatReal(fov) + " gives no picture; using " +
+                                                formatReal(options.fov));
     }
     return options;
 }

@@ -1,6 +1,7 @@
 // The player's options kept in the game folder's "Config": "sound.xml" (the master switch and the three
-// channels) and "graphics.xml" (the bare-bones look and the field of view). Each element a file lacks
-// keeps its own default; a value out of its range falls back to that default with a warning.
+// channels) and "graphics.xml" (the bare-bones look and the field of view). A volume or option a file
+// lacks keeps its own default, a channel switch it lacks follows the switch before it; a value out of its
+// range falls back to that default with a warning.
 #pragma once
 #include <string>
 
@@ -21,12 +22,14 @@ struct GraphicsOptions
     float fov = 120.0f; // degrees, across the screen
 };
 
-// The field of view the options allow, in degrees across the screen: wide enough for any taste, narrow
-// enough that the projection still shows the scene without tearing it apart.
+// The field of view the in-game buttons step within, in degrees across the screen: wide enough for any
+// taste, narrow enough that the projection still shows the scene without tearing it apart.
 constexpr float MinFov = 30.0f;
 constexpr float MaxFov = 170.0f;
+// A field of view that gives a picture at all: a number above 0 and below 180 degrees. The options file's
+// value is taken as written when it is one.
 bool isUsableFov(float degrees);
-// The nearest allowed field of view; a value that is no number gives the default.
+// The nearest field of view the buttons allow; a value that is no number gives the default.
 float clampFov(float degrees);
 
 class OptionsFiles
@@ -46,7 +49,5 @@ public:
     bool writeGraphicsOptions(const GraphicsOptions& options) const;
 
 private:
-    void createWhenMissing(const std::string& name) const;
-
     std::string mFolder;
 };

@@ -46,6 +46,17 @@ XmlNode* SettingsDocument::top()
     return mDocument;
 }
 
+void createSettingsFileWhenMissing(const std::string& folder, const std::string& name)
+{
+    if (fileExists(name, folder))
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::ofstream file(joinPath(folder, name), std::ios::out | std::ios::trunc);
+    if (!file.is_open())
+        logMessage("Options: " + joinPath(folder, name) + " could not be created; its settings keep their defaults");
+}
+
 bool writeSettingsFile(const std::string& folder, const std::string& name,
                        const std::function<void(std::ostream&)>& body)
 {

@@ -31,6 +31,10 @@ private:
     XmlDocument* mDocument;
 };
 
+// A missing folder/name is created empty (the folder too), so the player finds where the settings live;
+// an empty file reads as every default. When it cannot be made, a log line says so and the defaults hold.
+void createSettingsFileWhenMissing(const std::string& folder, const std::string& name);
+
 // Writes folder/name (the folder made when missing) with the XML header line followed by what `body`
 // writes. False, with a log line naming the file, when the file could not be written in full.
 bool writeSettingsFile(const std::string& folder, const std::string& name,

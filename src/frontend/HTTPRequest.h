@@ -40,10 +40,11 @@ using HTTPRequestPtr = std::unique_ptr<I_HTTPRequest, HTTPRequestRelease>;
 
 struct HTTPRequestSettings
 {
-    // A request not finished this long after it was created gives up: a silent server never keeps the
-    // menu waiting.
+    // A request not finished this long after it was created, on its clock, gives up: a silent server
+    // never keeps the menu waiting.
     double timeoutSeconds = 5.0;
-    // Seconds on any steady scale; empty means the system's steady clock. Tests step their own.
+    // Seconds on any steady scale; empty means the system's steady clock. The news feed's clock stands
+    // still while the menu is paused; tests step their own.
     std::function<double()> clock;
 };
 

@@ -4,7 +4,6 @@
 #include "common/Files.h"
 #include "common/GuiFunctions.h"
 #include "common/Log.h"
-#include "common/StringId.h"
 #include "frontend/MenuBackground.h"
 #include "frontend/MenuCredits.h"
 #include "frontend/MenuOptions.h"
@@ -24,7 +23,6 @@
 
 namespace
 {
-const char* const MenuMusic = "musicMenu";
 const char* const NewsBox = "News_Feed";
 const char* const RefusalText = "txtRefusal";
 const char* const SelectionBrush = "kvGuiWidgets/MultiListSelectionBrush";
@@ -187,7 +185,7 @@ void MenuState::loadRandomBackground()
 }
 
 // A new pair for this visit replaces the last one; made before the old goes, so the process's music
-// player is the new one.
+// player is the new one. The menu itself plays no music: the player is there for the states above it.
 void MenuState::startSounds()
 {
     OgreFramework& framework = OgreFramework::getSingleton();
@@ -200,7 +198,6 @@ void MenuState::startSounds()
     mInterfaceSounds = std::move(interfaceSounds);
     framework.setMusicPlayer(mMusic.get());
     framework.setInterfaceSounds(mInterfaceSounds.get());
-    mMusic->playMusic(hashString(MenuMusic));
 }
 
 // Unit lines along the three axes, kept as meshes for the screens that draw axes and grids.
@@ -341,11 +338,11 @@ void MenuState::appendNews(const std::string& text)
     box->show();
 }
 
-void MenuState::startNews(const std::string& newsAddress)
+void MenuState::startNews(const std::string& newsAddress, HTTPRequestSettings settings)
 {
     if (newsAddress.empty())
         logMessage("News feed: no news address configured (\"newsAddress\" in news.xml); no news asked for");
-    mNews = std::make_unique<NewsFeed>([this](const std::string& text) { appendNews(text); });
+    mNews = std::make_unique<NewsFeed>([this](const std::string& text) { appendNews(text); }, std::move(settings));
     mNews->start(newsAddress);
 }
 
@@ -389,9 +386,8 @@ void MenuState::exit()
 bool MenuState::pause()
 {
     logMessage("Pausing MenuState...");
-    // The state on top plays its own track.
-    if (mMusic)
-        mMusic->fadeOutMusic();
+    if (mNews)
+        mNews->pause();
     OgreFramework::getSingleton().guiSystem->getDefaultGUIContext().setRootWindow(nullptr);
     return true;
 }
@@ -411,8 +407,8 @@ void MenuState::resume()
         sounds->setSceneManager(sceneManager);
     framework.setMusicPlayer(mMusic.get());
     framework.setInterfaceSounds(mInterfaceSounds.get());
-    if (mMusic)
-        mMusic->playMusic(hashString(MenuMusic));
+    if (mNews)
+        mNews->resume();
     quitRequested = false;
 }
 

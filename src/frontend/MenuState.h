@@ -5,6 +5,7 @@
 #pragma once
 #include "app/AppState.h"
 #include "app/OgreFramework.h"
+#include "frontend/HTTPRequest.h"
 
 #include <memory>
 #include <string>
@@ -61,7 +62,9 @@ public:
     // without a scene.
     void setupGui();
     // The one news request of the run; an empty address asks nothing and hides the news box.
-    void startNews(const std::string& newsAddress);
+    void startNews(const std::string& newsAddress, HTTPRequestSettings settings = {});
+    // The interface cues and the music player the states above the menu use. Part of enter.
+    void startSounds();
 
     bool isQuitRequested() const { return quitRequested; }
     bool isPanelOpen() const { return panelOpen; }
@@ -82,7 +85,6 @@ private:
     void createNewsBox();
     void appendNews(const std::string& text);
     void createAxisLines();
-    void startSounds();
     void readGraphicsOptions();
     void readSoundOptions();
     void loadRandomBackground();

@@ -1,6 +1,7 @@
 #include "frontend/NewsFeed.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <vector>
 
@@ -14,11 +15,39 @@ namespace
 const char* const kFeedFile = "webInfo.xml";
 const char* const kRootTag = "<Kelvarion>";
 const char* const kClosing = "\nVisit the Kelvarion web site for more news and the forums.\nThanks for playing!";
+
+double steadySeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
 } // namespace
 
 NewsFeed::NewsFeed(NewsSink appendToNewsBox, HTTPRequestSettings settings)
     : mAppend(std::move(appendToNewsBox)), mSettings(std::move(settings))
 {
+    if (!mSettings.clock)
+        mSettings.clock = steadySeconds;
+}
+
+double NewsFeed::menuSeconds() const
+{
+    const double now = mPausedAt ? *mPausedAt : mSettings.clock();
+    return now - mPausedSeconds;
+}
+
+void NewsFeed::pause()
+{
+    if (!mPausedAt)
+        mPausedAt = mSettings.clock();
+}
+
+void NewsFeed::resume()
+{
+    if (!mPausedAt)
+        return;
+    mPausedSeconds += mSettings.clock() - *mPausedAt;
+    mPausedAt.reset();
 }
 
 void NewsFeed::start(const std::string& newsAddress)
@@ -27,7 +56,9 @@ void NewsFeed::start(const std::string& newsAddress)
     mNewsDone = true;
     if (newsAddress.empty())
         return;
-    mRequest = createHTTPRequest(newsAddress, mSettings);
+    HTTPRequestSettings requestSettings = mSettings;
+    requestSettings.clock = [this] { return menuSeconds(); };
+    mRequest = createHTTPRequest(newsAddress, requestSettings);
     if (!mRequest)
     {
         showNewsFailure();

@@ -15,6 +15,8 @@ public:
     using NewsSink = std::function<void(const std::string&)>;
 
     explicit NewsFeed(NewsSink appendToNewsBox, HTTPRequestSettings settings = {});
+    NewsFeed(const NewsFeed&) = delete;
+    NewsFeed& operator=(const NewsFeed&) = delete;
 
     // Starts the one request of the run. An empty address turns the news off: no request, nothing shown.
     // An unusable address shows the failure text at once.
@@ -22,6 +24,10 @@ public:
     // Once a frame: polls the request and shows the news when it is over.
     void update();
     bool isDone() const { return mNewsDone; }
+    // While a game runs over the menu, the request's time-out stands still: only the menu's own waiting
+    // counts, so a reply that arrived meanwhile is read when the menu comes back.
+    void pause();
+    void resume();
 
     // Reads the finished request, releases it and shows its entries or the failure text.
     void showNews();
@@ -31,8 +37,13 @@ public:
     static std::optional<std::string> newsFromReply(std::string reply);
 
 private:
+    // Seconds on the settings' clock, less the time spent paused.
+    double menuSeconds() const;
+
     NewsSink mAppend;
     HTTPRequestSettings mSettings;
     HTTPRequestPtr mRequest;
     bool mNewsDone = true;
+    double mPausedSeconds = 0.0;
+    std::optional<double> mPausedAt;
 };

@@ -101,15 +101,6 @@ SoundManager* liveSoundManager(SoundManager* own)
     return own ? own : SoundManager::getSingletonPtr();
 }
 
-// Empty, so that the player finds where the options live; it reads as every default.
-bool createEmptyOptionFile(const std::string& folder, const std::string& name)
-{
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    std::ofstream file(joinPath(folder, name), std::ios::out | std::ios::trunc);
-    return file.is_open();
-}
-
 // Writes one option file; a failure is remembered so that Apply can tell the player once.
 void writeOptionsFile(const std::string& folder, const char* name, std::vector<std::string>& unwritten,
                       const std::function<void(std::ostream&)>& body)
@@ -192,8 +183,7 @@ void GameState::loadConfigFiles()
     const std::string folder = optionsFolder();
     for (const char* name : {ShipConfigFile, TacticalConfigFile, GeneralConfigFile})
     {
-        if (!fileExists(name, folder) && !createEmptyOptionFile(folder, name))
-            logMessage("Options: " + joinPath(folder, name) + " could not be created; its settings keep their defaults");
+        createSettingsFileWhenMissing(folder, name);
         SettingsDocument document(folder, name);
         XmlNode* top = document.top();
         if (name == ShipConfigFile)

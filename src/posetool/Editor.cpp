@@ -11,6 +11,7 @@
 #include <Ogre.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace posetool {
 
@@ -18,6 +19,10 @@ namespace {
 
 const char* const kNone = "NONE";
 const char* const kPanelPrefix = "Model_Position/";
+// Where the game's object definitions lie, relative to the game folder posetool runs from.
+const char* const kDataFolder = "Data";
+// Rows an open list shows before it scrolls.
+const int kListRows = 10;
 const Ogre::uint32 kPickableFlag = 1;
 const Ogre::uint32 kUnpickableFlag = 2;
 
@@ -44,8 +49,10 @@ Editor::Editor(GameState* owner) : state(owner), sceneManager(owner->sceneManage
     guiSystem = CEGUI::System::getSingletonPtr();
     windowManager = CEGUI::WindowManager::getSingletonPtr();
     panelRoot = framework.editorPanelRoot;
-    windowWidth = static_cast<float>(renderWindow->getWidth());
-    windowHeight = static_cast<float>(renderWindow->getHeight());
+    // Without a window (the tests) the GUI's display stands in for it.
+    const CEGUI::Sizef display = guiSystem->getRenderer()->getDisplaySize();
+    windowWidth = renderWindow ? static_cast<float>(renderWindow->getWidth()) : display.d_width;
+    windowHeight = renderWindow ? static_cast<float>(renderWindow->getHeight()) : display.d_height;
 
     rigNode = sceneManager->getRootSceneNode()->createChildSceneNode("mainMoveNode");
     yawNode = rigNode->createChildSceneNode("yawNode");
@@ -105,11 +112,12 @@ void Editor::fillLists()
 {
     Ogre::FileInfoListPtr meshes =
         Ogre::ResourceGroupManager::getSingleton().findResourceFileInfo("General", "*.mesh", false);
-    // A folder lists its files in no particular order here: the designer gets them by name.
+    // A folder lists its files in no particular order here: the designer gets them by name, the game's
+    // models first and the helper shapes (grids, markers, the locator cube) after them.
     std::vector<std::string> meshNames;
     for (const Ogre::FileInfo& file : *meshes)
         meshNames.push_back(file.filename);
-    std::sort(meshNames.begin(), meshNames.end());
+    meshNames = orderMeshList(std::move(meshNames), meshNamesInDataFolder(kDataFolder));
     for (const std::string& name : meshNames)
         addComboItem("Model_Position/AddMesh/comMeshNames", name);
     if (!meshNames.empty())
@@ -138,7 +146,38 @@ void Editor::fillLists()
     for (const char* name : kHardpointNames)
         addComboItem("Model_Position/comCubeMenu", name);
 
+    for (const char* list : {"Model_Position/AddMesh/comMeshNames", "Model_Position/frmSelectedMesh/comMaterialName",
+                             "Model_Position/frmSelectedMesh/comParticleSystem", "Model_Position/comCubeMenu"})
+        fitDropListRows(static_cast<CEGUI::Combobox*>(panelWindow(list)), kListRows);
+
     subscribeEvents();
+}
+
+// The combo box is as tall as its edit box and its open list together: it is sized so the list shows
+// that many rows and scrolls through the rest.
+void Editor::fitDropListRows(CEGUI::Combobox* combo, int rows)
+{
+    if (combo->getItemCount() == 0)
+        return;
+    const float row = combo->getListboxItemFromIndex(0)->getPixelSize().d_height;
+    CEGUI::ComboDropList* list = combo->getDropList();
+    const float listFrame = list->getPixelSize().d_height - list->getListRenderArea().getHeight();
+    const float edit = combo->getEditbox()->getPixelSize().d_height;
+    combo->setHeight(CEGUI::UDim(0.0f, std::ceil(edit + listFrame + rows * row) + 1.0f));
+}
+
+bool Editor::mouseOverPanelBackground() const
+{
+    return guiSystem->getDefaultGUIContext().getWindowContainingMouse() == panelRoot;
+}
+
+int Editor::visibleListRows(const std::string& windowName) const
+{
+    auto* combo = static_cast<CEGUI::Combobox*>(panelWindow(windowName));
+    if (combo->getItemCount() == 0)
+        return 0;
+    const float row = combo->getListboxItemFromIndex(0)->getPixelSize().d_height;
+    return static_cast<int>(combo->getDropList()->getListRenderArea().getHeight() / row);
 }
 
 void Editor::addComboItem(const std::string& windowName, const std::string& text)
@@ -216,9 +255,9 @@ void Editor::frame(int x, int y, int z, double seconds)
     frameSeconds = seconds;
     // The cursor follows the mouse's own position rather than adding up motions, which OIS reports after
     // the clicks of the same capture.
-    const OIS::MouseState& mouseState = OgreFramework::getSingleton().mouse->getMouseState();
-    guiSystem->getDefaultGUIContext().injectMousePosition(static_cast<float>(mouseState.X.abs),
-                                                          static_cast<float>(mouseState.Y.abs));
+    if (const OIS::Mouse* mouse = OgreFramework::getSingleton().mouse)
+        guiSystem->getDefaultGUIContext().injectMousePosition(static_cast<float>(mouse->getMouseState().X.abs),
+                                                              static_cast<float>(mouse->getMouseState().Y.abs));
     if (lookAt)
         yawNode->lookAt(Ogre::Vector3(0, 0, -100), Ogre::Node::TS_WORLD);
     else
@@ -278,7 +317,19 @@ void Editor::applyWheel(int z)
         faceParent();
         return;
     }
-    moveVector.z += -300.0f * static_cast<float>(z);
+    // A notch is a step along the view in proportion to the model, whatever the frame's length.
+    const float notches = static_cast<float>(z) / static_cast<float>(kWheelNotch);
+    if (notches != 0.0f)
+        moveRig(Ogre::Vector3(0.0f, 0.0f, -wheelStepPerNotch(modelSide()) * notches));
+}
+
+float Editor::modelSide() const
+{
+    if (!mainNode || !sceneManager->hasEntity(mainNode->getName()))
+        return 0.0f;
+    const Ogre::Vector3 size =
+        sceneManager->getEntity(mainNode->getName())->getBoundingBox().getSize() * mainNode->_getDerivedScale();
+    return std::max(size.x, std::max(size.y, size.z));
 }
 
 float Editor::distanceToSelected(const std::string& nodeName)
@@ -290,9 +341,13 @@ float Editor::distanceToSelected(const std::string& nodeName)
 
 void Editor::translateRig()
 {
+    moveRig(moveVector * static_cast<float>(frameSeconds));
+}
+
+void Editor::moveRig(const Ogre::Vector3& alongView)
+{
     const Ogre::Vector3 oldPosition = rigNode->_getDerivedPosition();
-    const Ogre::Vector3 v =
-        (yawNode->getOrientation() * pitchNode->getOrientation()) * moveVector * static_cast<float>(frameSeconds);
+    const Ogre::Vector3 v = (yawNode->getOrientation() * pitchNode->getOrientation()) * alongView;
     rigNode->translate(v, Ogre::Node::TS_LOCAL);
     const Ogre::Vector3 newPosition = rigNode->_getDerivedPosition();
     const Ogre::Vector3 kept = clampToMovementBox(oldPosition, newPosition);
@@ -328,13 +383,15 @@ bool Editor::onFocusChanged(const CEGUI::EventArgs&)
     return true;
 }
 
+// The box's handler does the work, and runs only when the box changes: F with nothing selected and focus
+// off leaves the camera as it is.
 void Editor::toggleFocus()
 {
     const bool wanted = !focus && selected != kNone;
     auto* box = static_cast<CEGUI::ToggleButton*>(panelWindow("Model_Position/CamPos/chkFocus"));
     if (box->isSelected() != wanted)
         box->setSelected(wanted); // runs onFocusChanged
-    else
+    else if (focus != wanted)
         setFocus(wanted);
 }
 
@@ -450,7 +507,7 @@ void Editor::hideCursor()
 
 void Editor::onLeftPressed()
 {
-    if (guiSystem->getDefaultGUIContext().getWindowContainingMouse() != panelRoot || mouseMode != MODE_NORMAL)
+    if (!mouseOverPanelBackground() || mouseMode != MODE_NORMAL)
         return;
     if (mainNode)
         mainNode->showBoundingBox(false);
@@ -476,7 +533,7 @@ void Editor::onLeftReleased()
 void Editor::onRightPressed()
 {
     setModeNormal();
-    if (guiSystem->getDefaultGUIContext().getWindowContainingMouse() == panelRoot)
+    if (mouseOverPanelBackground())
         setModeLook();
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace Ogre { class Camera; class RaySceneQuery; class RenderWindow; class SceneManager; class SceneNode; }
-namespace CEGUI { class EventArgs; class System; class Window; class WindowManager; }
+namespace CEGUI { class Combobox; class EventArgs; class System; class Window; class WindowManager; }
 
 namespace posetool {
 
@@ -42,7 +42,13 @@ public:
     void recordHardpointNamed(const std::string& name);
 
     Ogre::SceneNode* getRigNode() const { return rigNode; }
+    Ogre::SceneNode* getMainNode() const { return mainNode; }
     const std::string& getSelected() const { return selected; }
+    // The mouse is over the panel's background, the 3D view, and not over one of its widgets: clicks and
+    // the wheel then go to the scene.
+    bool mouseOverPanelBackground() const;
+    // How many rows the named combo box's list shows when open.
+    int visibleListRows(const std::string& windowName) const;
 
     // Written by the state every frame.
     Ogre::Vector3 moveVector = Ogre::Vector3::ZERO;
@@ -56,6 +62,7 @@ private:
     void addComboItem(const std::string& windowName, const std::string& text);
     void subscribeEvents();
     void createGrid();
+    static void fitDropListRows(CEGUI::Combobox* combo, int rows);
     void showStatus(const std::string& text);
     CEGUI::Window* panelWindow(const std::string& path) const;
 
@@ -75,6 +82,10 @@ private:
     void applyMoves(int z);
     void applyWheel(int z);
     void translateRig();
+    // Moves the rig by an offset in the camera's axes, kept inside the movement box.
+    void moveRig(const Ogre::Vector3& alongView);
+    // The main model's largest side in the world; 0 without one.
+    float modelSide() const;
     void attachRigTo(const std::string& name);
     void detachRigToRoot();
     void startFocus();

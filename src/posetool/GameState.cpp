@@ -20,6 +20,11 @@ namespace {
 
 const char* const kOutputFile = "output.txt";
 
+// The keys that act on a press, in the order they act.
+const OIS::KeyCode kKeyTable[] = {OIS::KC_ESCAPE, OIS::KC_H,     OIS::KC_F9,     OIS::KC_SYSRQ,
+                                  OIS::KC_T,      OIS::KC_MINUS, OIS::KC_EQUALS, OIS::KC_DELETE,
+                                  OIS::KC_F,      OIS::KC_Y,     OIS::KC_U};
+
 CEGUI::MouseButton guiButton(OIS::MouseButtonID id)
 {
     switch (id)
@@ -198,8 +203,11 @@ bool GameState::keyPressed(const OIS::KeyEvent& event)
         if (!suppressChar)
             gui.injectChar(event.text);
     }
-    // Only the key of this event acts: a key still held from earlier does not act again.
-    actOnKey(event.key);
+    // Every key of the table that is held at this moment acts, in the table's order, whichever key the
+    // event reports: holding = and pressing another key raises the speed again.
+    for (OIS::KeyCode key : kKeyTable)
+        if (key == event.key || keyboard->isKeyDown(key))
+            actOnKey(key);
     return true;
 }
 
@@ -292,6 +300,17 @@ bool GameState::mouseMoved(const OIS::MouseEvent& event)
     mouseX = event.state.X.rel;
     mouseY = event.state.Y.rel;
     mouseZ = event.state.Z.rel;
+    // The wheel over a widget is the widget's (an open list scrolls); over the 3D view it moves the camera.
+    if (mouseZ != 0)
+    {
+        moveGuiCursorTo(event.state);
+        if (!editor->mouseOverPanelBackground())
+        {
+            CEGUI::System::getSingleton().getDefaultGUIContext().injectMouseWheelChange(
+                static_cast<float>(mouseZ) / static_cast<float>(kWheelNotch));
+            mouseZ = 0;
+        }
+    }
     editor->onMouseMoved(static_cast<float>(event.state.X.rel), static_cast<float>(event.state.Y.rel));
     return true;
 }

@@ -5,18 +5,21 @@
 #include <OgreMath.h>
 #include <OgreStringConverter.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <system_error>
 
 namespace posetool {
 
 float roundUpToHundredth(float value)
 {
     const float hundredths = value * 100.0f;
-    const float result = std::ceil(hundredths) * 0.01f;
-    // ceil of anything in (-1, 0) is -0; the file and the read-out want 0.
-    return result == 0.0f ? 0.0f : result;
+    // Anything in (-0.01, 0) rounds to negative zero, which the record writes as -0.
+    return std::ceil(hundredths) * 0.01f;
 }
 
 std::string numberText(float value)
@@ -87,6 +90,53 @@ Ogre::Quaternion limitLookPitch(const Ogre::Quaternion& pitch)
 float stepFieldOfView(float degrees, float step)
 {
     return std::max(kMinFieldOfView, std::min(kMaxFieldOfView, degrees + step));
+}
+
+std::vector<std::string> orderMeshList(std::vector<std::string> meshes, const std::set<std::string>& modelMeshes)
+{
+    std::sort(meshes.begin(), meshes.end(), [&](const std::string& a, const std::string& b) {
+        const bool aModel = modelMeshes.count(a) > 0;
+        const bool bModel = modelMeshes.count(b) > 0;
+        return aModel != bModel ? aModel : a < b;
+    });
+    return meshes;
+}
+
+std::set<std::string> meshNamesInText(const std::string& text)
+{
+    const std::string suffix = ".mesh\"";
+    std::set<std::string> names;
+    for (std::size_t end = text.find(suffix); end != std::string::npos; end = text.find(suffix, end + 1))
+    {
+        const std::size_t open = text.rfind('"', end == 0 ? 0 : end - 1);
+        if (open == std::string::npos || open + 1 >= end)
+            continue;
+        const std::string name = text.substr(open + 1, end + suffix.size() - 1 - (open + 1));
+        if (name.find_first_of("<>=\n") == std::string::npos)
+            names.insert(name);
+    }
+    return names;
+}
+
+std::set<std::string> meshNamesInDataFolder(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::set<std::string> names;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    {
+        if (!it->is_regular_file(error) || it->path().extension() != ".xml")
+            continue;
+        std::ifstream in(it->path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        names.merge(meshNamesInText(text));
+    }
+    return names;
+}
+
+float wheelStepPerNotch(float modelSide)
+{
+    return 0.1f * (modelSide > 0.0f ? modelSide : kGridSide);
 }
 
 std::string nextScreenshotName(int& counter, const std::function<bool(const std::string&)>& exists)

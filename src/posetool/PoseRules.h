@@ -5,13 +5,14 @@
 #include <OgreVector.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace posetool {
 
-// Up to the next hundredth, toward positive infinity, in single precision. A result that would be
-// negative zero is plain zero, so the output never reads "-0".
+// Up to the next hundredth, toward positive infinity, in single precision. A value just below zero gives
+// negative zero, written "-0".
 float roundUpToHundredth(float value);
 
 // A float as the output file and the read-out write it: at most 6 significant digits, no trailing zeros.
@@ -45,6 +46,22 @@ Ogre::Quaternion limitLookPitch(const Ogre::Quaternion& pitch);
 constexpr float kMinFieldOfView = 1.0f;
 constexpr float kMaxFieldOfView = 179.0f;
 float stepFieldOfView(float degrees, float step);
+
+// The mesh list: the meshes the game's models use come first, then the helper shapes (grids, markers,
+// cubes), each group by name.
+std::vector<std::string> orderMeshList(std::vector<std::string> meshes, const std::set<std::string>& modelMeshes);
+// Every quoted "<name>.mesh" in a text, without the quotes.
+std::set<std::string> meshNamesInText(const std::string& text);
+// The meshes the ".xml" files under the folder (and its subfolders) name: the game's models. Empty when
+// the folder is missing.
+std::set<std::string> meshNamesInDataFolder(const std::string& folder);
+
+// The mouse wheel reports this much per notch.
+constexpr int kWheelNotch = 120;
+// The side of the grid around the origin, the scale of the scene while there is no model.
+constexpr float kGridSide = 40.0f;
+// One wheel notch moves the free camera a tenth of the model's largest side, however long the frame.
+float wheelStepPerNotch(float modelSide);
 
 // "screenshot_" + counter + ".png", counting on until the name is free so earlier screenshots (also of
 // earlier runs) are never overwritten.

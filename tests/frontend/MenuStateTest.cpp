@@ -4,6 +4,7 @@
 
 #include <CEGUI/CEGUI.h>
 #include <OISKeyboard.h>
+#include <OgreResourceGroupManager.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,10 +18,14 @@
 #include "app/AppStateListener.h"
 #include "app/OgreFramework.h"
 #include "common/GuiFunctions.h"
+#include "common/StringId.h"
+#include "data/DefinitionManager.h"
 #include "frontend/MenuOptions.h"
 #include "frontend/MenuState.h"
 #include "frontend/NewsSettings.h"
 #include "frontend/TutorialEntry.h"
+#include "platform/Sound.h"
+#include "sound/MusicPlayer.h"
 #include "support/HeadlessEngine.h"
 
 namespace fs = std::filesystem;
@@ -396,6 +401,30 @@ TEST_F(MenuStateTest, ResumingHidesEveryPanelAndShowsTheSheetAgain)
     EXPECT_TRUE(visiblePanels().empty());
     EXPECT_EQ(visibleMainButtons().size(), 7u);
     EXPECT_FALSE(menu->isPanelOpen());
+}
+
+// The menu plays no music of its own, neither when it is entered nor when a game above it ends; its
+// player is there for the states above.
+TEST_F(MenuStateTest, TheMenuPlaysNoMusic)
+{
+    auto& groups = Ogre::ResourceGroupManager::getSingleton();
+    if (!groups.resourceGroupExists("KvMenuMusic"))
+    {
+        groups.addResourceLocation(kvtest::gameDir() + "/Generated/Sounds", "FileSystem", "KvMenuMusic");
+        groups.initialiseResourceGroup("KvMenuMusic");
+    }
+    SoundManager sounds;
+    ASSERT_TRUE(sounds.init("Generic Software", 200, 64, nullptr));
+    DefinitionManager definitions(kvtest::gameDir());
+    ASSERT_NE(definitions.getMusic(hashString("musicMenu")), nullptr) << "the track the menu once played";
+    startMenu();
+    menu->startSounds();
+    ASSERT_NE(framework.getMusicPlayer(), nullptr);
+    EXPECT_EQ(framework.getMusicPlayer()->getTrack(), nullptr);
+    EXPECT_TRUE(menu->pause());
+    menu->resume();
+    EXPECT_EQ(framework.getMusicPlayer()->getTrack(), nullptr);
+    menu.reset();
 }
 
 float slider(const std::string& name)

@@ -125,6 +125,49 @@ TEST(NewsFeed, FailuresShowTheFailureText)
     }
 }
 
+// Only the menu's own waiting counts against the reply: a game played over the paused menu neither throws
+// away a reply that arrived meanwhile nor lets a silent server off its time-out.
+TEST(NewsFeed, TimeUnderAGameDoesNotCountAgainstTheReply)
+{
+    auto sendRequest = [](FeedFixture& fixture, Server& server) {
+        for (int i = 0; i < 50 && server.request().empty(); ++i)
+            fixture.feed.update();
+    };
+    {
+        SCOPED_TRACE("reply arriving under a game");
+        Server server({Server::waitForGo(), Server::send(withHeaders("<Kelvarion><text attr1=\"a\"/>"))});
+        FeedFixture fixture;
+        fixture.feed.start(server.url());
+        sendRequest(fixture, server);
+        fixture.clock.now = 4.0;
+        fixture.feed.update();
+        fixture.feed.pause();
+        fixture.clock.now = 600.0;
+        server.go();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        fixture.feed.resume();
+        ASSERT_TRUE(fixture.runUntilDone());
+        EXPECT_EQ(fixture.shown, std::vector<std::string>{"Latest news: \n\na" + kClosing});
+    }
+    {
+        SCOPED_TRACE("silent server");
+        Server server({});
+        FeedFixture fixture;
+        fixture.feed.start(server.url());
+        sendRequest(fixture, server);
+        fixture.clock.now = 1.0;
+        fixture.feed.pause();
+        fixture.clock.now = 600.0;
+        fixture.feed.resume();
+        fixture.feed.update();
+        EXPECT_FALSE(fixture.feed.isDone()) << "one second of waiting so far";
+        fixture.clock.now = 604.0;
+        fixture.feed.update();
+        EXPECT_TRUE(fixture.feed.isDone());
+        EXPECT_EQ(fixture.shown, std::vector<std::string>{kFailure});
+    }
+}
+
 TEST(NewsFeed, EmptyAddressMakesNoRequest)
 {
     FeedFixture fixture;

@@ -47,11 +47,13 @@ TEST_F(OptionsFilesTest, AMissingFileIsCreatedEmptyAndEveryValueKeepsItsDefault)
     EXPECT_FLOAT_EQ(graphics.fov, 120.0f);
     EXPECT_TRUE(folder.has("sound.xml"));
     EXPECT_TRUE(folder.has("graphics.xml"));
+    EXPECT_EQ(folder.read("sound.xml"), "");
+    EXPECT_EQ(folder.read("graphics.xml"), "");
 }
 
-// Each element the file has is taken as written; each one it lacks keeps its own default instead of
-// copying the switch read before it.
-TEST_F(OptionsFilesTest, EachMissingElementTakesItsOwnDefault)
+// Each element the file has is taken as written. A channel switch the file lacks follows the switch
+// read before it; a volume it lacks keeps its own default.
+TEST_F(OptionsFilesTest, AMissingSwitchFollowsTheOneBeforeItAndAMissingVolumeItsDefault)
 {
     struct Case
     {
@@ -59,15 +61,41 @@ TEST_F(OptionsFilesTest, EachMissingElementTakesItsOwnDefault)
         SoundOptions expected;
     };
     const Case cases[] = {
-        {"<masterSoundOn attr1=\"0\"/>", sound(false, true, 0.5f, true, 0.35f, true, 0.5f)},
-        {"<soundMusicOn attr1=\"0\"/>", sound(true, true, 0.5f, false, 0.35f, true, 0.5f)},
-        {"<soundFXOn attr1=\"0\"/><soundVoiceVolume attr1=\"0.2\"/>", sound(true, false, 0.5f, true, 0.35f, true, 0.2f)},
+        {"<masterSoundOn attr1=\"0\"/>", sound(false, false, 0.5f, false, 0.35f, false, 0.5f)},
+        {"<soundMusicOn attr1=\"0\"/>", sound(true, true, 0.5f, false, 0.35f, false, 0.5f)},
+        {"<soundFXOn attr1=\"0\"/><soundMusicOn attr1=\"1\"/><soundVoiceVolume attr1=\"0.2\"/>",
+         sound(true, false, 0.5f, true, 0.35f, true, 0.2f)},
+        {"<masterSoundOn attr1=\"0\"/><soundVoiceOn attr1=\"1\"/>", sound(false, false, 0.5f, false, 0.35f, true, 0.5f)},
     };
     OptionsFiles files(folder.path());
     for (const Case& c : cases)
     {
         folder.write("sound.xml", std::string(Header) + c.body);
         expectSound(files.readSoundOptions(), c.expected, c.body);
+    }
+}
+
+// Any field of view that gives a picture is taken as written; only none at all falls back, with a warning.
+TEST_F(OptionsFilesTest, TheFieldOfViewIsTakenAsWrittenUnlessItGivesNoPicture)
+{
+    struct Case
+    {
+        const char* value;
+        float expected;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"20", 20.0f, false},  {"175", 175.0f, false}, {"0.5", 0.5f, false}, {"179.9", 179.9f, false},
+        {"0", 120.0f, true},   {"180", 120.0f, true},  {"-40", 120.0f, true}, {"400", 120.0f, true},
+        {"inf", 120.0f, true}, {"nan", 120.0f, true},
+    };
+    OptionsFiles files(folder.path());
+    for (const Case& c : cases)
+    {
+        kvtest::LogLines log;
+        folder.write("graphics.xml", std::string(Header) + "<fov attr1=\"" + c.value + "\"/>");
+        EXPECT_FLOAT_EQ(files.readGraphicsOptions().fov, c.expected) << c.value;
+        EXPECT_EQ(log.has("graphics.xml") && log.has("\"fov\""), c.warned) << c.value << "\n" << log.text();
     }
 }
 
@@ -138,13 +166,13 @@ TEST_F(OptionsFilesTest, ReadingAppliesToTheSoundManagerAndTheFramework)
                                                     "<soundMusicVolume attr1=\"0.6\"/><soundFXVolume attr1=\"0.1\"/>");
     options.readSoundOptions(&sounds);
     EXPECT_FALSE(sounds.isEnabled());
-    EXPECT_TRUE(sounds.isChannelEnabled(SOUND_EFFECTS));
+    EXPECT_FALSE(sounds.isChannelEnabled(SOUND_EFFECTS));
     EXPECT_FALSE(sounds.isChannelEnabled(SOUND_MUSIC));
-    EXPECT_TRUE(sounds.isChannelEnabled(SOUND_VOICE));
+    EXPECT_FALSE(sounds.isChannelEnabled(SOUND_VOICE));
     EXPECT_FLOAT_EQ(sounds.getChannelVolume(SOUND_EFFECTS), 0.1f);
     EXPECT_FLOAT_EQ(sounds.getChannelVolume(SOUND_MUSIC), 0.6f);
     EXPECT_FLOAT_EQ(sounds.getChannelVolume(SOUND_VOICE), 0.5f);
-    expectSound(MenuOptions::showSoundOptions(sounds), sound(false, true, 0.1f, false, 0.6f, true, 0.5f), "shown");
+    expectSound(MenuOptions::showSoundOptions(sounds), sound(false, false, 0.1f, false, 0.6f, false, 0.5f), "shown");
 
     OgreFramework framework;
     folder.write("graphics.xml", std::string(Header) + "<bareBones attr1=\"1\"/><fov attr1=\"100\"/>");

@@ -204,9 +204,10 @@ TEST(OptionsFieldOfView, ReadFromGraphicsFileIsKeptUsable)
         float read;
         bool warned;
     };
-    const Case cases[] = {{"90", 90.0f, false}, {"170", 170.0f, false}, {"175", 170.0f, true},
-                          {"12", 30.0f, true},  {"0", 120.0f, true},    {"-40", 120.0f, true},
-                          {"179", 170.0f, true}, {"360", 120.0f, true}};
+    // Taken as written while it gives a picture at all; the buttons' 30..170 is theirs, not the file's.
+    const Case cases[] = {{"90", 90.0f, false}, {"170", 170.0f, false}, {"175", 175.0f, false},
+                          {"12", 12.0f, false}, {"0", 120.0f, true},    {"-40", 120.0f, true},
+                          {"179", 179.0f, false}, {"360", 120.0f, true}};
     for (const Case& c : cases)
     {
         folder.write("graphics.xml", std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<fov attr1=\"") +

@@ -30,25 +30,28 @@ std::string readWhole(const std::string& path)
 
 } // namespace
 
-TEST(PoseRules, RoundsUpToTheNextHundredthAndNeverGivesNegativeZero)
+// Toward positive infinity: just below zero gives negative zero, as the record shows it.
+TEST(PoseRules, RoundsUpToTheNextHundredth)
 {
     const struct
     {
         float in, out;
-    } cases[] = {{1.231f, 1.24f}, {-1.239f, -1.23f}, {50.0f, 50.0f}, {12.341f, 12.35f},
-                 {-0.004f, 0.0f}, {-0.0099f, 0.0f}, {0.001f, 0.01f}, {-50.0f, -50.0f}};
+        bool negativeZero;
+    } cases[] = {{1.231f, 1.24f, false}, {-1.239f, -1.23f, false}, {50.0f, 50.0f, false}, {12.341f, 12.35f, false},
+                 {-0.004f, 0.0f, true},  {-0.0099f, 0.0f, true},   {0.001f, 0.01f, false}, {-50.0f, -50.0f, false},
+                 {0.0f, 0.0f, false}};
     for (const auto& c : cases)
     {
         const float rounded = roundUpToHundredth(c.in);
         EXPECT_NEAR(rounded, c.out, 1e-5f) << c.in;
-        EXPECT_FALSE(std::signbit(rounded) && rounded == 0.0f) << c.in << " gave negative zero";
+        EXPECT_EQ(std::signbit(rounded) && rounded == 0.0f, c.negativeZero) << c.in;
     }
 }
 
 TEST(PoseRules, RecordIsTheNameThenTheRoundedCoordinates)
 {
     EXPECT_EQ(hardpointRecord("cockpit", Ogre::Vector3(1.231f, -0.004f, 50.0f)),
-              (std::vector<std::string>{"cockpit", " x=\"1.24\" y=\"0\" z=\"50\"/>"}));
+              (std::vector<std::string>{"cockpit", " x=\"1.24\" y=\"-0\" z=\"50\"/>"}));
     EXPECT_EQ(hardpointRecord("weapon1", Ogre::Vector3(0.0f, 0.0f, -50.0f)),
               (std::vector<std::string>{"weapon1", " x=\"0\" y=\"0\" z=\"-50\"/>"}));
     EXPECT_EQ(hardpointRecord("engine2", Ogre::Vector3(-12.3456f, 1234.567f, 0.5f))[1],
@@ -159,4 +162,15 @@ TEST(PoseRules, NodesCarryKindAndParticleFlagSideBySide)
     EXPECT_TRUE(getHasParticleSystem(node));
     EXPECT_EQ(getObjectKind(node), KIND_EXTRA_MESH);
     engine.destroyScene(scene);
+}
+
+TEST(PoseRules, TheMeshListPutsTheMeshesTheDataNamesFirst)
+{
+    const std::set<std::string> named = meshNamesInText(
+        "<mesh attr1=\"kvFighter.mesh\"/>\n<a x=\"kvGate.mesh\" y=\".mesh\"/><b attr1=\"notes.meshes\"/>"
+        "<c attr1=\"kvFighter.mesh\"/>\"stray.mesh");
+    EXPECT_EQ(named, (std::set<std::string>{"kvFighter.mesh", "kvGate.mesh"}));
+    EXPECT_EQ(orderMeshList({"unitCube.mesh", "kvGate.mesh", "2dGrid.mesh", "kvFighter.mesh"}, named),
+              (std::vector<std::string>{"kvFighter.mesh", "kvGate.mesh", "2dGrid.mesh", "unitCube.mesh"}));
+    EXPECT_TRUE(meshNamesInDataFolder("no such folder").empty());
 }

@@ -214,8 +214,9 @@ TEST(PosetoolWindow, RecordsAHardpointOfAShippedMeshAndSavesIt)
     ASSERT_TRUE(std::regex_match(output, match,
                                  std::regex("cockpit\n x=\"(-?[0-9.]+)\" y=\"(-?[0-9.]+)\" z=\"(-?[0-9.]+)\"/>\n")))
         << output << readFile(log);
-    EXPECT_EQ(match[1].str(), "0");
-    EXPECT_EQ(match[2].str(), "0");
+    // Straight back from the origin; a hair below zero reads -0.
+    EXPECT_EQ(std::stof(match[1].str()), 0.0f) << match[1];
+    EXPECT_EQ(std::stof(match[2].str()), 0.0f) << match[2];
     EXPECT_LT(std::stof(match[3].str()), -45.0f) << "the S key should have backed the camera away";
 
     ASSERT_TRUE(pressKey("Print"));
