@@ -40,6 +40,8 @@ TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
     std::unique_ptr<GameProcess> process;
     const std::string window = startToMenu(process, output);
     ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
+    // The keyboard's library sets the locale from the environment; the GUI reads its numbers in C only.
+    EXPECT_EQ(readFile(game / "CEGUI.log").find("LC_NUMERIC"), std::string::npos) << "the GUI found another locale";
 
     const fs::path shot = screenshotAfter(window, {"Print"}, game);
     ASSERT_FALSE(shot.empty()) << "the screenshot key wrote no file";
