@@ -73,9 +73,9 @@ void ChainBeamWeapon::createChains()
 void ChainBeamWeapon::startBeams()
 {
     BeamWeapon::startBeams();
-    for (Beam& beam : beams)
-        beam.node->setScale(0.0f, 0.0f, 0.0f);
     width = 0.0f;
+    for (size_t i = 0; i < beams.size(); ++i)
+        showChain(i, 0.0f, 1.0f);
 }
 
 void ChainBeamWeapon::stageOne(bool fire)
@@ -145,7 +145,17 @@ void ChainBeamWeapon::stageThree(bool fire)
 
 void ChainBeamWeapon::updateBeamVisual(size_t beam, const Ogre::Vector3&, float length, bool)
 {
-    // The last narrowing tick may take the width below zero; the beam is gone then, not inverted.
-    const float shown = std::max(0.0f, width);
-    beams[beam].node->setScale(shown, shown, length);
+    showChain(beam, width, length);
+}
+
+// A beam of no width is hidden, not scaled to nothing: the chain turns its face to the camera in the node's
+// own frame, and a frame of no size across sends its corners to infinity, a bar over the whole screen. The
+// last narrowing tick may take the width below zero; the beam is gone then, not inverted.
+void ChainBeamWeapon::showChain(size_t beam, float shownWidth, float length)
+{
+    const bool shown = shownWidth > 0.0f;
+    if (shown)
+        beams[beam].node->setScale(shownWidth, shownWidth, length);
+    if (beam < chains.size())
+        chains[beam]->setVisible(shown);
 }

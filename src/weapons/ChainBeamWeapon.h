@@ -39,4 +39,5 @@ protected:
 
 private:
     void createChains();
+    void showChain(size_t beam, float shownWidth, float length);
 };

@@ -78,7 +78,14 @@ void ChainInstantWeapon::fadeBeams(float dt)
             continue;
         }
         beam.visibleTimer -= dt;
-        const float fraction = std::max(0.0f, beam.visibleTimer / visualTime);
+        // Faded out is hidden, never scaled to nothing across: the chain would have no side to face the
+        // camera with, and its corners would fly off to infinity.
+        const float fraction = beam.visibleTimer / visualTime;
+        if (fraction <= 0.0f)
+        {
+            hideBeam(beam);
+            continue;
+        }
         beam.node->scale(fraction, fraction, 1.0f);
     }
 }

@@ -8,6 +8,25 @@
 
 namespace {
 
+// Share of sampled pixels that differ between two screenshots in the top-left corner (12 % of the height,
+// 15 % of the width), where the frame statistics show over a darkened backing.
+double differingShareInStatisticsCorner(const fs::path& first, const fs::path& second)
+{
+    distinctColours(first); // loads the PNG codec
+    Ogre::Image images[2];
+    const fs::path files[2] = {first, second};
+    for (int i = 0; i < 2; ++i)
+    {
+        auto file = std::make_shared<std::ifstream>(files[i], std::ios::binary);
+        images[i].load(Ogre::DataStreamPtr(new Ogre::FileStreamDataStream(file.get(), false)), "png");
+    }
+    size_t sampled = 0, differing = 0;
+    for (size_t y = 0; y < images[0].getHeight() * 12 / 100; y += 2)
+        for (size_t x = 0; x < images[0].getWidth() * 15 / 100; x += 2, ++sampled)
+            differing += images[0].getColourAt(x, y, 0) != images[1].getColourAt(x, y, 0) ? 1 : 0;
+    return sampled ? double(differing) / double(sampled) : 0.0;
+}
+
 TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
 {
     withoutMenuBackgrounds();
@@ -21,19 +40,20 @@ TEST_F(GameWindowTest, StartsToTheMenuTakesAScreenshotPlaysAndLeavesOnEscape)
     std::unique_ptr<GameProcess> process;
     const std::string window = startToMenu(process, output);
     ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
+    // The keyboard's library sets the locale from the environment; the GUI reads its numbers in C only.
+    EXPECT_EQ(readFile(game / "CEGUI.log").find("LC_NUMERIC"), std::string::npos) << "the GUI found another locale";
 
     const fs::path shot = screenshotAfter(window, {"Print"}, game);
     ASSERT_FALSE(shot.empty()) << "the screenshot key wrote no file";
     EXPECT_TRUE(std::regex_match(shot.filename().string(), std::regex(R"(screenshot_\d+_\d+\.png)"))) << shot;
     EXPECT_GT(distinctColours(shot), 8u) << shot << " looks blank";
-    EXPECT_LE(distinctColours(shot, 300, 170), 2u) << "statistics shown before F9";
     const fs::path menuShot = game / "menu.png";
     fs::rename(shot, menuShot);
 
-    // F9 brings up the frame statistics in the bottom-right corner.
+    // F9 brings up the frame statistics in the top-left corner, clear of the menu's panels (hidden before).
     const fs::path withStats = screenshotAfter(window, {"F9", "Print"}, game);
     ASSERT_FALSE(withStats.empty());
-    EXPECT_GT(distinctColours(withStats, 300, 170), 8u) << withStats << " shows no statistics";
+    EXPECT_GT(differingShareInStatisticsCorner(menuShot, withStats), 0.5) << withStats << " shows no statistics";
     fs::remove(withStats);
     ASSERT_TRUE(pressKeys(window, {"F9"}));
 

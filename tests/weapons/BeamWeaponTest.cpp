@@ -2,11 +2,16 @@
 // magazine unit at any frame rate; what the beam touches decides its effect; chain beams widen, hold
 // and narrow; the flame beam fires; every beam has hit sounds of its own; the "hardpoint" element
 // reads back.
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <vector>
 
+#include <OgreBillboardChain.h>
+#include <OgreCamera.h>
+#include <OgreHardwareVertexBuffer.h>
 #include <OgreParticleEmitter.h>
+#include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <rapidxml/rapidxml.hpp>
 
@@ -322,4 +327,70 @@ TEST_F(BeamWeaponTest, ParticleBeamEmittersFollowTheBeamsEndAndHitsShowAtTheCont
         frame(*beam, false);
     EXPECT_FALSE(system->isRunning());
     EXPECT_EQ(beam->getBeamState(), BEAM_IDLE);
+}
+
+namespace {
+
+// The engine turns a chain to the camera just before drawing it; here without drawing.
+struct ChainFacing : Ogre::BillboardChain
+{
+    using Ogre::BillboardChain::updateVertexBuffer;
+};
+
+// The chain's corners in world space as the camera would draw them this frame.
+std::vector<Ogre::Vector3> drawnCorners(Ogre::BillboardChain* chain, Ogre::Camera* camera)
+{
+    (chain->*(&ChainFacing::updateVertexBuffer))(camera);
+    Ogre::RenderOperation operation;
+    chain->getRenderOperation(operation);
+    std::vector<Ogre::Vector3> corners;
+    const Ogre::VertexElement* element =
+        operation.vertexData->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+    auto buffer = operation.vertexData->vertexBufferBinding->getBuffer(element->getSource());
+    Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+    const Ogre::Affine3 toWorld = chain->getParentSceneNode()->_getFullTransform();
+    auto* vertex = static_cast<unsigned char*>(lock.pData) + operation.vertexData->vertexStart * buffer->getVertexSize();
+    for (size_t i = 0; i < operation.vertexData->vertexCount; ++i, vertex += buffer->getVertexSize())
+    {
+        float* p = nullptr;
+        element->baseVertexPointerToElement(vertex, &p);
+        corners.push_back(toWorld * Ogre::Vector3(p[0], p[1], p[2]));
+    }
+    return corners;
+}
+
+} // namespace
+
+// A beam is drawn as wide as it is, from its first frame to its last: a chain scaled to nothing across has
+// no side to face the camera with, and its corners went to infinity, a bar across the whole screen.
+TEST_F(BeamWeaponTest, AChainBeamIsDrawnAtItsOwnWidthFromFirstFrameToLast)
+{
+    ChainBeamWeapon* beam = dynamic_cast<ChainBeamWeapon*>(make(BEAM_LANCE));
+    Ogre::Camera* camera = scene->createCamera("beamEye");
+    Ogre::SceneNode* eye = scene->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(4, 3, 12));
+    eye->attachObject(camera);
+    Ogre::BillboardChain* chain = beam->getChains()[0];
+    int drawnFrames = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        frame(*beam, i < 90);
+        scene->getRootSceneNode()->_update(true, true);
+        Ogre::SceneNode* node = beam->getBeams()[0].node;
+        if (!node->getParentSceneNode() || !chain->isVisible())
+            continue;
+        ++drawnFrames;
+        const Ogre::Vector3 start = node->_getDerivedPosition();
+        const Ogre::Vector3 axis = node->_getDerivedOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+        const float halfWidth = std::max(0.0f, beam->getWidth()) / 2.0f;
+        for (const Ogre::Vector3& corner : drawnCorners(chain, camera))
+        {
+            ASSERT_TRUE(std::isfinite(corner.x) && std::isfinite(corner.y) && std::isfinite(corner.z))
+                << "frame " << i << " at width " << beam->getWidth();
+            const Ogre::Vector3 offset = corner - start;
+            const Ogre::Vector3 across = offset - axis * offset.dotProduct(axis);
+            EXPECT_LE(across.length(), halfWidth + 1e-3f) << "frame " << i;
+        }
+    }
+    EXPECT_GT(drawnFrames, 60);
+    scene->destroyCamera(camera);
 }
