@@ -323,6 +323,10 @@ TEST_F(ShipCombatTest, AShipDocksIntoAnyFreeDockThatTakesIt)
         EXPECT_EQ(ship->isRemoveNow(), c.docks);
         EXPECT_EQ(holder->getShipDocks()[0]->isFree(), c.droneDockFree);
         EXPECT_EQ(holder->getShipDocks()[1]->isFree(), c.fighterDockFree);
+        if (c.droneDockFree)
+        {
+            EXPECT_EQ(holder->getShipDocks()[0]->getShipDefinition(), nullptr) << "a refused ship leaves no trace";
+        }
     }
 }
 
