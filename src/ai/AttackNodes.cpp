@@ -36,7 +36,19 @@ AttackNode::~AttackNode()
 
 bool AttackNode::runPattern(int index)
 {
-    return patterns[static_cast<size_t>(index)]->update(dt);
+    AttackPatternNode* pattern = patterns[static_cast<size_t>(index)];
+    const bool finished = pattern->update(dt);
+    // Most steps fly by a node of their own (the flank point, behind the target, the break-away), so
+    // the attack's distance to its target, which decides whether idle business may interrupt it, is
+    // measured here after every step.
+    pattern->refreshGoToDistance();
+    return finished;
+}
+
+void AttackNode::choosePatternNow()
+{
+    attackPattern = choosePattern();
+    getRunningPattern()->refreshGoToDistance();
 }
 
 bool AttackNode::update(float frameTime)
@@ -52,7 +64,7 @@ void AttackNode::start()
     ship->setTarget(target);
     for (AttackPatternNode* pattern : patterns)
         pattern->setupRange();
-    attackPattern = choosePattern();
+    choosePatternNow();
 }
 
 void AttackNode::stop()
@@ -160,7 +172,7 @@ bool FighterAttackNode::update(float frameTime)
 {
     dt = frameTime;
     if (runPattern(attackPattern))
-        attackPattern = choosePattern();
+        choosePatternNow();
     return false;
 }
 
@@ -183,6 +195,6 @@ bool MissileCorvetteAttackNode::update(float frameTime)
 {
     dt = frameTime;
     if (runPattern(attackPattern))
-        attackPattern = choosePattern();
+        choosePatternNow();
     return false;
 }

@@ -33,6 +33,8 @@ public:
 protected:
     // Runs the pattern in hand; true when it completed.
     bool runPattern(int index);
+    // Picks the pattern to run next; its distance to the target is current from the start.
+    void choosePatternNow();
 
     PhysicalObject* target;
     int attackPattern = 0;

@@ -13,14 +13,14 @@
 #include "weapons/Turret.h"
 
 namespace {
-// The guns bear when the point is within the weapon's aim tolerance of the nose, never tighter than this.
-constexpr float MIN_AIM_TOLERANCE = 1.0f;
 constexpr float FLANK_APPROACH_FACTOR = 1.5f;
 constexpr float FLANK_EXTRA_TIME = 5.0f;
 constexpr float CHARGE_RANGE_FACTOR = 0.33f;
 constexpr float CHARGE_BREAK_SPEED_FACTOR = 1.5f;
 constexpr float CHARGE_BREAK_RANGE_FACTOR = 1.1f;
 constexpr float CHARGE_BREAK_TIME = 10.0f;
+// A charging fighter rolls at full rate on a draw of this or more out of ten: one chance in two.
+constexpr int CHARGE_ROLL_DRAW = 5;
 constexpr float ORBIT_RANGE_FACTOR = 0.45f;
 constexpr float ORBIT_ESCAPE_FACTOR = 0.8f;
 constexpr float TAIL_RANGE_FACTOR = 0.25f;
@@ -41,13 +41,6 @@ Ogre::Vector3 randomSplitVector(int bound)
     const float z = randomSign() * aiRandomInt(bound);
     return {x, y, z};
 }
-
-bool bearsOn(const Ship& ship, const Ogre::Vector3& point)
-{
-    const float tolerance = std::max(MIN_AIM_TOLERANCE, ship.getAimTolerance());
-    const Ogre::Vector3 angles = ship.getAnglesToPoint(point);
-    return std::fabs(angles.x) <= tolerance && std::fabs(angles.y) <= tolerance;
-}
 } // namespace
 
 // ---- CombatGoToObjectNode ---------------------------------------------------------------------
@@ -55,6 +48,7 @@ bool bearsOn(const Ship& ship, const Ogre::Vector3& point)
 CombatGoToObjectNode::CombatGoToObjectNode(PhysicalObject* target, WorldManager* world, Ship* ship)
     : GoToObjectNode(target, world, ship, AI_NODE_GO_TO_OBJECT)
 {
+    turnNode->setAimCheck(true);
     distance = ship->getPosition().distance(target->getPosition());
 }
 
@@ -78,11 +72,15 @@ bool CombatGoToObjectNode::update(float frameTime)
         destination = ship->getAimPoint();
     }
     const bool arrived = moveTowardDestination();
-    // Arrived, the go-toward step no longer turns the nose: keep it on the lead point.
+    // Arrived, the go-toward step no longer turns the nose: the turn node keeps it on the lead point,
+    // and its aim test is the one of this frame.
     if (aiming && arrived)
-        ship->turnTowardPoint(destination);
+    {
+        turnNode->setPosition(destination);
+        turnAligned = turnNode->update(dt);
+    }
     // Out of range the trigger is let go, so a target that pulls away is not shot at from afar.
-    ship->setPrimaryFireFlag(aiming && bearsOn(*ship, destination));
+    ship->setPrimaryFireFlag(aiming && turnNode->wasAimed());
     return arrived;
 }
 
@@ -93,6 +91,7 @@ AttackPatternNode::AttackPatternNode(PhysicalObject* target, WorldManager* world
       attackGoToNode(new CombatGoToObjectNode(target, world, ship)),
       aimNode(new TurnToPositionNode(Ogre::Vector3::ZERO, world, ship))
 {
+    aimNode->setAimCheck(true);
 }
 
 AttackPatternNode::~AttackPatternNode()
@@ -109,7 +108,7 @@ bool AttackPatternNode::update(float frameTime)
 
 std::string AttackPatternNode::getDescription() const
 {
-    return "Attacking " + target->getDisplayName();
+    return "Attacking " + target->getName();
 }
 
 void AttackPatternNode::loadXml(rapidxml::xml_node<char>* element)
@@ -125,7 +124,7 @@ void AttackPatternNode::setupRange()
 
 void AttackPatternNode::fireWhenAimed()
 {
-    ship->setPrimaryFireFlag(bearsOn(*ship, aimNode->getPosition()));
+    ship->setPrimaryFireFlag(aimNode->wasAimed());
 }
 
 void AttackPatternNode::savePatternXml(std::ostream& out) const
@@ -172,7 +171,7 @@ bool AttackPatternNode::aimAtLeadPoint()
     ship->updateAimPoint();
     aimNode->setPosition(ship->getAimPoint());
     aimNode->update(dt);
-    return bearsOn(*ship, aimNode->getPosition());
+    return aimNode->wasAimed();
 }
 
 float AttackPatternNode::distanceToTarget() const
@@ -371,7 +370,7 @@ bool MissilePatrolPatternNode::update(float frameTime)
 
 ChargePatternNode::ChargePatternNode(PhysicalObject* target, WorldManager* world, Ship* ship)
     : AttackPatternNode(target, world, ship), breakNode(new GoTowardPositionNode(Ogre::Vector3::ZERO, world, ship)),
-      bRollChance(ship->getShipClass() == SHIP_CLASS_FIGHTER)
+      bRollChance(ship->getRuleClass() == SHIP_CLASS_FIGHTER)
 {
     breakNode->setArrivalDistance(ship->getRadius());
 }
@@ -392,16 +391,20 @@ bool ChargePatternNode::update(float frameTime)
     switch (stage)
     {
     case 0:
-        // The roll at full rate belongs to the capital turn rules still to come; the draw is kept so
-        // that the dice fall the same once it is there.
+    {
         setSpeed(attackGoToNode, cruiseSpeed());
-        if (bRollChance)
-            aiRandomInt(10);
+        // Set either way, so a charge cut short while rolling does not roll on into the next one.
+        const bool roll = bRollChance && aiRandomInt(10) >= CHARGE_ROLL_DRAW;
+        attackGoToNode->getTurnNode()->setRollAtFullRate(roll);
         stage = 1;
         return false;
+    }
     case 1:
         if (attackGoToNode->update(dt))
+        {
+            attackGoToNode->getTurnNode()->setRollAtFullRate(false);
             stage = 2;
+        }
         return false;
     case 2:
         setUpBreakAway();

@@ -38,6 +38,8 @@ public:
     void savePatternXml(std::ostream& out) const;
 
     float getGoToDistance() const { return attackGoToNode->getDistance(); }
+    // Measures the distance to the target afresh, whichever node the pattern steered by this frame.
+    void refreshGoToDistance() { attackGoToNode->refreshDistance(); }
     int getStage() const { return stage; }
     // Back to the first step, as when the attack stops.
     virtual void resetStage() { stage = 0; }
@@ -83,6 +85,8 @@ public:
 
     int getFlankStage() const { return flankStage; }
     const Ogre::Vector3& getFlankPosition() const { return flankPosition; }
+    // The world point the flank run heads for at its last step.
+    Ogre::Vector3 getFlankPoint() const { return flankNode->getFinalDestination(); }
     float getTimer() const { return timer; }
 
 protected:
@@ -172,6 +176,8 @@ public:
     void loadXml(rapidxml::xml_node<char>* element) override;
     float getTimer() const { return timer; }
     const Ogre::Vector3& getBehindPosition() const { return behindPosition; }
+    // The world point the run-in heads for at its last step.
+    Ogre::Vector3 getBehindPoint() const { return behindNode->getFinalDestination(); }
 
 protected:
     void writePatternKeys(std::ostream& out) const override;

@@ -83,7 +83,7 @@ void GoTowardPositionNode::moveUpdate()
 
 float GoTowardPositionNode::turnSpeedLimit() const
 {
-    switch (ship->getShipClass())
+    switch (ship->getRuleClass())
     {
     case SHIP_CLASS_ORE_DRONE:
     case SHIP_CLASS_FIGHTER:
@@ -109,8 +109,9 @@ void GoTowardPositionNode::dodgeObstacle(Ogre::Vector3& aim)
     if (!hit)
         return;
     // An object that holds the point itself cannot be flown around to reach it: the step flies
-    // straight at it and counts the ship arrived at the object's surface.
-    if (hit->getRadius() > 0.0f && hit->getPosition().distance(aim) < hit->getRadius())
+    // straight at it and counts the ship arrived at the object's surface. The object the node flies
+    // to is never its own cover: its arrival distance already allows for its size.
+    if (hit != getTargetObject() && hit->getRadius() > 0.0f && hit->getPosition().distance(aim) < hit->getRadius())
     {
         coveringObject = hit;
         return;

@@ -38,7 +38,7 @@ int ShipAIManager::ruleClassOf(const PhysicalObject* object)
     const auto* other = dynamic_cast<const Ship*>(object);
     if (!other)
         return -1;
-    return other->getShipClass() == SHIP_CLASS_CAPTURE ? SHIP_CLASS_FRIGATE : other->getShipClass();
+    return other->getRuleClass();
 }
 
 int ShipAIManager::ownRuleClass() const

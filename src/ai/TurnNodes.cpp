@@ -42,7 +42,7 @@ TurnToPositionNode::TurnToPositionNode(const Ogre::Vector3& position, WorldManag
 TurnToPositionNode* TurnToPositionNode::makeForShipClass(const Ogre::Vector3& position, WorldManager* world,
                                                          Ship* ship)
 {
-    switch (ship->getShipClass())
+    switch (ship->getRuleClass())
     {
     case SHIP_CLASS_ORE_DRONE:
     case SHIP_CLASS_FIGHTER:

@@ -260,8 +260,8 @@ const ShipDefinition* AsteroidBase::chooseAttackShip() const
     int corvettes = 0, frigates = 0;
     for (const Ship* ship : builtShips)
     {
-        corvettes += ship->getShipClass() == SHIP_CORVETTE;
-        frigates += ship->getShipClass() == SHIP_FRIGATE;
+        corvettes += ship->getRuleClass() == SHIP_CORVETTE;
+        frigates += ship->getRuleClass() == SHIP_FRIGATE;
     }
     const ShipDefinition* choice = shipyard->randomBuildableOfClass(SHIP_CORVETTE);
     if (corvettes >= minCorvettes && frigates < maxFrigates)

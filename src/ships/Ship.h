@@ -85,7 +85,11 @@ public:
 
     const ShipDefinition* getDefinition() const override;
     const ShipDefinition* getShipDefinition() const { return shipDefinition; }
+    // The class the ship shows the player: a capture ship stays a capture ship on its panels.
     int getShipClass() const { return shipClass; }
+    // The class every rule goes by once the AI manager is chosen: a capture ship flies, turns, keeps
+    // its distance and is counted as a frigate.
+    int getRuleClass() const { return shipClass == SHIP_CLASS_CAPTURE ? SHIP_CLASS_FRIGATE : shipClass; }
     bool isPlayerShip() const { return playerShip; }
     void setPlayerShip(bool value) { playerShip = value; }
     bool isCommandShip() const { return commandShip; }

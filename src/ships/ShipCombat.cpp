@@ -494,9 +494,10 @@ void Ship::onBump(PhysicalObject* object)
 
 bool Ship::dockShipOnContact(PhysicalObject* object)
 {
+    // A dock that holds another kind of ship leaves the ship to the next free one.
     for (ShipDock* dock : shipDocks)
-        if (dock->isFree())
-            return dock->dockShip(object);
+        if (dock->isFree() && dock->dockShip(object))
+            return true;
     return false;
 }
 

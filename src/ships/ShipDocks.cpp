@@ -328,9 +328,11 @@ bool ShipDock::dockShip(PhysicalObject* ship)
 {
     if (!ship || !isFree())
         return false;
-    shipDefinition = dynamic_cast<const ShipDefinition*>(ship->getDefinition());
-    if (!shipDefinition || !acceptsShip(shipDefinition->id))
+    // A refused ship leaves the dock as it was: the ship may go on to try the next one.
+    const auto* definition = dynamic_cast<const ShipDefinition*>(ship->getDefinition());
+    if (!definition || !acceptsShip(definition->id))
         return false;
+    shipDefinition = definition;
     showDockedVisual(shipDefinition->meshName);
     copyNames(ship);
     ship->setRemoveNow(true);

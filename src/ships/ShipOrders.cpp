@@ -385,11 +385,12 @@ Ogre::Vector3 Ship::getEvadeOffset(PhysicalObject* object, float z) const
 Ogre::Vector3 Ship::getSeparationOffset(PhysicalObject* otherShip) const
 {
     const auto* other = dynamic_cast<const Ship*>(otherShip);
-    const int otherClass = other ? other->getShipClass() : shipClass;
+    const int ownClass = getRuleClass();
+    const int otherClass = other ? other->getRuleClass() : ownClass;
     float z = 0.0f;
-    if (shipClass < otherClass)
+    if (ownClass < otherClass)
         z = SEPARATION_Z;
-    else if (shipClass > otherClass)
+    else if (ownClass > otherClass)
         z = -SEPARATION_Z;
     Ogre::Vector3 offset = getEvadeOffset(otherShip, z);
     offset.y = 0.0f;

@@ -95,6 +95,9 @@ void MissileWeapon::fireAllBarrels(const Ogre::Vector3& shooterVelocity, const O
 {
     for (int i = 0; i < barrelCount(); ++i)
     {
+        // A salvo wider than what is left launches only from the barrels the magazine still feeds.
+        if (ammunition < 1.0f)
+            break;
         fireBarrel(i, shooterVelocity, orientation);
         setReFireTimer();
     }

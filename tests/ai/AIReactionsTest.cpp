@@ -155,7 +155,8 @@ TEST_F(AIReactionsTest, TheBaseReactionEvadesOnlyHeavyEnoughAttackers)
         hit(c.ship, c.attacker);
         EXPECT_EQ(holdsOrder(c.ship, AI_NODE_EVADE_OBJECT), c.evades);
     }
-    EXPECT_EQ(capture->getShipClass(), SHIP_CLASS_CAPTURE) << "the ship keeps reporting its own class";
+    EXPECT_EQ(capture->getShipClass(), SHIP_CLASS_CAPTURE) << "the ship keeps showing its own class";
+    EXPECT_EQ(capture->getRuleClass(), SHIP_CLASS_FRIGATE);
 }
 
 TEST_F(AIReactionsTest, IdleShipsFallBackByClassAndPosture)

@@ -249,6 +249,70 @@ TEST_F(ApproachNodesTest, AGravityJumpEndingShortStartsOverAndEngagesAgain)
     EXPECT_EQ(jump.getStage(), 2) << "engaged again once the drive had cooled down";
 }
 
+// The object a node flies to used to count as covering its own centre, so every approach stopped a
+// target radius farther out than its arrival distance: a go-to by the radius more, a docking ship
+// waiting at three radii instead of two, a gate approach lining up from four instead of three.
+TEST_F(ApproachNodesTest, AnApproachToALargeObjectEndsAtItsArrivalDistanceNotARadiusFarther)
+{
+    Gate* gate = world->spawnGate("Exit", "Exit", hashString("player"), Ogre::Vector3(0, 0, -6000),
+                                  Ogre::Quaternion::IDENTITY, hashString("gate"));
+    gate->activate(false);
+    PhysicalObject* base = world->spawnAsteroidBase("Rock", "Rock Colony", hashString("kvAsteroidBase"),
+                                                    Ogre::Quaternion::IDENTITY, Ogre::Vector3(20000, 0, -6000),
+                                                    true, hashString("player"));
+    ASSERT_NE(base, nullptr);
+    world->update(shiptest::FRAME);
+    enum Kind { GO_TO, DOCK, ENTER_GATE };
+    struct Case
+    {
+        Kind kind;
+        PhysicalObject* target;
+        float targetRadii;    // the arrival distance in target radii, beyond twice the ship's radius for a go-to
+    };
+    const Case cases[] = {{GO_TO, base, 1.5f}, {DOCK, base, 2.0f}, {ENTER_GATE, gate, 3.0f}};
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(index);
+        Ship* ship = spawn("kvFighter", "Approacher" + std::to_string(index++));
+        ASSERT_FALSE(ship->hasGravityDrive()) << "the whole way is flown under throttle";
+        const float radius = c.target->getRadius();
+        ASSERT_GT(radius, 150.0f) << "a large object";
+        const float arrival = c.targetRadii * radius + (c.kind == GO_TO ? 2.0f * ship->getRadius() : 0.0f);
+        ship->setPosition(c.target->getPosition() + Ogre::Vector3(0, 0, arrival + 300.0f));
+        world->update(shiptest::FRAME);
+        std::unique_ptr<GoToObjectNode> node;
+        if (c.kind == GO_TO)
+            node = std::make_unique<GoToObjectNode>(c.target, world, ship);
+        else if (c.kind == DOCK)
+            node = std::make_unique<DockWithObjectNode>(c.target, world, ship);
+        else
+            node = std::make_unique<EnterGateNode>(c.target, world, ship);
+        node->start();
+        auto arrived = [&](bool finished) {
+            // Arrived, the docking ship stops and asks for a bay, which it may get in the same step.
+            if (c.kind == DOCK)
+                return static_cast<DockWithObjectNode&>(*node).getStage() >= 2 || node->getGoSpeed() == 0.0f;
+            if (c.kind == ENTER_GATE)
+                return static_cast<EnterGateNode&>(*node).getStage() >= 2;
+            return finished;
+        };
+        float at = -1.0f;
+        for (int frame = 0; frame < 60 * 60 && at < 0.0f; ++frame)
+        {
+            if (arrived(node->update(shiptest::FRAME)))
+                at = ship->getPosition().distance(c.target->getPosition());
+            world->update(shiptest::FRAME);
+        }
+        ASSERT_GT(at, 0.0f) << "never arrived";
+        EXPECT_LT(at, arrival);
+        EXPECT_GT(at, arrival - 0.1f * radius);
+        node->stop();
+        world->destroyObject(ship, true, true);
+        world->update(shiptest::FRAME);
+    }
+}
+
 TEST_F(ApproachNodesTest, ARetreatWithoutAnOwnBaseFinishesInItsFirstStep)
 {
     Ship* ship = spawn("kvCorvette");

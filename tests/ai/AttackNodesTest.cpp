@@ -73,7 +73,7 @@ TEST_F(AttackNodesTest, EachRoleGetsItsPatternsAndTheFrigateFlanksStations)
     EXPECT_EQ(gunFrigate.choosePattern(), 0) << "stop and go against a ship, whatever the dice";
     SmallCapitalShipAttackNode onStation(makeStation(1, Ogre::Vector3(0, 0, -4000)), world, frigate);
     EXPECT_EQ(onStation.choosePattern(), 1) << "flank against a station";
-    EXPECT_EQ(onStation.getDescription(), "Attacking " + onStation.getTargetObject()->getDisplayName());
+    EXPECT_EQ(onStation.getDescription(), "Attacking " + onStation.getTargetObject()->getName());
 }
 
 TEST_F(AttackNodesTest, AFighterPicksByItsTargetsAttentionOrFreely)
@@ -171,6 +171,28 @@ TEST_F(AttackNodesTest, ShipsOrderedToAttackEachOtherReallyShootAndTheAttackEnds
     fly(0.1f);
     EXPECT_NE(ai(frigate).getCurrentOrderType(), AI_NODE_ATTACK);
     EXPECT_FALSE(frigate->isPrimaryFire());
+}
+
+// Most steps steer by a node of the pattern's own (here the point behind the target); the attack's
+// distance to its target, which decides whether idle business may interrupt it, used to stand still
+// meanwhile.
+TEST_F(AttackNodesTest, TheAttacksDistanceToItsTargetStaysCurrentInEveryStep)
+{
+    Ship* fighter = spawn("kvFighter", "Dart");
+    Ship* enemy = spawn("kvCruiser", "Raider", "pirates", Ogre::Vector3(0, 0, -1500));
+    setAIRandomSource([](int n) { return n == 2 ? 0 : 7; }); // the rule: tail
+    FighterAttackNode attack(enemy, world, fighter);
+    attack.start();
+    ASSERT_EQ(attack.getAttackPattern(), 2);
+    step(attack, 3);
+    ASSERT_EQ(attack.getRunningPattern()->getStage(), 1) << "on the run-in behind the target";
+    EXPECT_FALSE(attack.allowsIdleBehaviour());
+
+    enemy->setPosition(Ogre::Vector3(0, 0, -5000)); // beyond 2.5 engage ranges
+    step(attack, 1);
+    EXPECT_FLOAT_EQ(attack.getRunningPattern()->getGoToDistance(), 5000.0f);
+    EXPECT_FLOAT_EQ(fighter->getTargetDistance(), 5000.0f);
+    EXPECT_TRUE(attack.allowsIdleBehaviour());
 }
 
 TEST_F(AttackNodesTest, ASaveMidAttackLoadsIntoTheSamePatternAndStep)

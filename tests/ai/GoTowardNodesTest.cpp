@@ -61,7 +61,9 @@ TEST_F(GoTowardNodesTest, HeavyClassesThrottleToZeroWhileTheyTurnBeyondTheirLimi
     };
     const Case cases[] = {{"kvFighter", 95.0f, false},  {"kvCorvette", 120.0f, false}, {"kvFrigate", 95.0f, true},
                           {"kvFrigate", 80.0f, false},  {"kvDestroyer", 55.0f, true},  {"kvDestroyer", 45.0f, false},
-                          {"kvCruiser", 30.0f, true},   {"kvCruiser", -30.0f, true},   {"kvCruiser", 20.0f, false}};
+                          {"kvCruiser", 30.0f, true},   {"kvCruiser", -30.0f, true},   {"kvCruiser", 20.0f, false},
+                          // A capture ship goes by the frigate's limit.
+                          {"kvCaptureShip", 80.0f, false}, {"kvCaptureShip", 95.0f, true}};
     int index = 0;
     for (const Case& c : cases)
     {

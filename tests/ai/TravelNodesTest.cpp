@@ -91,6 +91,37 @@ TEST_F(TravelNodesTest, ATripHopsThroughEachPlannedHopAndEndsAfterTheLast)
     EXPECT_LT(ship->getPosition().distance(route.front()->getPosition()), 2000.0f) << "the trip ends near the goal";
 }
 
+// A route of one hop: one jump, and the trip is over. (Hop B, off the route beyond the goal, keeps the
+// drive's list of next hops from being empty.)
+TEST_F(TravelNodesTest, ASingleHopRouteJumpsOnceAndEnds)
+{
+    Ship* ship = ready("kvCorvette");
+    PhysicalObject* only = hop("Hop A", Ogre::Vector3(5000, 0, 300));
+    hop("Hop B", Ogre::Vector3(20000, 0, 0));
+    world->update(shiptest::FRAME);
+    const Ogre::Vector3 goal(7000, 0, 0);
+    ASSERT_EQ(world->planGravityHopRoute(ship, goal), WorldManager::ObjectList{only});
+
+    TravelToPositionNode node(goal, world, ship);
+    node.start();
+    ASSERT_TRUE(node.isJumping());
+    EXPECT_EQ(node.getCurrentHop(), only);
+    EXPECT_EQ(ship->getTarget(), only);
+    bool finished = false;
+    float seconds = 0.0f;
+    for (; seconds < 600.0f && !finished; seconds += shiptest::FRAME)
+    {
+        finished = node.update(shiptest::FRAME);
+        if (!finished)
+        {
+            ASSERT_EQ(node.getCurrentHop(), only) << seconds;
+        }
+        world->update(shiptest::FRAME);
+    }
+    EXPECT_TRUE(finished) << "after " << seconds << " s";
+    EXPECT_LT(ship->getPosition().distance(only->getPosition()), 2000.0f);
+}
+
 TEST_F(TravelNodesTest, AlignTurnsTheShipToFlyTheWayTheObjectFaces)
 {
     Ship* ship = ready("kvFighter");

@@ -50,7 +50,11 @@ TEST_F(TurnNodesTest, OnlyAFrigateNearLevelRollsTowardThePoint)
         float rollDegrees;
         bool rolls;
     };
-    const Case cases[] = {{"kvFighter", 15.0f, true}, {"kvFrigate", 15.0f, false}, {"kvFrigate", 5.0f, true}};
+    // A capture ship steers by the frigate's rules.
+    const Case cases[] = {{"kvFighter", 15.0f, true},
+                          {"kvFrigate", 15.0f, false},
+                          {"kvFrigate", 5.0f, true},
+                          {"kvCaptureShip", 5.0f, true}};
     int index = 0;
     for (const Case& c : cases)
     {

@@ -322,6 +322,40 @@ TEST_F(AsteroidBaseTest, TheAIAttacksWithGrowingGroupsAndSetsItsShares)
     EXPECT_FALSE(home->aiControlled);
 }
 
+// A capture ship counts as a frigate: two of them fill the frigate quota, so the base orders another
+// corvette; with one the quota has room for a frigate.
+TEST_F(AsteroidBaseTest, TheAIsFrigateQuotaCountsCaptureShipsAsFrigates)
+{
+    for (int captureShips : {2, 1})
+    {
+        SCOPED_TRACE(captureShips);
+        AsteroidBase* nest =
+            spawnBase(uniqueName("Nest"), "pirates", Ogre::Vector3(20000.0f * captureShips, 0, -20000));
+        nest->setBaseCrew(500);
+        nest->energy = nest->food = nest->ore = 100000;
+        nest->minCorvettes = 1;
+        nest->maxFrigates = 2;
+        nest->attackShips = nest->maxAttackShips = 10; // room for more, and too few to send
+        Ship* corvette =
+            spawn("kvCorvette", uniqueName("Raider"), "pirates", nest->getPosition() + Ogre::Vector3(0, 0, 3000));
+        nest->pendingShipNames = {corvette->getName()};
+        for (int i = 0; i < captureShips; ++i)
+        {
+            const std::string name = uniqueName("Grappler");
+            spawn("kvCaptureShip", name, "pirates", nest->getPosition() + Ogre::Vector3(400.0f * (i + 1), 0, 3000));
+            nest->pendingShipNames.push_back(name);
+        }
+        nest->resolveReferences();
+        ASSERT_EQ(nest->getBuiltShips().size(), static_cast<size_t>(captureShips + 1));
+        nest->aiShipTimer = 0.0f;
+        nest->update(STEP);
+        const Shipyard& yard = *nest->getShipyard();
+        const ShipDefinition* ordered = yard.getQueue().empty() ? yard.getCurrentShip() : yard.getQueue().back();
+        ASSERT_NE(ordered, nullptr);
+        EXPECT_EQ(ordered->shipClass, captureShips == 2 ? SHIP_CLASS_CORVETTE : SHIP_CLASS_FRIGATE);
+    }
+}
+
 TEST_F(AsteroidBaseTest, TheSaveElementComesBackWhole)
 {
     AsteroidBase* base = spawnBase("Nest", "pirates", Ogre::Vector3(0, 0, -8000));

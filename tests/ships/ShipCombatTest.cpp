@@ -6,6 +6,7 @@
 #include "ai/ShipAIManager.h"
 #include "common/StringId.h"
 #include "data/DefinitionManager.h"
+#include "data/ShipDefinition.h"
 #include "ships/GravityDrive.h"
 #include "ships/ShipDocks.h"
 #include "weapons/Hangar.h"
@@ -284,6 +285,49 @@ TEST_F(ShipCombatTest, ATargetedShipDocksOnContactAndComesBackOutWhenTheCarrierD
     EXPECT_EQ(released->getFaction(), grappler->getFaction());
     EXPECT_TRUE(released->isAIActive());
     EXPECT_TRUE(released->getAIManager()->hasOrderOnObject(grappler));
+}
+
+// Only the first free ship dock used to be tried, so a ship it does not list stayed outside while a
+// later dock that takes it stood empty.
+TEST_F(ShipCombatTest, AShipDocksIntoAnyFreeDockThatTakesIt)
+{
+    ShipDefinition* record = shipDefinition(40.0f);
+    DockEntry drones;
+    drones.dockType = 2; // ship dock
+    drones.position = Vector3(0, 0, -10);
+    drones.objectIDs = {hashString("kvOreDrone")};
+    DockEntry fighters = drones;
+    fighters.position = Vector3(0, 0, 10);
+    fighters.objectIDs = {hashString("kvFighter")};
+    record->docks = {drones, fighters};
+    auto* holder = new Ship(world, "Holder", "", record, false, Ogre::Quaternion::IDENTITY, Vector3::ZERO, 0);
+    objects.emplace_back(holder);
+    ASSERT_EQ(holder->getShipDocks().size(), 2u);
+
+    struct Case
+    {
+        const char* shipID;
+        bool docks;
+        bool droneDockFree, fighterDockFree; // afterwards
+    };
+    const Case cases[] = {{"kvFighter", true, true, false},
+                          {"kvFighter", false, true, false}, // its only dock is taken
+                          {"kvOreDrone", true, false, false}};
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(index);
+        Ship* ship = spawn(c.shipID, "Guest" + std::to_string(index++), "player", Vector3(0, 0, -100));
+        holder->setTarget(ship);
+        holder->onCollision(ship);
+        EXPECT_EQ(ship->isRemoveNow(), c.docks);
+        EXPECT_EQ(holder->getShipDocks()[0]->isFree(), c.droneDockFree);
+        EXPECT_EQ(holder->getShipDocks()[1]->isFree(), c.fighterDockFree);
+        if (c.droneDockFree)
+        {
+            EXPECT_EQ(holder->getShipDocks()[0]->getShipDefinition(), nullptr) << "a refused ship leaves no trace";
+        }
+    }
 }
 
 TEST_F(ShipCombatTest, ThePlayersAimLeadsAMovingTargetByTheShotsFlightTime)

@@ -232,6 +232,11 @@ TEST_F(ShipOrdersTest, EvadeOffsetsPointAwayFromTheObjectsSideAndSeparationByCla
     EXPECT_FLOAT_EQ(frigate->getSeparationOffset(carrier).z, 100.0f);
     EXPECT_GE(frigate->getSeparationOffset(carrier).x, 0.0f);
     EXPECT_FLOAT_EQ(frigate->getSeparationOffset(spawn("kvFrigate", "Twin")).z, 0.0f);
+    // A capture ship keeps its distance as a frigate, from either side.
+    Ship* grappler = spawn("kvCaptureShip", "Grappler");
+    EXPECT_FLOAT_EQ(frigate->getSeparationOffset(grappler).z, 0.0f);
+    EXPECT_FLOAT_EQ(grappler->getSeparationOffset(frigate).z, 0.0f);
+    EXPECT_FLOAT_EQ(grappler->getSeparationOffset(carrier).z, 100.0f);
 }
 
 TEST_F(ShipOrdersTest, MapTargetsBecomeOrdersAfterTheMapAndUnknownNamesNothing)

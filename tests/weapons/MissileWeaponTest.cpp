@@ -95,6 +95,28 @@ TEST_F(MissileWeaponTest, ALauncherWhoseMissileCannotBeMadeStillCountsItsShots)
     weapons.pop_back(); // before the record it points at goes
 }
 
+// A salvo wider than what is left in the rack used to launch from every barrel, the magazine going
+// below zero; like the guns, it launches only what the magazine still holds.
+TEST_F(MissileWeaponTest, ASalvoLaunchesNoMoreMissilesThanTheRackHolds)
+{
+    Ship* owner = makeShip(Ogre::Vector3(0, 0, 0));
+    const MissileLauncherDefinition* record =
+        worldtest::gameDefinitions().getMissileLauncher(hashString("kvMissileRack"));
+    ASSERT_NE(record, nullptr);
+    MissileLauncherDefinition small = *record;
+    small.capacity = 2.0f;
+    auto* weapon = new MissileWeapon(world, "small", owner, owner->getSceneNode(),
+                                     {Ogre::Vector3(-10, 0, 0), Ogre::Vector3(0, 0, 0), Ogre::Vector3(10, 0, 0)}, &small,
+                                     Ogre::Vector3::ZERO, false);
+    weapons.emplace_back(weapon);
+    ASSERT_FLOAT_EQ(weapon->getAmmunition(), 2.0f);
+    weapon->update(FRAME, Ogre::Vector3::ZERO, Ogre::Vector3::ZERO, nullptr, true);
+    EXPECT_EQ(inFlight("kvMissile").size(), 2u);
+    EXPECT_EQ(weapon->getShotCount(), 2);
+    EXPECT_FLOAT_EQ(weapon->getAmmunition(), 0.0f);
+    weapons.pop_back(); // before the record it points at goes
+}
+
 TEST_F(MissileWeaponTest, ShippedLaunchersFlyEveryKindOfMissile)
 {
     struct Case
