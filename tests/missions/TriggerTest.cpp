@@ -88,7 +88,7 @@ TEST_F(TriggerTest, EachKeywordBuildsItsKindAndOtherWordsBuildNothing)
         ASSERT_NE(trigger, nullptr) << keywords[code];
         EXPECT_EQ(trigger->getType(), code) << keywords[code];
     }
-    for (const char* other : {"Named_Ship", "named_ship ", "", "none"})
+    for (const char* other : {"Named_Ship", "namedship", "", "none"})
     {
         EXPECT_EQ(triggerTypeFromName(other), TRIGGER_NONE) << other;
         EXPECT_EQ(build(value("triggerType", other)), nullptr) << other;
