@@ -639,7 +639,9 @@ public:
             if (!object)
                 return;
             if (bAsPercent)
-                object->setHealth(std::trunc(static_cast<float>(health) * 0.01f * object->getMaxHealth()));
+                // Whole numbers over 100 exactly: 0.01 in floating point would make 50 % of 1000 come out at 499.
+                object->setHealth(static_cast<float>(
+                    std::trunc(static_cast<double>(health) * object->getMaxHealth() / 100.0)));
             else
                 object->setHealth(static_cast<float>(health));
         });
