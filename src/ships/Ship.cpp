@@ -98,6 +98,16 @@ Ship::~Ship()
     deleteAll(shields);
 }
 
+void Ship::removeAllTurrets()
+{
+    // All three lists go: an automatic turret left behind would fire from a ship that has none.
+    deleteAll(primaryGroup.turrets);
+    deleteAll(secondaryGroup.turrets);
+    deleteAll(autoTurrets);
+    updateRanges();
+    worldManager->refreshTacticalObject(this);
+}
+
 // --- Construction -----------------------------------------------------------------------------------
 
 void Ship::applyDefinitionValues()

@@ -255,6 +255,8 @@ public:
     void updateAimTolerance();
     void updateRanges();
     void resetTurrets();
+    // Deletes every turret (primary, secondary and automatic) for good; the map redraws the ship without them.
+    void removeAllTurrets();
     // An object leaves the world: orders, target and turrets let go of it, and a ship whose parent
     // hangar left dies with it.
     void onObjectRemoved(PhysicalObject* object);
