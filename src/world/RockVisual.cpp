@@ -1,10 +1,13 @@
 #include "world/RockVisual.h"
 
+#include <cmath>
+
 #include <OgreSceneNode.h>
 
 #include "common/XmlValues.h"
 #include "data/ObjectDefinition.h"
 #include "world/PhysicalObject.h"
+#include "world/WorldManager.h"
 
 void buildRock(PhysicalObject& rock, const ObjectDefinition* definition, const Ogre::Vector3& position,
                const Ogre::Quaternion& orientation)
@@ -34,10 +37,10 @@ void restoreSavedOrientation(PhysicalObject& rock, const rapidxml::xml_node<char
     if (!element || !element->first_node("orientation"))
         return;
     Ogre::Quaternion saved;
-    readQuaternionChild(saved, element, "orientation");
-    if (saved.Norm() < 1e-6f)
-        return;
-    saved.normalise();
+    readOrientationChild(saved, element, "orientation",
+                         rock.getWorldManager()->getSaveSource() + ": \"" + rock.getName() + "\"");
+    if (std::fabs(saved.Norm() - 1.0f) > 1e-3f)
+        saved.normalise();
     // A rock that already faces the saved way (one that never turned since it was made) stays as it is:
     // setting the value read back, rounded in the file, would move its last digits at every save.
     if (saved.equals(rock.getOrientation(), Ogre::Degree(0.1f)))
