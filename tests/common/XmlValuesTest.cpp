@@ -268,16 +268,19 @@ TEST(XmlValues, NestingBeyondTheBoundIsRefusedBeforeTheParse)
     const std::string deepest = parseError(nested(200000), "Save/deep.sav1");
     EXPECT_NE(deepest.find("Save/deep.sav1"), std::string::npos) << deepest;
     EXPECT_NE(deepest.find("nested more than 256 levels"), std::string::npos) << deepest;
-    EXPECT_NE(deepest.find("column 1025"), std::string::npos) << deepest; // the 257th "<a>"
+    EXPECT_NE(deepest.find("column 769"), std::string::npos) << deepest; // the 257th "<a>"
 
     EXPECT_EQ(parseError(nested(MAX_XML_NESTING)), "");
     EXPECT_NE(parseError(nested(MAX_XML_NESTING + 1)), "");
 
     // What looks like markup but opens no element is not counted, the way the parser skips it; an
     // element that opens for real is counted whatever its attributes hold.
-    const std::string atBound = nested(MAX_XML_NESTING - 1);
-    const std::string inner = atBound.substr(0, atBound.size() / 2);
-    const std::string outer = atBound.substr(atBound.size() / 2);
+    std::string inner, outer;
+    for (std::size_t i = 1; i < MAX_XML_NESTING; ++i)
+    {
+        inner += "<a>";
+        outer += "</a>";
+    }
     const std::pair<std::string, bool> cases[] = {
         {"<b/>", true},
         {"<b attr1=\"x\"/>", true},
@@ -433,7 +436,9 @@ TEST(XmlValues, BoundedReadersRefuseValuesBeyondTheBoundNamingTheFile)
         {"w=\"2\" x=\"0\" y=\"0\" z=\"0\"", Ogre::Quaternion::IDENTITY, "not of unit length"},
         {"w=\"0\" x=\"0\" y=\"-3\" z=\"4\"", Ogre::Quaternion(0, 0, -0.6f, 0.8f), "not of unit length"},
         {"w=\"0\" x=\"0\" y=\"0\" z=\"0\"", Ogre::Quaternion::IDENTITY, "is no rotation"},
-        {"w=\"1e39\" x=\"1e39\" y=\"0\" z=\"0\"", Ogre::Quaternion::IDENTITY, "is no rotation"},
+        // The float range's largest values, measured without overflow: a quarter turn about X.
+        {"w=\"1e39\" x=\"1e39\" y=\"0\" z=\"0\"", Ogre::Quaternion(0.7071068f, 0.7071068f, 0, 0), "not of unit length"},
+        {"w=\"1e-9\" x=\"0\" y=\"0\" z=\"0\"", Ogre::Quaternion::IDENTITY, "is no rotation"},
         {"w=\"1e30\" x=\"0\" y=\"0\" z=\"0\"", Ogre::Quaternion::IDENTITY, "not of unit length"},
     };
     for (const auto& c : turns)

@@ -458,8 +458,11 @@ TEST_F(WorldSaveTest, ValuesBeyondTheWorldsBoundsFallBackWithAWarningNamingTheFi
             const Ogre::Vector3 at = findAnywhere(std::string("Far ") + c.tag)->getPosition();
             EXPECT_TRUE(!at.isNaN() && at.length() < 1e4f) << c.tag << " " << at;
         }
-        EXPECT_NE(log.text.find(std::string(file) + ": \""), std::string::npos) << log.text;
-        EXPECT_NE(log.text.find("\"position\" of 1e39 0 -1e39 is beyond"), std::string::npos) << log.text;
+        const std::size_t position = log.text.find("\"position\" of 1e39 0 -1e39 is beyond");
+        ASSERT_NE(position, std::string::npos) << log.text;
+        const std::size_t line = log.text.rfind('\n', position);
+        EXPECT_NE(log.text.substr(line + 1, position - line).find(std::string(file) + ": "), std::string::npos)
+            << log.text;
         EXPECT_NE(log.text.find("\"orientation\" of 0 0 0 0 is no rotation"), std::string::npos) << log.text;
     };
 
