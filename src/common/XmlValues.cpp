@@ -606,7 +606,7 @@ Ogre::Quaternion usableOrientation(const Ogre::Quaternion& value, const std::str
         logDataWarning(source, what + " is no rotation; it is taken as none");
         return Ogre::Quaternion::IDENTITY;
     }
-    logDataWarning(source, what + " is not of unit length; it is normalised");
+    // One off unit length stands for the rotation it points to, as the readers have always taken it.
     return Ogre::Quaternion(static_cast<Ogre::Real>(w / length), static_cast<Ogre::Real>(x / length),
                             static_cast<Ogre::Real>(y / length), static_cast<Ogre::Real>(z / length));
 }

@@ -106,7 +106,7 @@ bool readBoundedVector3Child(Ogre::Vector3& value, const XmlNode* parent, const 
                              Ogre::Real limit, const std::string& source);
 // An orientation (identity when the element is missing). The game writes unit quaternions with six
 // digits, which are taken exactly as written; one further from unit length is normalised, and one that
-// cannot be (zero, or too large to measure) is identity; both with a warning naming `source`.
+// cannot be (zero, or too small to point anywhere) is identity with a warning naming `source`.
 void readOrientationChild(Ogre::Quaternion& value, const XmlNode* parent, const std::string& name,
                           const std::string& source);
 // The same rule for a quaternion already read; `what` names it in the warning.

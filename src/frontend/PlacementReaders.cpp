@@ -20,8 +20,10 @@ bool has(const XmlNode* element, const char* name)
 
 void readOrientation(ObjectPlacement& placement, const XmlNode* element, const std::string& file)
 {
-    if (has(element, "orientation"))
-        readOrientationChild(placement.orientation, element, "orientation", who(placement, file));
+    if (!has(element, "orientation"))
+        return;
+    readOrientationChild(placement.orientation, element, "orientation", who(placement, file));
+    placement.orientation.normalise();
 }
 
 // What both readers share. Ids are hashed text, as in every other file that names a definition or faction.

@@ -39,8 +39,7 @@ void restoreSavedOrientation(PhysicalObject& rock, const rapidxml::xml_node<char
     Ogre::Quaternion saved;
     readOrientationChild(saved, element, "orientation",
                          rock.getWorldManager()->getSaveSource() + ": \"" + rock.getName() + "\"");
-    if (std::fabs(saved.Norm() - 1.0f) > 1e-3f)
-        saved.normalise();
+    saved.normalise();
     // A rock that already faces the saved way (one that never turned since it was made) stays as it is:
     // setting the value read back, rounded in the file, would move its last digits at every save.
     if (saved.equals(rock.getOrientation(), Ogre::Degree(0.1f)))

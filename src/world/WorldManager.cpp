@@ -336,6 +336,8 @@ ObjectPlacement WorldManager::readPlacement(XmlNode* element)
     const std::string who =
         mapSource + ": object \"" + (placement.name.empty() ? std::string(element->name()) : placement.name) + "\"";
     readOrientationChild(placement.orientation, element, "orientation", who);
+    // Hand-written turns are made exactly unit, so a saved game of the map reads back as it was written.
+    placement.orientation.normalise();
     readBoundedVector3Child(placement.position, element, "position", WORLD_BOUND, who);
     if (element->first_node("faction"))
         placement.faction = hashString(readStringChild(element, "faction"));

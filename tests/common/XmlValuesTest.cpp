@@ -386,7 +386,8 @@ struct LogCollector : Ogre::LogListener
 
 // Values a map or save hands to the scene are taken only within the world's bounds; the rest keep what
 // the caller held, with a warning naming the file and the value as written. Rotations the game writes
-// (six digits, so a little off unit length) are taken exactly; others are made usable.
+// (six digits, so a little off unit length) are taken exactly; others are normalised, and one that points
+// nowhere is none, with a warning.
 TEST(XmlValues, BoundedReadersRefuseValuesBeyondTheBoundNamingTheFile)
 {
     std::unique_ptr<Ogre::LogManager> ownLog;
@@ -433,13 +434,13 @@ TEST(XmlValues, BoundedReadersRefuseValuesBeyondTheBoundNamingTheFile)
         const char* warning;
     } turns[] = {
         {"w=\"0.92388\" x=\"0\" y=\"0.382683\" z=\"0\"", Ogre::Quaternion(0.92388f, 0, 0.382683f, 0), nullptr},
-        {"w=\"2\" x=\"0\" y=\"0\" z=\"0\"", Ogre::Quaternion::IDENTITY, "not of unit length"},
-        {"w=\"0\" x=\"0\" y=\"-3\" z=\"4\"", Ogre::Quaternion(0, 0, -0.6f, 0.8f), "not of unit length"},
+        {"w=\"2\" x=\"0\" y=\"0\" z=\"0\"", Ogre::Quaternion::IDENTITY, nullptr},
+        {"w=\"0\" x=\"0\" y=\"-3\" z=\"4\"", Ogre::Quaternion(0, 0, -0.6f, 0.8f), nullptr},
         {"w=\"0\" x=\"0\" y=\"0\" z=\"0\"", Ogre::Quaternion::IDENTITY, "is no rotation"},
         // The float range's largest values, measured without overflow: a quarter turn about X.
-        {"w=\"1e39\" x=\"1e39\" y=\"0\" z=\"0\"", Ogre::Quaternion(0.7071068f, 0.7071068f, 0, 0), "not of unit length"},
+        {"w=\"1e39\" x=\"1e39\" y=\"0\" z=\"0\"", Ogre::Quaternion(0.7071068f, 0.7071068f, 0, 0), nullptr},
         {"w=\"1e-9\" x=\"0\" y=\"0\" z=\"0\"", Ogre::Quaternion::IDENTITY, "is no rotation"},
-        {"w=\"1e30\" x=\"0\" y=\"0\" z=\"0\"", Ogre::Quaternion::IDENTITY, "not of unit length"},
+        {"w=\"1e30\" x=\"0\" y=\"0\" z=\"0\"", Ogre::Quaternion::IDENTITY, nullptr},
     };
     for (const auto& c : turns)
     {

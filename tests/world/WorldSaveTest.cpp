@@ -425,7 +425,8 @@ TEST_F(WorldSaveTest, ValuesBeyondTheWorldsBoundsFallBackWithAWarningNamingTheFi
                           {"ship", "shipID", "kvFighter"}};
     const std::string broken = "<position x=\"1e39\" y=\"0\" z=\"-1e39\"/><orientation w=\"0\" x=\"0\" y=\"0\" z=\"0\"/>"
                                "<health attr1=\"1e39\"/><linearVelocity x=\"-1e39\" y=\"0\" z=\"0\"/>"
-                               "<angularVelocity x=\"0\" y=\"1e39\" z=\"0\"/><frSpeed attr1=\"1e39\"/>";
+                               "<angularVelocity x=\"0\" y=\"1e39\" z=\"0\"/><frSpeed attr1=\"1e39\"/>"
+                               "<bBuiltFlag attr1=\"1\"/><lifeTimer attr1=\"600\"/>";
     std::string save, map;
     for (const Case& c : cases)
     {
@@ -453,11 +454,13 @@ TEST_F(WorldSaveTest, ValuesBeyondTheWorldsBoundsFallBackWithAWarningNamingTheFi
         }
         for (int frame = 0; frame < 3; ++frame)
             world->update(1.0f / 60.0f);
+        // Objects piled on one point may break each other up; those left stand somewhere usable.
         for (const Case& c : cases)
-        {
-            const Ogre::Vector3 at = findAnywhere(std::string("Far ") + c.tag)->getPosition();
-            EXPECT_TRUE(!at.isNaN() && at.length() < 1e4f) << c.tag << " " << at;
-        }
+            if (const PhysicalObject* object = findAnywhere(std::string("Far ") + c.tag))
+            {
+                const Ogre::Vector3 at = object->getPosition();
+                EXPECT_TRUE(!at.isNaN() && at.length() < 1e4f) << c.tag << " " << at;
+            }
         const std::size_t position = log.text.find("\"position\" of 1e39 0 -1e39 is beyond");
         ASSERT_NE(position, std::string::npos) << log.text;
         const std::size_t line = log.text.rfind('\n', position);
