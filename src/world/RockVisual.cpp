@@ -1,7 +1,5 @@
 #include "world/RockVisual.h"
 
-#include <cmath>
-
 #include <OgreSceneNode.h>
 
 #include "common/XmlValues.h"
