@@ -204,7 +204,45 @@ void WorldLoad(benchmark::State& state)
     state.counters["ms"] = seconds * 1000.0 / static_cast<double>(state.iterations());
 }
 
+// Loading grows linearly in the objects of a save: the time per piece of debris stays the same from
+// 2,000 to 16,000 of them (each name used to be checked by a walk over every object made so far).
+void DebrisLoad(benchmark::State& state)
+{
+    DefinitionManager definitions(saveBenchDataFolder());
+    const int count = static_cast<int>(state.range(0));
+    std::string text;
+    {
+        BenchWorld source;
+        for (int i = 0; i < count; ++i)
+            source.world->spawnDebris("wreck" + std::to_string(i), hashString("saveBenchWreck"),
+                                      Ogre::Quaternion::IDENTITY,
+                                      Ogre::Vector3(static_cast<float>(i % 100) * 30.0f,
+                                                    static_cast<float>(i / 100) * 30.0f, 0.0f));
+        text = saveWorld(*source.world);
+    }
+    double seconds = 0.0;
+    std::size_t loaded = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto target = std::make_unique<BenchWorld>();
+        state.ResumeTiming();
+        const double start = threadSeconds();
+        loadWorld(*target->world, text);
+        seconds += threadSeconds() - start;
+        loaded = target->world->getDebris().size();
+        state.PauseTiming();
+        target.reset();
+        state.ResumeTiming();
+    }
+    if (loaded != static_cast<std::size_t>(count))
+        state.SkipWithError("the load lost objects");
+    state.counters["ms"] = seconds * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["us/object"] = seconds * 1e6 / static_cast<double>(state.iterations()) / count;
+}
+
 } // namespace
 
+BENCHMARK(DebrisLoad)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(WorldSave)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(WorldLoad)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);

@@ -1,6 +1,7 @@
 #include "common/SaveGameFiles.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -52,7 +53,10 @@ std::string parseSaveText(std::vector<char>& buffer, XmlDocument& document, cons
     }
     catch (const std::exception& error)
     {
-        return "The save game " + fileName + " is damaged and cannot be loaded (" + error.what() + ")";
+        // Too large or too deep is no damage the player could look for: say what it is.
+        const std::string what = error.what();
+        const bool malformed = what.rfind("XML parse error", 0) == 0 && what.find("nested more than") == std::string::npos;
+        return "The save game " + fileName + (malformed ? " is damaged and" : "") + " cannot be loaded (" + what + ")";
     }
     if (!document.first_node())
         return "The save game " + fileName + " holds no game and cannot be loaded";
@@ -71,6 +75,12 @@ std::string parseSaveFile(const std::string& path, std::vector<char>& buffer, Xm
 {
     if (!std::ifstream(path))
         return "The save game " + path + " cannot be opened";
+    // Refused unread: a file this large would only be refused after it had filled the memory.
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(path, error);
+    if (!error && bytes > MAX_XML_BYTES)
+        return "The save game " + path + " cannot be loaded (it is " + std::to_string(bytes >> 20) +
+               " MB; saves of more than " + std::to_string(MAX_XML_BYTES >> 20) + " MB are not read)";
     buffer = readTextFile(std::string(), path);
     return parseSaveText(buffer, document, path);
 }

@@ -13,6 +13,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "common/Files.h"
+#include "common/Log.h"
 
 namespace
 {
@@ -278,6 +279,84 @@ TextPosition errorPosition(const std::string& fileName, const char* begin, std::
     return position;
 }
 
+bool startsWith(const char* text, const char* prefix)
+{
+    for (; *prefix; ++text, ++prefix)
+        if (*text != *prefix)
+            return false;
+    return true;
+}
+
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Moves past the first `end` at or after `text`; to the terminating zero when there is none.
+const char* skipPast(const char* text, const char* end)
+{
+    const std::size_t length = std::char_traits<char>::length(end);
+    for (; *text; ++text)
+        if (startsWith(text, end))
+            return text + length;
+    return text;
+}
+
+// The parser descends one call deeper for each open element, so a file nested a few hundred thousand
+// levels deep ends the process on the stack. This walks the markup as the parser will (quoted attribute
+// values, comments, CDATA, declarations and the document type's brackets are skipped the same way) and
+// gives the start tag that opens one level more than `limit`; null when there is none. It never counts
+// fewer levels than the parser would descend; on a text the parser refuses anyway it may count more.
+const char* firstTagTooDeep(const char* text, std::size_t limit)
+{
+    std::size_t depth = 0;
+    const char* c = text;
+    while (*c)
+    {
+        if (*c != '<')
+        {
+            ++c;
+            continue;
+        }
+        const char* tag = c++;
+        if (*c == '?')
+            c = skipPast(c, "?>");
+        else if (startsWith(c, "!--"))
+            c = skipPast(c + 3, "-->");
+        else if (startsWith(c, "![CDATA["))
+            c = skipPast(c, "]]>");
+        else if (startsWith(c, "!DOCTYPE") && isXmlSpace(c[8]))
+        {
+            int brackets = 0;
+            for (; *c && (brackets > 0 || *c != '>'); ++c)
+                brackets += (*c == '[') - (*c == ']' && brackets > 0);
+            c += *c ? 1 : 0;
+        }
+        else if (*c == '!' || *c == '/')
+        {
+            depth -= (*c == '/' && depth > 0);
+            c = skipPast(c, ">");
+        }
+        else
+        {
+            char quote = 0;
+            for (; *c && (quote || *c != '>'); ++c)
+            {
+                if (quote)
+                    quote = (*c == quote) ? 0 : quote;
+                else if (*c == '"' || *c == '\'')
+                    quote = *c;
+            }
+            if (!*c)
+                break;
+            if (c[-1] != '/' && ++depth > limit)
+                return tag;
+            ++c;
+        }
+    }
+    return nullptr;
+}
+
 void writeElementLine(std::ostream& out, const std::string& tag, const std::string& attributes, unsigned level)
 {
     writeLine(out, indentText(level) + "<" + tag + attributes + "/>");
@@ -293,10 +372,32 @@ void parseXmlDocument(XmlDocument& document, std::vector<char>& buffer, const st
 {
     if (buffer.empty() || buffer.back() != '\0')
         buffer.push_back('\0');
+    if (buffer.size() - 1 > MAX_XML_BYTES)
+        throw std::runtime_error("\"" + fileName + "\" is " + std::to_string((buffer.size() - 1) >> 20) +
+                                 " MB; files of more than " + std::to_string(MAX_XML_BYTES >> 20) +
+                                 " MB are not read");
     try
     {
+        if (const char* tooDeep = firstTagTooDeep(buffer.data(), MAX_XML_NESTING))
+        {
+            static const std::string tooDeepText =
+                "elements nested more than " + std::to_string(MAX_XML_NESTING) + " levels deep";
+            throw rapidxml::parse_error(tooDeepText.c_str(), const_cast<char*>(tooDeep));
+        }
         // A closing tag that names another element is a typo worth stopping for, not a silent mis-nesting.
         document.parse<rapidxml::parse_validate_closing_tags>(buffer.data());
+        std::size_t topElements = 0;
+        for (const XmlNode* node = document.first_node(); node; node = node->next_sibling())
+            topElements += node->type() == rapidxml::node_element;
+        if (topElements > MAX_XML_TOP_ELEMENTS)
+        {
+            document.clear();
+            throw std::runtime_error("\"" + fileName + "\" holds " + std::to_string(topElements) +
+                                     " objects and values; files of more than " +
+                                     std::to_string(MAX_XML_TOP_ELEMENTS) + " are not read");
+        }
+        // Readers far from the file (a save's objects) name it in their warnings.
+        document.name(document.allocate_string(fileName.c_str(), fileName.size() + 1), fileName.size());
     }
     catch (const rapidxml::parse_error& error)
     {
@@ -425,6 +526,96 @@ std::vector<std::string> takeStringList(XmlNode* parent, const std::string& name
         parent->remove_node(const_cast<XmlNode*>(child));
     }
     return values;
+}
+
+std::string documentFileName(const XmlNode* node)
+{
+    while (node && node->parent())
+        node = node->parent();
+    if (!node || node->type() != rapidxml::node_document)
+        return std::string();
+    return std::string(node->name(), node->name_size());
+}
+
+std::string writtenValue(const XmlNode* element)
+{
+    std::string text;
+    for (const auto* attribute = element ? element->first_attribute() : nullptr; attribute;
+         attribute = attribute->next_attribute())
+    {
+        if (!text.empty())
+            text += ' ';
+        text += attributeText(attribute);
+    }
+    // Messages stay one readable line whatever the file holds.
+    if (text.size() > 80)
+        text = text.substr(0, 77) + "...";
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
+            c = '?';
+    return text;
+}
+
+namespace
+{
+void warnOutOfRange(const std::string& source, const XmlNode* element, const std::string& name, Ogre::Real limit,
+                    const char* result)
+{
+    logDataWarning(source, "\"" + name + "\" of " + writtenValue(element) + " is beyond +-" + formatReal(limit) +
+                               "; " + result);
+}
+} // namespace
+
+bool readBoundedRealChild(Ogre::Real& value, const XmlNode* parent, const std::string& name, Ogre::Real limit,
+                          const std::string& source)
+{
+    const XmlNode* element = firstChildElement(parent, name);
+    const Ogre::Real read = readReal(element);
+    if (std::fabs(read) > limit)
+    {
+        warnOutOfRange(source, element, name, limit, "the value is not taken");
+        return false;
+    }
+    value = read;
+    return true;
+}
+
+bool readBoundedVector3Child(Ogre::Vector3& value, const XmlNode* parent, const std::string& name,
+                             Ogre::Real limit, const std::string& source)
+{
+    const XmlNode* element = firstChildElement(parent, name);
+    const Ogre::Vector3 read = readVector3(element);
+    if (std::fabs(read.x) > limit || std::fabs(read.y) > limit || std::fabs(read.z) > limit)
+    {
+        warnOutOfRange(source, element, name, limit, "the vector is not taken");
+        return false;
+    }
+    value = read;
+    return true;
+}
+
+Ogre::Quaternion usableOrientation(const Ogre::Quaternion& value, const std::string& source, const std::string& what)
+{
+    // In double: a component near the float range must not overflow the length.
+    const double w = value.w, x = value.x, y = value.y, z = value.z;
+    const double length = std::sqrt(w * w + x * x + y * y + z * z);
+    if (std::fabs(length - 1.0) <= 1e-3)
+        return value;
+    if (!std::isfinite(length) || length < 1e-6)
+    {
+        logDataWarning(source, what + " is no rotation; it is taken as none");
+        return Ogre::Quaternion::IDENTITY;
+    }
+    // One off unit length stands for the rotation it points to, as the readers have always taken it.
+    return Ogre::Quaternion(static_cast<Ogre::Real>(w / length), static_cast<Ogre::Real>(x / length),
+                            static_cast<Ogre::Real>(y / length), static_cast<Ogre::Real>(z / length));
+}
+
+void readOrientationChild(Ogre::Quaternion& value, const XmlNode* parent, const std::string& name,
+                          const std::string& source)
+{
+    const XmlNode* element = firstChildElement(parent, name);
+    value = usableOrientation(readQuaternion(element), source, "\"" + name + "\" of " + writtenValue(element));
 }
 
 Ogre::Real parseRealText(const std::string& text)

@@ -25,6 +25,15 @@ using XmlDocument = rapidxml::xml_document<char>;
 // throws std::runtime_error naming the file, the parser's message and the line and column where it
 // stopped, counted in the file as written (the buffer has lost the file's line breaks, so the file is
 // read again to place the error; a buffer that is not the file's text is placed by its own line breaks).
+// A file beyond the bounds below is refused the same way, before the parser builds anything of it.
+// Elements may nest at most this deep (the game writes five levels); a deeper file is refused like a
+// malformed one before the parser descends into it.
+constexpr std::size_t MAX_XML_NESTING = 256;
+// The largest file the game reads, and the most elements at its top level. A map or save holds one
+// top-level element per object (a few dozen more for its head values), so the second is the most
+// objects a map, custom battle or save may hold; data and option files hold fewer than a hundred.
+constexpr std::size_t MAX_XML_BYTES = 64u << 20;
+constexpr std::size_t MAX_XML_TOP_ELEMENTS = 20000;
 void parseXmlDocument(XmlDocument& document, std::vector<char>& buffer, const std::string& fileName);
 
 // --- Readers. A null element or parent reads as missing. ---
@@ -68,6 +77,40 @@ Ogre::Quaternion quaternionFromTexts(const std::string& w, const std::string& x,
                                      const std::string& z);
 Ogre::ColourValue colourFromTexts(const std::string& r, const std::string& g, const std::string& b,
                                   const std::string& a);
+
+// --- Values a map or save game hands to the scene and the physics ---
+// A number that reads as a float can still break them: a position of 1e30 is finite, yet the physics'
+// broad phase and the scene's bounding boxes overflow on it. These are the bounds every map, custom
+// battle and save is read within. The maps the game ships place objects up to 40,000 units from the
+// centre and the battle editor no farther; nothing moves faster than a few thousand units a second.
+constexpr Ogre::Real WORLD_BOUND = 1.0e6f;       // units from the origin on each axis
+constexpr Ogre::Real SPEED_BOUND = 1.0e5f;       // units per second on each axis
+constexpr Ogre::Real TURN_RATE_BOUND = 1.0e3f;   // radians (or degrees, for a map's turn rates) per second
+constexpr Ogre::Real AMOUNT_BOUND = 1.0e9f;      // health, timers, speeds and other single values
+
+// The file a document was parsed from (parseXmlDocument keeps it on the document); empty for a document
+// parsed some other way, or an element taken off its document.
+std::string documentFileName(const XmlNode* node);
+
+// The text of a value element as written, for messages: its attributes' values joined by spaces.
+std::string writtenValue(const XmlNode* element);
+
+// Like readRealChildInto (0 when the element is missing), but a value beyond +-limit is refused: `value`
+// keeps what it held and a warning names `source`, the element and the value written. True when a value
+// was taken.
+bool readBoundedRealChild(Ogre::Real& value, const XmlNode* parent, const std::string& name, Ogre::Real limit,
+                          const std::string& source);
+// The same for a 3-vector (the zero vector when the element is missing): a component beyond +-limit
+// refuses the whole vector.
+bool readBoundedVector3Child(Ogre::Vector3& value, const XmlNode* parent, const std::string& name,
+                             Ogre::Real limit, const std::string& source);
+// An orientation (identity when the element is missing). The game writes unit quaternions with six
+// digits, which are taken exactly as written; one further from unit length is normalised, and one that
+// cannot be (zero, or too small to point anywhere) is identity with a warning naming `source`.
+void readOrientationChild(Ogre::Quaternion& value, const XmlNode* parent, const std::string& name,
+                          const std::string& source);
+// The same rule for a quaternion already read; `what` names it in the warning.
+Ogre::Quaternion usableOrientation(const Ogre::Quaternion& value, const std::string& source, const std::string& what);
 
 // --- Writers: each writes one line through writeLine. ---
 // Five spaces per level.

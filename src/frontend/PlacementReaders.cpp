@@ -7,6 +7,12 @@
 
 namespace
 {
+// Warnings name the file and the object.
+std::string who(const ObjectPlacement& placement, const std::string& file)
+{
+    return file + ": object \"" + placement.name + "\"";
+}
+
 bool has(const XmlNode* element, const char* name)
 {
     return element->first_node(name) != nullptr;
@@ -16,15 +22,8 @@ void readOrientation(ObjectPlacement& placement, const XmlNode* element, const s
 {
     if (!has(element, "orientation"))
         return;
-    Ogre::Quaternion orientation = readQuaternion(element->first_node("orientation"));
-    if (orientation.Norm() < 1e-6f)
-    {
-        logDataWarning(file, "object \"" + placement.name + "\" has a zero orientation; using identity");
-        orientation = Ogre::Quaternion::IDENTITY;
-    }
-    else
-        orientation.normalise();
-    placement.orientation = orientation;
+    readOrientationChild(placement.orientation, element, "orientation", who(placement, file));
+    placement.orientation.normalise();
 }
 
 // What both readers share. Ids are hashed text, as in every other file that names a definition or faction.
@@ -34,13 +33,14 @@ void readCommon(ObjectPlacement& placement, const XmlNode* element, const std::s
         placement.objectID = hashString(readStringChild(element, "objectID"));
     placement.name = readStringChild(element, "name");
     readOrientation(placement, element, file);
-    readVector3Child(placement.position, element, "position");
+    // Values beyond the world's bounds would overflow the scene: each keeps its default.
+    readBoundedVector3Child(placement.position, element, "position", WORLD_BOUND, who(placement, file));
     if (has(element, "faction"))
         placement.faction = hashString(readStringChild(element, "faction"));
-    readRealChildInto(placement.yaw, element, "yaw");
-    readRealChildInto(placement.pitch, element, "pitch");
-    readRealChildInto(placement.roll, element, "roll");
-    readVector3Child(placement.momentumVector, element, "momentumVector");
+    readBoundedRealChild(placement.yaw, element, "yaw", TURN_RATE_BOUND, who(placement, file));
+    readBoundedRealChild(placement.pitch, element, "pitch", TURN_RATE_BOUND, who(placement, file));
+    readBoundedRealChild(placement.roll, element, "roll", TURN_RATE_BOUND, who(placement, file));
+    readBoundedVector3Child(placement.momentumVector, element, "momentumVector", SPEED_BOUND, who(placement, file));
 }
 } // namespace
 
@@ -57,7 +57,7 @@ ObjectPlacement readEditorPlacement(const XmlNode* element, const std::string& f
     readCommon(placement, element, file);
     placement.displayName = readStringChild(element, "displayName");
     if (has(element, "healthAsPercent"))
-        placement.healthAsPercent = readRealChild(element, "healthAsPercent");
+        readBoundedRealChild(placement.healthAsPercent, element, "healthAsPercent", AMOUNT_BOUND, who(placement, file));
     placement.bMustSurvive = readBoolChild(element, "bMustSurvive");
     return placement;
 }

@@ -183,10 +183,15 @@ void Dock::readPlacement(const rapidxml::xml_node<char>* element)
 {
     if (!dockNode)
         return;
+    // A dock kept off its ship's own mesh by a broken value would carry the scene's bounds with it.
+    std::string source = documentFileName(element);
+    source = (source.empty() ? std::string("save game") : source) + ": dock \"" + readStringChild(element, "name") + "\"";
     Ogre::Quaternion orientation = dockNode->getOrientation();
-    readQuaternionChild(orientation, element, "orientation");
+    if (element->first_node("orientation"))
+        readOrientationChild(orientation, element, "orientation", source);
     Ogre::Vector3 placed = dockNode->getPosition();
-    readVector3Child(placed, element, "position");
+    if (element->first_node("position"))
+        readBoundedVector3Child(placed, element, "position", WORLD_BOUND, source);
     dockNode->setOrientation(orientation);
     dockNode->setPosition(placed);
 }

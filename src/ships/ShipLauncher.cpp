@@ -377,9 +377,13 @@ void ShipLauncher::load(rapidxml::xml_node<char>* element)
             startLaunch();
             if (modelNode && saved->first_node("position"))
             {
-                modelNode->setPosition(readVector3(saved->first_node("position")));
+                const std::string source =
+                    owner->getWorldManager()->getSaveSource() + ": launcher of \"" + owner->getName() + "\"";
+                Ogre::Vector3 position = Ogre::Vector3::ZERO;
+                readBoundedVector3Child(position, saved, "position", WORLD_BOUND, source);
+                modelNode->setPosition(position);
                 Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
-                readQuaternionChild(orientation, saved, "orientation");
+                readOrientationChild(orientation, saved, "orientation", source);
                 modelNode->setOrientation(orientation);
                 if (tacticalModelNode)
                     tacticalModelNode->setPosition(modelNode->getPosition());

@@ -127,13 +127,17 @@ void Ship::loadXml()
     if (!element)
         return;
     commandShip = readBoolChild(element, "bCommandShip");
-    autoRepairTimer = readRealChild(element, "autoRepairTimer");
+    const std::string source = getWorldManager()->getSaveSource() + ": \"" + getName() + "\"";
+    autoRepairTimer = 0.0f;
+    readBoundedRealChild(autoRepairTimer, element, "autoRepairTimer", AMOUNT_BOUND, source);
     // The AI switch goes first: switching the AI off stops the ship and turns flight assist on, which
     // would undo the saved flight values. It is only a first guess; the AI manager's own element sets
     // the AI's real state last.
     setAIActive(readBoolChild(element, "bAutoPilot"));
     setFlightAssist(readBoolChild(element, "bSmartThrust"));
-    setTargetForwardSpeed(readRealChild(element, "frSpeed"));
+    Ogre::Real forwardSpeed = 0.0f;
+    readBoundedRealChild(forwardSpeed, element, "frSpeed", SPEED_BOUND, source);
+    setTargetForwardSpeed(forwardSpeed);
     setManeuveringDisabled(readBoolChild(element, "bDisableManeuvering"));
     enteringGate = readBoolChild(element, "bEnteringGate");
     crew = readIntChild(element, "crew");

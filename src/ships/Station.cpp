@@ -468,8 +468,9 @@ void Station::load()
     // A save without them keeps the definition's crew and health: a station read as dead is worse than none.
     if (element->first_node("crew"))
         crew = readIntChild(element, "crew");
+    const std::string source = getWorldManager()->getSaveSource() + ": \"" + getName() + "\"";
     if (element->first_node("health"))
-        health = readRealChild(element, "health");
+        readBoundedRealChild(health, element, "health", AMOUNT_BOUND, source);
     if (!bBuiltFlag)
     {
         stationBuildTimer = readRealChild(element, "stationBuildTimer");
@@ -477,8 +478,8 @@ void Station::load()
         model.nextPhaseTimer = readRealChild(element, "nextPhaseTimer");
         Ogre::Vector3 position = getPosition();
         Ogre::Quaternion orientation = getOrientation();
-        readVector3Child(position, element, "position");
-        readQuaternionChild(orientation, element, "orientation");
+        readBoundedVector3Child(position, element, "position", WORLD_BOUND, source);
+        readOrientationChild(orientation, element, "orientation", source);
         for (Ogre::SceneNode* node : {model.mainNode, model.tacticalNode})
             if (node)
             {

@@ -457,14 +457,17 @@ void Missile::load()
     if (!element)
         return;
     // The pool's name stays: names of pooled missiles must stay unique within the world.
+    const std::string source = worldManager->getSaveSource() + ": \"" + getName() + "\"";
     if (element->first_node("health"))
-        health = readRealChild(element, "health");
-    activationTimer = readRealChild(element, "timerTillActive");
+        readBoundedRealChild(health, element, "health", AMOUNT_BOUND, source);
+    activationTimer = 0.0f;
+    readBoundedRealChild(activationTimer, element, "timerTillActive", AMOUNT_BOUND, source);
     if (activationTimer <= 0.0f)
         activate();
     else
         bActive = false;
-    readVector3Child(noTargetPoint, element, "noTargetOverridePosition");
+    noTargetPoint = Ogre::Vector3::ZERO;
+    readBoundedVector3Child(noTargetPoint, element, "noTargetOverridePosition", WORLD_BOUND, source);
     if (element->first_node("parentName"))
         launcher = worldManager->findObjectByName(readStringChild(element, "parentName"));
     if (element->first_node("targetName"))
@@ -474,9 +477,9 @@ void Missile::load()
         // A target gone since the save: fly straight on rather than back to the launcher's heading.
         bHoldHeading = target == nullptr;
     }
-    if (element->first_node("momentumVector"))
+    if (element->first_node("momentumVector") &&
+        readBoundedVector3Child(localVelocity, element, "momentumVector", SPEED_BOUND, source))
     {
-        readVector3Child(localVelocity, element, "momentumVector");
         const Ogre::Vector3 world = getOrientation() * localVelocity;
         PhysicalObject::setLinearVelocity(world.x, world.y, world.z);
     }

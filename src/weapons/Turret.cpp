@@ -935,10 +935,9 @@ void Turret::load(rapidxml::xml_node<char>* element)
     if (baseNode && turret->first_node("orientation"))
     {
         Ogre::Quaternion orientation = baseNode->getOrientation();
-        readQuaternionChild(orientation, turret, "orientation");
-        // Only a hand-edited value needs it; a saved one reads back exactly as written.
-        if (std::fabs(orientation.Norm() - 1.0f) > 1e-3f)
-            orientation.normalise();
+        // Only a hand-edited value is changed; a saved one reads back exactly as written.
+        readOrientationChild(orientation, turret, "orientation",
+                             owner->getWorldManager()->getSaveSource() + ": turret \"" + name + "\"");
         baseNode->setOrientation(orientation);
     }
     if (barrelBone && turret->first_node("barrelOrientation"))
@@ -946,7 +945,8 @@ void Turret::load(rapidxml::xml_node<char>* element)
         // Only the barrel's pitch is its own: take it from the stored turn relative to the base, kept
         // inside the barrel's limits.
         Ogre::Quaternion barrel = getBarrelOrientation();
-        readQuaternionChild(barrel, turret, "barrelOrientation");
+        readOrientationChild(barrel, turret, "barrelOrientation",
+                             owner->getWorldManager()->getSaveSource() + ": turret \"" + name + "\"");
         float pitchDegrees = (getBaseOrientation().Inverse() * barrel).getPitch().valueDegrees();
         clampInPlace(pitchDegrees, pitchMin, pitchMax);
         barrelBone->setOrientation(barrelBone->getInitialOrientation() *

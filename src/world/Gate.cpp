@@ -808,7 +808,8 @@ void Gate::load(XmlNode* element)
 void Gate::loadSpawning(XmlNode* group)
 {
     if (group->first_node("endDistanceFromGate"))
-        endDistanceFromGate = readRealChild(group, "endDistanceFromGate");
+        readBoundedRealChild(endDistanceFromGate, group, "endDistanceFromGate", WORLD_BOUND,
+                             worldManager->getSaveSource() + ": \"" + name + "\"");
     if (group->first_node("signX"))
         signX = readIntChild(group, "signX");
     if (group->first_node("signY"))

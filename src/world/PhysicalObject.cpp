@@ -536,13 +536,16 @@ void PhysicalObject::loadXml()
     // An object that was not made from a save (one kept across a map change) has nothing to read.
     if (!element)
         return;
-    health = readRealChild(element, "health");
+    // Values beyond the world's bounds are refused with a warning; the object keeps its own.
+    const std::string source =
+        (worldManager ? worldManager->getSaveSource() : std::string("save game")) + ": \"" + name + "\"";
+    readBoundedRealChild(health, element, "health", AMOUNT_BOUND, source);
     mustSurvive = readBoolChild(element, "bMustSurvive");
     Ogre::Vector3 velocity;
-    readVector3Child(velocity, element, "linearVelocity");
-    setLinearVelocity(velocity.x, velocity.y, velocity.z);
-    readVector3Child(velocity, element, "angularVelocity");
-    setAngularVelocity(velocity.x, velocity.y, velocity.z);
+    if (readBoundedVector3Child(velocity, element, "linearVelocity", SPEED_BOUND, source))
+        setLinearVelocity(velocity.x, velocity.y, velocity.z);
+    if (readBoundedVector3Child(velocity, element, "angularVelocity", TURN_RATE_BOUND, source))
+        setAngularVelocity(velocity.x, velocity.y, velocity.z);
     critical = readBoolChild(element, "bCritical");
     const XmlNode* objective = element ? element->first_node("objective") : nullptr;
     objectiveCode = objective ? objectiveTypeFromString(readString(objective)) : NO_OBJECTIVE;

@@ -5,6 +5,7 @@
 #include "common/XmlValues.h"
 #include "data/ObjectDefinition.h"
 #include "world/PhysicalObject.h"
+#include "world/WorldManager.h"
 
 void buildRock(PhysicalObject& rock, const ObjectDefinition* definition, const Ogre::Vector3& position,
                const Ogre::Quaternion& orientation)
@@ -34,9 +35,8 @@ void restoreSavedOrientation(PhysicalObject& rock, const rapidxml::xml_node<char
     if (!element || !element->first_node("orientation"))
         return;
     Ogre::Quaternion saved;
-    readQuaternionChild(saved, element, "orientation");
-    if (saved.Norm() < 1e-6f)
-        return;
+    readOrientationChild(saved, element, "orientation",
+                         rock.getWorldManager()->getSaveSource() + ": \"" + rock.getName() + "\"");
     saved.normalise();
     // A rock that already faces the saved way (one that never turned since it was made) stays as it is:
     // setting the value read back, rounded in the file, would move its last digits at every save.

@@ -189,10 +189,9 @@ Ship* WorldManager::restoreArrivingShip(XmlNode* element)
     }
     Ogre::Vector3 position = Ogre::Vector3::ZERO;
     Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
-    readVector3Child(position, element, "position");
-    readQuaternionChild(orientation, element, "orientation");
-    if (orientation.Norm() < 1e-6f)
-        orientation = Ogre::Quaternion::IDENTITY;
+    const std::string source = saveSource + ": arriving ship \"" + name + "\"";
+    readBoundedVector3Child(position, element, "position", WORLD_BOUND, source);
+    readOrientationChild(orientation, element, "orientation", source);
     if (!isNameFree(name))
         return nullptr;
     PhysicalObject* object = spawnShip(name, readStringChild(element, "displayName"), shipID,

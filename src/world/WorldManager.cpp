@@ -282,6 +282,7 @@ bool WorldManager::loadMap(XmlNode* document, const std::string& fileName)
     if (!document)
         return true;
     mapSource = fileName.empty() ? UNNAMED_MAP_SOURCE : fileName;
+    indexNames();
     loadBackground(document);
     loadSunObjects(document);
     loadPlanetObjects(document);
@@ -296,6 +297,7 @@ bool WorldManager::loadMap(XmlNode* document, const std::string& fileName)
     resolveLinks();
     // Later warnings (a save game's background) are not this file's.
     mapSource = UNNAMED_MAP_SOURCE;
+    forgetNameIndex();
     return true;
 }
 
@@ -329,21 +331,18 @@ ObjectPlacement WorldManager::readPlacement(XmlNode* element)
         placement.bGravityHopGiven = true;
         placement.bGravityHop = readBoolChild(element, "bGravityHop");
     }
-    // Without an orientation the object faces the default way (identity), never an all-zero rotation.
-    readQuaternionChild(placement.orientation, element, "orientation");
-    if (placement.orientation.Norm() < 1e-6f)
-    {
-        const std::string who = placement.name.empty() ? std::string(element->name()) : placement.name;
-        logDataWarning(mapSource, "object \"" + who + "\" has a zero orientation; using identity");
-        placement.orientation = Ogre::Quaternion::IDENTITY;
-    }
-    else
-        placement.orientation.normalise();
-    readVector3Child(placement.position, element, "position");
+    // Without an orientation the object faces the default way (identity), never an all-zero rotation;
+    // positions and amounts beyond the world's bounds fall back to their defaults.
+    const std::string who =
+        mapSource + ": object \"" + (placement.name.empty() ? std::string(element->name()) : placement.name) + "\"";
+    readOrientationChild(placement.orientation, element, "orientation", who);
+    // Hand-written turns are made exactly unit, so a saved game of the map reads back as it was written.
+    placement.orientation.normalise();
+    readBoundedVector3Child(placement.position, element, "position", WORLD_BOUND, who);
     if (element->first_node("faction"))
         placement.faction = hashString(readStringChild(element, "faction"));
     if (element->first_node("healthAsPercent"))
-        placement.healthAsPercent = readRealChild(element, "healthAsPercent");
+        readBoundedRealChild(placement.healthAsPercent, element, "healthAsPercent", AMOUNT_BOUND, who);
     placement.bMustSurvive = readBoolChild(element, "bMustSurvive");
     return placement;
 }
@@ -373,7 +372,7 @@ bool WorldManager::claimName(ObjectPlacement& placement, XmlNode* element)
 bool WorldManager::isNameFree(const std::string& name) const
 {
     // Names key every lookup and every scene object: a second object of one name is skipped.
-    if (!findObjectByName(name) && !sceneManager->hasSceneNode(name) && !sceneManager->hasEntity(name))
+    if (!sceneManager->hasSceneNode(name) && !sceneManager->hasEntity(name) && !isIndexedNameTaken(name))
         return true;
     logDataWarning(mapSource, "object name \"" + name + "\" is already taken; the element is skipped");
     return false;
@@ -382,16 +381,13 @@ bool WorldManager::isNameFree(const std::string& name) const
 void WorldManager::readVelocities(PhysicalObject* object, XmlNode* element)
 {
     Ogre::Vector3 velocity;
-    if (element->first_node("linearVelocity"))
-    {
-        readVector3Child(velocity, element, "linearVelocity");
+    const std::string who = mapSource + ": object \"" + object->getName() + "\"";
+    if (element->first_node("linearVelocity") &&
+        readBoundedVector3Child(velocity, element, "linearVelocity", SPEED_BOUND, who))
         object->setLinearVelocity(velocity.x, velocity.y, velocity.z);
-    }
-    if (element->first_node("angularVelocity"))
-    {
-        readVector3Child(velocity, element, "angularVelocity");
+    if (element->first_node("angularVelocity") &&
+        readBoundedVector3Child(velocity, element, "angularVelocity", TURN_RATE_BOUND, who))
         object->setAngularVelocity(velocity.x, velocity.y, velocity.z);
-    }
 }
 
 void WorldManager::loadSunObjects(XmlNode* document)

@@ -9,6 +9,7 @@
 #include <deque>
 #include <iosfwd>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <OgreQuaternion.h>
@@ -378,9 +379,20 @@ public:
     const std::vector<RibbonTrailSlot>& getRibbonTrails() const { return ribbonTrails; }
     const std::array<MessageLine, 3>& getMessageLines() const { return messageLines; }
     void clearMessages();
+    // The save file being read, for the warnings of the objects' own readers: the file the loaders'
+    // document was parsed from, or a general name when it is not known.
+    const std::string& getSaveSource() const { return saveSource; }
 
 private:
     // Save-game steps (WorldSaving.cpp).
+    void noteSaveSource(const XmlNode* document);
+    // While a map or save loads, the names of the world's objects are kept in a set, so that checking
+    // each element's name is a lookup and not a walk over every object made so far (which made a file of
+    // many objects load in quadratic time). A name in the set is only taken for certain once the object
+    // lists confirm it; a name not in it is free of them.
+    void indexNames();
+    void forgetNameIndex();
+    bool isIndexedNameTaken(const std::string& name) const;
     // A saved object's name must be new to the world and its scene, or its element is skipped.
     bool isSavedNameFree(XmlNode* element) const;
     PhysicalObject* loadSavedShip(XmlNode* element);
@@ -467,6 +479,9 @@ private:
     std::string shipModeBackground;
     std::string tacticalBackground;
     std::string mapSource = "map";
+    std::string saveSource = "save game";
+    mutable std::unordered_set<std::string> loadingNames;
+    bool loadingNamesValid = false;
     // The sun keep's record is made here, not read from data; it lives as long as the keep.
     class ObjectDefinition* sunKeepDefinition = nullptr;
 };

@@ -34,9 +34,6 @@
 
 namespace {
 
-// Warnings of a save game name no file here: the game state that owns the file logs which one it read.
-const char* const SAVE_SOURCE = "save game";
-
 // The element groups that hold ships which have left the map's ship list. Games that know nothing of
 // them skip the groups, since each loader asks only for its own element name among the top level.
 const char* const TRANSIT_GROUP = "shipsInGateTransit";
@@ -45,7 +42,8 @@ const char* const DEPARTED_GROUP = "departedShips";
 // Each element of the name is taken off the document in turn. The element of an object that could not
 // be created is taken off too, with a warning naming its id, so the search always moves on.
 template <typename Accept, typename Create>
-void takeEach(XmlNode* document, const char* name, const char* idKey, Accept accept, Create create)
+void takeEach(XmlNode* document, const std::string& source, const char* name, const char* idKey, Accept accept,
+              Create create)
 {
     if (!document)
         return;
@@ -57,7 +55,7 @@ void takeEach(XmlNode* document, const char* name, const char* idKey, Accept acc
             if (PhysicalObject* object = create(element))
                 object->keepSaveElement(element);
             else
-                logDataWarning(SAVE_SOURCE, std::string("a \"") + name + "\" element names no " + idKey + " \"" +
+                logDataWarning(source, std::string("a \"") + name + "\" element names no " + idKey + " \"" +
                                                 readStringChild(element, idKey) + "\"; it is skipped");
         }
         document->remove_node(element);
@@ -65,30 +63,46 @@ void takeEach(XmlNode* document, const char* name, const char* idKey, Accept acc
 }
 
 template <typename Create>
-void takeEach(XmlNode* document, const char* name, const char* idKey, Create create)
+void takeEach(XmlNode* document, const std::string& source, const char* name, const char* idKey, Create create)
 {
-    takeEach(document, name, idKey, [](XmlNode*) { return true; }, create);
+    takeEach(document, source, name, idKey, [](XmlNode*) { return true; }, create);
 }
 
-Ogre::Vector3 vectorChild(const XmlNode* element, const char* name)
+// Values beyond the world's bounds would overflow the physics and the scene: each falls back to the zero
+// vector with a warning, the object's name in it.
+std::string ownerOf(const XmlNode* element)
 {
-    Ogre::Vector3 value;
-    readVector3Child(value, element, name);
+    return std::string("\"") + element->name() + "\" \"" + readStringChild(element, "name") + "\"";
+}
+
+Ogre::Vector3 boundedVector(const XmlNode* element, const char* name, Ogre::Real limit, const std::string& source)
+{
+    Ogre::Vector3 value = Ogre::Vector3::ZERO;
+    readBoundedVector3Child(value, element, name, limit, source + ": " + ownerOf(element));
     return value;
 }
 
-Ogre::Quaternion quaternionChild(const XmlNode* element, const char* name)
+Ogre::Vector3 positionChild(const XmlNode* element, const char* name, const std::string& source)
+{
+    return boundedVector(element, name, WORLD_BOUND, source);
+}
+
+Ogre::Vector3 velocityChild(const XmlNode* element, const char* name, const std::string& source)
+{
+    return boundedVector(element, name, SPEED_BOUND, source);
+}
+
+Ogre::Real amountChild(const XmlNode* element, const char* name, const std::string& source)
+{
+    Ogre::Real value = 0.0f;
+    readBoundedRealChild(value, element, name, AMOUNT_BOUND, source + ": " + ownerOf(element));
+    return value;
+}
+
+Ogre::Quaternion orientationChild(const XmlNode* element, const char* name, const std::string& source)
 {
     Ogre::Quaternion value;
-    readQuaternionChild(value, element, name);
-    // A zero or broken rotation turns into NaN positions in the physics and the scene.
-    const Ogre::Real norm = value.Norm();
-    if (!std::isfinite(norm) || norm < 1e-6f)
-    {
-        logDataWarning(SAVE_SOURCE, std::string("a \"") + name + "\" of \"" + readStringChild(element, "name") +
-                                        "\" is no rotation; it is taken as none");
-        return Ogre::Quaternion::IDENTITY;
-    }
+    readOrientationChild(value, element, name, source + ": " + ownerOf(element));
     return value;
 }
 
@@ -114,14 +128,47 @@ void writeShipGroup(std::ostream& file, const char* group, const WorldManager::O
 
 } // namespace
 
+void WorldManager::noteSaveSource(const XmlNode* document)
+{
+    const std::string file = documentFileName(document);
+    if (!file.empty())
+        saveSource = file;
+    indexNames();
+}
+
+void WorldManager::indexNames()
+{
+    loadingNames.clear();
+    for (const ObjectList* list : {&ships, &stations, &gates, &asteroidBases, &asteroids, &cargoPods, &debris})
+        for (const PhysicalObject* object : *list)
+            loadingNames.insert(object->getName());
+    loadingNamesValid = true;
+}
+
+void WorldManager::forgetNameIndex()
+{
+    loadingNames.clear();
+    loadingNamesValid = false;
+}
+
+bool WorldManager::isIndexedNameTaken(const std::string& name) const
+{
+    if (!loadingNamesValid)
+        return findObjectByName(name) != nullptr;
+    // Every name that passes is marked at once, whether or not its object is then made.
+    if (loadingNames.insert(name).second)
+        return false;
+    return findObjectByName(name) != nullptr;
+}
+
 bool WorldManager::isSavedNameFree(XmlNode* element) const
 {
     // Names key every lookup and name the scene objects, which the scene will not have twice.
     const std::string name = readStringChild(element, "name");
     if (name.empty())
-        logDataWarning(SAVE_SOURCE, std::string("a \"") + element->name() + "\" element has no name; it is skipped");
-    else if (findObjectByName(name) || sceneManager->hasSceneNode(name) || sceneManager->hasEntity(name))
-        logDataWarning(SAVE_SOURCE, "the name \"" + name + "\" is taken twice; the second element is skipped");
+        logDataWarning(saveSource, std::string("a \"") + element->name() + "\" element has no name; it is skipped");
+    else if (sceneManager->hasSceneNode(name) || sceneManager->hasEntity(name) || isIndexedNameTaken(name))
+        logDataWarning(saveSource, "the name \"" + name + "\" is taken twice; the second element is skipped");
     else
         return true;
     return false;
@@ -210,6 +257,7 @@ void WorldManager::saveDebris(std::ostream& file) const
 
 void WorldManager::loadFactions(XmlNode* document)
 {
+    noteSaveSource(document);
     if (!document)
         return;
     while (XmlNode* element = document->first_node("faction"))
@@ -219,36 +267,39 @@ void WorldManager::loadFactions(XmlNode* document)
         if (Faction* faction = findFaction(hashString(idText), false))
             faction->load(element);
         else
-            logDataWarning(SAVE_SOURCE, "a \"faction\" element names no faction \"" + idText + "\"; it is skipped");
+            logDataWarning(saveSource, "a \"faction\" element names no faction \"" + idText + "\"; it is skipped");
         document->remove_node(element);
     }
 }
 
 void WorldManager::loadSuns(XmlNode* document)
 {
-    takeEach(document, "sun", "sunID", [this](XmlNode* e) { return isSavedNameFree(e); },
+    noteSaveSource(document);
+    takeEach(document, saveSource, "sun", "sunID", [this](XmlNode* e) { return isSavedNameFree(e); },
              [this](XmlNode* e) {
         return spawnSun(readStringChild(e, "name"), readStringChild(e, "displayName"), idChild(e, "sunID"),
-                        vectorChild(e, "position"));
+                        positionChild(e, "position", saveSource));
     });
 }
 
 void WorldManager::loadPlanets(XmlNode* document)
 {
-    takeEach(document, "planet", "planetID", [this](XmlNode* e) { return isSavedNameFree(e); },
+    noteSaveSource(document);
+    takeEach(document, saveSource, "planet", "planetID", [this](XmlNode* e) { return isSavedNameFree(e); },
              [this](XmlNode* e) {
         return spawnPlanet(readStringChild(e, "name"), readStringChild(e, "displayName"), idChild(e, "planetID"),
-                           quaternionChild(e, "orientation"), vectorChild(e, "position"), idChild(e, "factionID"));
+                           orientationChild(e, "orientation", saveSource), positionChild(e, "position", saveSource), idChild(e, "factionID"));
     });
 }
 
 void WorldManager::loadAsteroidBases(XmlNode* document)
 {
-    takeEach(document, "asteroidBase", "asteroidBaseID", [this](XmlNode* e) { return isSavedNameFree(e); },
+    noteSaveSource(document);
+    takeEach(document, saveSource, "asteroidBase", "asteroidBaseID", [this](XmlNode* e) { return isSavedNameFree(e); },
              [this](XmlNode* e) {
         PhysicalObject* base = spawnAsteroidBase(readStringChild(e, "name"), readStringChild(e, "displayName"),
-                                                 idChild(e, "asteroidBaseID"), quaternionChild(e, "orientation"),
-                                                 vectorChild(e, "position"), e->first_node("faction") != nullptr,
+                                                 idChild(e, "asteroidBaseID"), orientationChild(e, "orientation", saveSource),
+                                                 positionChild(e, "position", saveSource), e->first_node("faction") != nullptr,
                                                  idChild(e, "faction"));
         // The economy keeps no links to other objects, so it reads its group at once.
         if (Base* economy = kinds::economyOf(base))
@@ -259,7 +310,8 @@ void WorldManager::loadAsteroidBases(XmlNode* document)
 
 void WorldManager::loadStations(XmlNode* document)
 {
-    takeEach(document, "station", "stationID", [this](XmlNode* e) { return isSavedNameFree(e); },
+    noteSaveSource(document);
+    takeEach(document, saveSource, "station", "stationID", [this](XmlNode* e) { return isSavedNameFree(e); },
              [this](XmlNode* e) {
         // Only an asteroid base can own a station; a parent of any other kind leaves it without one.
         std::string parent = readStringChild(e, "parent");
@@ -267,7 +319,7 @@ void WorldManager::loadStations(XmlNode* document)
             parent.clear();
         PhysicalObject* station = spawnStation(parent, readStringChild(e, "name"), readStringChild(e, "displayName"),
                                                readBoolChild(e, "bBuiltFlag"), idChild(e, "stationID"),
-                                               quaternionChild(e, "orientation"), vectorChild(e, "position"),
+                                               orientationChild(e, "orientation", saveSource), positionChild(e, "position", saveSource),
                                                idChild(e, "faction"), false);
         return station;
     });
@@ -275,24 +327,27 @@ void WorldManager::loadStations(XmlNode* document)
 
 void WorldManager::loadCargoPods(XmlNode* document)
 {
-    takeEach(document, "cargoPod", "cargoPodID", [this](XmlNode* e) { return isSavedNameFree(e); },
+    noteSaveSource(document);
+    takeEach(document, saveSource, "cargoPod", "cargoPodID", [this](XmlNode* e) { return isSavedNameFree(e); },
              [this](XmlNode* e) {
         return spawnCargoPod(readStringChild(e, "name"), readStringChild(e, "displayName"), idChild(e, "cargoPodID"),
-                             quaternionChild(e, "orientation"), vectorChild(e, "position"), idChild(e, "faction"));
+                             orientationChild(e, "orientation", saveSource), positionChild(e, "position", saveSource), idChild(e, "faction"));
     });
 }
 
 void WorldManager::loadGates(XmlNode* document)
 {
-    takeEach(document, "gate", "gateID", [this](XmlNode* e) { return isSavedNameFree(e); },
+    noteSaveSource(document);
+    takeEach(document, saveSource, "gate", "gateID", [this](XmlNode* e) { return isSavedNameFree(e); },
              [this](XmlNode* e) {
         return spawnGate(readStringChild(e, "name"), readStringChild(e, "displayName"), idChild(e, "faction"),
-                         vectorChild(e, "position"), quaternionChild(e, "orientation"), idChild(e, "gateID"));
+                         positionChild(e, "position", saveSource), orientationChild(e, "orientation", saveSource), idChild(e, "gateID"));
     });
 }
 
 void WorldManager::loadProjectiles(XmlNode* document)
 {
+    noteSaveSource(document);
     if (!document)
         return;
     // Shots are no world objects; each keeps its element for its shooter and target in the second
@@ -300,14 +355,14 @@ void WorldManager::loadProjectiles(XmlNode* document)
     while (XmlNode* element = document->first_node("projectile"))
     {
         ProjectileSavedState state;
-        state.position = vectorChild(element, "position");
-        state.orientation = quaternionChild(element, "orientation");
-        state.momentum = vectorChild(element, "momentumVector");
-        state.remainingLife = readRealChild(element, "life");
+        state.position = positionChild(element, "position", saveSource);
+        state.orientation = orientationChild(element, "orientation", saveSource);
+        state.momentum = velocityChild(element, "momentumVector", saveSource);
+        state.remainingLife = amountChild(element, "life", saveSource);
         if (Projectile* shot = restoreProjectile(idChild(element, "projectileID"), state))
             shot->keepSaveElement(element);
         else
-            logDataWarning(SAVE_SOURCE, "a \"projectile\" element names no projectileID \"" +
+            logDataWarning(saveSource, "a \"projectile\" element names no projectileID \"" +
                                             readStringChild(element, "projectileID") + "\"; it is skipped");
         document->remove_node(element);
     }
@@ -315,36 +370,39 @@ void WorldManager::loadProjectiles(XmlNode* document)
 
 void WorldManager::loadMissiles(XmlNode* document)
 {
-    takeEach(document, "missile", "missileID", [this](XmlNode* e) {
+    noteSaveSource(document);
+    takeEach(document, saveSource, "missile", "missileID", [this](XmlNode* e) {
         MissileSavedState state;
         state.factionID = idChild(e, "faction");
-        state.position = vectorChild(e, "position");
-        state.orientation = quaternionChild(e, "orientation");
-        state.linearVelocity = vectorChild(e, "linearVelocity");
-        state.remainingLife = readRealChild(e, "life");
+        state.position = positionChild(e, "position", saveSource);
+        state.orientation = orientationChild(e, "orientation", saveSource);
+        state.linearVelocity = velocityChild(e, "linearVelocity", saveSource);
+        state.remainingLife = amountChild(e, "life", saveSource);
         return restoreMissile(idChild(e, "missileID"), state);
     });
 }
 
 void WorldManager::loadAsteroids(XmlNode* document)
 {
+    noteSaveSource(document);
     if (document && document->first_node("asteroidCount"))
         asteroidCounter = readIntChild(document, "asteroidCount");
-    takeEach(document, "asteroid", "asteroidID", [this](XmlNode* e) { return isSavedNameFree(e); },
+    takeEach(document, saveSource, "asteroid", "asteroidID", [this](XmlNode* e) { return isSavedNameFree(e); },
              [this](XmlNode* e) {
         return spawnAsteroid(readStringChild(e, "name"), readStringChild(e, "displayName"), idChild(e, "asteroidID"),
-                             quaternionChild(e, "orientation"), vectorChild(e, "position"));
+                             orientationChild(e, "orientation", saveSource), positionChild(e, "position", saveSource));
     });
 }
 
 void WorldManager::loadDebris(XmlNode* document)
 {
+    noteSaveSource(document);
     if (document && document->first_node("debrisCount"))
         debrisCounter = readIntChild(document, "debrisCount");
-    takeEach(document, "debris", "debrisID", [this](XmlNode* e) { return isSavedNameFree(e); },
+    takeEach(document, saveSource, "debris", "debrisID", [this](XmlNode* e) { return isSavedNameFree(e); },
              [this](XmlNode* e) {
-        return spawnDebris(readStringChild(e, "name"), idChild(e, "debrisID"), quaternionChild(e, "orientation"),
-                           vectorChild(e, "position"));
+        return spawnDebris(readStringChild(e, "name"), idChild(e, "debrisID"), orientationChild(e, "orientation", saveSource),
+                           positionChild(e, "position", saveSource));
     });
 }
 
@@ -377,6 +435,7 @@ void WorldManager::finishLoad()
     for (MissilePool& pool : missilePools)
         for (Missile* missile : pool.active)
             missile->load();
+    forgetNameIndex();
     // The elements live in the caller's document, which goes once this pass is done.
     for (const ObjectList* list : {&suns, &planets, &asteroids, &debris, &gates, &asteroidBases, &stations,
                                    &cargoPods, &ships, &shipsInGateTransit, &departedShips})
@@ -407,7 +466,7 @@ PhysicalObject* WorldManager::loadSavedShip(XmlNode* element)
 {
     PhysicalObject* object = spawnShip(readStringChild(element, "name"), readStringChild(element, "displayName"),
                                        idChild(element, "shipID"), readBoolChild(element, "bPlayerShip"),
-                                       quaternionChild(element, "orientation"), vectorChild(element, "position"),
+                                       orientationChild(element, "orientation", saveSource), positionChild(element, "position", saveSource),
                                        idChild(element, "faction"), false);
     if (!object)
         return nullptr;
@@ -423,7 +482,7 @@ void WorldManager::loadShipGroup(XmlNode* document, const char* groupName, Objec
     XmlNode* group = document ? document->first_node(groupName) : nullptr;
     if (!group)
         return;
-    takeEach(group, "ship", "shipID", [this](XmlNode* e) { return isSavedNameFree(e); },
+    takeEach(group, saveSource, "ship", "shipID", [this](XmlNode* e) { return isSavedNameFree(e); },
              [this, &list](XmlNode* e) {
         PhysicalObject* ship = loadSavedShip(e);
         if (!ship)
@@ -444,7 +503,8 @@ void WorldManager::loadShipGroup(XmlNode* document, const char* groupName, Objec
 
 void WorldManager::loadShips(XmlNode* document)
 {
-    takeEach(document, "ship", "shipID", [this](XmlNode* e) { return isSavedNameFree(e); },
+    noteSaveSource(document);
+    takeEach(document, saveSource, "ship", "shipID", [this](XmlNode* e) { return isSavedNameFree(e); },
              [this](XmlNode* e) { return loadSavedShip(e); });
     loadShipGroup(document, TRANSIT_GROUP, shipsInGateTransit);
     loadShipGroup(document, DEPARTED_GROUP, departedShips);

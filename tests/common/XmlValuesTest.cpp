@@ -4,11 +4,13 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
 #include <unistd.h>
 
+#include <OgreLogManager.h>
 #include <rapidxml/rapidxml.hpp>
 
 #include "common/Files.h"
@@ -230,6 +232,72 @@ TEST(XmlValues, MalformedXmlThrowsACatchableErrorNamingTheFile)
     }
 }
 
+namespace
+{
+std::string nested(std::size_t levels, const std::string& open = "<a>", const std::string& close = "</a>")
+{
+    std::string text;
+    for (std::size_t i = 0; i < levels; ++i)
+        text += open;
+    for (std::size_t i = 0; i < levels; ++i)
+        text += close;
+    return text;
+}
+
+// Empty when the text parses; otherwise the error's message.
+std::string parseError(const std::string& text, const std::string& fileName = "deep.sav1")
+{
+    std::vector<char> buffer(text.begin(), text.end());
+    XmlDocument document;
+    try
+    {
+        parseXmlDocument(document, buffer, fileName);
+    }
+    catch (const std::exception& error)
+    {
+        return error.what();
+    }
+    return std::string();
+}
+} // namespace
+
+// The parser descends once per open element: a file nested hundreds of thousands of levels deep would
+// end the process on the stack, so it is refused before the parse, naming the file and the place.
+TEST(XmlValues, NestingBeyondTheBoundIsRefusedBeforeTheParse)
+{
+    const std::string deepest = parseError(nested(200000), "Save/deep.sav1");
+    EXPECT_NE(deepest.find("Save/deep.sav1"), std::string::npos) << deepest;
+    EXPECT_NE(deepest.find("nested more than 256 levels"), std::string::npos) << deepest;
+    EXPECT_NE(deepest.find("column 769"), std::string::npos) << deepest; // the 257th "<a>"
+
+    EXPECT_EQ(parseError(nested(MAX_XML_NESTING)), "");
+    EXPECT_NE(parseError(nested(MAX_XML_NESTING + 1)), "");
+
+    // What looks like markup but opens no element is not counted, the way the parser skips it; an
+    // element that opens for real is counted whatever its attributes hold.
+    std::string inner, outer;
+    for (std::size_t i = 1; i < MAX_XML_NESTING; ++i)
+    {
+        inner += "<a>";
+        outer += "</a>";
+    }
+    const std::pair<std::string, bool> cases[] = {
+        {"<b/>", true},
+        {"<b attr1=\"x\"/>", true},
+        {"<b attr1=\"/\"></b>", true},
+        {"<!-- <b><c> -->", true},
+        {"<![CDATA[<b><c>]]>", true},
+        {"<?pi <b><c>?>", true},
+        {"<b attr1=\"a>b\"><c/></b>", true},
+        {"<b attr1=\"/>\"><c></c></b>", false},
+        {"<b attr1='/>'><c></c></b>", false},
+        {"<b><c></c></b>", false},
+    };
+    for (const auto& [middle, parses] : cases)
+        EXPECT_EQ(parseError(inner + middle + outer).empty(), parses) << middle;
+    EXPECT_EQ(parseError("<!DOCTYPE d [<!ELEMENT e (#PCDATA)>]>" + nested(MAX_XML_NESTING)), "");
+}
+
 // The text the parser sees has lost the file's line breaks; the error still names the line and column
 // of the file as a modder sees it in an editor.
 TEST(XmlValues, ParseErrorsNameTheLineAndColumnOfTheFileAsWritten)
@@ -301,4 +369,107 @@ TEST(XmlValues, IndentIsFiveSpacesPerLevel)
     std::ostringstream out;
     writeIntElement(out, "n", 4, 3);
     EXPECT_EQ(out.str(), std::string(15, ' ') + "<n attr1=\"4\"/>\n");
+}
+
+namespace
+{
+struct LogCollector : Ogre::LogListener
+{
+    std::string text;
+    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&,
+                       bool&) override
+    {
+        text += message + "\n";
+    }
+};
+} // namespace
+
+// Values a map or save hands to the scene are taken only within the world's bounds; the rest keep what
+// the caller held, with a warning naming the file and the value as written. Rotations the game writes
+// (six digits, so a little off unit length) are taken exactly; others are normalised, and one that points
+// nowhere is none, with a warning.
+TEST(XmlValues, BoundedReadersRefuseValuesBeyondTheBoundNamingTheFile)
+{
+    std::unique_ptr<Ogre::LogManager> ownLog;
+    if (!Ogre::LogManager::getSingletonPtr())
+    {
+        ownLog = std::make_unique<Ogre::LogManager>();
+        ownLog->createLog("bounded.log", true, false, true);
+    }
+    Ogre::Log* logs = Ogre::LogManager::getSingleton().getDefaultLog();
+    LogCollector log;
+    logs->addListener(&log);
+
+    ParsedXml xml("<near x=\"-999999\" y=\"0.5\" z=\"1e6\"/><far x=\"1\" y=\"1e39\" z=\"0\"/>"
+                  "<nearReal attr1=\"-3e8\"/><farReal attr1=\"-1e39\"/>");
+    const Ogre::Vector3 held(7, 8, 9);
+    const struct
+    {
+        const char* name;
+        bool taken;
+        Ogre::Vector3 result;
+    } vectors[] = {{"near", true, Ogre::Vector3(-999999, 0.5f, 1e6f)},
+                   {"far", false, held},
+                   {"missing", true, Ogre::Vector3::ZERO}};
+    for (const auto& c : vectors)
+    {
+        Ogre::Vector3 value = held;
+        EXPECT_EQ(readBoundedVector3Child(value, &xml.document, c.name, WORLD_BOUND, "Save/a.sav1"), c.taken) << c.name;
+        EXPECT_EQ(value, c.result) << c.name;
+    }
+    EXPECT_NE(log.text.find("Save/a.sav1: \"far\" of 1 1e39 0 is beyond +-1e+06"), std::string::npos) << log.text;
+
+    Ogre::Real real = 5.0f;
+    EXPECT_TRUE(readBoundedRealChild(real, &xml.document, "nearReal", AMOUNT_BOUND, "Save/a.sav1"));
+    EXPECT_FLOAT_EQ(real, -3e8f);
+    EXPECT_FALSE(readBoundedRealChild(real, &xml.document, "farReal", AMOUNT_BOUND, "Save/a.sav1"));
+    EXPECT_FLOAT_EQ(real, -3e8f);
+    EXPECT_NE(log.text.find("\"farReal\" of -1e39 is beyond"), std::string::npos) << log.text;
+
+    log.text.clear();
+    const struct
+    {
+        const char* written;
+        Ogre::Quaternion result;
+        const char* warning;
+    } turns[] = {
+        {"w=\"0.92388\" x=\"0\" y=\"0.382683\" z=\"0\"", Ogre::Quaternion(0.92388f, 0, 0.382683f, 0), nullptr},
+        {"w=\"2\" x=\"0\" y=\"0\" z=\"0\"", Ogre::Quaternion::IDENTITY, nullptr},
+        {"w=\"0\" x=\"0\" y=\"-3\" z=\"4\"", Ogre::Quaternion(0, 0, -0.6f, 0.8f), nullptr},
+        {"w=\"0\" x=\"0\" y=\"0\" z=\"0\"", Ogre::Quaternion::IDENTITY, "is no rotation"},
+        // The float range's largest values, measured without overflow: a quarter turn about X.
+        {"w=\"1e39\" x=\"1e39\" y=\"0\" z=\"0\"", Ogre::Quaternion(0.7071068f, 0.7071068f, 0, 0), nullptr},
+        {"w=\"1e-9\" x=\"0\" y=\"0\" z=\"0\"", Ogre::Quaternion::IDENTITY, "is no rotation"},
+        {"w=\"1e30\" x=\"0\" y=\"0\" z=\"0\"", Ogre::Quaternion::IDENTITY, nullptr},
+    };
+    for (const auto& c : turns)
+    {
+        log.text.clear();
+        ParsedXml turn(std::string("<orientation ") + c.written + "/>");
+        Ogre::Quaternion value;
+        readOrientationChild(value, &turn.document, "orientation", "Data/Maps/m.xml");
+        EXPECT_TRUE(value.equals(c.result, Ogre::Radian(1e-4f))) << c.written << " gave " << value;
+        EXPECT_NEAR(value.Norm(), 1.0f, 1e-5f) << c.written;
+        if (c.warning)
+        {
+            EXPECT_NE(log.text.find(std::string("Data/Maps/m.xml: \"orientation\" of ")), std::string::npos) << log.text;
+        }
+        EXPECT_EQ(c.warning ? log.text.find(c.warning) != std::string::npos : log.text.empty(), true)
+            << c.written << ": " << log.text;
+    }
+    logs->removeListener(&log);
+}
+
+// Readers far from the file (a save's objects, read after their elements left the document) learn its
+// name from the document; messages quote the file's text on one printable line.
+TEST(XmlValues, DocumentsKeepTheNameOfTheirFile)
+{
+    ParsedXml xml("<ship><name attr1=\"x\"/></ship><odd a=\"tab&#9;bell&#7;\" b=\"&#233;\"/>");
+    EXPECT_EQ(documentFileName(&xml.document), "test.xml");
+    EXPECT_EQ(documentFileName(xml.document.first_node("ship")->first_node("name")), "test.xml");
+    XmlNode* ship = xml.document.first_node("ship");
+    xml.document.remove_node(ship);
+    EXPECT_EQ(documentFileName(ship), "");
+    EXPECT_EQ(writtenValue(xml.document.first_node("odd")), "tab?bell? ??");
+    EXPECT_EQ(writtenValue(nullptr), "");
 }

@@ -133,6 +133,24 @@ TEST_F(OptionsFilesTest, ValuesOutOfRangeAndBrokenFilesFallBackToDefaultsWithAWa
     folder.write("sound.xml", std::string(Header) + "<masterSoundOn attr1=\"0\"");
     expectSound(files.readSoundOptions(), SoundOptions(), "malformed");
     EXPECT_TRUE(log.has("sound.xml") && log.has("cannot be read")) << log.text();
+
+    // Nested deep enough to end the parser on the stack, or past the bound of elements: still defaults.
+    std::string nested;
+    for (int i = 0; i < 200000; ++i)
+        nested += "<a>";
+    for (int i = 0; i < 200000; ++i)
+        nested += "</a>";
+    std::string many;
+    for (int i = 0; i < 20001; ++i)
+        many += "<masterSoundOn attr1=\"0\"/>";
+    for (const std::string& broken : {nested, many})
+    {
+        folder.write("graphics.xml", std::string(Header) + broken);
+        EXPECT_FLOAT_EQ(files.readGraphicsOptions().fov, GraphicsOptions().fov);
+        folder.write("sound.xml", std::string(Header) + broken);
+        expectSound(files.readSoundOptions(), SoundOptions(), "deep or large");
+    }
+    EXPECT_TRUE(log.has("nested more than 256 levels") && log.has("20001")) << log.text();
 }
 
 TEST_F(OptionsFilesTest, OptionsThatCannotBeWrittenAreReported)

@@ -402,3 +402,87 @@ TEST_F(WorldSaveTest, ShipWritesItsWeaponsWhateverItIs)
     EXPECT_NE(elementOf(command).find("<secondaryHardpoints>"), std::string::npos);
     EXPECT_NE(elementOf(hauler).find("\n     <turret>"), std::string::npos) << elementOf(hauler);
 }
+
+// A number beyond the world's bounds reads as a finite float, yet overflows the physics and the scene;
+// a rotation of zero length turns everything it carries into NaN. Each such value of a save or a map
+// falls back to its default with a warning naming the file and the value written, and the frames after
+// the load run on usable values.
+TEST_F(WorldSaveTest, ValuesBeyondTheWorldsBoundsFallBackWithAWarningNamingTheFile)
+{
+    struct Case
+    {
+        const char* tag;
+        const char* idKey;
+        const char* id;
+    };
+    const Case cases[] = {{"planet", "planetID", "planetTerra"},
+                          {"asteroidBase", "asteroidBaseID", "kvAsteroidBase"},
+                          {"station", "stationID", "kvDefenseStation"},
+                          {"cargoPod", "cargoPodID", "energyPod"},
+                          {"gate", "gateID", "gate"},
+                          {"asteroid", "asteroidID", "asteroidLarge"},
+                          {"debris", "debrisID", "debrisA"},
+                          {"ship", "shipID", "kvFighter"}};
+    const std::string broken = "<position x=\"1e39\" y=\"0\" z=\"-1e39\"/><orientation w=\"0\" x=\"0\" y=\"0\" z=\"0\"/>"
+                               "<health attr1=\"1e39\"/><linearVelocity x=\"-1e39\" y=\"0\" z=\"0\"/>"
+                               "<angularVelocity x=\"0\" y=\"1e39\" z=\"0\"/><frSpeed attr1=\"1e39\"/>"
+                               "<bBuiltFlag attr1=\"1\"/><lifeTimer attr1=\"600\"/>";
+    std::string save, map;
+    for (const Case& c : cases)
+    {
+        const std::string tag = c.tag;
+        save += "<" + tag + "><name attr1=\"Far " + tag + "\"/><" + c.idKey + " attr1=\"" + c.id + "\"/>" + broken +
+                "</" + tag + ">";
+        map += "<" + tag + "_Object><objectID attr1=\"" + c.id + "\"/><name attr1=\"Far " + tag + "\"/>" + broken +
+               "<healthAsPercent attr1=\"-1e39\"/></" + tag + "_Object>";
+    }
+    const auto checkEveryObject = [&](const char* file) {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(file) + " " + c.tag);
+            const PhysicalObject* object = findAnywhere(std::string("Far ") + c.tag);
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(object->getPosition(), Ogre::Vector3::ZERO);
+            EXPECT_EQ(object->getOrientation(), Ogre::Quaternion::IDENTITY);
+            EXPECT_FLOAT_EQ(object->getHealth(), object->getMaxHealth());
+            EXPECT_LT(object->getLinearVelocity().length(), 1e4f);
+            EXPECT_LT(object->getAngularVelocity().length(), 1e4f);
+            if (std::string(c.tag) == "ship")
+            {
+                EXPECT_LT(std::fabs(static_cast<const Ship*>(object)->getTargetForwardSpeed()), 1e4f);
+            }
+        }
+        for (int frame = 0; frame < 3; ++frame)
+            world->update(1.0f / 60.0f);
+        // Objects piled on one point may break each other up; those left stand somewhere usable.
+        for (const Case& c : cases)
+            if (const PhysicalObject* object = findAnywhere(std::string("Far ") + c.tag))
+            {
+                const Ogre::Vector3 at = object->getPosition();
+                EXPECT_TRUE(!at.isNaN() && at.length() < 1e4f) << c.tag << " " << at;
+            }
+        const std::size_t position = log.text.find("\"position\" of 1e39 0 -1e39 is beyond");
+        ASSERT_NE(position, std::string::npos) << log.text;
+        const std::size_t line = log.text.rfind('\n', position);
+        EXPECT_NE(log.text.substr(line + 1, position - line).find(std::string(file) + ": "), std::string::npos)
+            << log.text;
+        EXPECT_NE(log.text.find("\"orientation\" of 0 0 0 0 is no rotation"), std::string::npos) << log.text;
+    };
+
+    freshWorld();
+    std::vector<char> saveBuffer(save.begin(), save.end());
+    XmlDocument saveDocument;
+    parseXmlDocument(saveDocument, saveBuffer, "Save/far.sav1");
+    loadWorld(*world, &saveDocument);
+    checkEveryObject("Save/far.sav1");
+    EXPECT_NE(log.text.find("\"health\" of 1e39 is beyond"), std::string::npos) << log.text;
+
+    log.text.clear();
+    freshWorld();
+    std::vector<char> mapBuffer(map.begin(), map.end());
+    XmlDocument mapDocument;
+    parseXmlDocument(mapDocument, mapBuffer, "Save/CustomBattle/far.xml");
+    world->loadMap(&mapDocument, "Save/CustomBattle/far.xml");
+    checkEveryObject("Save/CustomBattle/far.xml");
+    EXPECT_NE(log.text.find("\"healthAsPercent\" of -1e39 is beyond"), std::string::npos) << log.text;
+}
