@@ -53,11 +53,6 @@ const char* const EffectsSlider = "MainMenu/Options/Sound/sldrSFXVolume";
 const char* const MusicSlider = "MainMenu/Options/Sound/sldrMusicVolume";
 const char* const VoiceSlider = "MainMenu/Options/Sound/sldrVoiceVolume";
 
-CEGUI::String guiText(const std::string& text)
-{
-    return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str()));
-}
-
 std::string plainText(const CEGUI::String& text)
 {
     return std::string(text.c_str());
@@ -750,7 +745,7 @@ void MenuState::showRefusal(const std::string& text)
         sheet->addChild(label);
     }
     CEGUI::Window* label = sheet->getChild(RefusalText);
-    label->setText(text);
+    label->setText(guiText(text));
     label->setVisible(!text.empty());
 }
 
