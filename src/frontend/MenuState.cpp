@@ -4,6 +4,7 @@
 #include "common/Files.h"
 #include "common/GuiFunctions.h"
 #include "common/Log.h"
+#include "common/Meshes.h"
 #include "common/StringId.h"
 #include "frontend/MenuBackground.h"
 #include "frontend/MenuCredits.h"
@@ -211,7 +212,7 @@ void MenuState::createAxisLines()
                              Axis{"LineOBJY", "LineY.mesh", Ogre::Vector3::UNIT_Y},
                              Axis{"LineOBJZ", "LineZ.mesh", Ogre::Vector3::UNIT_Z}})
     {
-        if (Ogre::MeshManager::getSingleton().resourceExists(axis.mesh))
+        if (canLoadMesh(axis.mesh))
             continue;
         Ogre::ManualObject* line = sceneManager->createManualObject(axis.object);
         line->begin("BaseWhiteNoLighting", Ogre::RenderOperation::OT_LINE_LIST);
