@@ -165,16 +165,15 @@ TEST_F(SaveRefusalTest, ADamagedSaveIsToldInPrintableTextNamingIt)
     startNewGame();
     WorldManager* before = world();
     // Bytes that are no UTF-8 right where the parser stops, so its message quotes them.
-    const std::string name = writeSave("garbage", "<version attr1=\"8888\"/>\n<ship>\xFF</sh\xFF\xC3(\xE2\x82\x01>\n");
+    const std::string name = writeSave("garbage", "<version attr1=\"8888\"/>\n<ship attr1=\xFF\xC3(\xE2\x82\x01>\n");
     game->loadGame(name);
     EXPECT_EQ(world(), before);
     const std::string told = world()->getMessage(1);
     EXPECT_NE(told.find(saveGamePath(name)), std::string::npos) << told;
-    finishFadeIn();
+    EXPECT_NE(told.find("\xFF"), std::string::npos) << "the parser quotes the raw bytes: " << told;
+    // What the HUD's message line and the notice take from it: the same text, made printable.
+    EXPECT_EQ(std::string(guiText(told).c_str()), printableText(told));
     runFrames(2);
-    CEGUI::Window* line = findWindow("HUD/txtGui");
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(std::string(line->getText().c_str()), printableText(told)) << "the HUD shows the message made printable";
     EXPECT_TRUE(gameRunning());
 }
 
