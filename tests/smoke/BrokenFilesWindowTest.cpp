@@ -66,7 +66,8 @@ std::string savedShip(const std::string& values)
 std::vector<BrokenFile> brokenSaves()
 {
     return {
-        {"garbage", std::string(SAVE_HEAD) + "<ship>\xFF\xFE\x80</sh\xFF\xC3(\xE2\x82\x01>\n\x7F\xF5garbage", Outcome::Refused},
+        // Bytes that are no UTF-8 right where the parser stops: its message, shown to the player, quotes them.
+        {"garbage", std::string(SAVE_HEAD) + "<ship attr1=\xFF\xC3(\xE2\x82\x01\x7F\xF5garbage>\n", Outcome::Refused},
         {"headeronly", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n", Outcome::Refused},
         {"empty", "", Outcome::Refused},
         {"noplayership",
@@ -92,7 +93,7 @@ std::vector<BrokenFile> brokenBattles()
     const std::string fighter = "<ship_Object><name attr1=\"kvBroken\"/><objectID attr1=\"kvFighter\"/>"
                                 "<faction attr1=\"player\"/>";
     return {
-        {"garbage", "<ship_Object>\xFF\xFE\x80</ship_Obj\xFF\xC3(\xE2\x82\x01>\x7F\xF5", Outcome::Refused},
+        {"garbage", "<ship_Object attr1=\xFF\xC3(\xE2\x82\x01\x7F\xF5>", Outcome::Refused},
         {"empty", "", Outcome::Loaded},
         {"unknownids",
          fighter + "<position x=\"0\" y=\"0\" z=\"0\"/></ship_Object>\n<ship_Object><name attr1=\"kvStranger\"/>"
@@ -125,12 +126,18 @@ protected:
         return exitStatus == -1;
     }
 
-    // Waits until one of the lines has come once more than it had; the one that came, "" when none did.
-    std::string firstToCome(const std::vector<std::string>& lines, std::chrono::seconds timeout = 90s)
+    std::vector<size_t> counts(const std::vector<std::string>& lines)
     {
-        std::vector<size_t> before;
+        std::vector<size_t> counted;
         for (const std::string& line : lines)
-            before.push_back(count(line));
+            counted.push_back(count(line));
+        return counted;
+    }
+
+    // Waits until one of the lines has come more often than `before` counted; the one that came, "" when none did.
+    std::string firstToCome(const std::vector<std::string>& lines, const std::vector<size_t>& before,
+                            std::chrono::seconds timeout = 90s)
+    {
         std::string came;
         waitFor([&] {
             const std::string text = log();
@@ -170,10 +177,12 @@ TEST_F(BrokenFilesTest, BrokenSavesFromTheMainMenuAreRefusedOrMendedAndTheMenuGo
         const std::string name = "kvBrokenMenu_" + row.tag;
         const NewestFile file(saveFile(name), row.text, order++);
         const std::string path = saveFile(name).string();
+        const std::vector<std::string> outcomes = {"Game started:", MENU_BACK};
+        const std::vector<size_t> before = counts(outcomes);
         ASSERT_TRUE(clickMainButton(window, 2));            // Load
         ASSERT_TRUE(clickInPanel(window, 0.3, 0.1, 20));   // the newest save
         ASSERT_TRUE(clickInPanel(window, 0.25, 0.925));    // Load
-        const std::string came = firstToCome({"Game started:", MENU_BACK});
+        const std::string came = firstToCome(outcomes, before);
         ASSERT_TRUE(stillRunning()) << readFile(output) << log();
         ASSERT_FALSE(came.empty()) << "neither a game nor the menu came back\n" << log();
         const bool loaded = came == "Game started:";
@@ -210,10 +219,12 @@ TEST_F(BrokenFilesTest, BrokenSavesLoadedFromARunningBattleNeverLoseIt)
         const std::string path = saveFile(name).string();
         const std::string loadedLine = "GameState: loaded " + path;
         const std::string refusedLine = "GameState: The save game " + path;
+        const std::vector<std::string> outcomes = {loadedLine, refusedLine, LEFT_GAME};
+        const std::vector<size_t> before = counts(outcomes);
         ASSERT_TRUE(clickAt(window, 0.19, 0.42));      // Load Game
         ASSERT_TRUE(clickAt(window, 0.62, 0.23, 18));  // the newest save
         ASSERT_TRUE(clickAt(window, 0.50, 0.8075));    // Load
-        const std::string came = firstToCome({loadedLine, refusedLine, LEFT_GAME});
+        const std::string came = firstToCome(outcomes, before);
         ASSERT_TRUE(stillRunning()) << readFile(output) << log();
         ASSERT_EQ(count(LEFT_GAME), 0u) << "the running battle was lost\n" << log();
         ASSERT_FALSE(came.empty()) << "the load said nothing\n" << log();
@@ -250,10 +261,12 @@ TEST_F(BrokenFilesTest, BrokenCustomBattlesAreRefusedOrStartWithTheirFaultsNamed
         const std::string mapFile = "Save/CustomBattle/" + name + ".xml";
         const NewestFile file(fs::path(kvtest::gameDir()) / mapFile, row.text, order++);
         const size_t namedBefore = count(mapFile);
+        const std::vector<std::string> outcomes = {"Game started: " + mapFile, MENU_BACK};
+        const std::vector<size_t> before = counts(outcomes);
         ASSERT_TRUE(clickMainButton(window, 3));           // Instant Action
         ASSERT_TRUE(clickInPanel(window, 0.3, 0.55, 20));  // the newest custom battle
         ASSERT_TRUE(clickInPanel(window, 0.18, 0.925));    // Start Battle
-        const std::string came = firstToCome({"Game started: " + mapFile, MENU_BACK});
+        const std::string came = firstToCome(outcomes, before);
         ASSERT_TRUE(stillRunning()) << readFile(output) << log();
         ASSERT_FALSE(came.empty()) << "neither a battle nor the menu came back\n" << log();
         const bool loaded = came != MENU_BACK;
