@@ -4,6 +4,8 @@
 #include "app/AppStateManager.h"
 #include "app/OgreFramework.h"
 #include "common/Log.h"
+#include "common/ReplacingFile.h"
+#include "common/SaveGameFiles.h"
 #include "frontend/InstantState.h"
 #include "frontend/MenuState.h"
 #include "game/GameState.h"
@@ -30,6 +32,9 @@ bool App::start()
         return false;
     }
     logMessage("App initialized!");
+    // A save interrupted by a kill or a crash leaves its unfinished copy beside the saves; nothing reads it.
+    for (const std::string& path : removeAbandonedPartFiles(saveGameFolder()))
+        logMessage("Removed " + path + ", the unfinished copy of a save that was interrupted");
     stateManager = new AppStateManager();
     registerStates();
     stateManager->start(stateManager->findByName("MenuState"));

@@ -1,6 +1,7 @@
 #include "app/OgreFramework.h"
 
 #include "app/EngineConfig.h"
+#include "common/DisplayText.h"
 #include "common/GuiFunctions.h"
 #include "common/Log.h"
 #include "data/DefinitionManager.h"
@@ -515,7 +516,8 @@ void OgreFramework::showNotice(const std::string& text)
         createNoticeOverlay();
     if (!noticeText)
         return;
-    noticeText->setCaption(text);
+    // Notices quote file names and parse errors; the caption throws on anything but valid UTF-8.
+    noticeText->setCaption(printableText(text));
     noticeOverlay->show();
     noticeSecondsLeft = kNoticeSeconds;
 }

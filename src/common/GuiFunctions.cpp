@@ -1,5 +1,6 @@
 #include "common/GuiFunctions.h"
 
+#include "common/DisplayText.h"
 #include "common/Files.h"
 #include "common/Log.h"
 #include "common/MathFunctions.h"
@@ -18,12 +19,13 @@
 #include <set>
 #include <unordered_map>
 
-namespace {
-
 CEGUI::String guiText(const std::string& text)
 {
-    return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str()));
+    const std::string shown = printableText(text);
+    return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(shown.c_str()));
 }
+
+namespace {
 
 // Says once per name that a window is missing, so a stale name met every frame does not flood the log.
 void reportMissing(const std::string& what, const std::string& name)

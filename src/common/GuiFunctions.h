@@ -12,6 +12,7 @@
 namespace CEGUI
 {
 class ListboxTextItem;
+class String;
 class Window;
 }
 namespace Ogre
@@ -21,6 +22,9 @@ class MovableObject;
 class Renderable;
 class SceneManager;
 }
+
+// Text for a window, made printable UTF-8 first (printableText): names and messages come from files.
+CEGUI::String guiText(const std::string& text);
 
 // The window at that full path, or null when none is loaded.
 CEGUI::Window* findWindow(const std::string& name);

@@ -1,5 +1,9 @@
 #include "common/ReplacingFile.h"
 
+#include "common/Files.h"
+#include "platform/Os.h"
+
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +24,23 @@ bool syncFile(const std::string& path)
     const bool synced = ::fsync(descriptor) == 0;
     ::close(descriptor);
     return synced;
+}
+
+const char* const PART_MARK = ".part";
+
+// The process id of a temporary file's name; 0 when the name is no temporary file's.
+long writerOf(const std::string& name)
+{
+    const std::size_t mark = name.rfind(PART_MARK);
+    if (mark == std::string::npos || mark == 0)
+        return 0;
+    const std::string digits = name.substr(mark + std::strlen(PART_MARK));
+    if (digits.empty() || digits.size() > 9)
+        return 0;
+    for (const char c : digits)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return 0;
+    return std::stol(digits);
 }
 
 } // namespace
@@ -65,4 +86,19 @@ bool ReplacingFile::commit(std::string& error)
     }
     mCommitted = true;
     return true;
+}
+
+std::vector<std::string> removeAbandonedPartFiles(const std::string& folder)
+{
+    std::vector<std::string> removed;
+    for (const DirectoryEntry& entry : listDirectory(folder))
+    {
+        const long writer = writerOf(entry.name);
+        if (!entry.isRegularFile || writer == 0 || isProcessRunning(writer))
+            continue;
+        const std::string path = joinPath(folder, entry.name);
+        if (std::remove(path.c_str()) == 0)
+            removed.push_back(path);
+    }
+    return removed;
 }

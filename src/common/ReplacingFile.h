@@ -3,6 +3,7 @@
 #pragma once
 #include <fstream>
 #include <string>
+#include <vector>
 
 class ReplacingFile
 {
@@ -27,3 +28,8 @@ private:
     std::ofstream mFile;
     bool mCommitted = false;
 };
+
+// The temporary files ("<name>.part<process id>") that writes of processes no longer running left in the
+// folder, say a game killed while saving, are removed; those of running processes stay. Answers the
+// paths removed.
+std::vector<std::string> removeAbandonedPartFiles(const std::string& folder);

@@ -15,6 +15,7 @@
 
 #include "common/Files.h"
 #include "common/Log.h"
+#include "common/Meshes.h"
 #include "data/AsteroidBaseDefinition.h"
 #include "data/AsteroidDefinition.h"
 #include "data/DefinitionManager.h"
@@ -219,6 +220,12 @@ Ogre::SceneNode* MenuBackground::addBackgroundObject(const ObjectDefinition& def
                                                      const ObjectPlacement& placement)
 {
     Ogre::Entity* entity = nullptr;
+    if (!canLoadMesh(definition.meshName))
+    {
+        logMessage("Menu background: the mesh \"" + definition.meshName + "\" of \"" + definition.objectID +
+                   "\" cannot be loaded; the object is not shown");
+        return nullptr;
+    }
     try
     {
         entity = mSceneManager->createEntity(definition.meshName);
@@ -255,6 +262,11 @@ void MenuBackground::addTurretEntities(const std::vector<TurretMount>& mounts, O
         const TurretDefinition* turret = mDefinitions.getTurret(mount.turretID);
         if (!turret || turret->meshName.empty())
             continue;
+        if (!canLoadMesh(turret->meshName))
+        {
+            logMessage("Menu background: the turret mesh \"" + turret->meshName + "\" cannot be loaded");
+            continue;
+        }
         Ogre::Entity* entity = nullptr;
         try
         {

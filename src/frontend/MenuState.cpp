@@ -4,6 +4,8 @@
 #include "common/Files.h"
 #include "common/GuiFunctions.h"
 #include "common/Log.h"
+#include "common/Meshes.h"
+#include "common/StringId.h"
 #include "frontend/MenuBackground.h"
 #include "frontend/MenuCredits.h"
 #include "frontend/MenuOptions.h"
@@ -50,11 +52,6 @@ const char* const VoiceCheck = "MainMenu/Options/Sound/chkVoiceOn";
 const char* const EffectsSlider = "MainMenu/Options/Sound/sldrSFXVolume";
 const char* const MusicSlider = "MainMenu/Options/Sound/sldrMusicVolume";
 const char* const VoiceSlider = "MainMenu/Options/Sound/sldrVoiceVolume";
-
-CEGUI::String guiText(const std::string& text)
-{
-    return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str()));
-}
 
 std::string plainText(const CEGUI::String& text)
 {
@@ -213,7 +210,7 @@ void MenuState::createAxisLines()
                              Axis{"LineOBJY", "LineY.mesh", Ogre::Vector3::UNIT_Y},
                              Axis{"LineOBJZ", "LineZ.mesh", Ogre::Vector3::UNIT_Z}})
     {
-        if (Ogre::MeshManager::getSingleton().resourceExists(axis.mesh))
+        if (canLoadMesh(axis.mesh))
             continue;
         Ogre::ManualObject* line = sceneManager->createManualObject(axis.object);
         line->begin("BaseWhiteNoLighting", Ogre::RenderOperation::OT_LINE_LIST);
@@ -746,7 +743,7 @@ void MenuState::showRefusal(const std::string& text)
         sheet->addChild(label);
     }
     CEGUI::Window* label = sheet->getChild(RefusalText);
-    label->setText(text);
+    label->setText(guiText(text));
     label->setVisible(!text.empty());
 }
 

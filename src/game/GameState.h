@@ -262,7 +262,12 @@ private:
 
     // GameStateSaves.cpp
     void writeSaveContent(std::ostream& file);
-    void restoreSavedGame(rapidxml::xml_document<char>& document);
+    // "" when the save at `path` can be loaded; otherwise why not, naming it. Reads it into the document.
+    std::string readUsableSave(const std::string& path, std::vector<char>& buffer,
+                               rapidxml::xml_document<char>& document) const;
+    // Builds the saved game into the objects the state has made; throws, naming the file at `path`, when
+    // the result cannot be played.
+    void restoreSavedGame(rapidxml::xml_document<char>& document, const std::string& path);
     // False (the running game untouched, the player told) when the save cannot be used.
     bool loadSavedGame(const std::string& name);
     void tellPlayer(const std::string& text);

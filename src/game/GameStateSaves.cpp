@@ -28,6 +28,7 @@
 #include "ships/Ship.h"
 #include "tactical/ResearchManager.h"
 #include "tactical/Tactical.h"
+#include "world/SavedGameCheck.h"
 #include "world/WorldManager.h"
 
 namespace {
@@ -169,20 +170,32 @@ void GameState::saveMissions(std::ostream& file)
 
 // --- Reading ----------------------------------------------------------------------------------------------
 
-// The file is read and checked whole before anything of the running game changes; what cannot be read
+// The file is read and checked whole before anything of the running game changes; what cannot be used
 // is refused with the reason, for the caller to show.
 void GameState::readSaveGame(const std::string& name)
 {
     std::vector<char> buffer;
     XmlDocument document;
-    const std::string error = parseSaveFile(saveGamePath(name), buffer, document);
+    const std::string path = saveGamePath(name);
+    const std::string error = readUsableSave(path, buffer, document);
     if (!error.empty())
         throw std::runtime_error(error);
-    logMessage("GameState: loading " + saveGamePath(name));
-    restoreSavedGame(document);
+    logMessage("GameState: loading " + path);
+    restoreSavedGame(document, path);
 }
 
-void GameState::restoreSavedGame(XmlDocument& document)
+// Every reason to refuse a save that the file itself shows: missing, damaged or too new, or a game with
+// no ship for the player. "" when it can be used.
+std::string GameState::readUsableSave(const std::string& path, std::vector<char>& buffer, XmlDocument& document) const
+{
+    std::string error = parseSaveFile(path, buffer, document);
+    // A bare game state (no camera: the world's tests) flies nothing and needs no such ship.
+    if (error.empty() && camera && !savedGameHasPlayerShip(&document))
+        error = "The save game " + path + " has no ship for the player to fly and cannot be loaded";
+    return error;
+}
+
+void GameState::restoreSavedGame(XmlDocument& document, const std::string& path)
 {
     if (document.first_node("startType"))
     {
@@ -224,6 +237,9 @@ void GameState::restoreSavedGame(XmlDocument& document)
     // Reports the command ship, whose controller the game then makes.
     worldManager->loadShips(&document);
     worldManager->applyBackground();
+    // The file was checked for one, but a ship can still fail to be made (a name taken twice, say).
+    if (camera && !worldManager->getPlayerShip(false))
+        throw std::runtime_error("The save game " + path + " has no ship for the player to fly");
     createPlayerController(false);
     if (commandShip)
         commandShip->load(&document);
@@ -267,12 +283,15 @@ void GameState::loadGame(const std::string& name)
     loadSavedGame(name);
 }
 
+// Three steps: everything that can refuse the save is checked while the running game is untouched (a
+// save that cannot be used must not cost the player that game); then the running game is torn down;
+// then the saved one is built.
 bool GameState::loadSavedGame(const std::string& name)
 {
-    // A save that cannot be used must not cost the player the game that is running.
     std::vector<char> buffer;
     XmlDocument document;
-    const std::string error = isSafeSaveName(name) ? parseSaveFile(saveGamePath(name), buffer, document)
+    const std::string path = saveGamePath(name);
+    const std::string error = isSafeSaveName(name) ? readUsableSave(path, buffer, document)
                                                    : unsafeSaveNameMessage(name);
     if (!error.empty())
     {
@@ -280,17 +299,30 @@ bool GameState::loadSavedGame(const std::string& name)
         tellPlayer(error + "...");
         return false;
     }
-    logMessage("GameState: loading " + saveGamePath(name));
+    logMessage("GameState: loading " + path);
+
     // The ship switch goes with the old world; the player's auto-pause choice stays.
     const bool autoPause = shipSwitch && shipSwitch->getAutoPause();
     destroyGameObjects();
     resetGameFlags();
+
     if (OgreFramework* app = framework())
         app->showLoadingScreen(sceneManager);
     setLoadingProgress(0.1f);
     createWorldManager(sceneManager, tacticalSceneManager);
     createTactical();
-    restoreSavedGame(document);
+    try
+    {
+        restoreSavedGame(document, path);
+    }
+    catch (const std::exception& e)
+    {
+        // The running game is gone by now: this one cannot go on either, and the menu says why.
+        if (OgreFramework* app = framework())
+            app->hideLoadingScreen(sceneManager, camera);
+        refuseGame(e.what());
+        return false;
+    }
     setLoadingProgress(1.0f);
     if (OgreFramework* app = framework())
         app->hideLoadingScreen(sceneManager, camera);

@@ -10,6 +10,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include "common/Meshes.h"
 #include "common/SceneQueries.h"
 
 const char* const Grid2D::meshName = "2dGrid.mesh";
@@ -55,8 +56,7 @@ Grid2D::~Grid2D()
 // generated, so this only runs where the generated media is missing.
 void Grid2D::buildStripMesh(Ogre::SceneManager* scene)
 {
-    if (Ogre::MeshManager::getSingleton().resourceExists(meshName) ||
-        Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(meshName))
+    if (canLoadMesh(meshName))
         return;
     Ogre::ManualObject* strip = scene->createManualObject("2dGridObject");
     strip->begin("Hud/HudTarget", Ogre::RenderOperation::OT_TRIANGLE_LIST,

@@ -59,9 +59,10 @@ const char* const kWindowPaths[] = {
 const int kTurretBoxes = 16;
 const float kCursorSeconds = 5.0f;
 
+// Names and messages on the HUD come from map and save files.
 CEGUI::String guiString(const std::string& text)
 {
-    return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str()));
+    return guiText(text);
 }
 
 // The ship's thruster flag behind a bar's kind.

@@ -8,6 +8,7 @@
 
 #include "common/Log.h"
 #include "common/MathFunctions.h"
+#include "common/Meshes.h"
 #include "common/SceneQueries.h"
 #include "common/XmlValues.h"
 #include "ai/AINode.h"
@@ -194,6 +195,11 @@ void ShipHud::ensureCommandNode()
 void ShipHud::setCommandMarkerMesh(const std::string& meshName)
 {
     destroyCommandMarker();
+    if (!canLoadMesh(meshName))
+    {
+        logMessage("Command marker: the mesh \"" + meshName + "\" could not be loaded");
+        return;
+    }
     try
     {
         commandMarker = sceneManager->createEntity(meshName);

@@ -51,11 +51,6 @@ constexpr ClassButton classButtons[] = {
     {7, "ShipSwitch/frmButtons/btnCruisers"},  {8, "ShipSwitch/frmButtons/btnCarriers"},
 };
 
-CEGUI::String guiText(const std::string& text)
-{
-    return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str()));
-}
-
 // "46%" for a health fraction of 0.4501: hundredths are rounded up, so a scratched ship never reads 100.
 std::string healthText(const Ship* ship)
 {

@@ -127,6 +127,14 @@ void sleepMilliseconds(unsigned milliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+bool isProcessRunning(long processId)
+{
+    if (processId < 1 || processId != static_cast<pid_t>(processId))
+        return false;
+    // Signal 0 only asks; a process we may not signal still exists.
+    return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+}
+
 namespace
 {
 bool errorWindowWanted()

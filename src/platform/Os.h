@@ -43,6 +43,10 @@ LocalTime currentLocalTime();
 
 void sleepMilliseconds(unsigned milliseconds);
 
+// True while a process of that id exists (one of another user's included); false for ids of no process
+// and for ids below 1.
+bool isProcessRunning(long processId);
+
 // Writes title and text to stderr always; when a display exists and the environment variable
 // KV_NO_ERROR_WINDOW is not set, also shows them in a small window with an OK button and waits for it.
 void showErrorMessageBox(const std::string& title, const std::string& text);

@@ -11,6 +11,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "common/Log.h"
+#include "common/Meshes.h"
 #include "common/SceneQueries.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
@@ -53,12 +54,6 @@ Ogre::Vector3 sideVector(int code)
     }
 }
 
-bool meshExists(const std::string& meshName)
-{
-    return !meshName.empty() && (Ogre::MeshManager::getSingleton().resourceExists(meshName) ||
-                                 Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(meshName));
-}
-
 } // namespace
 
 // --- Dock -------------------------------------------------------------------------------------------
@@ -83,7 +78,7 @@ void Dock::showDockedVisual(const std::string& meshName)
     const std::string nodeName = parentNode->getName() + "dock" + std::to_string(index);
     dockNode = parentNode->createChildSceneNode(nodeName);
     dockNode->setPosition(position);
-    if (meshExists(meshName))
+    if (canLoadMesh(meshName))
     {
         entity = sceneManager->createEntity(nodeName, meshName, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
         entity->setCastShadows(false);

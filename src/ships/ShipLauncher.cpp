@@ -13,6 +13,7 @@
 #include "app/OgreFramework.h"
 #include "common/Faction.h"
 #include "common/Log.h"
+#include "common/Meshes.h"
 #include "common/SceneQueries.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
@@ -52,12 +53,6 @@ Ogre::Quaternion mountTurn(int code)
     }
 }
 
-bool meshExists(const std::string& meshName)
-{
-    return !meshName.empty() && (Ogre::MeshManager::getSingleton().resourceExists(meshName) ||
-                                 Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(meshName));
-}
-
 // Null (and a warning naming the definition's file) when the mesh is missing: the launch then runs
 // without a model rather than ending the game.
 Ogre::Entity* createModelEntity(Ogre::SceneManager* scene, const std::string& entityName,
@@ -65,7 +60,7 @@ Ogre::Entity* createModelEntity(Ogre::SceneManager* scene, const std::string& en
 {
     if (!scene)
         return nullptr;
-    if (!meshExists(definition->meshName))
+    if (!canLoadMesh(definition->meshName))
     {
         logDataWarning(definition->sourceFile, "mesh \"" + definition->meshName + "\" not found for the launch of \"" +
                                                    definition->name + "\"; it launches without a model");
@@ -194,7 +189,7 @@ void ShipLauncher::createTurretModels()
     for (const TurretMount& mount : launching.definition->turrets)
     {
         const TurretDefinition* turret = definitions()->getTurret(mount.turretID);
-        if (!turret || !meshExists(turret->meshName))
+        if (!turret || !canLoadMesh(turret->meshName))
             continue;
         const std::string entityName = ownerName + "launchTurret" + std::to_string(index++);
         if (sceneManager->hasEntity(entityName))

@@ -13,6 +13,7 @@
 #include <OgreSceneNode.h>
 #include <rapidxml/rapidxml.hpp>
 
+#include "common/Meshes.h"
 #include "common/SceneQueries.h"
 #include "common/XmlValues.h"
 #include "data/ShipDefinition.h"
@@ -28,12 +29,6 @@ namespace {
 // time the same share of the manufacturing time has passed.
 constexpr float BUILD_STEP_SHARE = 0.15f;
 const char* const NO_MATERIAL = "BASEWHITE";
-
-bool meshExists(const std::string& meshName)
-{
-    return !meshName.empty() && (Ogre::MeshManager::getSingleton().resourceExists(meshName) ||
-                                 Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(meshName));
-}
 
 } // namespace
 
@@ -140,7 +135,7 @@ void ShipyardStation::showBuildModel()
     if (bShowingBuild)
         removeBuildModel();
     const ShipDefinition* ship = shipyard ? shipyard->getCurrentShip() : nullptr;
-    if (ship && sceneManager && meshExists(ship->meshName))
+    if (ship && sceneManager && canLoadMesh(ship->meshName))
     {
         const std::string entityName = "entity" + name;
         if (sceneManager->hasEntity(entityName))

@@ -15,6 +15,7 @@
 #include "app/OgreFramework.h"
 #include "common/Faction.h"
 #include "common/Log.h"
+#include "common/Meshes.h"
 #include "common/SceneQueries.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
@@ -71,12 +72,6 @@ Ogre::Vector3 dockApproach(int direction)
     default:
         return Ogre::Vector3(0, 0, -1);
     }
-}
-
-bool meshAvailable(const std::string& meshName)
-{
-    return !meshName.empty() && (Ogre::MeshManager::getSingleton().resourceExists(meshName) ||
-                                 Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(meshName));
 }
 
 // A name no node of the scene carries yet: the given one, else with a number after it.
@@ -301,7 +296,7 @@ void Hangar::placeLaunchModel(const Tube& tube)
     launchNode->translate(tube.launchDeckBeg, Ogre::Node::TS_PARENT);
     launchNode->setOrientation(Ogre::Quaternion::IDENTITY);
     launchNode->yaw(launchYaw(tube.direction));
-    if (!meshAvailable(fighterDefinition->meshName))
+    if (!canLoadMesh(fighterDefinition->meshName))
         return; // the fighter still leaves, unseen; the ship itself reports the missing mesh
     Ogre::SceneManager* scene = launchNode->getCreator();
     launchEntity = scene->createEntity(launchNode->getName(), fighterDefinition->meshName,

@@ -10,6 +10,7 @@
 #include <OgreSceneNode.h>
 
 #include "common/Log.h"
+#include "common/Meshes.h"
 #include "common/SceneQueries.h"
 #include "data/ProjectileDefinition.h"
 #include "platform/Particles.h"
@@ -116,6 +117,12 @@ Projectile_Entity::Projectile_Entity(WorldManager* world, const std::string& nam
 {
     if (!sceneManager || !definition || definition->meshName.empty())
         return;
+    if (!canLoadMesh(definition->meshName))
+    {
+        logDataWarning(definition->sourceFile, "the projectile \"" + definition->projectileID + "\" has no mesh \"" +
+                                                   definition->meshName + "\"; it flies unseen");
+        return;
+    }
     try
     {
         entity = sceneManager->createEntity(name, definition->meshName,

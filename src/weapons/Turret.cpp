@@ -20,6 +20,7 @@
 #include "common/Faction.h"
 #include "common/Log.h"
 #include "common/MathFunctions.h"
+#include "common/Meshes.h"
 #include "common/SceneQueries.h"
 #include "common/XmlValues.h"
 #include "data/DefinitionManager.h"
@@ -134,8 +135,7 @@ void Turret::createEntity()
     if (!definition || definition->meshName.empty() || !baseNode)
         return;
     const std::string& mesh = definition->meshName;
-    if (!Ogre::MeshManager::getSingleton().resourceExists(mesh) &&
-        !Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(mesh))
+    if (!canLoadMesh(mesh))
     {
         logDataWarning(sourceOf(definition), "mesh \"" + mesh + "\" not found for turret \"" + name +
                                                  "\"; the turret has no mesh");

@@ -5,6 +5,8 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include "common/Log.h"
+#include "common/Meshes.h"
 #include "common/SceneQueries.h"
 #include "data/ShieldDefinition.h"
 #include "platform/MeshToPhysics.h"
@@ -42,6 +44,12 @@ HardShield::HardShield(WorldManager* worldManager, const std::string& name, Phys
         return; // nothing to hang a shield on: it stays without mesh and volume
     Ogre::SceneNode* shipNode = owner->getSceneNode();
     Ogre::SceneManager* scene = shipNode->getCreator();
+    if (!canLoadMesh(definition->collisionMeshName))
+    {
+        logDataWarning(definition->sourceFile, "shield mesh \"" + definition->collisionMeshName +
+                                                   "\" not found; the shield has no mesh and no volume");
+        return;
+    }
     entity = scene->createEntity(definition->collisionMeshName);
     entity->setMaterialName(definition->materialName);
     entity->setCastShadows(false);

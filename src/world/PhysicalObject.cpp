@@ -17,6 +17,7 @@
 #include "common/Faction.h"
 #include "common/KeywordTables.h"
 #include "common/Log.h"
+#include "common/Meshes.h"
 #include "common/SceneQueries.h"
 #include "common/XmlValues.h"
 #include "data/ObjectDefinition.h"
@@ -172,8 +173,7 @@ void PhysicalObject::createEntity(const std::string& meshName)
 {
     if (meshName.empty())
         return;
-    if (!Ogre::MeshManager::getSingleton().resourceExists(meshName) &&
-        !Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(meshName))
+    if (!canLoadMesh(meshName))
     {
         // A modder's typo should cost the object its looks, not the game.
         logDataWarning(definition ? definition->sourceFile : name, "mesh \"" + meshName + "\" not found for \"" +

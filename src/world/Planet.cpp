@@ -10,6 +10,7 @@
 
 #include "common/Faction.h"
 #include "common/Log.h"
+#include "common/Meshes.h"
 #include "common/SceneQueries.h"
 #include "common/XmlValues.h"
 #include "data/PlanetDefinition.h"
@@ -57,8 +58,7 @@ void Planet::createAtmosphere()
     const std::string& mesh = planetDefinition->atmosphereMeshName;
     if (mesh.empty())
         return;
-    if (!Ogre::MeshManager::getSingleton().resourceExists(mesh) &&
-        !Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(mesh))
+    if (!canLoadMesh(mesh))
     {
         logDataWarning(planetDefinition->sourceFile,
                        "atmosphere mesh \"" + mesh + "\" not found for \"" + name + "\"; the planet has none");

@@ -47,6 +47,17 @@ const char* const UNNAMED_MAP_SOURCE = "map";
 
 DefinitionManager* definitions() { return DefinitionManager::getSingletonPtr(); }
 
+// A map element whose id made no object is skipped; the file and the id are said, as the data files do.
+void warnNotMade(const std::string& source, const XmlNode* element, const std::string& name, const char* kind)
+{
+    const std::string who = "object \"" + name + "\" (" + element->name() + ")";
+    if (!element->first_node("objectID"))
+        logDataWarning(source, who + " has no objectID; it is skipped");
+    else
+        logDataWarning(source, who + " names \"" + readStringChild(element, "objectID") + "\", but no " + kind +
+                                   " has that id; it is skipped");
+}
+
 // Each element kind of a map, in the order the loader reads them.
 template <typename Reader>
 void forEachElement(rapidxml::xml_node<char>* document, const char* name, Reader read)
@@ -283,6 +294,8 @@ bool WorldManager::loadMap(XmlNode* document, const std::string& fileName)
         return true;
     mapSource = fileName.empty() ? UNNAMED_MAP_SOURCE : fileName;
     indexNames();
+    if (!document->first_node())
+        logDataWarning(mapSource, "the file holds no elements; the map is empty");
     loadBackground(document);
     loadSunObjects(document);
     loadPlanetObjects(document);
@@ -402,6 +415,8 @@ void WorldManager::loadSunObject(XmlNode* element)
         return;
     if (PhysicalObject* sun = spawnSun(p.name, p.displayName, p.objectID, p.position))
         applyPlacement(sun, p);
+    else
+        warnNotMade(mapSource, element, p.name, "sun");
 }
 
 void WorldManager::loadPlanetObjects(XmlNode* document)
@@ -416,6 +431,8 @@ void WorldManager::loadPlanetObject(XmlNode* element)
         return;
     if (PhysicalObject* planet = spawnPlanet(p.name, p.displayName, p.objectID, p.orientation, p.position, p.faction))
         applyPlacement(planet, p);
+    else
+        warnNotMade(mapSource, element, p.name, "planet");
 }
 
 void WorldManager::loadAsteroidBaseObjects(XmlNode* document)
@@ -431,7 +448,10 @@ void WorldManager::loadAsteroidBaseObject(XmlNode* element)
     PhysicalObject* base = spawnAsteroidBase(p.name, p.displayName, p.objectID, p.orientation, p.position,
                                              p.faction != 0, p.faction);
     if (!base)
+    {
+        warnNotMade(mapSource, element, p.name, "asteroid base");
         return;
+    }
     applyPlacement(base, p);
     auto& settings = *static_cast<AsteroidBase*>(base);
     const auto readInt = [element](const char* key, int& value) {
@@ -474,6 +494,9 @@ void WorldManager::loadStationObject(XmlNode* element)
                                  [&baseName](PhysicalObject* b) { return b->getName() == baseName; });
         if (base != asteroidBases.end())
             parent = baseName;
+        else if (!baseName.empty() && baseName != "NONE")
+            logDataWarning(mapSource, "station \"" + readStringChild(element, "name") + "\" names the parent \"" +
+                                          baseName + "\", but no asteroid base has that name; it has none");
     }
     ObjectPlacement p = readPlacement(element);
     if (!claimName(p, element))
@@ -481,6 +504,8 @@ void WorldManager::loadStationObject(XmlNode* element)
     if (PhysicalObject* station =
             spawnStation(parent, p.name, p.displayName, true, p.objectID, p.orientation, p.position, p.faction, false))
         applyPlacement(station, p);
+    else
+        warnNotMade(mapSource, element, p.name, "station");
 }
 
 void WorldManager::loadGateObjects(XmlNode* document)
@@ -495,7 +520,10 @@ void WorldManager::loadGateObject(XmlNode* element)
         return;
     Gate* gate = spawnGate(p.name, p.displayName, p.faction, p.position, p.orientation, p.objectID);
     if (!gate)
+    {
+        warnNotMade(mapSource, element, p.name, "gate");
         return;
+    }
     applyPlacement(gate, p);
     if (element->first_node("bGateActive"))
         gate->setGateActive(readBoolChild(element, "bGateActive"));
@@ -532,7 +560,14 @@ void WorldManager::loadShipObject(XmlNode* element)
                                  : spawnShip(p.name, p.displayName, p.objectID, playerShip, p.orientation, p.position,
                                              p.faction, false);
     if (!object)
+    {
+        if (asCommandShip)
+            logDataWarning(mapSource, std::string("the command ship \"") + COMMAND_SHIP_NAME +
+                                          "\" could not be made: its ship \"vorever\" is missing; it is skipped");
+        else
+            warnNotMade(mapSource, element, p.name, "ship");
         return;
+    }
     applyPlacement(object, p);
     auto* ship = static_cast<Ship*>(object);
     ship->setAIActive(!playerShip);
@@ -556,7 +591,10 @@ void WorldManager::loadAsteroidObject(XmlNode* element)
         return;
     PhysicalObject* asteroid = spawnAsteroid(p.name, p.displayName, p.objectID, p.orientation, p.position);
     if (!asteroid)
+    {
+        warnNotMade(mapSource, element, p.name, "asteroid");
         return;
+    }
     applyPlacement(asteroid, p);
     readVelocities(asteroid, element);
 }
@@ -573,7 +611,10 @@ void WorldManager::loadDebrisObject(XmlNode* element)
         return;
     PhysicalObject* piece = spawnDebris(p.name, p.objectID, p.orientation, p.position);
     if (!piece)
+    {
+        warnNotMade(mapSource, element, p.name, "debris");
         return;
+    }
     applyPlacement(piece, p);
     if (element->first_node("lifeTimer"))
         static_cast<Debris*>(piece)->setLifeTimer(readRealChild(element, "lifeTimer"));
@@ -593,7 +634,10 @@ void WorldManager::loadCargoPodObject(XmlNode* element)
     auto* pod = static_cast<CargoPod*>(
         spawnCargoPod(p.name, p.displayName, p.objectID, p.orientation, p.position, p.faction));
     if (!pod)
+    {
+        warnNotMade(mapSource, element, p.name, "cargo pod");
         return;
+    }
     applyPlacement(pod, p);
     if (const XmlNode* bay = element->first_node("cargoBay"))
         pod->getCargoBay().loadXml(bay);

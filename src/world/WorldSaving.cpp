@@ -15,6 +15,7 @@
 #include "common/Log.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
+#include "data/DefinitionManager.h"
 #include "data/ObjectDefinition.h"
 #include "data/ProjectileDefinition.h"
 #include "ships/AsteroidBase.h"
@@ -29,6 +30,7 @@
 #include "world/PlaceholderKinds.h"
 #include "world/Placeholders.h"
 #include "world/Planet.h"
+#include "world/SavedGameCheck.h"
 #include "world/Sun.h"
 #include "world/WorldEvents.h"
 
@@ -508,4 +510,21 @@ void WorldManager::loadShips(XmlNode* document)
              [this](XmlNode* e) { return loadSavedShip(e); });
     loadShipGroup(document, TRANSIT_GROUP, shipsInGateTransit);
     loadShipGroup(document, DEPARTED_GROUP, departedShips);
+}
+
+bool savedGameHasPlayerShip(const XmlNode* document)
+{
+    const DefinitionManager* manager = DefinitionManager::getSingletonPtr();
+    if (!document || !manager)
+        return false;
+    const int playerFactionID = hashString("player");
+    // Only the ship list: ships in transit or departed are no one's to fly until they arrive.
+    for (const XmlNode* element = document->first_node("ship"); element; element = element->next_sibling("ship"))
+    {
+        const bool playersShip = readBoolChild(element, "bPlayerShip") || readBoolChild(element, "bCommandShip") ||
+                                 idChild(element, "faction") == playerFactionID;
+        if (playersShip && !readStringChild(element, "name").empty() && manager->getShip(idChild(element, "shipID")))
+            return true;
+    }
+    return false;
 }

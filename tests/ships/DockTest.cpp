@@ -3,6 +3,8 @@
 #include <sstream>
 #include <vector>
 
+#include <OgreMeshManager.h>
+#include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <rapidxml/rapidxml.hpp>
 
@@ -223,4 +225,18 @@ TEST_F(DockTest, ShipDockTakesOnlyTheShipsItListsAndItsPresetShip)
     readBack(freeSaved, [&preset](XmlNode* element) { preset.loadXml(element); });
     EXPECT_TRUE(preset.isFree());
     EXPECT_EQ(preset.getCount(), 1);
+}
+
+// The menu background asked for a mesh that has no file; OGRE kept its name. A dock shown with that mesh
+// shows nothing instead of throwing the game back to the menu.
+TEST_F(DockTest, AMeshNameLeftByAFailedLoadShowsNothingInsteadOfThrowing)
+{
+    const std::string missing = "kvDockTestMissing.mesh";
+    EXPECT_THROW(scene->createEntity(missing), Ogre::Exception);
+    ASSERT_TRUE(Ogre::MeshManager::getSingleton().resourceExists(missing, Ogre::RGN_AUTODETECT));
+
+    PodDock dock(scene, carrier->getSceneNode(), entry(0, 2), 0);
+    EXPECT_NO_THROW(dock.showDockedVisual(missing));
+    EXPECT_FALSE(scene->hasEntity(carrier->getSceneNode()->getName() + "dock0"));
+    dock.removeDockedVisual();
 }
