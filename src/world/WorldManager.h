@@ -357,6 +357,9 @@ public:
     Ogre::SceneManager* getTacticalSceneManager() const { return tacticalSceneManager; }
     PhysicsWorld* getPhysicsWorld() const { return physicsWorld; }
     WorldEvents* getGameState() const { return gameState; }
+    // The bare-bones graphics option: every model of the world wears its faction's plain material.
+    bool isBareBones() const { return bBareBones; }
+    void setBareBones(bool bareBones) { bBareBones = bareBones; }
     float getClock() const { return clock; }
     void setClock(float seconds) { clock = seconds; }
     bool hasSunKeep() const { return bHasSunKeep; }
@@ -464,6 +467,7 @@ private:
     SpatialIndex* spatialIndex = nullptr;
     std::array<MessageLine, 3> messageLines;
     bool bHasSunKeep = false;
+    bool bBareBones = false;
     std::string shipModeBackground;
     std::string tacticalBackground;
     std::string mapSource = "map";
