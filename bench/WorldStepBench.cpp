@@ -44,7 +44,6 @@
 #include "ships/Ship.h"
 #include "world/Mover.h"
 #include "world/PhysicsWorld.h"
-#include "world/Placeholders.h"
 #include "world/WorldManager.h"
 
 namespace fs = std::filesystem;

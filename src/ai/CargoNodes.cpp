@@ -11,13 +11,8 @@
 #include "common/XmlValues.h"
 #include "ships/Ship.h"
 #include "ships/ShipDocks.h"
-#include "world/CargoPod.h"
-// The transfer platform is built alongside these nodes; until its class is in the tree no supplier
-// launches pods (a route then waits at its supplier, asking every 2 s).
-#if __has_include("ships/TransferPlatform.h")
 #include "ships/TransferPlatform.h"
-#define KV_HAS_TRANSFER_PLATFORM 1
-#endif
+#include "world/CargoPod.h"
 
 namespace {
 CargoPodSource& podSource()
@@ -30,10 +25,9 @@ CargoPod* launchFromSupplier(PhysicalObject* supplier, int kind, int amount)
 {
     if (podSource())
         return podSource()(supplier, kind, amount);
-#ifdef KV_HAS_TRANSFER_PLATFORM
+    // Only a transfer platform launches pods; at any other supplier the route waits and asks again.
     if (auto* platform = dynamic_cast<TransferPlatform*>(supplier))
         return platform->launchCargoPod(kind, amount);
-#endif
     return nullptr;
 }
 

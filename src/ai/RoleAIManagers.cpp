@@ -12,7 +12,6 @@
 #include "ships/Ship.h"
 #include "ships/ShipDocks.h"
 #include "ships/Station.h"
-#include "world/Placeholders.h"
 #include "world/WorldManager.h"
 
 namespace {

@@ -32,7 +32,6 @@
 #include "ships/CommandShip.h"
 #include "ships/Ship.h"
 #include "world/PhysicalObject.h"
-#include "world/Placeholders.h"
 #include "world/WorldManager.h"
 
 namespace {
@@ -287,6 +286,9 @@ void GameState::createWorldManager(Ogre::SceneManager* scene, Ogre::SceneManager
 {
     destroyWorldManager();
     worldManager = new WorldManager(scene, tacticalScene, this);
+    // The world dresses its models by the option as it stands when the game begins (or is loaded).
+    const OgreFramework* framework = OgreFramework::getSingletonPtr();
+    worldManager->setBareBones(framework && framework->bareBones);
 }
 
 void GameState::destroyWorldManager()

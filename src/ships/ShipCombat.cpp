@@ -18,7 +18,6 @@
 #include "weapons/Hardpoint.h"
 #include "weapons/Turret.h"
 #include "world/CargoPod.h"
-#include "world/Placeholders.h"
 #include "world/WorldEvents.h"
 #include "world/WorldManager.h"
 

@@ -10,7 +10,6 @@
 #include <OgreSceneNode.h>
 #include <rapidxml/rapidxml.hpp>
 
-#include "app/OgreFramework.h"
 #include "common/Faction.h"
 #include "common/Log.h"
 #include "common/Meshes.h"
@@ -169,11 +168,10 @@ void ShipLauncher::createModel()
     if (modelEntity)
     {
         const int factionID = hashString(launching.factionIdText);
-        OgreFramework* framework = OgreFramework::getSingletonPtr();
-        if (framework && framework->bareBones && definitions())
-            modelEntity->setMaterialName(definitions()->getFactionBareBonesMaterial(factionID));
-        else if (!launching.definition->materialName.empty())
-            modelEntity->setMaterialName(launching.definition->materialName);
+        const std::string bareBonesMaterial =
+            definitions() ? definitions()->getFactionBareBonesMaterial(factionID) : std::string();
+        applyModelMaterial(modelEntity, owner && owner->getWorldManager() && owner->getWorldManager()->isBareBones(),
+                           definitions() ? &bareBonesMaterial : nullptr, launching.definition->materialName);
         centre = modelEntity->getBoundingBox().getCenter();
     }
     modelNode = ownerNode->createChildSceneNode(launchPosition - centre, Ogre::Quaternion::IDENTITY);

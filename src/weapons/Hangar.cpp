@@ -12,7 +12,6 @@
 
 #include "ai/AINode.h"
 #include "ai/ShipAIManager.h"
-#include "app/OgreFramework.h"
 #include "common/Faction.h"
 #include "common/Log.h"
 #include "common/Meshes.h"
@@ -305,18 +304,12 @@ void Hangar::placeLaunchModel(const Tube& tube)
     setUnpickable(launchEntity);
     launchEntity->setCastShadows(false);
     launchNode->attachObject(launchEntity);
-    const OgreFramework* framework = OgreFramework::getSingletonPtr();
-    if (framework && framework->bareBones && owner->getFaction())
-    {
-        launchEntity->setMaterialName(owner->getFaction()->getBareBonesMaterial());
-        launchEntity->setLightMask(2);
-    }
-    else
-    {
-        if (!fighterDefinition->materialName.empty())
-            launchEntity->setMaterialName(fighterDefinition->materialName);
-        launchEntity->setLightMask(1);
-    }
+    const WorldManager* world = owner->getWorldManager();
+    const Faction* faction = owner->getFaction();
+    const bool bPlain = applyModelMaterial(launchEntity, world && world->isBareBones(),
+                                           faction ? &faction->getBareBonesMaterial() : nullptr,
+                                           fighterDefinition->materialName);
+    launchEntity->setLightMask(bPlain ? 2 : 1);
 }
 
 void Hangar::showTacticalSymbol(const Tube&)

@@ -8,7 +8,6 @@
 #include <OgreSceneNode.h>
 #include <rapidxml/rapidxml.hpp>
 
-#include "app/OgreFramework.h"
 #include "common/Faction.h"
 #include "common/MathFunctions.h"
 #include "common/SceneQueries.h"
@@ -206,16 +205,10 @@ void Missile::applyMissileMaterial()
 {
     if (!entity)
         return;
-    OgreFramework* framework = OgreFramework::getSingletonPtr();
-    if (framework && framework->bareBones && faction)
-    {
-        entity->setMaterialName(faction->getBareBonesMaterial());
-        entity->setLightMask(2);
-        return;
-    }
-    if (missileDefinition && !missileDefinition->materialName.empty())
-        entity->setMaterialName(missileDefinition->materialName);
-    entity->setLightMask(1);
+    const bool bPlain = applyModelMaterial(entity, worldManager && worldManager->isBareBones(),
+                                           faction ? &faction->getBareBonesMaterial() : nullptr,
+                                           missileDefinition ? missileDefinition->materialName : std::string());
+    entity->setLightMask(bPlain ? 2 : 1);
 }
 
 void Missile::makeBody()

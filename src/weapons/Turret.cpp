@@ -16,7 +16,6 @@
 #include <OgreSkeletonInstance.h>
 #include <rapidxml/rapidxml.hpp>
 
-#include "app/OgreFramework.h"
 #include "common/Faction.h"
 #include "common/Log.h"
 #include "common/MathFunctions.h"
@@ -145,16 +144,11 @@ void Turret::createEntity()
     setUnpickable(entity);
     baseNode->attachObject(entity);
     entity->setCastShadows(false);
-    OgreFramework* framework = OgreFramework::getSingletonPtr();
-    if (framework && framework->bareBones && owner && owner->getFaction())
-    {
-        entity->setMaterialName(owner->getFaction()->getBareBonesMaterial());
-        entity->setLightMask(2);
-        return;
-    }
-    if (!definition->materialName.empty())
-        entity->setMaterialName(definition->materialName);
-    entity->setLightMask(1);
+    const Faction* faction = owner ? owner->getFaction() : nullptr;
+    const bool bPlain = applyModelMaterial(entity, world && world->isBareBones(),
+                                           faction ? &faction->getBareBonesMaterial() : nullptr,
+                                           definition->materialName);
+    entity->setLightMask(bPlain ? 2 : 1);
 }
 
 void Turret::makeWeapon(const char* suffix)

@@ -13,7 +13,6 @@
 #include <OgreSceneNode.h>
 #include <rapidxml/rapidxml.hpp>
 
-#include "app/OgreFramework.h"
 #include "common/Faction.h"
 #include "common/KeywordTables.h"
 #include "common/Log.h"
@@ -200,15 +199,26 @@ void PhysicalObject::computeExtents()
     smallestExtent = std::min(size.x, std::min(size.y, size.z));
 }
 
+bool applyModelMaterial(Ogre::Entity* entity, bool bareBones, const std::string* bareBonesMaterial,
+                        const std::string& ownMaterial)
+{
+    if (bareBones && bareBonesMaterial)
+    {
+        entity->setMaterialName(*bareBonesMaterial);
+        return true;
+    }
+    if (!ownMaterial.empty())
+        entity->setMaterialName(ownMaterial);
+    return false;
+}
+
 void PhysicalObject::applyMaterial()
 {
     if (!entity)
         return;
-    OgreFramework* framework = OgreFramework::getSingletonPtr();
-    if (framework && framework->bareBones && faction)
-        entity->setMaterialName(faction->getBareBonesMaterial());
-    else if (definition && !definition->materialName.empty())
-        entity->setMaterialName(definition->materialName);
+    applyModelMaterial(entity, worldManager && worldManager->isBareBones(),
+                       faction ? &faction->getBareBonesMaterial() : nullptr,
+                       definition ? definition->materialName : std::string());
     setPickable(entity);
     entity->setCastShadows(false);
     entity->setLightMask(1);

@@ -55,6 +55,13 @@ struct DamageEffect
     bool lit = false;
 };
 
+// The one choice of a model's material, for world objects and the models shown on their behalf
+// (turrets, launches, missiles): with the bare-bones option on and the faction's plain material at hand
+// (null: no faction), that one; else the model's own, where an empty name leaves the mesh's. True when
+// the plain material was put on.
+bool applyModelMaterial(Ogre::Entity* entity, bool bareBones, const std::string* bareBonesMaterial,
+                        const std::string& ownMaterial);
+
 class PhysicalObject : public PhysicsObject
 {
 public:

@@ -20,7 +20,6 @@
 #include "world/CargoPod.h"
 #include "world/CollisionObject.h"
 #include "world/PhysicalObject.h"
-#include "world/Placeholders.h"
 #include "world/ShieldVolumes.h"
 
 namespace {

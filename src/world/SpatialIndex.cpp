@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "common/Faction.h"
+#include "ships/Ship.h"
 #include "weapons/Missile.h"
 #include "world/MissilePool.h"
 #include "world/PhysicalObject.h"
-#include "world/PlaceholderKinds.h"
 
 namespace {
 
@@ -29,10 +29,15 @@ bool hostileTo(const PhysicalObject* other, const Faction* faction)
     return faction && other->getFaction() && other->getFaction()->isHostile(*faction);
 }
 
+// The ShipClass of a member of the ship list; -1 for a missile.
+int shipClassOf(const PhysicalObject* object)
+{
+    return object->getType() == OBJECT_SHIP ? static_cast<const Ship*>(object)->getShipClass() : -1;
+}
+
 bool qualifies(const PhysicalObject* object, const SpatialIndex::Filter& filter)
 {
-    return hostileTo(object, filter.hostileTo) &&
-           (!filter.bOfClass || kinds::shipClassOf(object) == filter.shipClass) &&
+    return hostileTo(object, filter.hostileTo) && (!filter.bOfClass || shipClassOf(object) == filter.shipClass) &&
            (!filter.targeting || object->getTarget() == filter.targeting);
 }
 
@@ -209,7 +214,7 @@ void SpatialIndex::build(Set set)
                 ++used;
             }
             mark.grid[i] = static_cast<std::uint32_t>(g);
-            const int shipClass = set == SHIPS ? kinds::shipClassOf(object) : -1;
+            const int shipClass = set == SHIPS ? shipClassOf(object) : -1;
             ++index.grids[g].classCounts[classSlotOf(shipClass)];
             index.grids[g].entries.push_back(
                 {object, object->getPosition(), (static_cast<std::uint64_t>(l) << 32) | i, shipClass});

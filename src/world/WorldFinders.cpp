@@ -5,14 +5,37 @@
 #include <OgreSceneManager.h>
 
 #include "common/SceneQueries.h"
+#include "ships/AsteroidBase.h"
+#include "ships/HangarStation.h"
+#include "ships/Ship.h"
+#include "weapons/Hangar.h"
 #include "world/Gate.h"
 #include "world/PhysicalObject.h"
-#include "world/PlaceholderKinds.h"
 #include "world/WorldManager.h"
 
 namespace {
 
 const char* const NO_NAME = "NONE";
+
+// The fighter bay of a carrier, an asteroid base or a hangar station (its fighter platform); null for
+// every other object. The object is a member of the world's lists, each of one class.
+Hangar* hangarOf(const PhysicalObject* object)
+{
+    switch (object ? object->getType() : -1)
+    {
+    case OBJECT_SHIP:
+        return static_cast<const Ship*>(object)->getHangar();
+    case OBJECT_ASTEROID_BASE:
+        return static_cast<const AsteroidBase*>(object)->getHangar();
+    case OBJECT_STATION:
+    {
+        const auto* hangarStation = dynamic_cast<const HangarStation*>(object);
+        return hangarStation ? hangarStation->getHangar() : nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
 
 PhysicalObject* firstNamed(const WorldManager::ObjectList& list, const std::string& name)
 {
@@ -92,7 +115,7 @@ Base* WorldManager::findParentBase(const std::string& nodeName) const
         return nullptr;
     for (PhysicalObject* base : asteroidBases)
         if (base->getSceneNode() && base->getSceneNode()->getName() == nodeName)
-            return kinds::economyOf(base);
+            return static_cast<AsteroidBase*>(base)->getEconomy();
     return nullptr;
 }
 
@@ -100,16 +123,18 @@ Hangar* WorldManager::findHangarByName(const std::string& name) const
 {
     if (name.empty() || name == NO_NAME)
         return nullptr;
-    return kinds::hangarOf(findObjectByName(name));
+    return hangarOf(findObjectByName(name));
 }
 
 void WorldManager::releaseFighterFromHangar(PhysicalObject* ship, Hangar* hangar)
 {
-    if (!hangar || !ship || ship->getType() != OBJECT_SHIP)
+    // Any object that leaves may be offered; only a ship has a home bay.
+    const auto* fighter = dynamic_cast<const Ship*>(ship);
+    if (!hangar || !fighter)
         return;
-    PhysicalObject* home = kinds::homeOf(ship);
-    if (home && home == kinds::ownerOf(hangar))
-        kinds::forgetFighter(hangar, ship);
+    PhysicalObject* home = fighter->getParentHangar();
+    if (home && home == hangar->getOwner())
+        hangar->forgetFighter(ship);
 }
 
 void WorldManager::releaseFighterFromHangarByName(PhysicalObject* ship, const std::string& name)

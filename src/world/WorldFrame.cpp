@@ -16,7 +16,6 @@
 #include "world/CargoPod.h"
 #include "world/Gate.h"
 #include "world/PhysicsWorld.h"
-#include "world/Placeholders.h"
 #include "world/SpatialIndex.h"
 #include "world/Planet.h"
 #include "world/Sun.h"
@@ -82,12 +81,16 @@ void WorldManager::update(float dt)
         return static_cast<Station*>(station)->update(seconds);
     });
     updateGates(dt);
-    updateAndRemove(ships, dt);
+    updateAndRemove(ships, dt, [](PhysicalObject* ship, float seconds) {
+        return static_cast<Ship*>(ship)->update(seconds);
+    });
     spatialIndex->close();
     updateGateTransits(dt);
     updateProjectiles(dt);
     updateMissiles(dt);
-    updateAndRemove(cargoPods, dt);
+    updateAndRemove(cargoPods, dt, [](PhysicalObject* pod, float seconds) {
+        return static_cast<CargoPod*>(pod)->update(seconds);
+    });
     updateAndRemove(asteroids, dt, [](PhysicalObject* rock, float seconds) {
         return static_cast<Asteroid*>(rock)->update(seconds);
     });
@@ -98,11 +101,6 @@ void WorldManager::update(float dt)
     if (explosionManager)
         explosionManager->update(dt);
     ageMessageLines(dt);
-}
-
-void WorldManager::updateAndRemove(ObjectList& list, float dt)
-{
-    updateAndRemove(list, dt, updatePlaceholder);
 }
 
 void WorldManager::updateAndRemove(ObjectList& list, float dt, bool (*update)(PhysicalObject*, float))

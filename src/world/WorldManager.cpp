@@ -34,10 +34,8 @@
 #include "world/CargoPod.h"
 #include "world/Gate.h"
 #include "world/PhysicsWorld.h"
-#include "world/PlaceholderKinds.h"
 #include "world/SpatialIndex.h"
 #include "world/SunKeep.h"
-#include "world/Placeholders.h"
 #include "world/WorldEvents.h"
 
 namespace {

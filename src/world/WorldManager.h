@@ -1,8 +1,8 @@
 // Registry and owner of every object of the current map: creates, updates, finds and deletes them,
 // owns the physics world, the factions and the shared ribbon trails, and loads map files.
 //
-// Object kinds whose own classes are not written yet are held as the placeholders of Placeholders.h;
-// the lists keep the PhysicalObject base type until those classes exist.
+// Each list holds one kind as its own class (ships as Ship, stations as Station, ...): the world reaches
+// an element's class by a plain cast.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -20,6 +20,7 @@
 #include "world/ObjectPlacement.h"
 #include "world/ProjectilePool.h"
 
+class AsteroidBase;
 class Base;
 class ExplosionManager;
 class Gate;
@@ -36,8 +37,8 @@ class ParticleEffect;
 class ParticleEffectManager;
 class PhysicalObject;
 class PhysicsWorld;
-class PlaceholderObject;
 class ProjectileDefinition;
+class ShipyardStation;
 class Turret;
 class WorldEvents;
 struct TurretMount;
@@ -148,7 +149,7 @@ public:
     void loadShips(XmlNode* document);
     void finishLoad();
 
-    // Spawning (placeholder objects until each kind's class exists); null for an id without definition.
+    // Spawning, each kind as its own class; null for an id without definition.
     PhysicalObject* spawnSun(const std::string& name, const std::string& displayName, int sunID,
                              const Ogre::Vector3& position);
     PhysicalObject* spawnPlanet(const std::string& name, const std::string& displayName, int planetID,
@@ -156,7 +157,7 @@ public:
     PhysicalObject* spawnAsteroidBase(const std::string& name, const std::string& displayName, int baseID,
                                       const Ogre::Quaternion& orientation, const Ogre::Vector3& position,
                                       bool bHasFaction, int factionID);
-    // parentBaseName stands for the owning base's colony economy until that exists ("" for none).
+    // parentBaseName is the node name of the asteroid base whose colony economy owns the station ("" for none).
     PhysicalObject* spawnStation(const std::string& parentBaseName, const std::string& name,
                                  const std::string& displayName, bool bBuilt, int stationID,
                                  const Ogre::Quaternion& orientation, const Ogre::Vector3& position, int factionID,
@@ -315,8 +316,8 @@ public:
     void unlockShipForFaction(int shipID, int factionID);
     void unlockStationForFaction(int stationID, int factionID);
     void grantReward(const MissionReward& reward);
-    void applyResearchedShipsTo(PhysicalObject* shipyardStation);
-    void applyResearchTo(PhysicalObject* asteroidBase);
+    void applyResearchedShipsTo(ShipyardStation* shipyardStation);
+    void applyResearchTo(AsteroidBase* asteroidBase);
     ResearchManager* getResearchOf(PhysicalObject* object) const;
 
     // Effects bound to the world's scene.
@@ -358,6 +359,9 @@ public:
     Ogre::SceneManager* getTacticalSceneManager() const { return tacticalSceneManager; }
     PhysicsWorld* getPhysicsWorld() const { return physicsWorld; }
     WorldEvents* getGameState() const { return gameState; }
+    // The bare-bones graphics option: every model of the world wears its faction's plain material.
+    bool isBareBones() const { return bBareBones; }
+    void setBareBones(bool bareBones) { bBareBones = bareBones; }
     float getClock() const { return clock; }
     void setClock(float seconds) { clock = seconds; }
     bool hasSunKeep() const { return bHasSunKeep; }
@@ -426,7 +430,6 @@ private:
     void deleteProjectilePools();
 
     // The frame's passes (WorldFrame.cpp).
-    void updateAndRemove(ObjectList& list, float dt);
     void updateAndRemove(ObjectList& list, float dt, bool (*update)(PhysicalObject*, float));
     void updateProjectiles(float dt);
     void updateMissiles(float dt);
@@ -476,6 +479,7 @@ private:
     SpatialIndex* spatialIndex = nullptr;
     std::array<MessageLine, 3> messageLines;
     bool bHasSunKeep = false;
+    bool bBareBones = false;
     std::string shipModeBackground;
     std::string tacticalBackground;
     std::string mapSource = "map";

@@ -18,7 +18,6 @@
 #include "weapons/Projectile.h"
 #include "weapons/ProjectileRenderers.h"
 #include "weapons/Torpedo.h"
-#include "world/Placeholders.h"
 #include "world/WorldEvents.h"
 
 namespace {

@@ -6,16 +6,16 @@
 #include "common/Faction.h"
 #include "world/WorldEvents.h"
 #include "weapons/Missile.h"
+#include "ships/Ship.h"
+#include "ships/Station.h"
+#include "world/Asteroid.h"
 #include "world/PhysicalObject.h"
-#include "world/PlaceholderKinds.h"
-#include "world/Placeholders.h"
 #include "world/SpatialIndex.h"
 #include "world/WorldManager.h"
 
 namespace {
 
 constexpr int CATEGORY_STATIONS = 10;
-constexpr int SHIPYARD_STATION = 2;
 constexpr int MINEABLE_ASTEROID = 0;
 constexpr int ORE_ASTEROID = 1;
 // Within this distance a trip is flown directly and a hop counts as reached.
@@ -55,7 +55,7 @@ PhysicalObject* nearestHostileShipOfClass(const std::vector<PhysicalObject*>& sh
     float best = 0.0f;
     for (PhysicalObject* ship : ships)
     {
-        if (!hostileTo(ship, faction) || kinds::shipClassOf(ship) != shipClass)
+        if (!hostileTo(ship, faction) || static_cast<const Ship*>(ship)->getShipClass() != shipClass)
             continue;
         const float d = ship->getPosition().squaredDistance(point);
         if (!nearest || d < best)
@@ -70,6 +70,11 @@ PhysicalObject* nearestHostileShipOfClass(const std::vector<PhysicalObject*>& sh
 bool ofFaction(const PhysicalObject* object, const Faction* faction)
 {
     return faction && object->getFactionID() == faction->getFactionId();
+}
+
+int asteroidTypeOf(const PhysicalObject* asteroid)
+{
+    return static_cast<const Asteroid*>(asteroid)->getAsteroidType();
 }
 
 float distance(const PhysicalObject* a, const Ogre::Vector3& point)
@@ -187,7 +192,7 @@ WorldManager::ObjectList WorldManager::getPlayerShips() const
 WorldManager::ObjectList WorldManager::getPlayerShipsOfClass(int shipClass) const
 {
     return select(ships, [this, shipClass](PhysicalObject* ship) {
-        return ship->getFactionID() == playerFactionID && kinds::shipClassOf(ship) == shipClass;
+        return ship->getFactionID() == playerFactionID && static_cast<const Ship*>(ship)->getShipClass() == shipClass;
     });
 }
 
@@ -196,7 +201,7 @@ WorldManager::ObjectList WorldManager::getSwitchableShips() const
     // Without a running game nothing forbids the change.
     if (gameState && !gameState->isShipChangeAllowed())
         return {};
-    return select(ships, [](PhysicalObject* ship) { return kinds::isSelectableByPlayer(ship); });
+    return select(ships, [](PhysicalObject* ship) { return static_cast<const Ship*>(ship)->isSelectableByPlayer(); });
 }
 
 // --- Hostiles ---------------------------------------------------------------------------------------
@@ -306,7 +311,7 @@ PhysicalObject* WorldManager::nearestShipHostileTo(Faction* faction, const Ogre:
 WorldManager::ObjectList WorldManager::getBuiltStations(Faction* faction, bool bHostileOnly) const
 {
     return select(stations, [faction, bHostileOnly](PhysicalObject* station) {
-        return kinds::isFinishedStation(station) && (!bHostileOnly || hostileTo(station, faction));
+        return static_cast<const Station*>(station)->isBuilt() && (!bHostileOnly || hostileTo(station, faction));
     });
 }
 
@@ -330,7 +335,8 @@ PhysicalObject* WorldManager::nearestFriendlyBase(PhysicalObject* object) const
 PhysicalObject* WorldManager::nearestOwnShipyard(Faction* faction, const Ogre::Vector3& point) const
 {
     ObjectList own = select(stations, [faction](PhysicalObject* station) {
-        return kinds::stationClassOf(station) == SHIPYARD_STATION && ofFaction(station, faction);
+        return static_cast<const Station*>(station)->getStationClass() == STATION_SHIPYARD &&
+               ofFaction(station, faction);
     });
     return nearestInList(own, point);
 }
@@ -339,20 +345,20 @@ PhysicalObject* WorldManager::nearestOwnShipyard(Faction* faction, const Ogre::V
 
 PhysicalObject* WorldManager::nearestMineableAsteroid(const Ogre::Vector3& point) const
 {
-    ObjectList mineable = select(asteroids, [](PhysicalObject* a) { return kinds::asteroidTypeOf(a) == MINEABLE_ASTEROID; });
+    ObjectList mineable = select(asteroids, [](PhysicalObject* a) { return asteroidTypeOf(a) == MINEABLE_ASTEROID; });
     return nearestInList(mineable, point);
 }
 
 PhysicalObject* WorldManager::nearestOreAsteroid(const Ogre::Vector3& point) const
 {
-    ObjectList ore = select(asteroids, [](PhysicalObject* a) { return kinds::asteroidTypeOf(a) == ORE_ASTEROID; });
+    ObjectList ore = select(asteroids, [](PhysicalObject* a) { return asteroidTypeOf(a) == ORE_ASTEROID; });
     return nearestInList(ore, point);
 }
 
 int WorldManager::countOreAsteroidsInRange(const Ogre::Vector3& point, float radius) const
 {
     return static_cast<int>(select(asteroids, [&point, radius](PhysicalObject* a) {
-                                return kinds::asteroidTypeOf(a) == ORE_ASTEROID && distance(a, point) < radius;
+                                return asteroidTypeOf(a) == ORE_ASTEROID && distance(a, point) < radius;
                             }).size());
 }
 

@@ -27,8 +27,6 @@
 #include "world/Asteroid.h"
 #include "world/Debris.h"
 #include "world/Gate.h"
-#include "world/PlaceholderKinds.h"
-#include "world/Placeholders.h"
 #include "world/Planet.h"
 #include "world/SavedGameCheck.h"
 #include "world/Sun.h"
@@ -304,8 +302,8 @@ void WorldManager::loadAsteroidBases(XmlNode* document)
                                                  positionChild(e, "position", saveSource), e->first_node("faction") != nullptr,
                                                  idChild(e, "faction"));
         // The economy keeps no links to other objects, so it reads its group at once.
-        if (Base* economy = kinds::economyOf(base))
-            economy->load(e);
+        if (base)
+            static_cast<AsteroidBase*>(base)->getEconomy()->load(e);
         return base;
     });
 }

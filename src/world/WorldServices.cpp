@@ -7,12 +7,13 @@
 #include "data/StationDefinition.h"
 #include "world/WorldEvents.h"
 #include "missions/MissionReward.h"
+#include "ships/AsteroidBase.h"
+#include "ships/ShipyardStation.h"
 #include "sound/SoundObject.h"
 #include "tactical/ResearchManager.h"
 #include "world/ExplosionManager.h"
 #include "world/PhysicalObject.h"
 #include "world/PhysicsWorld.h"
-#include "world/PlaceholderKinds.h"
 #include "world/WorldManager.h"
 
 namespace {
@@ -44,11 +45,12 @@ void WorldManager::unlockShipForFaction(int shipID, int factionID)
     if (ship->bBaseShipyardOk)
         for (PhysicalObject* base : asteroidBases)
             if (base->getFactionID() == factionID)
-                kinds::addBuildableShipToBase(base, ship);
-    // Shipyard stations build every unlocked class.
+                static_cast<AsteroidBase*>(base)->addBuildableShip(ship);
+    // Shipyard stations build every unlocked class; the other stations build none.
     for (PhysicalObject* station : stations)
         if (station->getFactionID() == factionID)
-            kinds::addBuildableShipToShipyard(station, ship);
+            if (auto* shipyard = dynamic_cast<ShipyardStation*>(station))
+                shipyard->addBuildableShip(ship);
 }
 
 void WorldManager::unlockStationForFaction(int stationID, int factionID)
@@ -58,7 +60,7 @@ void WorldManager::unlockStationForFaction(int stationID, int factionID)
         return;
     for (PhysicalObject* base : asteroidBases)
         if (base->getFactionID() == factionID)
-            kinds::addBuildableStationToBase(base, station);
+            static_cast<AsteroidBase*>(base)->addBuildableStation(station);
 }
 
 void WorldManager::applyCompletedResearch(const std::vector<Research*>& items)
@@ -93,7 +95,7 @@ ResearchManager* WorldManager::getResearchOf(PhysicalObject* object) const
     return research;
 }
 
-void WorldManager::applyResearchedShipsTo(PhysicalObject* shipyardStation)
+void WorldManager::applyResearchedShipsTo(ShipyardStation* shipyardStation)
 {
     const ResearchManager* research = getResearchOf(shipyardStation);
     if (!research)
@@ -101,10 +103,10 @@ void WorldManager::applyResearchedShipsTo(PhysicalObject* shipyardStation)
     for (const Research* item : research->getResearchItems())
         if (item->completed && item->researchType == RESEARCH_SHIP)
             if (const ShipDefinition* ship = shipDefinition(item->objectID))
-                kinds::addBuildableShipToShipyard(shipyardStation, ship);
+                shipyardStation->addBuildableShip(ship);
 }
 
-void WorldManager::applyResearchTo(PhysicalObject* asteroidBase)
+void WorldManager::applyResearchTo(AsteroidBase* asteroidBase)
 {
     const ResearchManager* research = getResearchOf(asteroidBase);
     if (!research)
@@ -116,13 +118,13 @@ void WorldManager::applyResearchTo(PhysicalObject* asteroidBase)
         if (item->researchType == RESEARCH_STATION)
         {
             if (const StationDefinition* station = stationDefinition(item->objectID))
-                kinds::addBuildableStationToBase(asteroidBase, station);
+                asteroidBase->addBuildableStation(station);
         }
         else if (item->researchType == RESEARCH_SHIP)
         {
             const ShipDefinition* ship = shipDefinition(item->objectID);
             if (ship && ship->bBaseShipyardOk)
-                kinds::addBuildableShipToBase(asteroidBase, ship);
+                asteroidBase->addBuildableShip(ship);
         }
     }
 }

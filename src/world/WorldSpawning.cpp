@@ -1,6 +1,6 @@
-// Everything of a map is made here from a definition id: world objects (placeholders until each kind's
-// class exists), the command ship, child asteroids and death debris, the placement nudge, and the
-// turret and weapon factories.
+// Everything of a map is made here from a definition id: world objects, each of its kind's own class,
+// the command ship, child asteroids and death debris, the placement nudge, and the turret and weapon
+// factories.
 #include "world/WorldManager.h"
 
 #include <algorithm>
@@ -43,7 +43,6 @@
 #include "world/Asteroid.h"
 #include "world/Debris.h"
 #include "world/Gate.h"
-#include "world/Placeholders.h"
 #include "world/Planet.h"
 #include "world/Sun.h"
 #include "world/WorldEvents.h"
@@ -389,7 +388,7 @@ void WorldManager::placeClear(PhysicalObject* object)
 }
 
 // --- Turrets and weapons ----------------------------------------------------------------------------
-// Each code makes its class (the weapon families are stand-ins for now); an unknown code makes nothing.
+// Each code makes its class; an unknown code makes nothing.
 
 Turret* WorldManager::createTurret(PhysicalObject* owner, const std::string& name, TurretMount mount)
 {

@@ -2,9 +2,19 @@
 #include <sstream>
 
 #include <btBulletDynamicsCommon.h>
+#include <OgreEntity.h>
+#include <OgreMaterialManager.h>
+#include <OgreSubEntity.h>
 #include <rapidxml/rapidxml.hpp>
 
 #include "WorldFixture.h"
+#include "common/Faction.h"
+#include "common/StringId.h"
+#include "data/DefinitionManager.h"
+#include "data/MissileDefinition.h"
+#include "data/ShipDefinition.h"
+#include "data/TurretDefinition.h"
+#include "weapons/Turret.h"
 #include "world/WorldManager.h"
 
 using namespace worldtest;
@@ -167,4 +177,61 @@ TEST_F(PhysicalObjectTest, MissingMeshLeavesABareObjectInsteadOfFailing)
     ASSERT_NE(object.getRigidBody(), nullptr) << "it still takes part in contacts";
     EXPECT_GT(object.getRigidBody()->getInvMass(), 0.0f) << "and can still be moved";
     EXPECT_EQ(object.getPosition(), Ogre::Vector3(5, 0, 0));
+}
+
+class BareBonesTest : public WorldFixture
+{
+protected:
+    void SetUp() override { setUpOverGameContent(&events); }
+
+    // The headless engine loads no material scripts; a name the scene does not know would not stick.
+    static const std::string& known(const std::string& material)
+    {
+        auto& materials = Ogre::MaterialManager::getSingleton();
+        if (!material.empty() && !materials.resourceExists(material, Ogre::RGN_DEFAULT))
+            materials.create(material, Ogre::RGN_DEFAULT);
+        return material;
+    }
+    static std::string materialOf(const Ogre::Entity* entity) { return entity->getSubEntity(0)->getMaterialName(); }
+};
+
+// The option reaches the simulation through the world: objects, their turrets and missiles made while it is
+// on wear their faction's plain material (turrets and missiles also lit apart), and their own while it is off.
+TEST_F(BareBonesTest, TheWorldsOptionChoosesEveryModelsMaterial)
+{
+    const ShipDefinition* corvette = gameDefinitions().getShip(hashString("kvCorvette"));
+    const MissileDefinition* missileRecord = gameDefinitions().getMissile(hashString("kvMissile"));
+    ASSERT_NE(corvette, nullptr);
+    ASSERT_NE(missileRecord, nullptr);
+    // The player's plain material differs from the corvette's own hull (the pirates' would not).
+    const std::string& plain = known(world->findFaction(hashString("player"), true)->getBareBonesMaterial());
+    ASSERT_NE(plain, corvette->materialName);
+    const TurretDefinition* turretRecord = gameDefinitions().getTurret(hashString("kvLightGunTurret"));
+    ASSERT_NE(turretRecord, nullptr) << "the corvette's turret";
+    known(corvette->materialName);
+    known(turretRecord->materialName);
+    known(missileRecord->materialName);
+    for (bool bareBones : {false, true})
+    {
+        SCOPED_TRACE(bareBones ? "bare bones" : "full dress");
+        world->setBareBones(bareBones);
+        auto* ship = static_cast<Ship*>(world->spawnShip(uniqueName("ship"), "", hashString("kvCorvette"), false,
+                                                         Ogre::Quaternion::IDENTITY, Ogre::Vector3(0, 0, 0),
+                                                         hashString("player"), false));
+        ASSERT_NE(ship, nullptr);
+        ASSERT_NE(ship->getEntity(), nullptr);
+        EXPECT_EQ(materialOf(ship->getEntity()), bareBones ? plain : corvette->materialName);
+        const std::vector<Turret*> turrets = ship->getTurretsWithMesh();
+        ASSERT_FALSE(turrets.empty()) << "the test needs a ship with a visible turret";
+        const Turret* turret = turrets.front();
+        EXPECT_EQ(materialOf(turret->getEntity()), bareBones ? plain : turret->getDefinition()->materialName);
+        EXPECT_EQ(turret->getEntity()->getLightMask(), bareBones ? 2u : 1u);
+
+        PhysicalObject* missile = shippedMissile("player", Ogre::Vector3(0, 500, 0));
+        ASSERT_NE(missile, nullptr);
+        ASSERT_NE(missile->getEntity(), nullptr);
+        EXPECT_EQ(materialOf(missile->getEntity()), bareBones ? plain : missileRecord->materialName);
+        EXPECT_EQ(missile->getEntity()->getLightMask(), bareBones ? 2u : 1u);
+        world->destroyObject(ship, true, true);
+    }
 }

@@ -14,7 +14,7 @@
 #include "ships/Station.h"
 #include "world/CargoPod.h"
 #include "weapons/Missile.h"
-#include "world/Placeholders.h"
+#include "support/PlaceholderObject.h"
 
 class Base;
 class CargoPodDefinition;

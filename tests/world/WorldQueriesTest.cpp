@@ -380,9 +380,9 @@ TEST_F(WorldQueriesTest, LateBasesAndShipyardsGetWhatTheirFactionResearched)
     research->addResearch(RESEARCH_STATION, hashString("noSuchStation"), true);
     research->addResearch(RESEARCH_SHIP, hashString("kvCorvette"), true);
 
-    PhysicalObject* home = base("Home", "player", Vector3(0, 0, 3000));
-    PhysicalObject* yard = station("Yard", "kvShipyardStation", "player", Vector3(3000, 0, 0));
-    PhysicalObject* enemyBase = base("Nest", "pirates", Vector3(0, 0, -3000));
+    auto* home = static_cast<AsteroidBase*>(base("Home", "player", Vector3(0, 0, 3000)));
+    auto* yard = static_cast<ShipyardStation*>(station("Yard", "kvShipyardStation", "player", Vector3(3000, 0, 0)));
+    auto* enemyBase = static_cast<AsteroidBase*>(base("Nest", "pirates", Vector3(0, 0, -3000)));
     EXPECT_EQ(world->getResearchOf(home), nullptr) << "a map without research";
     world->applyResearchTo(home);
     EXPECT_TRUE(colony(home)->getBuildableStations().empty());

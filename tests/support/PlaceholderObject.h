@@ -1,5 +1,6 @@
 // A plain world object of any ObjectType with no behaviour of its own beyond dying: tests use it where
-// only the world core's handling of a type matters (contacts, queries, saving).
+// only the world core's handling of a type matters (contacts, queries, saving). It is never a member of
+// the world's lists, which hold each kind's own class.
 #pragma once
 #include <string>
 
@@ -13,8 +14,5 @@ public:
     // Builds the entity, node and body from the definition (an object without definition stays bare).
     void build(const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
     // Stores the frame time, runs the death, and reports whether the object is finished.
-    virtual bool update(float dt);
+    bool update(float dt);
 };
-
-// The frame update of whichever placeholder the object is; true when it is finished.
-bool updatePlaceholder(PhysicalObject* object, float dt);
