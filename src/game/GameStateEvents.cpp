@@ -44,9 +44,9 @@ void GameState::onObjectRemoved(PhysicalObject* object, bool quiet)
     if (playerController && playerController->checkDefeat(object, quiet) && !quiet)
         onDefeat(object);
     if (commandShip)
-        commandShip->notifyObjectRemoved(object);
+        commandShip->notifyObjectRemoved(object, quiet);
     for (const std::unique_ptr<CommandShip>& retired : retiredCommandShips)
-        retired->notifyObjectRemoved(object);
+        retired->notifyObjectRemoved(object, quiet);
     if (shipSwitch)
         shipSwitch->onObjectRemoved(object);
 }
@@ -123,6 +123,13 @@ void GameState::createCommandShipController(PhysicalObject* ship)
         retiredCommandShips.emplace_back(commandShip);
     commandShip = new CommandShip();
     commandShip->init(ship);
+    // A command ship waiting inside an arrival gate is only made by the save's second pass: its upgrades
+    // are read now, before the ship's own element hands out the turrets they mount.
+    if (unreadCommandShipSave)
+    {
+        commandShip->load(unreadCommandShipSave);
+        unreadCommandShipSave = nullptr;
+    }
     if (tacticalMap)
         tacticalMap->setCommandShip(commandShip);
     if (playerController)

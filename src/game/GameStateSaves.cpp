@@ -227,6 +227,8 @@ void GameState::restoreSavedGame(XmlDocument& document)
     createPlayerController(false);
     if (commandShip)
         commandShip->load(&document);
+    else
+        unreadCommandShipSave = &document;
     if (tacticalMap)
     {
         tacticalMap->readSave(&document);
@@ -234,6 +236,7 @@ void GameState::restoreSavedGame(XmlDocument& document)
     }
     loadMissions(&document);
     worldManager->finishLoad();
+    unreadCommandShipSave = nullptr;
 }
 
 void GameState::loadResearch(rapidxml::xml_node<char>* document)
@@ -285,6 +288,7 @@ bool GameState::loadSavedGame(const std::string& name)
     const bool autoPause = shipSwitch && shipSwitch->getAutoPause();
     destroyGameObjects();
     resetGameFlags();
+    forgetPreviousMap();
     if (OgreFramework* app = framework())
         app->showLoadingScreen(sceneManager);
     setLoadingProgress(0.1f);
