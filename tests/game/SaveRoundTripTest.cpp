@@ -5,7 +5,9 @@
 // map, its command ship keeping its upgrades.
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -357,6 +359,57 @@ TEST_F(SaveRoundTripTest, ACampaignLoadedFromABattlePassesItsGateAndItsCommandSh
         manager->update(1.0f);
     EXPECT_EQ(upgradeOf<SpeedUpgrade>(*manager)->getCurrentLevel(), 2);
     EXPECT_EQ(upgradeOf<AutoRepairUpgrade>(*manager)->getCurrentLevel(), 1);
+}
+
+// A save whose command ship had left through a gate and waits for the next map: loaded, the ship keeps
+// the manager the load made for it, with its levels, and arrives on the next map with it.
+TEST_F(SaveRoundTripTest, ACommandShipLoadedWhileDepartedKeepsItsManagerAndArrivesWithIt)
+{
+    startCampaign();
+    upgradeFlagship();
+    const std::string name = saveName("departed");
+    ASSERT_TRUE(game->saveGame(name));
+    const UpgradeState upgrades = upgradeState(*game->getCommandShip());
+    // The command ship's element moved into the departed ships, as a save taken after it left reads.
+    std::string text;
+    {
+        std::ifstream file(saveGamePath(name), std::ios::binary);
+        std::ostringstream all;
+        all << file.rdbuf();
+        text = all.str();
+    }
+    const size_t named = text.find("<name attr1=\"" + std::string(COMMAND_SHIP_NAME) + "\"/>");
+    ASSERT_NE(named, std::string::npos);
+    const size_t start = text.rfind("<ship>", named);
+    const size_t end = text.find("</ship>", named) + std::string("</ship>\n").size();
+    const std::string element = text.substr(start, end - start);
+    text.erase(start, end - start);
+    const size_t shipsEnd = text.find("<commandShip>");
+    ASSERT_NE(shipsEnd, std::string::npos);
+    text.insert(shipsEnd, "<departedShips>\n" + element + "</departedShips>\n");
+    std::ofstream(saveGamePath(name), std::ios::binary) << text;
+
+    game->loadGame(name);
+    ASSERT_TRUE(gameRunning()) << menuMessage();
+    ASSERT_EQ(world()->getDepartedShips().size(), 1u);
+    auto* flag = static_cast<Ship*>(world()->getDepartedShips().front());
+    CommandShip* manager = game->getCommandShip();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->getShip(), flag) << "the departed ship keeps the manager made for it";
+    UpgradeState loaded = upgradeState(*manager);
+    loaded.state = upgrades.state;
+    EXPECT_EQ(loaded, upgrades);
+    EXPECT_EQ(flag->getAutoTurrets().size(), boughtTurrets);
+
+    finishFadeIn();
+    game->requestGateTravel("01-outerBelt", "BeltGate");
+    runFrames(1);
+    finishFadeIn();
+    ASSERT_TRUE(gameRunning()) << menuMessage();
+    ASSERT_NE(world()->findGateByName("BeltGate"), nullptr);
+    EXPECT_EQ(game->getCommandShip(), manager);
+    EXPECT_EQ(manager->getShip(), flag);
+    EXPECT_EQ(upgradeOf<SpeedUpgrade>(*manager)->getCurrentLevel(), 1);
 }
 
 } // namespace
