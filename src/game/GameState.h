@@ -367,6 +367,8 @@ private:
     std::string pendingSaveName; // the existing save the confirm panel asks about
     // The save being read while its "commandShip" element waits for a command ship that is not made yet.
     rapidxml::xml_node<char>* unreadCommandShipSave = nullptr;
+    // A save is being read: its quiet removals are ships put back beyond a gate, not ships gone.
+    bool restoringSave = false;
 
     // GameStateMenu.cpp
     const void* menuEventsRoot = nullptr; // the layout root subscribed to; only compared

@@ -3,6 +3,8 @@
 // object the map loader adds, the player's HUD only those that come after it.
 #include "game/GameState.h"
 
+#include <algorithm>
+
 #include "common/Log.h"
 #include "game/PlayerController.h"
 #include "game/ShipSwitch.h"
@@ -43,10 +45,16 @@ void GameState::onObjectRemoved(PhysicalObject* object, bool quiet)
     // ship's gate flag is already cleared by then.
     if (playerController && playerController->checkDefeat(object, quiet) && !quiet)
         onDefeat(object);
+    // A ship that left through a gate (or is read back as waiting beyond one) is the same ship when it
+    // comes out: its upgrade manager keeps it.
+    const bool leftAlive =
+        quiet && (restoringSave || (worldManager && std::find(worldManager->getDepartedShips().begin(),
+                                                               worldManager->getDepartedShips().end(),
+                                                               object) != worldManager->getDepartedShips().end()));
     if (commandShip)
-        commandShip->notifyObjectRemoved(object, quiet);
+        commandShip->notifyObjectRemoved(object, leftAlive);
     for (const std::unique_ptr<CommandShip>& retired : retiredCommandShips)
-        retired->notifyObjectRemoved(object, quiet);
+        retired->notifyObjectRemoved(object, leftAlive);
     if (shipSwitch)
         shipSwitch->onObjectRemoved(object);
 }

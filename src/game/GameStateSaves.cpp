@@ -184,6 +184,12 @@ void GameState::readSaveGame(const std::string& name)
 
 void GameState::restoreSavedGame(XmlDocument& document)
 {
+    struct Restoring
+    {
+        bool& flag;
+        explicit Restoring(bool& f) : flag(f) { flag = true; }
+        ~Restoring() { flag = false; }
+    } restoring(restoringSave);
     if (document.first_node("startType"))
     {
         const int saved = readIntChild(&document, "startType");

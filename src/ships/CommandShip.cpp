@@ -257,12 +257,12 @@ void CommandShip::selectPreviousAbility(int screen) { selectPreviousListItem(abi
 
 void CommandShip::selectNextAbility(int screen) { selectNextListItem(abilityListName(screen)); }
 
-void CommandShip::notifyObjectRemoved(PhysicalObject* object, bool bQuiet)
+void CommandShip::notifyObjectRemoved(PhysicalObject* object, bool bLeftAlive)
 {
     for (CommandShipUpgrade* upgrade : upgrades)
         upgrade->onObjectRemoved(object);
     // The upgrades act on the ship: without it they stop, rather than reach into a deleted object.
-    if (!bQuiet && object && object == static_cast<PhysicalObject*>(ship))
+    if (!bLeftAlive && object && object == static_cast<PhysicalObject*>(ship))
     {
         deleteUpgrades();
         ship = nullptr;

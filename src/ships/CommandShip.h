@@ -69,10 +69,10 @@ public:
     void selectPreviousAbility(int screen);
     void selectNextAbility(int screen);
 
-    // An object left the world; the upgrades hear of it. The ship itself is let go when it is gone for
-    // good; a quiet removal is the ship leaving alive through a gate (or waiting in one after a load),
-    // and the same ship comes back with its levels and queue.
-    void notifyObjectRemoved(PhysicalObject* object, bool bQuiet = false);
+    // An object left the world; the upgrades hear of it. The ship itself is let go unless it left alive
+    // (through a gate, or read back from a save as waiting beyond one): the same ship comes back with
+    // its levels and queue.
+    void notifyObjectRemoved(PhysicalObject* object, bool bLeftAlive = false);
 
     // The "commandShip" element; nothing without a ship.
     void save(std::ostream& file) const;
