@@ -12,6 +12,7 @@
 #include "ai/TurnNodes.h"
 #include "common/XmlValues.h"
 #include "data/ShipDefinition.h"
+#include "ships/GravityDrive.h"
 #include "ships/Ship.h"
 #include "world/WorldManager.h"
 
@@ -72,7 +73,12 @@ TravelToPositionNode::TravelToPositionNode(const Ogre::Vector3& position, WorldM
         gravityNode = new GravityDriveNode(currentHop, world, ship);
         return;
     }
-    goToNode = new GoToPositionNode(position, world, ship);
+    flyRestUnderThrottle();
+}
+
+void TravelToPositionNode::flyRestUnderThrottle()
+{
+    goToNode = new GoToPositionNode(finalPosition, world, ship);
     goToNode->setArrivalDistance(THROTTLE_ARRIVAL);
     // This node is the long-range trip: its own leg must not ask for another one.
     goToNode->setLongRangeHop(false);
@@ -103,9 +109,26 @@ bool TravelToPositionNode::update(float frameTime)
     dt = frameTime;
     if (!gravityNode)
         return goToNode->update(frameTime);
-    if (!gravityNode->update(frameTime))
+    if (gravityNode->update(frameTime))
+        return nextHop(true);
+    // A hop the drive will not jump to (one already within reach of the ship is no next hop for it)
+    // used to hold the ship circling it for ever.
+    if (reachedHopWithoutJump())
+        return nextHop(false);
+    return false;
+}
+
+bool TravelToPositionNode::reachedHopWithoutJump() const
+{
+    const GravityDrive* drive = ship->getGravityDrive();
+    if (!currentHop || (drive && drive->isActive()))
         return false;
-    // The jump to this hop is over: on to the next, with a drive node made for it.
+    return ship->getPosition().distance(currentHop->getPosition()) <
+           currentHop->getRadius() + GravityDriveNode::JUMP_ARRIVAL;
+}
+
+bool TravelToPositionNode::nextHop(bool bJumped)
+{
     delete gravityNode;
     gravityNode = nullptr;
     currentHop = nullptr;
@@ -113,7 +136,15 @@ bool TravelToPositionNode::update(float frameTime)
     while (!hops.empty() && !stillInWorld(*world, hops.front()))
         hops.pop_front();
     if (hops.empty())
-        return true;
+    {
+        // The last jump ends the trip; a last hop passed without one leaves the goal as far as it was,
+        // so the ship flies on to it under throttle instead of handing back to an order that would ask
+        // for the same trip again.
+        if (bJumped)
+            return true;
+        flyRestUnderThrottle();
+        return false;
+    }
     currentHop = hops.front();
     hops.pop_front();
     ship->setTarget(currentHop);
@@ -146,8 +177,23 @@ void TravelToPositionNode::loadXml(rapidxml::xml_node<char>* element)
 
 void TravelToPositionNode::resumeAfterLoad()
 {
-    // The restore planned the route anew from where the ship now is; a drive node made for its first
-    // hop starts its jump from the beginning, so there is no jump state to match here.
+    if (!gravityNode)
+        return;
+    // The restore planned the route anew from where the ship now is, which need not lead with the hop
+    // the loaded drive is jumping to (half way there, the hop it left may be nearer): that hop is the
+    // trip's current one, and the route goes on from it.
+    const GravityDrive* drive = ship->getGravityDrive();
+    PhysicalObject* driveHop = drive && drive->isActive() ? drive->getHop() : nullptr;
+    if (driveHop && driveHop != currentHop)
+    {
+        const WorldManager::ObjectList route = world->planGravityHopRoute(driveHop, finalPosition);
+        hops.assign(route.rbegin(), route.rend());
+        if (!hops.empty() && hops.front() == driveHop)
+            hops.pop_front();
+        currentHop = driveHop;
+        gravityNode->setTarget(driveHop);
+    }
+    gravityNode->resumeAfterLoad();
 }
 
 // ---- TravelToObjectNode -------------------------------------------------------------------------

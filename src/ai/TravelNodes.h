@@ -5,10 +5,13 @@
 
 #include "ai/GoTowardNodes.h"
 
+class GravityDriveNode;
 class ThrustToPositionNode;
 
 // A long trip hopping from one gravity-hop object to the next along the route the world plans;
-// without a hop object on the way it flies there under throttle.
+// without a hop object on the way it flies there under throttle. A hop the ship reaches without a jump
+// (the drive refused it, or the jump never came) is passed: the trip goes on to the next hop, and after
+// the last it flies the rest of the way under throttle.
 class TravelToPositionNode : public GoNode
 {
 public:
@@ -28,15 +31,22 @@ public:
     PhysicalObject* getCurrentHop() const { return currentHop; }
     size_t getRemainingHops() const { return hops.size(); }
     bool isJumping() const { return gravityNode != nullptr; }
+    const GravityDriveNode* getGravityNode() const { return gravityNode; }
 
     // Closer than this the trip has ended, whether hopping or under throttle.
     static constexpr float THROTTLE_ARRIVAL = 1000.0f;
 
 private:
+    // Within the hop's reach and no drive running: the hop is passed without a jump.
+    bool reachedHopWithoutJump() const;
+    // The gravity node's hop is done; true when the trip is over.
+    bool nextHop(bool bJumped);
+    void flyRestUnderThrottle();
+
     Ogre::Vector3 finalPosition;
     PhysicalObject* currentHop = nullptr;
     std::deque<PhysicalObject*> hops;
-    AINode* gravityNode = nullptr;
+    GravityDriveNode* gravityNode = nullptr;
     GoToPositionNode* goToNode = nullptr;
 };
 

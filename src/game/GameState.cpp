@@ -31,6 +31,7 @@
 #include "tactical/Tactical.h"
 #include "ships/CommandShip.h"
 #include "ships/Ship.h"
+#include "world/Gate.h"
 #include "world/PhysicalObject.h"
 #include "world/WorldManager.h"
 
@@ -662,15 +663,29 @@ void GameState::setPreserveShips(bool value)
     bPreserveShips = value;
 }
 
-// Maps of a campaign lie beside the map being left; a game started from a save has no launch folder of
-// its own, so the last map's folder (else the campaign's) serves.
+// The launch mode's folder: a loaded save has set the launch mode it was saved with, so a campaign
+// loaded over a battle changes maps in the campaign's folder. Only a launch mode without a folder of
+// its own (a save that named none) falls back on the last map's folder, else the campaign's.
 std::string GameState::mapChangeDirectory() const
 {
-    if (!mapDirectory.empty())
-        return mapDirectory;
     const OgreFramework* framework = OgreFramework::getSingletonPtr();
     const std::string directory = framework ? gameModeDataDirectory(framework->getLaunchMode()) : std::string();
-    return directory.empty() ? gameModeDataDirectory(LAUNCH_NEW_GAME) : directory;
+    if (!directory.empty())
+        return directory;
+    return mapDirectory.empty() ? gameModeDataDirectory(LAUNCH_NEW_GAME) : mapDirectory;
+}
+
+// What the last map set (its file and folder, its research and objective files, a map change asked for
+// but not yet run) belongs to the game that loaded it: a load starts without it.
+void GameState::forgetPreviousMap()
+{
+    mapFile.clear();
+    mapDirectory.clear();
+    researchFile.clear();
+    objectiveFile.clear();
+    pendingMapName.clear();
+    arrivalGateName.clear();
+    bMapChangeThroughGate = false;
 }
 
 void GameState::changeMap()
@@ -743,17 +758,28 @@ void GameState::changeMap()
 }
 
 // The world deletes the command ship with the other ships unless they are kept, and reports nothing
-// for what it clears; a kept one leaves through the arrival gate, which lets the upgrade manager go of
-// it. Either way the manager is dropped rather than left pointing at a ship that is gone or idle: the
-// next map's command ship gets a new one when the world reports it.
+// for what it clears: a manager whose ship is gone is dropped rather than left pointing at it, and the
+// next map's command ship gets a new one when the world reports it. A ship that left through a gate is
+// the same ship wherever it waits (in transit, departed, in an arrival gate's queue): it keeps its
+// manager, with its levels and queue, for when it comes out.
 void GameState::dropCommandShipIfCleared()
 {
     if (!commandShip)
         return;
     if (const PhysicalObject* ship = commandShip->getShip())
-        for (const WorldManager::ObjectList* list : {&worldManager->getShips(), &worldManager->getShipsInGateTransit()})
+    {
+        for (const WorldManager::ObjectList* list : {&worldManager->getShips(), &worldManager->getShipsInGateTransit(),
+                                                     &worldManager->getDepartedShips()})
             if (std::find(list->begin(), list->end(), ship) != list->end())
                 return;
+        for (const PhysicalObject* object : worldManager->getGates())
+        {
+            const Gate* gate = static_cast<const Gate*>(object);
+            const std::deque<Ship*>& queue = gate->getArrivalQueue();
+            if (gate->getCurrentShip() == ship || std::find(queue.begin(), queue.end(), ship) != queue.end())
+                return;
+        }
+    }
     logMessage("GameState: the command ship's upgrade manager is dropped with the map it served");
     destroyCommandShipController();
 }

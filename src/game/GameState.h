@@ -232,6 +232,7 @@ private:
     void loadMapDocument(rapidxml::xml_document<char>& document, const std::string& directory,
                          const std::string& mapName);
     std::string mapChangeDirectory() const;
+    void forgetPreviousMap();
     void dropCommandShipIfCleared();
     void keepMapAfterFailedChange(const std::string& why);
     void destroyCommandShipController();
@@ -369,6 +370,10 @@ private:
 
     // GameStateSaves.cpp
     std::string pendingSaveName; // the existing save the confirm panel asks about
+    // The save being read while its "commandShip" element waits for a command ship that is not made yet.
+    rapidxml::xml_node<char>* unreadCommandShipSave = nullptr;
+    // A save is being read: its quiet removals are ships put back beyond a gate, not ships gone.
+    bool restoringSave = false;
 
     // GameStateMenu.cpp
     const void* menuEventsRoot = nullptr; // the layout root subscribed to; only compared

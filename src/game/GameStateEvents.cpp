@@ -3,6 +3,8 @@
 // object the map loader adds, the player's HUD only those that come after it.
 #include "game/GameState.h"
 
+#include <algorithm>
+
 #include "common/Log.h"
 #include "game/PlayerController.h"
 #include "game/ShipSwitch.h"
@@ -43,10 +45,16 @@ void GameState::onObjectRemoved(PhysicalObject* object, bool quiet)
     // ship's gate flag is already cleared by then.
     if (playerController && playerController->checkDefeat(object, quiet) && !quiet)
         onDefeat(object);
+    // A ship that left through a gate (or is read back as waiting beyond one) is the same ship when it
+    // comes out: its upgrade manager keeps it.
+    const bool leftAlive =
+        quiet && (restoringSave || (worldManager && std::find(worldManager->getDepartedShips().begin(),
+                                                               worldManager->getDepartedShips().end(),
+                                                               object) != worldManager->getDepartedShips().end()));
     if (commandShip)
-        commandShip->notifyObjectRemoved(object);
+        commandShip->notifyObjectRemoved(object, leftAlive);
     for (const std::unique_ptr<CommandShip>& retired : retiredCommandShips)
-        retired->notifyObjectRemoved(object);
+        retired->notifyObjectRemoved(object, leftAlive);
     if (shipSwitch)
         shipSwitch->onObjectRemoved(object);
 }
@@ -123,6 +131,13 @@ void GameState::createCommandShipController(PhysicalObject* ship)
         retiredCommandShips.emplace_back(commandShip);
     commandShip = new CommandShip();
     commandShip->init(ship);
+    // A command ship waiting inside an arrival gate is only made by the save's second pass: its upgrades
+    // are read now, before the ship's own element hands out the turrets they mount.
+    if (unreadCommandShipSave)
+    {
+        commandShip->load(unreadCommandShipSave);
+        unreadCommandShipSave = nullptr;
+    }
     if (tacticalMap)
         tacticalMap->setCommandShip(commandShip);
     if (playerController)

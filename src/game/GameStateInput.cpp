@@ -5,6 +5,8 @@
 // Keys that act for as long as they are held are polled once a frame in pollHeldKeys.
 #include "game/GameState.h"
 
+#include <algorithm>
+
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
 #include <OgreOverlay.h>
@@ -340,7 +342,12 @@ void GameState::switchToCommandShip()
 {
     if (!commandShip || !playerController)
         return;
-    if (Ship* ship = dynamic_cast<Ship*>(commandShip->getShip()))
+    // A command ship that is away through a gate keeps its manager, but cannot be flown until it is back.
+    Ship* ship = dynamic_cast<Ship*>(commandShip->getShip());
+    if (!ship || !worldManager)
+        return;
+    const WorldManager::ObjectList& ships = worldManager->getShips();
+    if (std::find(ships.begin(), ships.end(), ship) != ships.end())
         playerController->switchToShip(ship);
 }
 

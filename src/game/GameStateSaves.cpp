@@ -197,6 +197,12 @@ std::string GameState::readUsableSave(const std::string& path, std::vector<char>
 
 void GameState::restoreSavedGame(XmlDocument& document, const std::string& path)
 {
+    struct Restoring
+    {
+        bool& flag;
+        explicit Restoring(bool& f) : flag(f) { flag = true; }
+        ~Restoring() { flag = false; }
+    } restoring(restoringSave);
     if (document.first_node("startType"))
     {
         const int saved = readIntChild(&document, "startType");
@@ -243,6 +249,8 @@ void GameState::restoreSavedGame(XmlDocument& document, const std::string& path)
     createPlayerController(false);
     if (commandShip)
         commandShip->load(&document);
+    else
+        unreadCommandShipSave = &document;
     if (tacticalMap)
     {
         tacticalMap->readSave(&document);
@@ -250,6 +258,7 @@ void GameState::restoreSavedGame(XmlDocument& document, const std::string& path)
     }
     loadMissions(&document);
     worldManager->finishLoad();
+    unreadCommandShipSave = nullptr;
 }
 
 void GameState::loadResearch(rapidxml::xml_node<char>* document)
@@ -305,6 +314,7 @@ bool GameState::loadSavedGame(const std::string& name)
     const bool autoPause = shipSwitch && shipSwitch->getAutoPause();
     destroyGameObjects();
     resetGameFlags();
+    forgetPreviousMap();
 
     if (OgreFramework* app = framework())
         app->showLoadingScreen(sceneManager);

@@ -24,6 +24,7 @@ void CommandShip::deleteUpgrades()
 {
     activeUpgrade = nullptr;
     queue.clear();
+    boughtOrder.clear();
     for (CommandShipUpgrade* upgrade : upgrades)
         delete upgrade;
     upgrades.clear();
@@ -85,6 +86,8 @@ void CommandShip::completeActiveUpgrade(bool bNotify)
 {
     CommandShipUpgrade* done = activeUpgrade;
     done->applyLevel();
+    if (std::find(boughtOrder.begin(), boughtOrder.end(), done) == boughtOrder.end())
+        boughtOrder.push_back(done);
     if (bNotify && ship && ship->getWorldManager() && ship->getWorldManager()->getGameState())
         ship->getWorldManager()->getGameState()->notifyUpgrade(OBJECTIVE_UPGRADE, done->getType(), done->getID());
     activeUpgrade = nullptr;
@@ -254,12 +257,12 @@ void CommandShip::selectPreviousAbility(int screen) { selectPreviousListItem(abi
 
 void CommandShip::selectNextAbility(int screen) { selectNextListItem(abilityListName(screen)); }
 
-void CommandShip::notifyObjectRemoved(PhysicalObject* object)
+void CommandShip::notifyObjectRemoved(PhysicalObject* object, bool bLeftAlive)
 {
     for (CommandShipUpgrade* upgrade : upgrades)
         upgrade->onObjectRemoved(object);
     // The upgrades act on the ship: without it they stop, rather than reach into a deleted object.
-    if (object && object == static_cast<PhysicalObject*>(ship))
+    if (!bLeftAlive && object && object == static_cast<PhysicalObject*>(ship))
     {
         deleteUpgrades();
         ship = nullptr;
@@ -273,8 +276,13 @@ void CommandShip::save(std::ostream& file) const
     if (!ship)
         return;
     writeTag(file, "commandShip", 0);
+    // In the order their first levels were bought, then those only partly paid: the load applies the
+    // levels in the file's order, and a turret upgrade's turrets must be mounted again in the order the
+    // ship saved its turrets (the order bought), or each turret's saved state lands on another mount.
+    for (const CommandShipUpgrade* upgrade : boughtOrder)
+        upgrade->save(file);
     for (const CommandShipUpgrade* upgrade : upgrades)
-        if (upgrade->isWorthSaving())
+        if (upgrade->isWorthSaving() && std::find(boughtOrder.begin(), boughtOrder.end(), upgrade) == boughtOrder.end())
             upgrade->save(file);
     if (activeUpgrade)
     {

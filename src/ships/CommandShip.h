@@ -69,8 +69,10 @@ public:
     void selectPreviousAbility(int screen);
     void selectNextAbility(int screen);
 
-    // An object left the world; the upgrades hear of it, and the ship itself is let go.
-    void notifyObjectRemoved(PhysicalObject* object);
+    // An object left the world; the upgrades hear of it. The ship itself is let go unless it left alive
+    // (through a gate, or read back from a save as waiting beyond one): the same ship comes back with
+    // its levels and queue.
+    void notifyObjectRemoved(PhysicalObject* object, bool bLeftAlive = false);
 
     // The "commandShip" element; nothing without a ship.
     void save(std::ostream& file) const;
@@ -99,4 +101,6 @@ private:
     CommandShipUpgrade* activeUpgrade = nullptr;
     int state = UPGRADE_WAITING;
     std::vector<CommandShipUpgrade*> queue;
+    // The upgrades with a level, in the order their first level was applied.
+    std::vector<CommandShipUpgrade*> boughtOrder;
 };

@@ -103,10 +103,12 @@ void WorldManager::finishGateTransit(Ship* ship)
 void WorldManager::departShip(Ship* ship)
 {
     ship->resetAfterGateTransit();
+    // Among the departed before the removal is announced: whoever hears of it can tell a ship that left
+    // alive from one that is gone.
+    departedShips.push_back(ship);
     // Quiet: a ship that left through a gate is no loss, so the player's fleet leaving is no defeat.
     removeFromWorld(ship, false, true);
     ship->detachFromWorld();
-    departedShips.push_back(ship);
 }
 
 // --- Arriving on the next map -----------------------------------------------------------------------

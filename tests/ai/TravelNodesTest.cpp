@@ -5,6 +5,7 @@
 #include "AITestSupport.h"
 #include "ai/TravelNodes.h"
 #include "common/StringId.h"
+#include "ships/GravityDrive.h"
 
 using namespace aitest;
 
@@ -170,4 +171,31 @@ TEST_F(TravelNodesTest, AHopDestroyedAfterPlanningIsPassedOver)
     }
     EXPECT_TRUE(finished);
     EXPECT_EQ(visited, (std::vector<PhysicalObject*>{route[2], route[0]}));
+}
+
+// The route leads with the hop the ship sits beside, which the drive refuses (a hop within reach is no
+// next hop for it): the ship used to circle that hop for ever. The hop is passed and, as it was the only
+// one, the ship flies on to the goal under throttle and the order ends there.
+TEST_F(TravelNodesTest, AFarTripWhoseOnlyHopTheDriveRefusesPassesItAndFliesOnToTheGoal)
+{
+    Ship* ship = ready("kvCorvette");
+    PhysicalObject* beside = hop("Hop Beside", Ogre::Vector3(300, 0, -300));
+    world->update(shiptest::FRAME);
+    const Ogre::Vector3 goal(0, 0, -5000);
+    ASSERT_EQ(world->planGravityHopRoute(ship, goal), WorldManager::ObjectList{beside});
+    ai(ship).activate();
+    ai(ship).orderGoToPosition(goal, true, false);
+    fly(0.5f);
+    ASSERT_EQ(ai(ship).getCurrentOrderType(), AI_NODE_TRAVEL_TO_POSITION);
+    const AINode* trip = ai(ship).getCurrentNode();
+    bool jumped = false;
+    for (int second = 0; second < 180 && ai(ship).getCurrentNode() == trip; ++second)
+    {
+        fly(1.0f);
+        jumped = jumped || ship->getGravityDrive()->isActive();
+    }
+    EXPECT_NE(ai(ship).getCurrentNode(), trip) << "the trip ended";
+    EXPECT_FALSE(jumped) << "the drive never took the hop";
+    EXPECT_LT(ship->getPosition().distance(goal), 1000.0f + ship->getRadius());
+    EXPECT_NE(ai(ship).getCurrentOrderType(), AI_NODE_TRAVEL_TO_POSITION) << "no second trip to the same hop";
 }

@@ -35,7 +35,8 @@ TEST_F(MapChangeTest, PreservedShipsArriveAtTheNamedGateAndTheFlagIsClearedAfter
 {
     Ship* flagship = static_cast<Ship*>(world()->findShipByName(COMMAND_SHIP_NAME));
     ASSERT_NE(flagship, nullptr);
-    ASSERT_NE(game->getCommandShip(), nullptr);
+    CommandShip* manager = game->getCommandShip();
+    ASSERT_NE(manager, nullptr);
 
     game->setPreserveShips(true);
     game->requestGateTravel("01-outerBelt", "BeltGate");
@@ -52,8 +53,9 @@ TEST_F(MapChangeTest, PreservedShipsArriveAtTheNamedGateAndTheFlagIsClearedAfter
     EXPECT_EQ(game->getMode(), GAME_MODE_SHIP);
     EXPECT_EQ(game->getPendingMapName(), "");
     EXPECT_EQ(game->getArrivalGateName(), "");
-    // The flagship waits in the gate, out of the world: its upgrade manager was dropped, not left idle.
-    EXPECT_EQ(game->getCommandShip(), nullptr);
+    // The flagship waits in the gate, out of the world: the same ship, with the same upgrade manager.
+    EXPECT_EQ(game->getCommandShip(), manager);
+    EXPECT_EQ(manager->getShip(), flagship);
     EXPECT_NE(game->getPlayerController(), nullptr);
     EXPECT_EQ(loadingSteps(), (std::vector<float>{0.1f, 0.3f, 0.4f, 0.6f, 1.0f}));
 
