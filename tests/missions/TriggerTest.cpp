@@ -11,6 +11,7 @@
 #include "missions/Trigger.h"
 #include "support/XmlReadBack.h"
 #include "ai/AINode.h"
+#include "ai/GoTowardNodes.h"
 #include "ai/ShipAIManager.h"
 #include "data/ShipDefinition.h"
 #include "world/Gate.h"
@@ -155,12 +156,17 @@ TEST_F(TriggerTest, GotoPositionStacksTheShipsByTheirRadii)
     fire(value("triggerType", "ship_command") + value("commandType", "goto_position") + vector("position", goal) +
          value("shipName", "a") + value("shipName", "missing") + value("shipName", "b") + value("shipName", "c"));
 
-    ASSERT_EQ(a->getRoute().size(), 1u);
-    ASSERT_EQ(b->getRoute().size(), 1u);
-    ASSERT_EQ(c->getRoute().size(), 1u);
-    EXPECT_LT(a->getRoute()[0].distance(goal), 0.01f);
-    EXPECT_LT(b->getRoute()[0].distance(goal + Vector3(0, a->getRadius(), 0)), 0.01f);
-    EXPECT_LT(c->getRoute()[0].distance(goal + Vector3(0, a->getRadius() + b->getRadius(), 0)), 0.01f);
+    // The order waits at the head of each ship's queue until its manager's next update.
+    auto destination = [](Ship* ship) {
+        const auto& queued = ship->getAIManager()->getQueuedNodes();
+        EXPECT_EQ(queued.size(), 1u) << ship->getName();
+        const auto* node = queued.empty() ? nullptr : dynamic_cast<const GoToPositionNode*>(queued.front());
+        EXPECT_NE(node, nullptr) << ship->getName();
+        return node ? node->getFinalDestination() : Vector3(1e9f, 1e9f, 1e9f);
+    };
+    EXPECT_LT(destination(a).distance(goal), 0.01f);
+    EXPECT_LT(destination(b).distance(goal + Vector3(0, a->getRadius(), 0)), 0.01f);
+    EXPECT_LT(destination(c).distance(goal + Vector3(0, a->getRadius() + b->getRadius(), 0)), 0.01f);
     EXPECT_NE(a->getRadius(), b->getRadius()) << "the fixture must tell the radii apart";
 }
 
