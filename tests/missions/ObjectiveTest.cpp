@@ -7,28 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "ScriptElements.h"
 #include "WorldFixture.h"
 #include "common/StringId.h"
 #include "missions/Objective.h"
 #include "support/XmlReadBack.h"
 #include "world/WorldManager.h"
 
+using namespace missiontest;
 using namespace worldtest;
 using Ogre::Quaternion;
 using Ogre::Vector3;
 
 namespace {
-
-std::string value(const std::string& key, const std::string& text)
-{
-    return "<" + key + " attr1=\"" + text + "\"/>";
-}
-
-std::string vector(const std::string& key, const Vector3& v)
-{
-    return "<" + key + " x=\"" + std::to_string(v.x) + "\" y=\"" + std::to_string(v.y) + "\" z=\"" +
-           std::to_string(v.z) + "\"/>";
-}
 
 // The mission manager as an objective sees it: the world and the markers, recorded.
 class RecordingOwner : public ObjectiveOwner

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ScriptElements.h"
 #include "WorldFixture.h"
 #include "common/Faction.h"
 #include "common/StringId.h"
@@ -17,25 +18,10 @@
 #include "world/Gate.h"
 #include "world/WorldManager.h"
 
+using namespace missiontest;
 using namespace worldtest;
 using Ogre::Quaternion;
 using Ogre::Vector3;
-
-namespace {
-
-// Trigger elements as the scripts write them: one value a line.
-std::string value(const std::string& key, const std::string& text)
-{
-    return "<" + key + " attr1=\"" + text + "\"/>";
-}
-
-std::string vector(const std::string& key, const Vector3& v)
-{
-    return "<" + key + " x=\"" + std::to_string(v.x) + "\" y=\"" + std::to_string(v.y) + "\" z=\"" +
-           std::to_string(v.z) + "\"/>";
-}
-
-} // namespace
 
 class TriggerTest : public WorldFixture
 {
