@@ -370,7 +370,7 @@ TEST_F(GeneratedContent, ShieldsDrawOnlyTheirOuterFacesAndOnlyTheirRim)
                          effect.second.subtype == Ogre::TextureUnitState::ENV_CURVED;
         EXPECT_TRUE(sphereMap);
         // The engine mirrors a sphere map's second coordinate below zero; clamped, every face reads the edge.
-        EXPECT_EQ(unit->getTextureAddressingMode().v, Ogre::TextureUnitState::TAM_WRAP);
+        EXPECT_EQ(unit->getTextureAddressingMode().v, Ogre::TAM_WRAP);
 
         auto stream = std::make_shared<std::ifstream>(kvtest::gameDir() + "/Generated/Textures/" +
                                                           unit->getTextureName(), std::ios::binary);
