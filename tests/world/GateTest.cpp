@@ -542,6 +542,10 @@ TEST_F(GateTest, AnArrivingEscortLandsWhereTheDrawsInTheirOrderPutIt)
         ships.erase(std::find(ships.begin(), ships.end(), escort));
         escort->detachFromWorld();
     }
+    // Out once more, so the world owns the escort again and deletes it with the rest.
+    std::vector<PhysicalObject*> last{escort};
+    g->receiveArrivingShips(last);
+    EXPECT_NE(world->findShipByName("Escort"), nullptr);
 }
 
 TEST_F(GateTest, AnArrivalGateThatIsDestroyedLetsOutTheShipsStillInside)
