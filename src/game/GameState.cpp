@@ -408,18 +408,34 @@ void GameState::loadMap(const std::string& directory, const std::string& mapName
     std::vector<char> buffer;
     XmlDocument document;
     readGameFile(document, buffer, directory, mapName + MAP_EXTENSION, "map");
-    loadMapDocument(document, directory, mapName);
+    std::unique_ptr<ResearchManager> research = readMapResearch(document, directory);
+    loadMapDocument(document, directory, mapName, std::move(research));
 }
 
-void GameState::loadMapDocument(XmlDocument& document, const std::string& directory, const std::string& mapName)
+std::unique_ptr<ResearchManager> GameState::readMapResearch(XmlDocument& document, const std::string& directory) const
+{
+    if (!document.first_node("researchFile"))
+        return nullptr;
+    const std::string name = readStringChild(&document, "researchFile");
+    if (!ResearchManager::isPlainName(name))
+    {
+        logDataWarning(documentFileName(&document), "\"researchFile\" \"" + name +
+                                                        "\" is no plain file name of the map's folder; no research");
+        return nullptr;
+    }
+    return std::make_unique<ResearchManager>(hashString("player"), directory, name);
+}
+
+void GameState::loadMapDocument(XmlDocument& document, const std::string& directory, const std::string& mapName,
+                                std::unique_ptr<ResearchManager> research)
 {
     mapFile = joinPath(directory, mapName + MAP_EXTENSION);
     mapDirectory = directory;
     researchFile.clear();
-    if (document.first_node("researchFile"))
+    if (research)
     {
-        researchFile = readStringChild(&document, "researchFile");
-        createResearchManager(directory, researchFile);
+        researchFile = research->getResearchFile();
+        setResearchManager(research.release());
     }
     bNoTactical = readBoolChild(&document, "bNoTactical");
     bNoShipChange = readBoolChild(&document, "bNoShipChange");
@@ -596,7 +612,7 @@ void GameState::updatePlay()
         commandShip->update(frameSeconds);
     if (worldManager)
         worldManager->update(frameSeconds);
-    if (researchManager && researchManager->update(frameSeconds) && worldManager)
+    if (researchManager && researchManager->update() && worldManager)
         worldManager->applyCompletedResearch(researchManager->takeCompleted());
     if (missionManager)
         missionManager->update(frameSeconds);
@@ -695,9 +711,11 @@ void GameState::changeMap()
     // The new map is read before anything is torn down: one that cannot be used leaves the game as it is.
     std::vector<char> buffer;
     XmlDocument document;
+    std::unique_ptr<ResearchManager> research;
     try
     {
         readGameFile(document, buffer, directory, pendingMapName + MAP_EXTENSION, "map");
+        research = readMapResearch(document, directory);
     }
     catch (const std::exception& e)
     {
@@ -728,7 +746,7 @@ void GameState::changeMap()
     const bool keptShips = bPreserveShips;
     const bool throughGate = bMapChangeThroughGate;
     resetGameFlags();
-    loadMapDocument(document, directory, pendingMapName);
+    loadMapDocument(document, directory, pendingMapName, std::move(research));
     setLoadingProgress(0.4f);
     if (throughGate || !arrivalGateName.empty())
         worldManager->placeArrivingShips(arrivalGateName, keptShips);

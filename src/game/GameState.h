@@ -229,8 +229,12 @@ private:
     void finishRefusedEnter();
     void listenToDevices();
     void syncGuiCursorToMouse();
+    // The research the map names, read before anything of the running game changes: a malformed research
+    // file throws like a malformed map. Null when the map names none or names no plain file of its folder.
+    std::unique_ptr<ResearchManager> readMapResearch(rapidxml::xml_document<char>& document,
+                                                     const std::string& directory) const;
     void loadMapDocument(rapidxml::xml_document<char>& document, const std::string& directory,
-                         const std::string& mapName);
+                         const std::string& mapName, std::unique_ptr<ResearchManager> research);
     std::string mapChangeDirectory() const;
     void forgetPreviousMap();
     void dropCommandShipIfCleared();

@@ -92,6 +92,28 @@ bool isSavedLaunchMode(int mode)
            mode == LAUNCH_INSTANT_ACTION || mode == LAUNCH_CUSTOM_BATTLE;
 }
 
+// The research file a save names is read again when the save loads; one that cannot be read refuses the
+// save while the running game is still there. "" when it reads (or is not one the save may name).
+std::string savedResearchError(const XmlNode* document)
+{
+    const XmlNode* section = document->first_node("research");
+    if (!section)
+        return std::string();
+    const std::string path = readStringChild(section, "researchPath");
+    const std::string file = readStringChild(section, "researchFile");
+    if (!ResearchManager::isMapFolder(path) || !ResearchManager::isPlainName(file))
+        return std::string();
+    try
+    {
+        ResearchManager(0, path, file);
+    }
+    catch (const std::exception& e)
+    {
+        return e.what();
+    }
+    return std::string();
+}
+
 } // namespace
 
 // --- Writing ----------------------------------------------------------------------------------------------
@@ -185,13 +207,15 @@ void GameState::readSaveGame(const std::string& name)
 }
 
 // Every reason to refuse a save that the file itself shows: missing, damaged or too new, or a game with
-// no ship for the player. "" when it can be used.
+// no ship for the player, or a research file that cannot be read. "" when it can be used.
 std::string GameState::readUsableSave(const std::string& path, std::vector<char>& buffer, XmlDocument& document) const
 {
     std::string error = parseSaveFile(path, buffer, document);
     // A bare game state (no camera: the world's tests) flies nothing and needs no such ship.
     if (error.empty() && camera && !savedGameHasPlayerShip(&document))
         error = "The save game " + path + " has no ship for the player to fly and cannot be loaded";
+    if (error.empty())
+        error = savedResearchError(&document);
     return error;
 }
 
@@ -266,7 +290,16 @@ void GameState::loadResearch(rapidxml::xml_node<char>* document)
     XmlNode* section = document ? document->first_node("research") : nullptr;
     if (!section)
         return;
-    createResearchManager(readStringChild(section, "researchPath"), readStringChild(section, "researchFile"));
+    const std::string path = readStringChild(section, "researchPath");
+    const std::string file = readStringChild(section, "researchFile");
+    // The save names a file to read: only a plain name in one of the game's map folders.
+    if (!ResearchManager::isMapFolder(path) || !ResearchManager::isPlainName(file))
+    {
+        logDataWarning("save game", "the research file \"" + file + "\" in \"" + path +
+                                        "\" is outside the game's map folders; the research is not restored");
+        return;
+    }
+    createResearchManager(path, file);
     if (researchManager)
         researchManager->readSave(section);
 }

@@ -1,38 +1,93 @@
-// STAND-IN for the research tree (see ResearchManager.h): the research panel's work replaces this file.
 #include "tactical/ResearchManager.h"
 
 #include <algorithm>
 #include <ostream>
 #include <stdexcept>
+#include <system_error>
+#include <filesystem>
 
 #include <rapidxml/rapidxml.hpp>
 
 #include "common/Files.h"
+#include "common/KeywordTables.h"
 #include "common/Log.h"
+#include "common/MathFunctions.h"
+#include "common/StringId.h"
 #include "common/XmlValues.h"
 
 namespace {
 
 const char* const RESEARCH_EXTENSION = ".xml";
+const char* const NOT_FOUND_NAME = "N/A";
+const char* const IDLE_NAME = "IDLE";
+
+// Index 0 of the keyword table is also what an unknown keyword reads as.
+const char* const KIND_KEYWORDS[] = {"ship_research", "station_research"};
+const int KIND_CODES[] = {RESEARCH_SHIP, RESEARCH_STATION};
+
+// The launch modes whose games read maps from a folder of their own: new game, tutorial, instant
+// action, custom battle.
+const int MAP_LAUNCH_MODES[] = {1, 3, 4, 5};
+
+std::string normalisedFolder(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
+    return path;
+}
 
 } // namespace
 
-ResearchManager::ResearchManager(int ownerFactionID, const std::string& researchPath,
-                                 const std::string& researchFile)
-    : ownerFactionID(ownerFactionID), researchPath(researchPath), researchFile(researchFile)
+float Research::getPercent() const
 {
-    readResearchFile();
+    // Only a completed item needs nothing; it is all done.
+    if (!(unitsNeeded > 0.0f))
+        return 100.0f;
+    return ceilHundredths(unitsDone / unitsNeeded * 100.0f);
 }
 
-ResearchManager::~ResearchManager() = default;
+ResearchManager::ResearchManager(int factionId, const std::string& researchPath, const std::string& researchFile)
+    : factionId(factionId), researchPath(researchPath), researchFile(researchFile)
+{
+    try
+    {
+        readResearchFile();
+    }
+    catch (...)
+    {
+        for (Research* item : items)
+            delete item;
+        throw;
+    }
+}
 
-// The items of a research file come with the real manager; the file is still checked so that a broken
-// or missing one is reported when the map is loaded.
+ResearchManager::~ResearchManager()
+{
+    for (Research* item : items)
+        delete item;
+}
+
+bool ResearchManager::isPlainName(const std::string& name)
+{
+    return !name.empty() && name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos;
+}
+
+bool ResearchManager::isMapFolder(const std::string& researchPath)
+{
+    const std::string folder = normalisedFolder(researchPath);
+    return std::any_of(std::begin(MAP_LAUNCH_MODES), std::end(MAP_LAUNCH_MODES),
+                       [&folder](int mode) { return folder == gameModeDataDirectory(mode); });
+}
+
+// --- The research file -----------------------------------------------------------------------------------
+
 void ResearchManager::readResearchFile()
 {
     const std::string name = researchFile + RESEARCH_EXTENSION;
     const std::string path = joinPath(researchPath, name);
-    if (researchFile.empty() || !fileExists(name, researchPath))
+    std::error_code error;
+    if (researchFile.empty() || !std::filesystem::is_regular_file(path, error))
     {
         logDataWarning(path, "research file not found; no research");
         return;
@@ -43,74 +98,176 @@ void ResearchManager::readResearchFile()
     {
         parseXmlDocument(document, buffer, path);
     }
-    catch (const std::runtime_error& error)
+    catch (const std::exception& e)
     {
-        logDataWarning(path, std::string("research file not read (") + error.what() + "); no research");
+        throw std::runtime_error("The research file " + path + " could not be read: " + e.what());
+    }
+    while (XmlNode* element = document.first_node("research"))
+    {
+        readItem(element, path);
+        document.remove_node(element);
+    }
+}
+
+void ResearchManager::readItem(XmlNode* element, const std::string& path)
+{
+    const XmlNode* typeElement = element->first_node("researchType");
+    if (!typeElement)
         return;
-    }
-    fileRead = true;
+    const std::string keyword = readString(typeElement);
+    int kind = KIND_CODES[0];
+    bool known = false;
+    for (std::size_t index = 0; index < std::size(KIND_KEYWORDS); ++index)
+        if (keyword == KIND_KEYWORDS[index])
+        {
+            kind = KIND_CODES[index];
+            known = true;
+        }
+    const XmlNode* idElement = element->first_node("researchID");
+    if (!idElement)
+        return;
+    const std::string idText = readString(idElement);
+    if (!known)
+        logDataWarning(path, "\"researchType\" \"" + keyword + "\" of \"" + idText + "\" is no research kind; "
+                                                                                     "read as ship_research");
+    Research* item = addResearch(kind, element->first_node("objectID") ? hashString(readStringChild(element, "objectID"))
+                                                                       : 0,
+                                 false);
+    item->researchIdText = idText;
+    item->id = hashString(idText);
+    item->name = readStringChild(element, "researchName");
+    item->text = readStringChild(element, "researchText");
+    item->unitsNeeded = static_cast<float>(readIntChild(element, "researchUnitsNeeded"));
+    if (item->unitsNeeded < 1.0f)
+        item->completed = true;
+    if (element->first_node("requirementID"))
+        item->requirementId = hashString(readStringChild(element, "requirementID"));
 }
 
-bool ResearchManager::update(float)
+Research* ResearchManager::addResearch(int kind, int objectId, bool completed)
 {
-    bool completedNow = false;
-    while (active && active->unitsNeeded > 0.0f && active->unitsDone >= active->unitsNeeded)
-    {
-        active->completed = true;
-        completedItems.push_back(active);
-        completedNow = true;
-        activateNext();
-    }
-    return completedNow;
+    auto* item = new Research;
+    item->kind = kind;
+    item->objectId = objectId;
+    item->completed = completed;
+    items.push_back(item);
+    return item;
 }
 
-void ResearchManager::activateNext()
+// --- Progress ----------------------------------------------------------------------------------------------
+
+bool ResearchManager::update()
 {
-    active = nullptr;
-    while (!queue.empty() && !active)
+    if (active)
     {
-        Research* next = queue.front();
+        if (!active->checkCompleted())
+            return false;
+        completedNew.push_back(active);
+        active = nullptr;
+        return true;
+    }
+    if (!queue.empty())
+    {
+        active = queue.front();
         queue.erase(queue.begin());
-        if (!next->completed)
-            active = next;
     }
+    return false;
 }
 
 std::vector<Research*> ResearchManager::takeCompleted()
 {
     std::vector<Research*> taken;
-    taken.swap(completedItems);
+    taken.swap(completedNew);
     return taken;
 }
 
-Research* ResearchManager::findItem(int researchType, int objectID) const
+void ResearchManager::enqueue(Research* item)
 {
-    for (const auto& item : items)
-        if (item->researchType == researchType && item->objectID == objectID)
-            return item.get();
+    if (!item || item->completed)
+        return;
+    if (!active)
+    {
+        active = item;
+        return;
+    }
+    if (item == active || std::find(queue.begin(), queue.end(), item) != queue.end())
+        return;
+    queue.push_back(item);
+}
+
+void ResearchManager::removeLast()
+{
+    if (queue.empty())
+        active = nullptr;
+    else
+        queue.pop_back();
+}
+
+std::string ResearchManager::getActiveName() const { return active ? active->name : IDLE_NAME; }
+
+float ResearchManager::getActivePercent() const { return active ? active->getPercent() : 0.0f; }
+
+// --- Queries -----------------------------------------------------------------------------------------------
+
+Research* ResearchManager::findById(int id) const
+{
+    for (Research* item : items)
+        if (item->id == id)
+            return item;
     return nullptr;
 }
 
-// --- Save ----------------------------------------------------------------------------------------------
+std::string ResearchManager::nameById(int id) const
+{
+    const Research* item = findById(id);
+    return item ? item->name : NOT_FOUND_NAME;
+}
+
+std::string ResearchManager::nameOfDependent(int id) const
+{
+    for (const Research* item : items)
+        if (item->requirementId == id)
+            return item->name;
+    return NOT_FOUND_NAME;
+}
+
+bool ResearchManager::isResearched(int id) const
+{
+    if (id == 0)
+        return true;
+    Research* item = findById(id);
+    return item && item->checkCompleted();
+}
+
+// --- Save --------------------------------------------------------------------------------------------------
 
 void ResearchManager::writeSave(std::ostream& file) const
 {
     writeTag(file, "research", 0);
     writeStringElement(file, "researchPath", researchPath, 1);
     writeStringElement(file, "researchFile", researchFile, 1);
-    for (const auto& item : items)
+    for (const Research* item : items)
     {
-        writeTag(file, "item", 1);
-        writeIntElement(file, "researchType", item->researchType, 2);
-        writeIntElement(file, "objectID", item->objectID, 2);
-        writeBoolElement(file, "completed", item->completed, 2);
-        writeStringElement(file, "name", item->name, 2);
-        writeRealElement(file, "unitsDone", item->unitsDone, 2);
-        writeRealElement(file, "unitsNeeded", item->unitsNeeded, 2);
-        writeBoolElement(file, "active", item.get() == active, 2);
-        const auto queued = std::find(queue.begin(), queue.end(), item.get());
-        writeIntElement(file, "queuePlace", queued == queue.end() ? -1 : queued - queue.begin(), 2);
-        writeTag(file, "/item", 1);
+        if (!item->hasProgress())
+            continue;
+        writeTag(file, "researchItem", 1);
+        writeStringElement(file, "researchID", item->researchIdText, 2);
+        writeBoolElement(file, "bCompleted", item->completed, 2);
+        writeRealElement(file, "researchUnits", item->unitsDone, 2);
+        writeTag(file, "/researchItem", 1);
+    }
+    if (active)
+    {
+        writeTag(file, "activeResearch", 1);
+        writeStringElement(file, "researchID", active->researchIdText, 2);
+        if (!queue.empty())
+        {
+            writeTag(file, "queue", 2);
+            for (const Research* item : queue)
+                writeStringElement(file, "researchID", item->researchIdText, 3);
+            writeTag(file, "/queue", 2);
+        }
+        writeTag(file, "/activeResearch", 1);
     }
     writeTag(file, "/research", 0);
 }
@@ -119,30 +276,25 @@ void ResearchManager::readSave(XmlNode* section)
 {
     if (!section)
         return;
-    active = nullptr;
-    queue.clear();
-    std::vector<std::pair<int, Research*>> queued;
-    for (XmlNode* saved = section->first_node("item"); saved; saved = saved->next_sibling("item"))
+    while (XmlNode* saved = section->first_node("researchItem"))
     {
-        const int researchType = readIntChild(saved, "researchType");
-        const int objectID = readIntChild(saved, "objectID");
-        const bool completed = readBoolChild(saved, "completed");
-        Research* item = findItem(researchType, objectID);
-        if (!item)
-            item = addResearch(researchType, objectID, completed);
-        item->completed = completed;
-        item->name = readStringChild(saved, "name");
-        item->unitsDone = readRealChild(saved, "unitsDone");
-        item->unitsNeeded = readRealChild(saved, "unitsNeeded");
-        if (readBoolChild(saved, "active") && !completed)
-            active = item;
-        const XmlNode* place = saved->first_node("queuePlace");
-        if (place && readInt(place) >= 0 && !completed)
-            queued.emplace_back(readInt(place), item);
+        if (Research* item = findById(hashString(readStringChild(saved, "researchID"))))
+        {
+            // A save may not take back what the tree already counts as done.
+            item->completed = item->completed || readBoolChild(saved, "bCompleted");
+            item->unitsDone = readRealChild(saved, "researchUnits");
+        }
+        section->remove_node(saved);
     }
-    std::stable_sort(queued.begin(), queued.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [place, item] : queued)
-        if (item != active)
-            queue.push_back(item);
+    XmlNode* activeSave = section->first_node("activeResearch");
+    if (!activeSave)
+        return;
+    if (activeSave->first_node("researchID"))
+        enqueue(findById(hashString(readStringChild(activeSave, "researchID"))));
+    if (XmlNode* queueSave = activeSave->first_node("queue"))
+        while (XmlNode* queued = queueSave->first_node("researchID"))
+        {
+            enqueue(findById(hashString(readString(queued))));
+            queueSave->remove_node(queued);
+        }
 }

@@ -1,20 +1,15 @@
-// STAND-IN for the research tree of a running game: whose research it is and its items with what each
-// unlocks and whether it is done, which is all the world's unlocks read; and the active item, the queue
-// and the units an asteroid base's crew put into it, which is what the colony economy reads. The
-// research panel of the tactical map replaces it with the real manager. The game makes it from a map's
-// research file, runs it every frame, hands what completed to the world and saves it in its "research"
-// section; the research file's items come with the real manager, so this one only checks the file reads.
+// The research of the player's faction: the items of a map's research file, the one item being
+// researched and the first-in first-out queue behind it. Asteroid bases feed the active item with the
+// work of their research crews; items that collect more units than they need are handed, through the
+// game, to the world, which makes the ship or station class they unlock buildable.
 #pragma once
 #include <iosfwd>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "common/MathFunctions.h"
-
 namespace rapidxml { template <class Ch> class xml_node; }
 
-// Research kinds the world acts on; the codes are the object types they unlock.
+// What an item unlocks; the codes are the object types of the unlocked classes.
 enum ResearchKind
 {
     RESEARCH_STATION = 2,
@@ -23,93 +18,105 @@ enum ResearchKind
 
 struct Research
 {
-    int researchType = 0;
-    int objectID = 0;
-    bool completed = false;
-    std::string name;
-    float unitsDone = 0.0f;
-    float unitsNeeded = 0.0f;
+    virtual ~Research() = default;
 
-    float getPercent() const { return unitsNeeded > 0.0f ? ceilHundredths(unitsDone / unitsNeeded * 100.0f) : 0.0f; }
+    // Sets the flag once more units are done than needed (exactly as many is not enough); the flag
+    // never goes back.
+    bool checkCompleted()
+    {
+        if (unitsNeeded < unitsDone)
+            completed = true;
+        return completed;
+    }
+    void addUnits(float units) { unitsDone += units; }
+    // Done units as a percent of those needed, taken up to the next hundredth.
+    float getPercent() const;
+    bool hasProgress() const { return completed || unitsDone > 0.0f; }
+
+    int kind = RESEARCH_SHIP;
+    int objectId = 0;          // the unlocked ship or station definition
+    std::string researchIdText; // as the research file writes it: saves name items by it
+    int id = 0;
+    int requirementId = 0;     // 0: none
+    std::string name;
+    std::string text;
+    float unitsNeeded = 0.0f;
+    float unitsDone = 0.0f;
+    bool completed = false;
 };
 
 class ResearchManager
 {
 public:
-    explicit ResearchManager(int ownerFactionID) : ownerFactionID(ownerFactionID) {}
-    // Reads researchPath/researchFile.xml; a missing or malformed file logs a warning and leaves no items.
-    ResearchManager(int ownerFactionID, const std::string& researchPath, const std::string& researchFile);
+    // An empty tree, for a faction whose research comes from nowhere else.
+    explicit ResearchManager(int factionId) : factionId(factionId) {}
+    // Reads researchPath/researchFile.xml. A missing file gives an empty tree with a warning; a malformed one
+    // throws std::runtime_error with a message for the player that names it.
+    ResearchManager(int factionId, const std::string& researchPath, const std::string& researchFile);
     virtual ~ResearchManager();
     ResearchManager(const ResearchManager&) = delete;
     ResearchManager& operator=(const ResearchManager&) = delete;
 
-    const std::string& getResearchPath() const { return researchPath; }
-    const std::string& getResearchFile() const { return researchFile; }
-    // False when the research file was missing or malformed.
-    bool isFileRead() const { return fileRead; }
+    // Names a map or save may give: a research file is a plain name (no folder, no "..") and a research
+    // path one of the folders the game reads maps from. Anything else would let a file read outside them.
+    static bool isPlainName(const std::string& researchFile);
+    static bool isMapFolder(const std::string& researchPath);
 
-    // True when an item completed this frame: the active item that has all its units is done and the
-    // next queued one becomes active.
-    bool update(float seconds);
-    // The items completed since the last call; the list is emptied.
+    // One step a frame: true when the active item completed in this call. The next queued item becomes
+    // active on the following call.
+    bool update();
+    // The items completed since the last call, in completion order; the list is emptied.
     std::vector<Research*> takeCompleted();
 
-    // The "research" section: "researchPath" and "researchFile" first, then every item's progress and
-    // the active item and queue.
-    void writeSave(std::ostream& file) const;
-    // Takes the "research" section itself; items are matched by research type and object id, and saved
-    // items this manager does not know are added.
-    void readSave(rapidxml::xml_node<char>* section);
-
-    int getOwnerFactionID() const { return ownerFactionID; }
-    Research* addResearch(int researchType, int objectID, bool completed)
-    {
-        auto item = std::make_unique<Research>();
-        item->researchType = researchType;
-        item->objectID = objectID;
-        item->completed = completed;
-        items.push_back(std::move(item));
-        return items.back().get();
-    }
-    std::vector<Research*> getResearchItems() const
-    {
-        std::vector<Research*> list;
-        for (const auto& item : items)
-            list.push_back(item.get());
-        return list;
-    }
-
-    bool hasActive() const { return active != nullptr; }
-    Research* getActive() const { return active; }
-    // Units of research work go to the active item; without one they are lost.
+    // The research work of a base's crew; lost while nothing is active.
     void addUnits(float units)
     {
         if (active)
-            active->unitsDone += units;
+            active->addUnits(units);
     }
-    // A completed item is ignored; the first item becomes active at once, later ones wait in turn.
-    void enqueue(Research* item)
-    {
-        if (!item || item->completed || item == active)
-            return;
-        if (!active)
-            active = item;
-        else
-            queue.push_back(item);
-    }
+
+    // A completed item, the active one and one already waiting are ignored; with nothing active the item
+    // starts at once. Requirements are the panel's business.
+    void enqueue(Research* item);
+    // The last waiting item leaves the queue; with none waiting the active item stops (keeping its units).
+    void removeLast();
+
+    bool hasActive() const { return active != nullptr; }
+    Research* getActive() const { return active; }
+    std::string getActiveName() const;
+    float getActivePercent() const;
     const std::vector<Research*>& getQueue() const { return queue; }
+
+    Research* findById(int id) const;
+    std::string nameById(int id) const;
+    // The name of the first item that needs the one with this id.
+    std::string nameOfDependent(int id) const;
+    // Id 0 (no requirement) counts as researched.
+    bool isResearched(int id) const;
+
+    int getFactionId() const { return factionId; }
+    const std::vector<Research*>& getItems() const { return items; }
+    const std::string& getResearchPath() const { return researchPath; }
+    const std::string& getResearchFile() const { return researchFile; }
+
+    // Appends an item of the tree (the reader's own step; tests and tools build trees with it).
+    Research* addResearch(int kind, int objectId, bool completed);
+
+    // The "research" part of a save game.
+    void writeSave(std::ostream& file) const;
+    // Restores a save's progress into the freshly read tree. The active item and the queue come back by
+    // enqueue's rules, and a completed item stays completed whatever the save says.
+    void readSave(rapidxml::xml_node<char>* section);
 
 private:
     void readResearchFile();
-    Research* findItem(int researchType, int objectID) const;
-    void activateNext();
+    void readItem(rapidxml::xml_node<char>* element, const std::string& path);
 
-    int ownerFactionID;
+    int factionId;
     std::string researchPath;
     std::string researchFile;
-    bool fileRead = false;
-    std::vector<Research*> completedItems;
-    Research* active = nullptr;
+    std::vector<Research*> items; // owned, in file order
     std::vector<Research*> queue;
-    std::vector<std::unique_ptr<Research>> items;
+    std::vector<Research*> completedNew;
+    Research* active = nullptr;
 };

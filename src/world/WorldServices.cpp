@@ -69,10 +69,10 @@ void WorldManager::applyCompletedResearch(const std::vector<Research*>& items)
     {
         if (!item)
             continue;
-        if (item->researchType == RESEARCH_SHIP)
-            unlockShipForFaction(item->objectID, playerFactionID);
-        else if (item->researchType == RESEARCH_STATION)
-            unlockStationForFaction(item->objectID, playerFactionID);
+        if (item->kind == RESEARCH_SHIP)
+            unlockShipForFaction(item->objectId, playerFactionID);
+        else if (item->kind == RESEARCH_STATION)
+            unlockStationForFaction(item->objectId, playerFactionID);
     }
     showFactionMessage(RESEARCH_COMPLETED, NOTICE_SECONDS, playerFactionID);
 }
@@ -90,7 +90,7 @@ void WorldManager::grantReward(const MissionReward& reward)
 ResearchManager* WorldManager::getResearchOf(PhysicalObject* object) const
 {
     ResearchManager* research = gameState ? gameState->getResearchManager() : nullptr;
-    if (!research || !object || research->getOwnerFactionID() != object->getFactionID())
+    if (!research || !object || research->getFactionId() != object->getFactionID())
         return nullptr;
     return research;
 }
@@ -100,9 +100,9 @@ void WorldManager::applyResearchedShipsTo(ShipyardStation* shipyardStation)
     const ResearchManager* research = getResearchOf(shipyardStation);
     if (!research)
         return;
-    for (const Research* item : research->getResearchItems())
-        if (item->completed && item->researchType == RESEARCH_SHIP)
-            if (const ShipDefinition* ship = shipDefinition(item->objectID))
+    for (const Research* item : research->getItems())
+        if (item->completed && item->kind == RESEARCH_SHIP)
+            if (const ShipDefinition* ship = shipDefinition(item->objectId))
                 shipyardStation->addBuildableShip(ship);
 }
 
@@ -111,18 +111,18 @@ void WorldManager::applyResearchTo(AsteroidBase* asteroidBase)
     const ResearchManager* research = getResearchOf(asteroidBase);
     if (!research)
         return;
-    for (const Research* item : research->getResearchItems())
+    for (const Research* item : research->getItems())
     {
         if (!item->completed)
             continue;
-        if (item->researchType == RESEARCH_STATION)
+        if (item->kind == RESEARCH_STATION)
         {
-            if (const StationDefinition* station = stationDefinition(item->objectID))
+            if (const StationDefinition* station = stationDefinition(item->objectId))
                 asteroidBase->addBuildableStation(station);
         }
-        else if (item->researchType == RESEARCH_SHIP)
+        else if (item->kind == RESEARCH_SHIP)
         {
-            const ShipDefinition* ship = shipDefinition(item->objectID);
+            const ShipDefinition* ship = shipDefinition(item->objectId);
             if (ship && ship->bBaseShipyardOk)
                 asteroidBase->addBuildableShip(ship);
         }

@@ -184,4 +184,39 @@ TEST_F(GameStateTest, MissingOrMalformedMapIsRefusedNamingTheFileBeforeAnythingL
     }
 }
 
+TEST_F(GameStateTest, AMapsResearchIsReadBeforeTheMapAndOnlyFromItsOwnFolder)
+{
+    writeMap("badResearch", R"(<bNoTactical attr1="1"/><researchFile attr1="brokenTree"/>
+<sun_Object><objectID attr1="sunEmber"/><name attr1="Ember"/><position x="0" y="0" z="-9000"/></sun_Object>)");
+    std::ofstream(maps / "brokenTree.xml") << "<research><researchType attr1=\"ship_research\"/></research";
+    try
+    {
+        state.loadMap(maps.string(), "badResearch");
+        FAIL() << "the map loaded";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("brokenTree.xml"), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(world()->getSuns().empty());
+    EXPECT_TRUE(state.isTacticalAllowed()) << "the map's keys were not read";
+    EXPECT_EQ(state.getResearchManager(), nullptr);
+
+    fs::create_directories(maps / "inner");
+    std::ofstream(maps / "inner" / "tree.xml") << "<research><researchType attr1=\"ship_research\"/>"
+                                                  "<researchID attr1=\"a\"/></research>";
+    for (const char* name : {"inner/tree", "..\\tree", ""})
+    {
+        SCOPED_TRACE(name);
+        writeMap("escape", std::string("<researchFile attr1=\"") + name + "\"/>");
+        LogCollector log;
+        Ogre::LogManager::getSingleton().getDefaultLog()->addListener(&log);
+        state.loadMap(maps.string(), "escape");
+        Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(&log);
+        EXPECT_EQ(state.getResearchManager(), nullptr);
+        EXPECT_EQ(state.getResearchFile(), "");
+        EXPECT_NE(log.text.find("no plain file name"), std::string::npos) << log.text;
+    }
+}
+
 } // namespace

@@ -177,6 +177,38 @@ TEST_F(SaveRefusalTest, ADamagedSaveIsToldInPrintableTextNamingIt)
     EXPECT_TRUE(gameRunning());
 }
 
+// A save names the research file its game read; it is read again from the map folder, never from elsewhere.
+TEST_F(SaveRefusalTest, AMalformedResearchFileRefusesTheSaveAndOneOutsideTheMapFoldersIsNotRead)
+{
+    startNewGame();
+    const WorldManager* before = world();
+    const fs::path broken = fs::path("Save/CustomBattle") / (prefix + "tree.xml");
+    fs::create_directories(broken.parent_path());
+    std::ofstream(broken) << "<research><researchType attr1=\"ship_research\"/></research";
+    auto researchPart = [](const std::string& path, const std::string& file) {
+        return "<research>\n     <researchPath attr1=\"" + path + "\"/>\n     <researchFile attr1=\"" + file +
+               "\"/>\n</research>\n";
+    };
+    const std::string refused =
+        writeSave("research", HEAD + researchPart("Save\\CustomBattle", prefix + "tree") + ship("Ours", "player"));
+    game->loadGame(refused);
+    fs::remove(broken);
+    EXPECT_EQ(world(), before) << "refused before the running game was touched";
+    const std::string told = world()->getMessage(1);
+    EXPECT_NE(told.find(prefix + "tree.xml"), std::string::npos) << told;
+
+    for (const auto& [path, file] : std::vector<std::pair<std::string, std::string>>{
+             {"Data/Ships", "kvCruiser"}, {"Data/MainGame", "../Ships/kvCruiser"}, {"/tmp", "x"}})
+    {
+        SCOPED_TRACE(path + " " + file);
+        LogLines log;
+        game->loadGame(writeSave("outside", HEAD + researchPart(path, file) + ship("Ours", "player")));
+        EXPECT_EQ(game->getResearchManager(), nullptr);
+        EXPECT_TRUE(log.has("outside the game's map folders")) << log.text;
+        EXPECT_TRUE(gameRunning());
+    }
+}
+
 TEST_F(SaveRefusalTest, AShiplessSaveRefusedFromTheMainMenuIsNamedThere)
 {
     const std::string name = writeSave("menu", HEAD + ship("Raider", "syndicate"));
