@@ -19,6 +19,7 @@
 #include "ships/Station.h"
 #include "world/CargoPod.h"
 #include "world/CollisionObject.h"
+#include "world/NearestRay.h"
 #include "world/PhysicalObject.h"
 #include "world/ShieldVolumes.h"
 
@@ -760,13 +761,17 @@ struct RayWorlds
 };
 
 // One callback serves both worlds: it takes a hit only nearer than the nearest so far, so a shield and a
-// body at one distance leave the body.
+// body at one distance leave the body. The walk stops at the nearest hit instead of testing every object
+// along the whole segment, with the answer Bullet's own walk gives.
 void castRay(const RayWorlds& worlds, const btVector3& from, const btVector3& to,
-             btCollisionWorld::RayResultCallback& callback)
+             btCollisionWorld::ClosestRayResultCallback& callback)
 {
-    worlds.dynamics->rayTest(from, to, callback);
+    thread_local NearestRayCaster caster;
+    btCollisionWorld* asked[2] = {worlds.dynamics, nullptr};
+    int count = 1;
     if (worlds.shields && worlds.shields->size() > 0)
-        worlds.shields->getWorld()->rayTest(from, to, callback);
+        asked[count++] = worlds.shields->getWorld();
+    caster.cast(asked, count, from, to, callback);
 }
 
 // Nearest of the hits that pass the filter, by distance from the ray's start.

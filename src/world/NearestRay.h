@@ -1,0 +1,36 @@
+// The nearest hit of a ray, found by walking the broadphase trees front to back.
+//
+// btCollisionWorld::rayTest walks the whole segment: every object whose box the ray crosses gets its exact
+// test, also those behind a hit already found. This walk takes the nearer box first and opens no box that
+// starts past the nearest hit so far, and leaves the callback exactly as Bullet's walk
+// would: the same object, fraction, point and normal. Where hits lie at one distance, Bullet keeps the
+// first one its own walk meets; that order is kept here by a key per tree leaf. Both walks rely on the
+// broadphase boxes holding their objects, as every physics step leaves them: an object moved by hand
+// since then may be missed by either walk, and then the two need not agree.
+#pragma once
+#include <vector>
+
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+
+struct btDbvtNode;
+
+class NearestRayCaster
+{
+public:
+    // The worlds are asked as if rayTest ran on each in turn with the same callback. A world whose
+    // broadphase is not a dynamic AABB tree is asked through its own rayTest.
+    void cast(btCollisionWorld* const* worlds, int worldCount, const btVector3& from, const btVector3& to,
+              btCollisionWorld::ClosestRayResultCallback& callback);
+
+private:
+    // A tree node waiting in the walk: where along the ray it starts, and where Bullet's walk would meet it (world, tree, then the turns from the root; Bullet pops the second child first).
+    struct Pending
+    {
+        float entry;
+        const btDbvtNode* node;
+        unsigned order;         // world and tree
+        unsigned depth;
+        unsigned long long path; // turns from the root, the first turn in the top bit; 1 = first child
+    };
+    std::vector<Pending> stack;
+};
