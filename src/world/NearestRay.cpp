@@ -9,12 +9,27 @@
 
 namespace {
 
-constexpr unsigned MAX_PATH_DEPTH = 64;
-
-// Where Bullet's walk meets a leaf, earlier first.
-bool metBefore(unsigned orderA, unsigned long long pathA, unsigned orderB, unsigned long long pathB)
+// Whether Bullet's walk meets leaf a before leaf b of the same tree. It goes depth first and takes a
+// node's second child before its first, so below the nodes the two share, the side that holds the
+// second child comes first.
+bool metBefore(const btDbvtNode* a, const btDbvtNode* b, std::vector<const btDbvtNode*>& pathA,
+               std::vector<const btDbvtNode*>& pathB)
 {
-    return orderA != orderB ? orderA < orderB : pathA < pathB;
+    pathA.clear();
+    pathB.clear();
+    for (const btDbvtNode* n = a; n; n = n->parent)
+        pathA.push_back(n);
+    for (const btDbvtNode* n = b; n; n = n->parent)
+        pathB.push_back(n);
+    auto ia = pathA.rbegin();
+    auto ib = pathB.rbegin();
+    while (*(ia + 1) == *(ib + 1))
+    {
+        ++ia;
+        ++ib;
+    }
+    // *ia is the last node both pass; the next ones are its two children.
+    return *(ia + 1) == (*ia)->childs[1];
 }
 
 struct SavedResult
@@ -111,14 +126,19 @@ void NearestRayCaster::cast(btCollisionWorld* const* worlds, int worldCount, con
             const btDbvtNode* root = tree->m_sets[set].m_root;
             btScalar entry;
             if (root && entryOf(root, entry))
-                stack.push_back({entry, root, static_cast<unsigned>(w) * 2 + set, 0, 0});
+                stack.push_back({entry, root, static_cast<unsigned>(w) * 2 + set});
         }
     }
     std::sort(stack.begin(), stack.end(), [](const Pending& a, const Pending& b) { return a.entry > b.entry; });
 
-    bool found = false;
-    unsigned bestOrder = 0;
-    unsigned long long bestPath = 0;
+    // The leaf holding the nearest hit so far and the tree it is in, where Bullet's walk meets it.
+    const btDbvtNode* best = nullptr;
+    unsigned bestTree = 0;
+    auto metBeforeBest = [&](const Pending& leaf) {
+        if (leaf.tree != bestTree)
+            return leaf.tree < bestTree;
+        return metBefore(leaf.node, best, pathA, pathB);
+    };
     while (!stack.empty())
     {
         const Pending next = stack.back();
@@ -127,49 +147,43 @@ void NearestRayCaster::cast(btCollisionWorld* const* worlds, int worldCount, con
             continue;
         if (next.node->isinternal())
         {
-            if (next.depth >= MAX_PATH_DEPTH)
-            {
-                bulletsOwnWalk();
-                return;
-            }
-            Pending children[2];
-            int count = 0;
-            for (int child = 0; child < 2; ++child)
-            {
-                btScalar entry;
-                if (!entryOf(next.node->childs[child], entry))
-                    continue;
-                const unsigned long long turn = child == 0 ? 1ull << (MAX_PATH_DEPTH - 1 - next.depth) : 0ull;
-                children[count++] = {entry, next.node->childs[child], next.order, next.depth + 1, next.path | turn};
-            }
-            if (count == 2 && children[0].entry < children[1].entry)
-                std::swap(children[0], children[1]);
-            for (int i = 0; i < count; ++i)
-                stack.push_back(children[i]);
+            Pending near{0, nullptr, next.tree};
+            Pending far{0, nullptr, next.tree};
+            if (entryOf(next.node->childs[0], near.entry))
+                near.node = next.node->childs[0];
+            if (entryOf(next.node->childs[1], far.entry))
+                far.node = next.node->childs[1];
+            if (near.node && far.node && far.entry < near.entry)
+                std::swap(near, far);
+            if (far.node)
+                stack.push_back(far);
+            if (near.node)
+                stack.push_back(near);
             continue;
         }
-        // A leaf: what Bullet's walk does with it. A hit at exactly the nearest distance so far counts
-        // only when Bullet's walk would have met this leaf before the one holding that hit.
+        // A leaf: what Bullet's walk does with it. Bullet takes a hit only nearer than the nearest so far,
+        // so of hits at one distance it keeps the one its walk meets first; that is settled here only when
+        // such a tie happens.
         const btScalar nearest = callback.m_closestHitFraction;
-        const bool metEarlier = !found || metBefore(next.order, next.path, bestOrder, bestPath);
-        if (nearest == btScalar(0.f) && !(found && metEarlier))
+        if (nearest == btScalar(0.f) && !(best && metBeforeBest(next)))
             continue;
         auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(next.node->data)->m_clientObject);
         if (!callback.needsCollision(object->getBroadphaseHandle()))
             continue;
-        const btScalar bar = found && metEarlier ? std::nextafter(nearest, btScalar(BT_LARGE_FLOAT)) : nearest;
+        const SavedResult held(callback);
+        const btScalar bar = best ? std::nextafter(nearest, btScalar(BT_LARGE_FLOAT)) : nearest;
         callback.m_closestHitFraction = bar;
         btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
                                         object->getWorldTransform(), callback);
-        if (callback.m_closestHitFraction < bar)
+        const btScalar got = callback.m_closestHitFraction;
+        if (got < nearest || (got == nearest && got < bar && metBeforeBest(next)))
         {
-            found = true;
-            bestOrder = next.order;
-            bestPath = next.path;
+            best = next.node;
+            bestTree = next.tree;
         }
         else
         {
-            callback.m_closestHitFraction = nearest;
+            held.restore(callback);
         }
     }
 }

@@ -4,7 +4,7 @@
 // test, also those behind a hit already found. This walk takes the nearer box first and opens no box that
 // starts past the nearest hit so far, and leaves the callback exactly as Bullet's walk
 // would: the same object, fraction, point and normal. Where hits lie at one distance, Bullet keeps the
-// first one its own walk meets; that order is kept here by a key per tree leaf. Both walks rely on the
+// first one its own walk meets, and so does this walk. Both walks rely on the
 // broadphase boxes holding their objects, as every physics step leaves them: an object moved by hand
 // since then may be missed by either walk, and then the two need not agree.
 #pragma once
@@ -23,14 +23,15 @@ public:
               btCollisionWorld::ClosestRayResultCallback& callback);
 
 private:
-    // A tree node waiting in the walk: where along the ray it starts, and where Bullet's walk would meet it (world, tree, then the turns from the root; Bullet pops the second child first).
+    // A tree node waiting in the walk: where along the ray it starts, and which tree it is in (Bullet's
+    // walk takes the worlds in turn, in each the moving objects' tree before the resting ones').
     struct Pending
     {
         float entry;
         const btDbvtNode* node;
-        unsigned order;         // world and tree
-        unsigned depth;
-        unsigned long long path; // turns from the root, the first turn in the top bit; 1 = first child
+        unsigned tree;
     };
     std::vector<Pending> stack;
+    std::vector<const btDbvtNode*> pathA;
+    std::vector<const btDbvtNode*> pathB;
 };
