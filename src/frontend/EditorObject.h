@@ -16,6 +16,7 @@ class Billboard;
 class BillboardSet;
 class Entity;
 class Light;
+class MovableObject;
 class ManualObject;
 class SceneManager;
 class SceneNode;
@@ -244,3 +245,7 @@ class Asteroid_Object : public InstantPhysicalObject
 public:
     Asteroid_Object(EditorObjectOwner& editor, const AsteroidDefinition* definition);
 };
+
+// The placed object an entity of the editor's scene stands for; null for anything else (circles, lines,
+// markers) and for null.
+Object* editorObjectOf(const Ogre::MovableObject* movable);
