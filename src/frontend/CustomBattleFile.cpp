@@ -119,7 +119,7 @@ bool parseMapFile(const std::string& path, std::vector<char>& buffer, XmlDocumen
     return true;
 }
 
-Object* makeObject(int typeCode, int definitionId, EditorObjectOwner& editor)
+Object* makeObject(int typeCode, int definitionId, EditorObjectOwner* editor)
 {
     const DefinitionManager* store = definitions();
     if (!store)
@@ -264,7 +264,7 @@ CustomBattleSettings readCustomBattleSettings(const XmlNode* top)
     return settings;
 }
 
-CustomBattleFile::CustomBattleFile(std::string folder) : mFolder(std::move(folder)) {}
+CustomBattleFile::CustomBattleFile(std::string folder) : mFolder(folder.empty() ? defaultFolder() : std::move(folder)) {}
 
 std::string CustomBattleFile::defaultFolder() { return joinPath(executableDirectory(), "Save/CustomBattle"); }
 
@@ -413,7 +413,7 @@ bool CustomBattleFile::writeMap(const std::string& mapName, const std::vector<Ob
     return true;
 }
 
-bool CustomBattleFile::readMap(const std::string& mapName, EditorObjectOwner& editor, LoadedCustomBattle& result,
+bool CustomBattleFile::readMap(const std::string& mapName, EditorObjectOwner* editor, LoadedCustomBattle& result,
                                std::string& error)
 {
     result = LoadedCustomBattle();

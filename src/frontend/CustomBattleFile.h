@@ -56,7 +56,7 @@ struct LoadedCustomBattle
 class CustomBattleFile
 {
 public:
-    // Maps are read and written in this one folder; the game's "Save/CustomBattle" by default.
+    // Maps are read and written in this one folder; the game's "Save/CustomBattle" when it is empty.
     explicit CustomBattleFile(std::string folder = defaultFolder());
 
     static std::string defaultFolder();
@@ -92,7 +92,7 @@ public:
     // Reads the map into new objects made through `editor`. False with `error` set (a message for the
     // player) when the file is missing, unreadable or malformed; nothing is made then. On success the
     // map's settings become the edited map's.
-    bool readMap(const std::string& mapName, EditorObjectOwner& editor, LoadedCustomBattle& result,
+    bool readMap(const std::string& mapName, EditorObjectOwner* editor, LoadedCustomBattle& result,
                  std::string& error);
 
     // The common elements of one section into a placement record (the editor's defaults for the rest).

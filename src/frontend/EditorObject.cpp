@@ -2,6 +2,7 @@
 
 #include <OgreBillboard.h>
 #include <OgreBillboardSet.h>
+#include <OgreCamera.h>
 #include <OgreEntity.h>
 #include <OgreLight.h>
 #include <OgreManualObject.h>
@@ -22,7 +23,6 @@
 #include "data/StationDefinition.h"
 #include "data/SunDefinition.h"
 #include "frontend/EditorCollisionWorld.h"
-#include "game/OmniCam.h"
 
 namespace {
 
@@ -89,8 +89,8 @@ Object* editorObjectOf(const Ogre::MovableObject* movable)
 
 // --- Object -------------------------------------------------------------------------------------------
 
-Object::Object(EditorObjectOwner& owner, int typeCode)
-    : sceneManager(owner.editorSceneManager()), collisionWorld(owner.editorCollisionWorld()), editor(&owner),
+Object::Object(EditorObjectOwner* owner, int typeCode)
+    : sceneManager(owner->getSceneManager()), collisionWorld(owner->getCollisionWorld()), editor(owner),
       typeCode(typeCode)
 {
 }
@@ -132,7 +132,7 @@ void Object::hideSelected()
     selected = false;
 }
 
-void Object::updateMarker(const OmniCam*, const Ogre::Matrix4& viewProjection)
+void Object::updateMarker(const Ogre::Camera*, const Ogre::Matrix4& viewProjection)
 {
     if (selected && marker && node)
         marker->setPosition(screenPoint(viewProjection, node->getPosition()));
@@ -267,7 +267,7 @@ void Object::rotateByMouse(float mx, float seconds)
 
 // --- Light_Object -------------------------------------------------------------------------------------
 
-Light_Object::Light_Object(EditorObjectOwner& owner) : Object(owner, EditorType::Sun)
+Light_Object::Light_Object(EditorObjectOwner* owner) : Object(owner, EditorType::Sun)
 {
     name = "Sun";
     materialName = "InstantAction/LightYellow";
@@ -307,7 +307,7 @@ void Light_Object::fillDescription() { descriptionLines.assign(1, "Light Object"
 
 // --- SunKeep_Object -----------------------------------------------------------------------------------
 
-SunKeep_Object::SunKeep_Object(EditorObjectOwner& owner) : Object(owner, EditorType::SunKeep)
+SunKeep_Object::SunKeep_Object(EditorObjectOwner* owner) : Object(owner, EditorType::SunKeep)
 {
     createEntity("ring-station.mesh");
 }
@@ -326,7 +326,7 @@ void SunKeep_Object::fillDescription() { descriptionLines.assign(1, "Sun Keep");
 
 // --- InstantPhysicalObject ----------------------------------------------------------------------------
 
-InstantPhysicalObject::InstantPhysicalObject(EditorObjectOwner& owner, const ObjectDefinition* definition,
+InstantPhysicalObject::InstantPhysicalObject(EditorObjectOwner* owner, const ObjectDefinition* definition,
                                              int typeCode)
     : Object(owner, typeCode), definition(definition)
 {
@@ -366,7 +366,7 @@ void InstantPhysicalObject::hideSelected()
 
 void InstantPhysicalObject::fillDescription() { descriptionLines.assign(1, definition->displayName); }
 
-Sun_Object::Sun_Object(EditorObjectOwner& owner, const SunDefinition* sunDefinition)
+Sun_Object::Sun_Object(EditorObjectOwner* owner, const SunDefinition* sunDefinition)
     : InstantPhysicalObject(owner, sunDefinition, EditorType::Sun), sunDefinition(sunDefinition)
 {
     const float scale = sunDefinition->scale;
@@ -375,7 +375,7 @@ Sun_Object::Sun_Object(EditorObjectOwner& owner, const SunDefinition* sunDefinit
         collisionWorld->setScale(this, scale);
 }
 
-Planet_Object::Planet_Object(EditorObjectOwner& owner, const PlanetDefinition* planetDefinition)
+Planet_Object::Planet_Object(EditorObjectOwner* owner, const PlanetDefinition* planetDefinition)
     : InstantPhysicalObject(owner, planetDefinition, EditorType::Planet), planetDefinition(planetDefinition)
 {
     const float scale = planetDefinition->scale;
@@ -384,24 +384,24 @@ Planet_Object::Planet_Object(EditorObjectOwner& owner, const PlanetDefinition* p
         collisionWorld->setScale(this, scale);
 }
 
-AsteroidBase_Object::AsteroidBase_Object(EditorObjectOwner& owner, const AsteroidBaseDefinition* definition)
+AsteroidBase_Object::AsteroidBase_Object(EditorObjectOwner* owner, const AsteroidBaseDefinition* definition)
     : InstantPhysicalObject(owner, definition, EditorType::AsteroidBase)
 {
 }
 
-Gate_Object::Gate_Object(EditorObjectOwner& owner, const GateDefinition* definition)
+Gate_Object::Gate_Object(EditorObjectOwner* owner, const GateDefinition* definition)
     : InstantPhysicalObject(owner, definition, EditorType::Gate)
 {
 }
 
-Asteroid_Object::Asteroid_Object(EditorObjectOwner& owner, const AsteroidDefinition* definition)
+Asteroid_Object::Asteroid_Object(EditorObjectOwner* owner, const AsteroidDefinition* definition)
     : InstantPhysicalObject(owner, definition, EditorType::Asteroid)
 {
 }
 
 // --- Station_Object -----------------------------------------------------------------------------------
 
-Station_Object::Station_Object(EditorObjectOwner& owner, const StationDefinition* definition)
+Station_Object::Station_Object(EditorObjectOwner* owner, const StationDefinition* definition)
     : InstantPhysicalObject(owner, definition, EditorType::Station)
 {
 }
@@ -441,7 +441,7 @@ void Station_Object::clearLink()
 
 // --- Ship_Object --------------------------------------------------------------------------------------
 
-Ship_Object::Ship_Object(EditorObjectOwner& owner, const ShipDefinition* definition)
+Ship_Object::Ship_Object(EditorObjectOwner* owner, const ShipDefinition* definition)
     : InstantPhysicalObject(owner, definition, EditorType::Ship)
 {
 }
@@ -460,12 +460,12 @@ void Ship_Object::deselect()
     destroyLinkLine(sceneManager, linkLine);
 }
 
-void Ship_Object::updateMarker(const OmniCam* camera, const Ogre::Matrix4& viewProjection)
+void Ship_Object::updateMarker(const Ogre::Camera* camera, const Ogre::Matrix4& viewProjection)
 {
     Object::updateMarker(camera, viewProjection);
     if (!playerMarkerNode || !node)
         return;
-    if (camera && camera->isVisible(node))
+    if (camera && camera->isVisible(node->_getWorldAABB()))
     {
         playerMarkerNode->setVisible(true);
         playerMarkerNode->setPosition(screenPoint(viewProjection, node->getPosition()));
