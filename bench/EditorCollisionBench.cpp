@@ -1,5 +1,5 @@
 // The battle editor's overlap test for a crowded map: EditorCollisionWorld::update over N placed objects
-// (1,000 by default) beside bare Bullet doing the same work, one collision-only world on the same simple
+// (100 and 1,000) beside bare Bullet doing the same work, one collision-only world on the same simple
 // broadphase with the same hulls, moved and tested once a frame. The difference is what the editor adds:
 // reading every scene node, clearing and setting the marks (with their material changes).
 //
