@@ -56,7 +56,7 @@ struct LoadedCustomBattle
 class CustomBattleFile
 {
 public:
-    // Maps are read and written in this one folder; the game's "Save/CustomBattle" by default.
+    // Maps are read and written in this one folder; the game's "Save/CustomBattle" when it is empty.
     explicit CustomBattleFile(std::string folder = defaultFolder());
 
     static std::string defaultFolder();
@@ -66,14 +66,24 @@ public:
     // The map names of the folder (file names without ".xml"), newest first.
     std::vector<std::string> listMaps() const;
 
-    // The settings of the map being edited: those of the map last read, the defaults after reset.
+    // The settings of the map being edited: those of the map last read, the defaults after reset. A map
+    // that was read keeps its settings wherever it is saved; a new one takes those of the file it replaces.
     const CustomBattleSettings& settings() const { return mSettings; }
-    void setSettings(const CustomBattleSettings& settings) { mSettings = settings; }
-    void resetSettings() { mSettings = CustomBattleSettings(); }
+    void setSettings(const CustomBattleSettings& settings)
+    {
+        mSettings = settings;
+        mHasMapSettings = true;
+    }
+    void resetSettings()
+    {
+        mSettings = CustomBattleSettings();
+        mHasMapSettings = false;
+    }
 
-    // Writes the map. Unnamed objects get their default names first (and keep them). The settings come
-    // from the file being replaced when it is a well-formed map, else from the map being edited (with a
-    // warning in the log for a malformed one). An empty name writes nothing and is no failure. False
+    // Writes the map. Unnamed objects get their default names first (and keep them). A new map takes the
+    // settings of the file being replaced when that is a well-formed map, else the defaults (with a
+    // warning in the log for a malformed one). An empty name writes nothing and is no failure; a name
+    // that is not a safe file name (isSafeSaveName) is refused. False
     // with `error` set (a message for the player) when the folder or file could not be written; any
     // file already there is then left as it was.
     bool writeMap(const std::string& mapName, const std::vector<Object*>& objects, const CustomBattleView& view,
@@ -82,7 +92,7 @@ public:
     // Reads the map into new objects made through `editor`. False with `error` set (a message for the
     // player) when the file is missing, unreadable or malformed; nothing is made then. On success the
     // map's settings become the edited map's.
-    bool readMap(const std::string& mapName, EditorObjectOwner& editor, LoadedCustomBattle& result,
+    bool readMap(const std::string& mapName, EditorObjectOwner* editor, LoadedCustomBattle& result,
                  std::string& error);
 
     // The common elements of one section into a placement record (the editor's defaults for the rest).
@@ -96,4 +106,5 @@ public:
 private:
     std::string mFolder;
     CustomBattleSettings mSettings;
+    bool mHasMapSettings = false;
 };

@@ -13,9 +13,11 @@
 namespace Ogre
 {
 class Billboard;
+class Camera;
 class BillboardSet;
 class Entity;
 class Light;
+class MovableObject;
 class ManualObject;
 class SceneManager;
 class SceneNode;
@@ -26,7 +28,6 @@ class AsteroidDefinition;
 class EditorCollisionWorld;
 class GateDefinition;
 class ObjectDefinition;
-class OmniCam;
 class PlanetDefinition;
 class ShipDefinition;
 class StationDefinition;
@@ -38,9 +39,9 @@ class EditorObjectOwner
 {
 public:
     virtual ~EditorObjectOwner() = default;
-    virtual Ogre::SceneManager* editorSceneManager() = 0;
+    virtual Ogre::SceneManager* getSceneManager() const = 0;
     // May be null: the objects then never overlap.
-    virtual EditorCollisionWorld* editorCollisionWorld() = 0;
+    virtual EditorCollisionWorld* getCollisionWorld() const = 0;
     // The screen-space set that holds the selection markers of the faction's side.
     virtual Ogre::BillboardSet* markerSetForFaction(int faction) = 0;
 };
@@ -61,7 +62,7 @@ constexpr int SunKeep = 11;
 class Object
 {
 public:
-    Object(EditorObjectOwner& editor, int typeCode);
+    Object(EditorObjectOwner* editor, int typeCode);
     // Takes the marker away, leaves the collision world and destroys node and entity.
     virtual ~Object();
     Object(const Object&) = delete;
@@ -71,8 +72,9 @@ public:
     virtual void showSelected();
     virtual void deselect();
     virtual void hideSelected();
-    // Places the selection marker where the node shows on screen (the set is drawn in screen space).
-    virtual void updateMarker(const OmniCam* camera, const Ogre::Matrix4& viewProjection);
+    // Places the selection marker where the node shows on screen (the set is drawn in screen space). The
+    // camera is the editor's map camera; it may be null when nothing is on screen (tests).
+    virtual void updateMarker(const Ogre::Camera* camera, const Ogre::Matrix4& viewProjection);
     // Drifting apart, then the facing turn once a second.
     virtual void update(float seconds);
     // Turns the node to face the map's centre, keeping the yaw only.
@@ -131,7 +133,7 @@ protected:
 class Light_Object : public Object
 {
 public:
-    explicit Light_Object(EditorObjectOwner& editor);
+    explicit Light_Object(EditorObjectOwner* editor);
     ~Light_Object() override;
 
     void select() override;
@@ -145,7 +147,7 @@ public:
 class SunKeep_Object : public Object
 {
 public:
-    explicit SunKeep_Object(EditorObjectOwner& editor);
+    explicit SunKeep_Object(EditorObjectOwner* editor);
 
     void markTooClose(bool moveApart, Object* other) override;
     void fillDescription() override;
@@ -155,7 +157,7 @@ public:
 class InstantPhysicalObject : public Object
 {
 public:
-    InstantPhysicalObject(EditorObjectOwner& editor, const ObjectDefinition* definition, int typeCode);
+    InstantPhysicalObject(EditorObjectOwner* editor, const ObjectDefinition* definition, int typeCode);
 
     void showSelected() override;
     void hideSelected() override;
@@ -167,21 +169,21 @@ public:
 class Sun_Object : public InstantPhysicalObject
 {
 public:
-    Sun_Object(EditorObjectOwner& editor, const SunDefinition* sunDefinition);
+    Sun_Object(EditorObjectOwner* editor, const SunDefinition* sunDefinition);
     const SunDefinition* sunDefinition;
 };
 
 class Planet_Object : public InstantPhysicalObject
 {
 public:
-    Planet_Object(EditorObjectOwner& editor, const PlanetDefinition* planetDefinition);
+    Planet_Object(EditorObjectOwner* editor, const PlanetDefinition* planetDefinition);
     const PlanetDefinition* planetDefinition;
 };
 
 class AsteroidBase_Object : public InstantPhysicalObject
 {
 public:
-    AsteroidBase_Object(EditorObjectOwner& editor, const AsteroidBaseDefinition* definition);
+    AsteroidBase_Object(EditorObjectOwner* editor, const AsteroidBaseDefinition* definition);
 
     int maxAttackShips = 0;
     float aiShipTimer = 0.0f;
@@ -193,7 +195,7 @@ public:
 class Station_Object : public InstantPhysicalObject
 {
 public:
-    Station_Object(EditorObjectOwner& editor, const StationDefinition* definition);
+    Station_Object(EditorObjectOwner* editor, const StationDefinition* definition);
     ~Station_Object() override;
 
     void deselect() override;
@@ -211,17 +213,17 @@ public:
 class Gate_Object : public InstantPhysicalObject
 {
 public:
-    Gate_Object(EditorObjectOwner& editor, const GateDefinition* definition);
+    Gate_Object(EditorObjectOwner* editor, const GateDefinition* definition);
 };
 
 class Ship_Object : public InstantPhysicalObject
 {
 public:
-    Ship_Object(EditorObjectOwner& editor, const ShipDefinition* definition);
+    Ship_Object(EditorObjectOwner* editor, const ShipDefinition* definition);
     ~Ship_Object() override;
 
     void deselect() override;
-    void updateMarker(const OmniCam* camera, const Ogre::Matrix4& viewProjection) override;
+    void updateMarker(const Ogre::Camera* camera, const Ogre::Matrix4& viewProjection) override;
     void update(float seconds) override;
     // Faces its target (or the centre) with yaw and pitch: a ship may point up or down at it.
     void resetFacing() override;
@@ -242,5 +244,9 @@ public:
 class Asteroid_Object : public InstantPhysicalObject
 {
 public:
-    Asteroid_Object(EditorObjectOwner& editor, const AsteroidDefinition* definition);
+    Asteroid_Object(EditorObjectOwner* editor, const AsteroidDefinition* definition);
 };
+
+// The placed object an entity of the editor's scene stands for; null for anything else (circles, lines,
+// markers) and for null.
+Object* editorObjectOf(const Ogre::MovableObject* movable);
