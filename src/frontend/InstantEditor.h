@@ -10,6 +10,8 @@
 
 #include <OgreVector.h>
 
+#include "frontend/EditorObject.h"
+
 namespace Ogre
 {
 class BillboardSet;
@@ -32,11 +34,10 @@ class Window;
 class CustomBattleFile;
 class EditorCollisionWorld;
 class InstantState;
-class Light_Object;
 class MapCam;
-class Object;
 class ObjectDefinition;
 class RttCam;
+struct CustomBattleView;
 
 // What the mouse does in the editor.
 enum EditorMouseMode
@@ -47,19 +48,14 @@ enum EditorMouseMode
     EDITOR_MOVE_SELECTION = 6
 };
 
-// A name the player types for a map becomes a file name: only letters, digits, spaces, dashes and
-// underscores, at least one of them not a space, and at most maxMapNameLength characters.
-constexpr std::size_t maxMapNameLength = 64;
-bool isSafeMapName(const std::string& name);
-
-class InstantEditor
+class InstantEditor : public EditorObjectOwner
 {
 public:
     // The state receives the play and quit requests (null in tests that drive the editor alone). Maps are read
     // and written in customBattleFolder; empty means the game folder's "Save/CustomBattle".
     InstantEditor(InstantState* state, Ogre::SceneManager* sceneManager,
                   const std::string& customBattleFolder = std::string());
-    ~InstantEditor();
+    ~InstantEditor() override;
     InstantEditor(const InstantEditor&) = delete;
     InstantEditor& operator=(const InstantEditor&) = delete;
 
@@ -89,9 +85,9 @@ public:
     // ---- Services for the placed objects and the map file ----------------------------------------------
     void showMessage(const std::string& text);
     // The selection-marker set of the faction's kind (friendly, enemy or neutral), made on first use.
-    Ogre::BillboardSet* markerSetForFaction(int factionId);
-    Ogre::SceneManager* getSceneManager() const { return sceneManager; }
-    EditorCollisionWorld* getCollisionWorld() const { return collisionWorld; }
+    Ogre::BillboardSet* markerSetForFaction(int factionId) override;
+    Ogre::SceneManager* getSceneManager() const override { return sceneManager; }
+    EditorCollisionWorld* getCollisionWorld() const override { return collisionWorld; }
     MapCam* getCamera() const { return camera; }
     Light_Object* getLightObject() const { return lightObject; }
     CustomBattleFile& getMapFile() { return *mapFile; }
@@ -116,8 +112,8 @@ public:
     // The object under the cursor (ray, then two small squares); the one with the smallest bounding box wins.
     Object* pickObject();
     std::vector<Object*> boxSelectObjects();
-    // Of the candidates the one whose entity's local bounding box has the smallest volume; the first of
-    // equal volumes. Null for an empty list.
+    // Of the candidates the one whose entity's bounding box, scaled as its node shows it, has the smallest
+    // volume; the first of equal volumes. Null for an empty list.
     static Object* smallestObject(const std::vector<Object*>& candidates);
 
     // ---- Panels and play (InstantEditorPanels.cpp) -------------------------------------------------------
@@ -130,7 +126,8 @@ public:
     void updateShipCount();
     // Starts the battle when the map passes the checks and was written as "lastBattleAutoSave".
     void play();
-    // Saves under the name the Save dialog holds; refused with a message for an unsafe name.
+    // Saves under the name the Save dialog holds. The name becomes a file name, so only a safe one
+    // (isSafeSaveName: letters, digits, spaces, '-' and '_') is taken; any other is refused with a message.
     bool saveAs(const std::string& name);
     bool load(const std::string& name);
 
@@ -165,6 +162,11 @@ private:
     bool guiWantsRightClick() const;
     std::vector<Object*> objectsOf(const std::vector<Ogre::MovableObject*>& hits) const;
     Object* pickSquare(float x, float y, float side);
+    // The GUI cursor's place over the window, 0..1.
+    Ogre::Vector2 cursorPosition() const;
+    // An object about to be deleted: the camera lets go of its node, links to it are dropped.
+    void forgetObject(Object* object);
+    CustomBattleView currentView() const;
 
     // Panels (InstantEditorPanels.cpp).
     void fillObjectLists();
