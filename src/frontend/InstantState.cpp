@@ -83,6 +83,7 @@ void InstantState::enter()
     framework.setLoadingProgress(1.0f);
     framework.hideLoadingScreen(sceneManager, camera);
     editor = new InstantEditor(this, sceneManager, customBattleFolder);
+    logMessage("Battle editor ready.");
 }
 
 void InstantState::createScene()
