@@ -13,7 +13,6 @@
 #include "common/Files.h"
 #include "common/Log.h"
 #include "common/ReplacingFile.h"
-#include "common/SaveGameFiles.h"
 #include "data/AsteroidBaseDefinition.h"
 #include "data/AsteroidDefinition.h"
 #include "data/DefinitionManager.h"
@@ -268,6 +267,24 @@ CustomBattleFile::CustomBattleFile(std::string folder) : mFolder(folder.empty() 
 
 std::string CustomBattleFile::defaultFolder() { return joinPath(executableDirectory(), "Save/CustomBattle"); }
 
+bool CustomBattleFile::isSafeName(const std::string& mapName)
+{
+    if (mapName.empty() || mapName.size() > MAX_NAME_LENGTH)
+        return false;
+    bool visible = false;
+    for (const char c : mapName)
+    {
+        // Byte ranges, not the locale: a letter outside ASCII could be a separator elsewhere.
+        const auto byte = static_cast<unsigned char>(c);
+        const bool letterOrDigit =
+            (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
+        if (!letterOrDigit && byte != ' ' && byte != '-' && byte != '_')
+            return false;
+        visible = visible || byte != ' ';
+    }
+    return visible;
+}
+
 std::string CustomBattleFile::pathOf(const std::string& mapName) const
 {
     return joinPath(mFolder, mapName + MAP_EXTENSION);
@@ -332,10 +349,10 @@ bool CustomBattleFile::writeMap(const std::string& mapName, const std::vector<Ob
 {
     if (mapName.empty())
         return true;
-    if (!isSafeSaveName(mapName))
+    if (!isSafeName(mapName))
     {
         error = "\"" + mapName + "\" cannot be a battle's name: use letters, digits, spaces, - and _ (at most " +
-                std::to_string(MAX_SAVE_NAME_LENGTH) + ")";
+                std::to_string(MAX_NAME_LENGTH) + ")";
         return false;
     }
     const std::string path = pathOf(mapName);

@@ -60,6 +60,10 @@ public:
     explicit CustomBattleFile(std::string folder = defaultFolder());
 
     static std::string defaultFolder();
+    // A map's name becomes its file's name: letters, digits, spaces, '-' and '_' only, not only spaces, at
+    // most MAX_NAME_LENGTH of them; no separator, dot or control character reaches the file system.
+    static constexpr std::size_t MAX_NAME_LENGTH = 64;
+    static bool isSafeName(const std::string& mapName);
     const std::string& folder() const { return mFolder; }
     // folder/name.xml
     std::string pathOf(const std::string& mapName) const;
@@ -83,7 +87,7 @@ public:
     // Writes the map. Unnamed objects get their default names first (and keep them). A new map takes the
     // settings of the file being replaced when that is a well-formed map, else the defaults (with a
     // warning in the log for a malformed one). An empty name writes nothing and is no failure; a name
-    // that is not a safe file name (isSafeSaveName) is refused. False
+    // that is not a safe file name (isSafeName) is refused. False
     // with `error` set (a message for the player) when the folder or file could not be written; any
     // file already there is then left as it was.
     bool writeMap(const std::string& mapName, const std::vector<Object*>& objects, const CustomBattleView& view,

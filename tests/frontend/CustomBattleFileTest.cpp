@@ -12,9 +12,13 @@
 #include "data/ShipDefinition.h"
 #include "data/StationDefinition.h"
 #include "data/SunDefinition.h"
+#include "common/Files.h"
 #include "frontend/CustomBattleFile.h"
 #include "frontend/EditorTestSupport.h"
 #include "frontend/FrontendTestSupport.h"
+#include "ships/Ship.h"
+#include "ships/Station.h"
+#include "world/WorldManager.h"
 
 namespace {
 
@@ -205,6 +209,60 @@ TEST_F(CustomBattleFileTest, AMapReadsBackObjectByObjectWithItsLinksAndKindValue
     EXPECT_TRUE(rockBack->momentumVector == Ogre::Vector3::ZERO);
 }
 
+TEST_F(CustomBattleFileTest, TheGamesMapLoaderBuildsTheSameObjectsFromTheWrittenFile)
+{
+    auto* sun = place<Sun_Object>(definitions().getSun(id("sunKelvar")), Ogre::Vector3(0, 0, 0));
+    keep(new SunKeep_Object(this))->setPosition(Ogre::Vector3::ZERO);
+    auto* base = place<AsteroidBase_Object>(definitions().getAsteroidBase(id("kvAsteroidBase")), Ogre::Vector3(3000, 0, 0));
+    base->setFaction(id("player"));
+    auto* station = place<Station_Object>(definitions().getStation(id("kvDefenseStation")), Ogre::Vector3(3000, 0, 400));
+    station->setFaction(id("player"));
+    station->parent = base;
+    auto* player = place<Ship_Object>(definitions().getShip(id("kvCorvette")), Ogre::Vector3(2500, 10, -300));
+    player->setFaction(id("player"));
+    player->setPlayerShip(true);
+    player->healthAsPercent = 0.4f;
+    auto* enemy = place<Ship_Object>(definitions().getShip(id("kvFighter")), Ogre::Vector3(-4000, 0, 0));
+    enemy->setFaction(id("pirates"));
+    enemy->target = station;
+    auto* gate = place<Gate_Object>(definitions().getGate(id("gate")), Ogre::Vector3(0, 0, 8000));
+    ASSERT_TRUE(write("played")) << error;
+
+    auto& engine = kvtest::HeadlessEngine::get();
+    Ogre::SceneManager* gameScene = engine.createScene("CustomBattleGame");
+    Ogre::SceneManager* tacticalScene = engine.createScene("CustomBattleTactical");
+    {
+        WorldManager world(gameScene, tacticalScene, nullptr);
+        std::vector<char> buffer = readTextFile(folder.path(), "played.xml");
+        XmlDocument document;
+        parseXmlDocument(document, buffer, "played.xml");
+        ASSERT_TRUE(world.loadMap(&document, "played.xml"));
+
+        EXPECT_NE(world.getSunKeep(), nullptr);
+        for (Object* placed : std::initializer_list<Object*>{sun, base, station, player, enemy, gate})
+        {
+            SCOPED_TRACE(placed->name);
+            // Suns are not among the objects found by name.
+            PhysicalObject* made = placed == sun ? (world.getSuns().empty() ? nullptr : world.getSuns().front())
+                                                 : world.findObjectByName(placed->name);
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(made->getName(), placed->name);
+            EXPECT_EQ(made->getType(), placed->typeCode);
+            EXPECT_TRUE(made->getPosition().positionEquals(placed->getPosition(), 1e-3f)) << made->getPosition();
+            EXPECT_EQ(made->getFactionID(), placed->faction);
+        }
+        auto* playerShip = dynamic_cast<Ship*>(world.findObjectByName(player->name));
+        ASSERT_NE(playerShip, nullptr);
+        EXPECT_TRUE(playerShip->isPlayerShip());
+        EXPECT_NEAR(playerShip->getHealthFraction(), 0.4f, 1e-4f);
+        auto* stationMade = dynamic_cast<Station*>(world.findObjectByName(station->name));
+        ASSERT_NE(stationMade, nullptr);
+        EXPECT_EQ(stationMade->getParentBaseName(), base->name);
+    }
+    engine.destroyScene(gameScene);
+    engine.destroyScene(tacticalScene);
+}
+
 TEST_F(CustomBattleFileTest, InterleavedSectionsReadBackByKindAndLinksTakeTheFirstOfANameElseNone)
 {
     folder.write("mixed.xml", map(
@@ -305,12 +363,15 @@ TEST_F(CustomBattleFileTest, AMapThatCannotBeWrittenIsReportedAndNothingIsLost)
 
     // An empty name writes nothing and is no failure; a name that is not a plain file name is refused.
     EXPECT_TRUE(write(""));
-    for (const char* unsafe : {"../escape", "a/b", "dot.name", "   "})
+    for (const std::string& unsafe :
+         std::vector<std::string>{"../escape", "a/b", "dot.name", "   ", "tab\tname", std::string(65, 'a')})
     {
         EXPECT_FALSE(write(unsafe)) << unsafe;
         EXPECT_FALSE(error.empty()) << unsafe;
     }
-    EXPECT_EQ(file.listMaps(), std::vector<std::string>{"kept"});
+    EXPECT_TRUE(write(std::string(64, 'a') + "")) << error;
+    EXPECT_TRUE(write("Battle of Vesper-2_b")) << error;
+    EXPECT_EQ(file.listMaps().size(), 3u);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// A stand-in for the battle editor that its placed objects and map file can live in: a headless scene
+// What the battle editor gives its placed objects and map file, in small for their tests: a headless scene
 // with the game's meshes and materials, an overlap world and one marker set per side.
 #pragma once
 #include <map>
