@@ -127,7 +127,8 @@ public:
     // Starts the battle when the map passes the checks and was written as "lastBattleAutoSave".
     void play();
     // Saves under the name the Save dialog holds. The name becomes a file name, so only a safe one
-    // (isSafeSaveName: letters, digits, spaces, '-' and '_') is taken; any other is refused with a message.
+    // (CustomBattleFile::isSafeName: letters, digits, spaces, '-' and '_') is taken; any other is refused
+    // with a message.
     bool saveAs(const std::string& name);
     bool load(const std::string& name);
 

@@ -8,7 +8,6 @@
 #include "common/Log.h"
 #include "common/MathFunctions.h"
 #include "common/Meshes.h"
-#include "common/SaveGameFiles.h"
 #include "common/SceneQueries.h"
 #include "common/StringId.h"
 #include "data/AsteroidBaseDefinition.h"
@@ -691,9 +690,10 @@ bool InstantEditor::saveAs(const std::string& name)
     // An empty name saves nothing and needs no word.
     if (name.empty())
         return false;
-    if (!isSafeSaveName(name))
+    if (!CustomBattleFile::isSafeName(name))
     {
-        showMessage("Can't save \"" + name + "\": " + unsafeSaveNameMessage(name));
+        showMessage("Can't save \"" + name + "\": a map name may hold only letters, digits, spaces, '-' and '_', at most " +
+                    std::to_string(CustomBattleFile::MAX_NAME_LENGTH) + " of them.");
         return false;
     }
     std::string error;

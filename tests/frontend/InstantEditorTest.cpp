@@ -227,7 +227,7 @@ TEST_F(InstantEditorTest, SaveTakesOnlySafeNames)
     place("kvCarrier", Ogre::Vector3(0, 0, 0));
     click("InstantEditor/Objects/btnSave");
     const std::string refused[] = {"../outside", "a/b", "back\\slash", "map.xml", "   ", "new\nline",
-                                   std::string(41, 'x')};
+                                   std::string(65, 'x')};
     for (const std::string& name : refused)
     {
         SCOPED_TRACE(name);
