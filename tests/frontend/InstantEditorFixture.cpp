@@ -1,6 +1,7 @@
 #include "InstantEditorFixture.h"
 
 #include <CEGUI/CEGUI.h>
+#include <OgreCamera.h>
 #include <OgreEntity.h>
 #include <OgreSceneNode.h>
 
@@ -14,6 +15,7 @@
 #include "data/ShipDefinition.h"
 #include "data/StationDefinition.h"
 #include "data/SunDefinition.h"
+#include "game/MapCam.h"
 #include "support/HeadlessEngine.h"
 
 namespace editortest {
@@ -183,6 +185,15 @@ void InstantEditorFixture::pointAt(float x, float y)
     CEGUI::GUIContext& gui = CEGUI::System::getSingleton().getDefaultGUIContext();
     const CEGUI::Sizef size = CEGUI::System::getSingleton().getRenderer()->getDisplaySize();
     gui.injectMousePosition(x * size.d_width, y * size.d_height);
+}
+
+void InstantEditorFixture::pointAtObject(const Object* object)
+{
+    editor().getSceneManager()->getRootSceneNode()->_update(true, false);
+    const Ogre::Camera* view = editor().getCamera()->getCamera();
+    const Ogre::Vector3 onScreen =
+        view->getProjectionMatrix() * (view->getViewMatrix() * object->node->_getDerivedPosition());
+    pointAt((onScreen.x + 1.0f) / 2.0f, (1.0f - onScreen.y) / 2.0f);
 }
 
 const ObjectDefinition* InstantEditorFixture::definition(const std::string& objectID)

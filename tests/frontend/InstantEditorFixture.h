@@ -108,6 +108,9 @@ protected:
     std::string text(const std::string& window);
     // The GUI cursor at that place of the screen (0..1).
     void pointAt(float x, float y);
+    // The GUI cursor over the object's centre as the editor's camera shows it, the scene's bounds brought up
+    // to date first (as rendering a frame would).
+    void pointAtObject(const Object* object);
     // A definition of the game's data by its objectID.
     static const ObjectDefinition* definition(const std::string& objectID);
     // The object made from that definition, placed at the point.

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "common/GuiFunctions.h"
+#include "common/StringId.h"
 #include "frontend/EditorObject.h"
 #include "game/MapCam.h"
 
@@ -48,6 +49,31 @@ protected:
     }
 
     fs::path autoSave() const { return fs::path(scratch.path()) / "lastBattleAutoSave.xml"; }
+
+    // The camera drawn far back over the centre, so objects far apart are all on screen.
+    void viewFromAfar()
+    {
+        runFrames(60);
+        editor().getCamera()->setMaxDistance(20000.0f);
+        editor().getCamera()->setDistance(6000.0f);
+        runFrames(1);
+    }
+    void select(std::initializer_list<Object*> chosen)
+    {
+        editor().deselectAll();
+        for (Object* object : chosen)
+            editor().addToSelection(object);
+    }
+    // A right click without a drag on the object, or on empty space for none.
+    void rightClick(const Object* on)
+    {
+        editor().rightPressed();
+        if (on)
+            pointAtObject(on);
+        else
+            pointAt(0.6f, 0.06f);
+        editor().rightReleased();
+    }
 };
 
 // Whichever of the two is nearer, the ship's small box wins over the planet's large one.
@@ -73,6 +99,127 @@ TEST_F(InstantEditorTest, ARayThroughAShipAndAPlanetPicksTheShip)
         pointAt(0.3f, 0.6f);
         EXPECT_EQ(editor().pickObject(), ship);
     }
+}
+
+// Stations link only to a base of their own side (either of the two selected), ships to anything but a
+// sun; a right click on empty space drops the links of the whole selection.
+TEST_F(InstantEditorTest, RightClicksLinkByTheEditorsRules)
+{
+    viewFromAfar();
+    const int player = hashString("player");
+    Object* base = place("kvAsteroidBase", Ogre::Vector3(-1500, 0, 0));
+    auto* station = dynamic_cast<Station_Object*>(place("kvDefenseStation", Ogre::Vector3(1500, 0, 0)));
+    Object* enemyBase = place("kvAsteroidBase", Ogre::Vector3(0, 0, 1500));
+    Object* sun = place("sunWhite", Ogre::Vector3(0, 0, -1500));
+    auto* ship = dynamic_cast<Ship_Object*>(place("kvFighter", Ogre::Vector3(800, 0, 800)));
+    ASSERT_TRUE(base && station && enemyBase && sun && ship);
+    base->setFaction(player);
+    station->setFaction(player);
+    enemyBase->setFaction(hashString("pirates"));
+
+    select({station});
+    rightClick(enemyBase);
+    EXPECT_EQ(station->parent, nullptr) << "a base of another side";
+    rightClick(base);
+    EXPECT_EQ(station->parent, base);
+    rightClick(nullptr);
+    EXPECT_EQ(station->parent, nullptr);
+    select({base});
+    rightClick(station);
+    EXPECT_EQ(station->parent, base) << "the base selected, the station clicked";
+
+    select({ship});
+    rightClick(sun);
+    EXPECT_EQ(ship->target, nullptr) << "a sun";
+    rightClick(enemyBase);
+    EXPECT_EQ(ship->target, enemyBase);
+
+    select({ship, station});
+    rightClick(nullptr);
+    EXPECT_EQ(ship->target, nullptr);
+    EXPECT_EQ(station->parent, nullptr);
+    EXPECT_EQ(editor().getMode(), EDITOR_IDLE);
+}
+
+// Shift-click on a selected object takes only it out; a plain rectangle replaces the selection, a Shift
+// rectangle adds to it.
+TEST_F(InstantEditorTest, ClicksAndRectanglesSelectAsShiftSays)
+{
+    viewFromAfar();
+    Object* left = place("kvFighter", Ogre::Vector3(-1000, 0, 0));
+    Object* middle = place("kvFighter", Ogre::Vector3(0, 0, 1000));
+    Object* right = place("kvFighter", Ogre::Vector3(1000, 0, 0));
+    ASSERT_TRUE(left && middle && right);
+    const auto click = [&](const Object* on) {
+        pointAtObject(on);
+        editor().leftPressed();
+        editor().leftReleased();
+    };
+    // A rectangle from empty space round the object.
+    const auto rectangleAround = [&](const Object* on) {
+        pointAtObject(on);
+        editor().pickObject(); // reads the cursor's place
+        const Ogre::Vector2 at = editor().getRectEnd();
+        pointAt(at.x - 0.06f, at.y - 0.06f);
+        editor().leftPressed();
+        ASSERT_EQ(editor().getMode(), EDITOR_RECTANGLE);
+        editor().mouseMoved(at.x + 0.06f, at.y + 0.06f, 0, 0, 0);
+        editor().leftReleased();
+    };
+
+    click(left);
+    editor().setShiftDown(true);
+    click(middle);
+    click(right);
+    EXPECT_EQ(editor().getSelection(), (std::vector<Object*>{left, middle, right}));
+    click(middle);
+    EXPECT_EQ(editor().getSelection(), (std::vector<Object*>{left, right}));
+    EXPECT_FALSE(middle->selected);
+
+    editor().setShiftDown(false);
+    rectangleAround(middle);
+    EXPECT_EQ(editor().getSelection(), (std::vector<Object*>{middle}));
+    EXPECT_FALSE(left->selected);
+    editor().setShiftDown(true);
+    rectangleAround(left);
+    EXPECT_EQ(editor().getSelection(), (std::vector<Object*>{middle, left}));
+}
+
+// The starting-ship box shows for one ship of the player's side; a side chosen for the selection leaves a
+// sun as it was and takes the start from a ship that leaves the player's side.
+TEST_F(InstantEditorTest, TheSidePanelSetsTheStartAndTheSideOfAllButSuns)
+{
+    auto* ship = dynamic_cast<Ship_Object*>(place("kvCarrier", Ogre::Vector3(0, 0, -3000)));
+    auto* other = dynamic_cast<Ship_Object*>(place("kvCarrier", Ogre::Vector3(0, 0, 3000)));
+    Object* sun = place("sunWhite", Ogre::Vector3(4000, 0, 0));
+    ASSERT_TRUE(ship && other && sun);
+    const int sunSide = sun->faction;
+    other->setPlayerShip(true);
+
+    select({ship});
+    editor().updateSelectionInfo();
+    ASSERT_TRUE(visible("InstantEditor/SelectedObjects/chkStartingShip"));
+    setCheckboxSelected("InstantEditor/SelectedObjects/chkStartingShip", true);
+    CEGUI::Window* check = findWindow("InstantEditor/SelectedObjects/chkStartingShip");
+    CEGUI::MouseEventArgs clicked(check);
+    check->fireEvent(CEGUI::Window::EventMouseClick, clicked, CEGUI::Window::EventNamespace);
+    EXPECT_TRUE(ship->bPlayerShip);
+    EXPECT_FALSE(other->bPlayerShip) << "one starting ship at a time";
+
+    select({ship, sun});
+    editor().updateSelectionInfo();
+    EXPECT_FALSE(visible("InstantEditor/SelectedObjects/chkStartingShip"));
+    EXPECT_EQ(text("InstantEditor/SelectedObjects"), "Selected 2 objects:");
+    auto* side = dynamic_cast<CEGUI::Combobox*>(findWindow("InstantEditor/SelectedObjects/comSide"));
+    ASSERT_NE(side, nullptr);
+    CEGUI::ListboxItem* pirates = side->findItemWithText("Pirate", nullptr);
+    ASSERT_NE(pirates, nullptr);
+    side->setItemSelectState(pirates, true);
+    CEGUI::WindowEventArgs accepted(side);
+    side->fireEvent(CEGUI::Combobox::EventListSelectionAccepted, accepted, CEGUI::Combobox::EventNamespace);
+    EXPECT_EQ(ship->faction, hashString("pirates"));
+    EXPECT_FALSE(ship->bPlayerShip);
+    EXPECT_EQ(sun->faction, sunSide);
 }
 
 // The too-close check comes first: a map without any player ship still hears about its red objects.
