@@ -23,6 +23,36 @@ class InstantStateTest : public InstantEditorFixture
 {
 };
 
+TEST_F(InstantStateTest, TheLayoutsHoldEveryWindowTheEditorUses)
+{
+    enterEditor();
+    for (const char* name :
+         {"InstantEditor/txtMessage", "InstantEditor/txtMouseOver", "InstantEditor/txtShipCount",
+          "InstantEditor/multiHelp", "InstantEditor/Objects/btnResetClear", "InstantEditor/Objects/btnResetCamera",
+          "InstantEditor/Objects/btnHelp", "InstantEditor/Objects/btnExit", "InstantEditor/Objects/btnPlay",
+          "InstantEditor/Objects/btnSave", "InstantEditor/Objects/btnLoad", "InstantEditor/Objects/Tabs/Bases/ListBox",
+          "InstantEditor/Objects/Tabs/Stations/ListBox", "InstantEditor/Objects/Tabs/Ships/ListBox",
+          "InstantEditor/Objects/Tabs/Other/ListBox", "InstantEditor/ObjectInfo/rttImage",
+          "InstantEditor/ObjectInfo/multiDesc", "InstantEditor/ObjectInfo/btnAdd",
+          "InstantEditor/SelectedObjects/comSide", "InstantEditor/SelectedObjects/chkStartingShip",
+          "InstantEditor/SelectedObjects/chkPreserveOnDup", "InstantEditor/SelectedObjects/btnDuplicate",
+          "InstantEditor/SelectedObjects/btnRemove", "InstantEditor/SelectedObjects/btnMoveApart",
+          "InstantEditor/Save/edtSaveFileName", "InstantEditor/Save/lstSaveGames", "InstantEditor/Save/btnSave",
+          "InstantEditor/Save/btnCancel", "InstantEditor/Load/lstLoadGames", "InstantEditor/Load/btnLoad",
+          "InstantEditor/Load/btnCancel", "InstantEditor/Exit/btnYes", "InstantEditor/Exit/btnNo",
+          "MoveObject/txtDistanceMsg", "MoveObject/txtPhysicsMsg"})
+        EXPECT_NE(findWindow(name), nullptr) << name;
+    // The tabs list every shown definition of their kinds; an empty map counts no ships.
+    auto* ships = dynamic_cast<CEGUI::Listbox*>(findWindow("InstantEditor/Objects/Tabs/Ships/ListBox"));
+    ASSERT_NE(ships, nullptr);
+    EXPECT_GT(ships->getItemCount(), 5u);
+    runFrames(1);
+    EXPECT_EQ(text("InstantEditor/txtShipCount"), "Ship Count - no ships...");
+    EXPECT_TRUE(visible("InstantEditor/Objects"));
+    EXPECT_FALSE(visible("InstantEditor/ObjectInfo"));
+    EXPECT_FALSE(visible("InstantEditor/SelectedObjects"));
+}
+
 TEST_F(InstantStateTest, EscapeClosesTheSaveDialogThenAsksToLeaveAndYesReturnsToTheMenuOnTheNextFrame)
 {
     enterEditor();
