@@ -354,7 +354,11 @@ TEST_F(InstantEditorTest, RemovingASunDeletesItButNeverTheLight)
     runFrames(1);
     ASSERT_FALSE(ship->placementOk);
 
+    // The camera flies to the sun (F), and must let go of it when it goes.
     editor().addToSelection(sun);
+    press(OIS::KC_F);
+    runFrames(2);
+    ASSERT_TRUE(editor().getCamera()->getFocusNode() == sun->node || editor().getCamera()->getParentNode() == sun->node);
     editor().addToSelection(editor().getLightObject());
     press(OIS::KC_DELETE);
     EXPECT_EQ(editor().getObjects().size(), 1u);
