@@ -221,9 +221,10 @@ TEST_F(GameWindowTest, EveryMainButtonAndPanelWorksAndEveryWayIntoAGameStarts)
     ASSERT_TRUE(clickMainButton(window, 3));
     ASSERT_TRUE(clickInPanel(window, 0.5, 0.925)); // Battle Editor
     EXPECT_TRUE(logged("Main menu: launch mode 6, InstantState")) << readFile(game / "OgreLogfile.log");
-    EXPECT_TRUE(logged("Entering Instant State...", 60s)) << readFile(output);
+    EXPECT_TRUE(logged("Battle editor ready.", 60s)) << readFile(output);
     std::this_thread::sleep_for(1s * testTimeScale());
-    EXPECT_TRUE(pressKeys(window, {"Escape"})); // the editor leaves on Escape
+    EXPECT_TRUE(pressKeys(window, {"Escape"})); // the editor asks whether to leave
+    EXPECT_TRUE(clickAt(window, 0.435, 0.537)); // Yes
     EXPECT_TRUE(logged("Resuming MenuState...", 30s, ++resumed));
 
     // Exit asks first: No keeps the game, Yes ends it.
