@@ -80,6 +80,8 @@ GameState::~GameState()
     if (OgreFramework* framework = OgreFramework::getSingletonPtr())
         framework->forgetSounds(mMusic.get(), mInterfaceSounds.get());
     destroyWorldManager();
+    delete cutscenePlayer;
+    cutscenePlayer = nullptr;
     delete missionManager;
     missionManager = nullptr;
     delete researchManager;

@@ -210,6 +210,8 @@ public:
     Tactical* getTactical() const { return tacticalMap; }
     ShipSwitch* getShipSwitch() const { return shipSwitch; }
     ScreenFader* getScreenFader() const { return screenFader; }
+    // The interface cues (the game's own, or the process's when it made none).
+    InterfaceSounds* getInterfaceSounds() const { return cueSounds(); }
     MissionManager* getMissionManager() const { return missionManager; }
     CutscenePlayer* getCutscenePlayer() const { return cutscenePlayer; }
     Ogre::SceneManager* getTacticalSceneManager() const { return tacticalSceneManager; }
