@@ -1,6 +1,7 @@
 #include "missions/Mission.h"
 
 #include <cmath>
+#include <map>
 #include <ostream>
 
 #include <CEGUI/CEGUI.h>
@@ -21,10 +22,26 @@ const char* const TACTICAL_TEXT = "Tactical/txtMissionTacticalText";
 const char* const NEXT_BUTTON = "Dialog/btnNext";
 const char* const SKIP_BUTTON = "Dialog/btnSkip";
 
+// The texts the missions have written, by window. A multi-line edit box adds a line break of its own after
+// its text, so appending to what it answers would put every typed character on a line of its own: the
+// text is built here and set whole.
+std::map<std::string, std::string>& writtenTexts()
+{
+    static std::map<std::string, std::string> texts;
+    return texts;
+}
+
+void setText(const std::string& name, const std::string& text)
+{
+    writtenTexts()[name] = text;
+    setWindowText(name, text);
+}
+
 void appendWindowText(const std::string& name, const std::string& text)
 {
-    if (CEGUI::Window* window = findWindow(name))
-        window->appendText(guiText(text));
+    std::string& written = writtenTexts()[name];
+    written += text;
+    setWindowText(name, written);
 }
 
 // Every child of that name in file order, each taken out of the element once the reader has it.
@@ -75,16 +92,16 @@ void readDialogGroups(XmlNode* element, const char* groupName, std::vector<Missi
 // Both dialog boxes empty and hidden, with two blank lines to type under; Next shown and Skip offered.
 void resetDialogWindows()
 {
-    setWindowText("Dialog/txtTitle", "");
+    setText("Dialog/txtTitle", "");
     hideWindow("Dialog/txtTitle");
     for (const char* side : {"Left", "Right"})
     {
         const std::string imageBox = std::string("Dialog/imageBox") + side;
         const std::string textBox = std::string(side[0] == 'L' ? "Dialog/leftBox" : "Dialog/rightBox");
         hideWindow(imageBox);
-        setWindowText(imageBox + "/caption", "");
+        setText(imageBox + "/caption", "");
         hideWindow(textBox);
-        setWindowText(textBox + "/text", "");
+        setText(textBox + "/text", "");
         appendWindowText(textBox + "/text", " \n");
         appendWindowText(textBox + "/text", " \n");
     }
@@ -94,7 +111,7 @@ void resetDialogWindows()
 
 void showLines(const char* windowName, std::vector<std::string>& lines)
 {
-    setWindowText(windowName, " ");
+    setText(windowName, " ");
     showWindow(windowName);
     for (const std::string& line : lines)
         appendWindowText(windowName, line + "\n");
@@ -103,7 +120,7 @@ void showLines(const char* windowName, std::vector<std::string>& lines)
 
 void clearText(const char* windowName)
 {
-    setWindowText(windowName, "");
+    setText(windowName, "");
     hideWindow(windowName);
 }
 

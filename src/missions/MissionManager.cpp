@@ -377,8 +377,10 @@ bool MissionManager::onMissionSelected(const CEGUI::EventArgs&)
     if (!row || !description)
         return true;
     const auto* mission = static_cast<const Mission*>(row->getUserData());
+    std::string text;
     for (const std::string& line : mission->getSummaryText())
-        description->appendText(guiText(line + "\n "));
+        text += line + "\n ";
+    description->setText(guiText(text));
     return true;
 }
 

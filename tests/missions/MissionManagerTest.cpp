@@ -233,11 +233,11 @@ TEST_F(MissionManagerTest, ACompletingMissionRemovesItsOwnRowAndTheListShowsSumm
 
     auto* list = dynamic_cast<CEGUI::Listbox*>(findWindow("Mission/Main/listMissions"));
     list->setItemSelectState(std::size_t(0), true);
-    EXPECT_EQ(withoutBreaks(windowText("Mission/Main/multiDesc")), "Fly the route. Come back. ")
-        << "each line followed by a break and a blank";
+    EXPECT_EQ(windowText("Mission/Main/multiDesc"), "Fly the route.\n Come back.\n \n")
+        << "each line followed by a break and a blank (and the box's own break)";
     EXPECT_EQ(first->getSummaryText().size(), 2u) << "the mission keeps its lines";
     list->clearAllSelections();
-    EXPECT_EQ(withoutBreaks(windowText("Mission/Main/multiDesc")), "");
+    EXPECT_EQ(windowText("Mission/Main/multiDesc"), "\n");
 
     for (int i = 0; i < 20 && missions->getActiveMissions().size() == 3; ++i)
         missions->update(0.25f);
