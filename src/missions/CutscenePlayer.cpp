@@ -349,6 +349,8 @@ void CutscenePlayer::loadCutscene(const std::string& name)
     }
     if (count == 0)
         logMessage("CutscenePlayer: the cutscene " + source + " has no shots; it plays nothing");
+    else
+        logMessage("CutscenePlayer: playing " + name + " (" + std::to_string(count) + " shots)");
 }
 
 void CutscenePlayer::startNextCutscene()
@@ -406,6 +408,7 @@ void CutscenePlayer::update(float dt)
 void CutscenePlayer::endCutscene()
 {
     playing = false;
+    logMessage("CutscenePlayer: cutscene over");
     if (cutsceneCam)
     {
         cutsceneCam->detachKeepingPose();

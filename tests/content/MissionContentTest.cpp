@@ -13,6 +13,9 @@
 
 #include "common/Files.h"
 #include "common/XmlValues.h"
+#include "game/GameState.h"
+#include "missions/Mission.h"
+#include "missions/MissionManager.h"
 #include "missions/Objective.h"
 #include "missions/Trigger.h"
 #include "missions/TutorialListener.h"
@@ -313,4 +316,48 @@ TEST(MissionContent, TheCampaignUsesEveryStage)
     Script belt(folder + "/01-outerBelt.xml");
     EXPECT_EQ(readStringChild(palm.document.first_node("gate_Object"), "linkedMap"), "01-outerBelt");
     EXPECT_EQ(readStringChild(belt.document.first_node("gate_Object"), "linkedMap"), "00-palmWorld");
+}
+
+// The game's own manager reads every shipped missions file whole: every mission, its forced start, and
+// every trigger, objective and dialog page of it builds; every speaker's portrait names an image that exists.
+TEST(MissionContent, EveryShippedMissionsFileLoadsThroughTheManager)
+{
+    const std::set<std::string> portraits = imagesetImages(kvtest::gameDir() + "/Media/Gui/kvPortraits.imageset");
+    for (const PlayedMap& played : shippedMaps())
+    {
+        SCOPED_TRACE(played.missions);
+        Script file(played.folder + "/" + played.missions + ".xml");
+        std::map<int, XmlNode*> elements;
+        for (XmlNode* mission : children(&file.document, "mission"))
+            elements[readIntChild(mission, "missionNumber")] = mission;
+
+        GameState game;
+        MissionManager manager(&game, played.folder, played.missions, true);
+        ASSERT_TRUE(manager.isFileRead());
+        std::vector<const Mission*> missions;
+        for (const auto* list : {&manager.getStartQueue(), &manager.getLoadedMissions()})
+            for (const auto& mission : *list)
+                missions.push_back(mission.get());
+        ASSERT_EQ(missions.size(), elements.size());
+        for (const Mission* mission : missions)
+        {
+            XmlNode* element = elements.at(mission->getMissionNumber());
+            SCOPED_TRACE(mission->getMissionNumber());
+            EXPECT_EQ(mission->isForceActive(), readBoolChild(element, "bForceActive"));
+            EXPECT_EQ(mission->getObjectives().size(), children(element, "objective").size());
+            EXPECT_EQ(mission->getPreTriggers().size(), children(element, "preTrigger").size());
+            EXPECT_EQ(mission->getPostTriggers().size(), children(element, "postTrigger").size());
+            EXPECT_EQ(mission->getRewards().size(), children(element, "reward").size());
+            EXPECT_EQ(mission->getPreDialog().size(), children(element->first_node("preDialog"), "dialog").size());
+            EXPECT_EQ(mission->getPostDialog().size(), children(element->first_node("postDialog"), "dialog").size());
+        }
+        for (const auto& queued : manager.getStartQueue())
+            EXPECT_TRUE(queued->isForceActive());
+        for (const auto& [name, image] : manager.getCharacters())
+        {
+            EXPECT_EQ(manager.characterImage(name), image);
+            EXPECT_EQ(image.rfind("kvPortraits/", 0), 0u) << image;
+            EXPECT_TRUE(portraits.count(image.substr(image.find('/') + 1))) << image;
+        }
+    }
 }

@@ -2,7 +2,11 @@
 // running headless game.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "GameFixture.h"
+#include "support/HeadlessEngine.h"
 #include "common/StringId.h"
 #include "missions/Mission.h"
 #include "missions/MissionManager.h"
@@ -13,14 +17,27 @@
 
 namespace {
 
+std::string readFileText(const std::string& path)
+{
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 using gametest::GameFixture;
 
 class EventRelayTest : public GameFixture
 {
 protected:
+    // The skirmish as a custom battle without its missions file: these tests bring their own missions.
     void enterBattle()
     {
-        setLaunch(LAUNCH_INSTANT_ACTION, "01-kelvarSkirmish");
+        std::string map = readFileText(kvtest::gameDir() + "/Data/InstantAction/01-kelvarSkirmish.xml");
+        const std::string key = "<objectiveFile attr1=\"01-kelvarSkirmishMissions\"/>\n";
+        if (map.find(key) != std::string::npos)
+            map.erase(map.find(key), key.size());
+        setLaunch(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("relaySkirmish", map));
         enterGame();
         ASSERT_TRUE(gameRunning());
         ASSERT_NE(game->getTactical(), nullptr);
