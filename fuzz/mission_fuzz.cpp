@@ -13,6 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <OgreControllerManager.h>
+
 #include "FuzzWorld.h"
 #include "common/StringId.h"
 #include "game/GameState.h"
@@ -93,6 +95,10 @@ void runCutscene(GameState& game, Ogre::SceneManager* scene, std::uint8_t choice
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::engine();
+    // Ships that meet an enemy shoot, and their shots draw trails, which run on the engine's controllers.
+    static Ogre::ControllerManager* controllers =
+        Ogre::ControllerManager::getSingletonPtr() ? nullptr : new Ogre::ControllerManager();
+    (void)controllers;
     if (size < 1)
         return 0;
     std::filesystem::create_directories(FOLDER);
