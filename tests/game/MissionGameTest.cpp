@@ -7,6 +7,9 @@
 #include "GameFixture.h"
 #include "missions/Mission.h"
 #include "missions/MissionManager.h"
+#include "missions/Trigger.h"
+#include "game/PlayerController.h"
+#include "ships/Ship.h"
 #include "support/XmlReadBack.h"
 #include "world/PhysicalObject.h"
 #include "world/WorldManager.h"
@@ -147,4 +150,25 @@ TEST_F(MissionGameTest, ASavedMissionsFolderOutsideTheGamesIsNotRead)
     game->loadMissions(&tutorial.document);
     ASSERT_NE(game->getMissionManager(), nullptr);
     EXPECT_FALSE(game->getMissionManager()->isNewGame());
+}
+
+// A script that strips the player's ship of its turrets while the player mans one: the view lets go first.
+TEST_F(MissionGameTest, RemovedTurretsAreLetGoByThePlayersTurretView)
+{
+    setLaunch(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvMissionsTurret", R"(<ship_Object><name attr1="Hauler"/>
+<objectID attr1="kvTransport"/><faction attr1="player"/><position x="0" y="0" z="0"/></ship_Object>)"));
+    enterGame();
+    ASSERT_TRUE(gameRunning());
+    finishFadeIn();
+    PlayerController* player = game->getPlayerController();
+    ASSERT_NE(player, nullptr);
+    player->enterTurretView();
+    ASSERT_NE(player->getTurret(), nullptr);
+
+    kvtest::ParsedXml script(value("triggerType", "remove_turrets") + value("objectName", "Hauler"));
+    createTrigger(&script.document, game->getWorldManager())->activate();
+    EXPECT_EQ(player->getTurret(), nullptr);
+    EXPECT_TRUE(player->getShip()->getAllTurrets().empty());
+    runFrames(5);
+    EXPECT_TRUE(gameRunning());
 }
