@@ -295,11 +295,6 @@ void MissionManager::queueCompletedBanner(const std::string& text)
     completedBanners.push_back(text);
 }
 
-void MissionManager::queueNewMissionBanner(const std::string& text)
-{
-    newMissionBanners.push_back(text);
-}
-
 // --- Events -----------------------------------------------------------------------------------------------
 
 template <class Event> void MissionManager::toActive(Event event)
