@@ -48,6 +48,30 @@ CEGUI::Window* frameworkRoot(CEGUI::Window* OgreFramework::*root)
     return framework ? framework->*root : nullptr;
 }
 
+// The speakers' portraits are painted when the game is built, so their imageset is not part of the scheme:
+// it is loaded with the first missions that may show one.
+void loadPortraits()
+{
+    if (!CEGUI::System::getSingletonPtr())
+        return;
+    CEGUI::ImageManager& images = CEGUI::ImageManager::getSingleton();
+    if (images.isDefined("kvPortraits/Commander"))
+        return;
+    static bool failed = false;
+    if (failed)
+        return;
+    try
+    {
+        images.loadImageset("kvPortraits.imageset");
+    }
+    catch (const CEGUI::Exception& e)
+    {
+        failed = true;
+        logMessage(std::string("Missions: the portraits (kvPortraits.imageset) could not be loaded: ") +
+                   e.getMessage().c_str());
+    }
+}
+
 } // namespace
 
 MissionManager::MissionManager(GameState* gameState, const std::string& missionsPath,
@@ -56,6 +80,7 @@ MissionManager::MissionManager(GameState* gameState, const std::string& missions
 {
     interfaceSounds = frameworkCues();
     worldManager = gameState ? gameState->getWorldManager() : nullptr;
+    loadPortraits();
     subscribe();
     readMissionsFile();
     for (auto it = loadedMissions.begin(); it != loadedMissions.end();)
@@ -268,11 +293,6 @@ void MissionManager::updateBanners(float dt)
 void MissionManager::queueCompletedBanner(const std::string& text)
 {
     completedBanners.push_back(text);
-}
-
-void MissionManager::queueNewMissionBanner(const std::string& text)
-{
-    newMissionBanners.push_back(text);
 }
 
 // --- Events -----------------------------------------------------------------------------------------------

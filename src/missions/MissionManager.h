@@ -69,7 +69,6 @@ public:
     // The portrait of the first character of that name ("imageset/image"); "" when there is none.
     std::string characterImage(const std::string& name) const;
     void queueCompletedBanner(const std::string& text);
-    void queueNewMissionBanner(const std::string& text);
     void addListRow(Mission* mission);
     void removeListRow(Mission* mission);
     void fireTriggers(const std::vector<std::unique_ptr<Trigger>>& triggers);

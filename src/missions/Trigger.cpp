@@ -12,6 +12,8 @@
 #include "common/KeywordTables.h"
 #include "common/Log.h"
 #include "common/StringId.h"
+#include "game/GameState.h"
+#include "game/PlayerController.h"
 #include "ships/AsteroidBase.h"
 #include "ships/Ship.h"
 #include "ships/ShipLauncher.h"
@@ -820,8 +822,14 @@ public:
     void activate() override
     {
         forEachNamed(objectNames, [&](const std::string& name) {
-            if (Ship* ship = asShip(worldManager->findObjectByName(name)))
-                ship->removeAllTurrets();
+            Ship* ship = asShip(worldManager->findObjectByName(name));
+            if (!ship)
+                return;
+            // The player may be manning one of them: the views let go while the turrets still exist.
+            if (auto* game = dynamic_cast<GameState*>(worldManager->getGameState()))
+                if (PlayerController* player = game->getPlayerController(); player && player->getShip() == ship)
+                    player->leaveTurretViews();
+            ship->removeAllTurrets();
         });
     }
 
