@@ -47,12 +47,11 @@ TEST_F(GameWindowTest, TheFirstTutorialPlaysItsCutsceneDialogsAndLessons)
     ASSERT_TRUE(logged("Mission 1 started", 60s)) << log();
     ASSERT_TRUE(logged("CutscenePlayer: playing flightWelcome", 30s)) << log();
 
-    // The first shot types its heading and its body while the camera looks at the Training Post.
-    std::this_thread::sleep_for(2500ms * testTimeScale());
+    // Escape twice skips the first shot at once; the second types its text over the trainee's ship and ends
+    // by itself (pressing on could reach the game after the cutscene and open its menu).
+    ASSERT_TRUE(pressKeys(window, {"Escape", "Escape"}));
+    std::this_thread::sleep_for(2s * testTimeScale());
     keep(screenshotAfter(window, {"Print"}, game), "cutscene.png");
-    // Escape twice skips a shot; two shots, and the cutscene is over.
-    ASSERT_TRUE(pressKeys(window, {"Escape", "Escape"}));
-    ASSERT_TRUE(pressKeys(window, {"Escape", "Escape"}));
     ASSERT_TRUE(logged("CutscenePlayer: cutscene over", 20s)) << log();
 
     // Three seconds after the cutscene the lesson's dialog opens; its pages type a few characters a frame.
