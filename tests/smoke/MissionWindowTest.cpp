@@ -54,8 +54,11 @@ TEST_F(GameWindowTest, TheFirstTutorialPlaysItsCutsceneDialogsAndLessons)
     keep(screenshotAfter(window, {"Print"}, game), "cutscene.png");
     ASSERT_TRUE(logged("CutscenePlayer: cutscene over", 20s)) << log();
 
-    // Three seconds after the cutscene the lesson's dialog opens; its pages type a few characters a frame.
-    std::this_thread::sleep_for(6s * testTimeScale());
+    // Three seconds after the cutscene the lesson's dialog opens on its title; Next brings the instructor's
+    // page with the portrait, typed a few characters a frame below the title.
+    std::this_thread::sleep_for(5s * testTimeScale());
+    ASSERT_TRUE(clickAt(window, 0.70, 0.889)); // Next
+    std::this_thread::sleep_for(3s * testTimeScale());
     keep(screenshotAfter(window, {"Print"}, game), "dialog.png");
     ASSERT_TRUE(pressKeys(window, {"Escape"})); // closes the dialog: the lesson runs
 
