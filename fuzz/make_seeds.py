@@ -44,3 +44,17 @@ for target, reference, piece in (("save", save, debris), ("map", skirmish, mapDe
     write(target, "huge_numbers", huge_numbers(reference))
     write(target, "many_objects", reference + "".join(piece.format(i) for i in range(3000)))
     write(target, "past_object_bound", "<v/>" * 20001)
+
+# Missions and cutscenes: the first byte chooses the reader ("0" a missions file, "1" a cutscene).
+mission = ('<mission><missionNumber attr1="{0}"/><bForceActive attr1="{1}"/><listName attr1="m{0}"/>'
+           '<objective><objectiveType attr1="time"/><timer attr1="0"/></objective>'
+           '<nextMissionNumber attr1="{2}"/><nextMissionNumber attr1="{0}"/></mission>\n')
+shot = ('<sceneFragment><duration attr1="0"/><headingText attr1="h{0}"/><bodyText attr1="b{0}"/>'
+        '<screenEffect attr1="{1}"/></sceneFragment>\n')
+for kind in ("0", "1"):
+    write("mission", "deep_200000_" + kind, kind + deep(200000))
+    write("mission", "past_object_bound_" + kind, kind + "<v/>" * 20001)
+write("mission", "many_missions", "0" + "".join(mission.format(i, i % 2, (i * 7) % 3000) for i in range(3000)))
+write("mission", "many_shots", "1" + "".join(shot.format(i, ("fade_in", "", "none")[i % 3]) for i in range(2000)))
+write("mission", "huge_numbers", "1" + huge_numbers(read("mission/cutscene_small.xml")[1:]).replace(
+    'attr1="0"', 'attr1="1e39"'))

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds a fuzz target with clang (libFuzzer, AddressSanitizer, UBSan) and runs it for N seconds (default
-# 120) on J jobs (default 1). Usage: scripts/fuzz.sh [xml_values|save|map] [seconds] [jobs]
-# The save and map targets run from the game folder of the normal build (build/game: definitions and
+# 120) on J jobs (default 1). Usage: scripts/fuzz.sh [xml_values|save|map|mission] [seconds] [jobs]
+# The save, map and mission targets run from the game folder of the normal build (build/game: definitions and
 # generated meshes), with the repo's seeds and the deep and large ones fuzz/make_seeds.py writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +20,7 @@ case "$target" in
     "$build/xml_values_fuzz" "$build/corpus/xml_values" fuzz/corpus/xml_values \
       -max_total_time="$seconds" -max_len=4096 -dict=fuzz/xml_values.dict \
       -artifact_prefix="$build/crashes/xml_values/" -print_final_stats=1 ;;
-  save|map)
+  save|map|mission)
     python3 fuzz/make_seeds.py fuzz/corpus "$build/seeds"
     cd build/game
     # Large inputs are the point: the deepest seed is 1.4 MB.

@@ -22,6 +22,7 @@
 #include <Ogre.h>
 
 #include <chrono>
+#include <set>
 
 namespace
 {
@@ -67,6 +68,26 @@ CEGUI::ListboxItem* selectedItem(const char* list)
 {
     auto* listbox = findWidget<CEGUI::Listbox>(list);
     return listbox ? listbox->getFirstSelectedItem() : nullptr;
+}
+
+// A battle's missions file lies beside it, named after it with "Missions" appended; it is no battle.
+void leaveOutMissionsFiles(const char* list)
+{
+    auto* listbox = findWidget<CEGUI::Listbox>(list);
+    if (!listbox)
+        return;
+    std::set<std::string> names;
+    for (std::size_t row = 0; row < listbox->getItemCount(); ++row)
+        names.insert(plainText(listbox->getListboxItemFromIndex(row)->getText()));
+    const std::string suffix = "Missions";
+    for (std::size_t row = listbox->getItemCount(); row-- > 0;)
+    {
+        CEGUI::ListboxItem* item = listbox->getListboxItemFromIndex(row);
+        const std::string name = plainText(item->getText());
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+            names.count(name.substr(0, name.size() - suffix.size())))
+            listbox->removeItem(item);
+    }
 }
 
 float sliderValue(const char* name)
@@ -581,6 +602,7 @@ bool MenuState::onInstantAction(const CEGUI::EventArgs&)
     hidePanels();
     openPanel("MainMenu/InstantAction", "MainMenu/btnInstantAction");
     fillListboxWithFiles(BuiltInList, mFolders.builtInBattles, ".xml");
+    leaveOutMissionsFiles(BuiltInList);
     fillListboxWithFiles(CustomList, mFolders.customBattles, ".xml");
     return true;
 }

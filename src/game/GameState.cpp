@@ -80,6 +80,8 @@ GameState::~GameState()
     if (OgreFramework* framework = OgreFramework::getSingletonPtr())
         framework->forgetSounds(mMusic.get(), mInterfaceSounds.get());
     destroyWorldManager();
+    delete cutscenePlayer;
+    cutscenePlayer = nullptr;
     delete missionManager;
     missionManager = nullptr;
     delete researchManager;
@@ -343,6 +345,8 @@ void GameState::createResearchManager(const std::string& researchPath, const std
 void GameState::createMissionManager(const std::string& missionsPath, const std::string& missionsFile, bool tutorial,
                                      bool bNewGame)
 {
+    // No manager is reachable while the new one is built: what its new-game triggers set off in the world
+    // must not reach the deleted one (nor the new one, which runs no mission yet).
     delete missionManager;
     missionManager = nullptr;
     missionManager = new MissionManager(this, missionsPath, missionsFile, bNewGame);
@@ -746,7 +750,18 @@ void GameState::changeMap()
     const bool keptShips = bPreserveShips;
     const bool throughGate = bMapChangeThroughGate;
     resetGameFlags();
-    loadMapDocument(document, directory, pendingMapName, std::move(research));
+    try
+    {
+        loadMapDocument(document, directory, pendingMapName, std::move(research));
+    }
+    catch (const std::exception& e)
+    {
+        // Its missions file is broken: the old map is gone by now, so the game ends and the menu says why.
+        if (framework)
+            framework->hideLoadingScreen(sceneManager, camera);
+        refuseGame(e.what());
+        return;
+    }
     setLoadingProgress(0.4f);
     if (throughGate || !arrivalGateName.empty())
         worldManager->placeArrivingShips(arrivalGateName, keptShips);

@@ -15,6 +15,7 @@
 #include <OgreVector3.h>
 
 #include "app/AppState.h"
+#include "missions/Objective.h"
 #include "world/WorldEvents.h"
 
 class CommandShip;
@@ -49,7 +50,7 @@ enum GameMode
     GAME_MODE_MAP_CHANGE = 7
 };
 
-class GameState : public AppState, public WorldEvents
+class GameState : public AppState, public WorldEvents, public ObjectiveOwner
 {
 public:
     GameState();
@@ -149,12 +150,12 @@ public:
     void createCommandShipController(PhysicalObject* ship) override;
     void onPlayerShipGone(PhysicalObject* ship) override;
     void restorePlayerShipControl() override;
-    void addObjectiveTarget(PhysicalObject* object);
-    int addObjectivePositionMarker(const Ogre::Vector3& position);
-    void removeObjectivePositionMarker(int id);
-    // The tactical map's objective marker; opaque to the game.
-    void* addObjectiveMarker(const Ogre::Vector3& position);
-    void removeObjectiveMarker(void* marker);
+    // Objective markers: the HUD's, and the tactical map's (opaque to the game).
+    void addObjectiveTarget(PhysicalObject* object) override;
+    int addObjectivePositionMarker(const Ogre::Vector3& position) override;
+    void removeObjectivePositionMarker(int id) override;
+    void* addObjectiveMarker(const Ogre::Vector3& position) override;
+    void removeObjectiveMarker(void* marker) override;
     void playCutscenes(std::vector<std::string> names);
     void setPlayerShip(Ship* ship, bool flag);
 
@@ -205,11 +206,13 @@ public:
     bool getPreserveStations() const { return bPreserveStations; }
     const std::string& getPendingMapName() const { return pendingMapName; }
     const std::string& getArrivalGateName() const { return arrivalGateName; }
-    WorldManager* getWorldManager() const { return worldManager; }
+    WorldManager* getWorldManager() const override { return worldManager; }
     PlayerController* getPlayerController() const { return playerController; }
     Tactical* getTactical() const { return tacticalMap; }
     ShipSwitch* getShipSwitch() const { return shipSwitch; }
     ScreenFader* getScreenFader() const { return screenFader; }
+    // The interface cues (the game's own, or the process's when it made none).
+    InterfaceSounds* getInterfaceSounds() const { return cueSounds(); }
     MissionManager* getMissionManager() const { return missionManager; }
     CutscenePlayer* getCutscenePlayer() const { return cutscenePlayer; }
     Ogre::SceneManager* getTacticalSceneManager() const { return tacticalSceneManager; }

@@ -265,6 +265,13 @@ void GameState::returnToPreviousMode()
 {
     inGameMenuOpen = false;
     paused = false;
+    // A fade a shot asked for ends while its cutscene still plays: the cutscene goes on, unpaused.
+    if (mode == GAME_MODE_CUTSCENE && cutscenePlayer && cutscenePlayer->isPlaying())
+    {
+        resumeSounds();
+        restoreModeGui();
+        return;
+    }
     restorePreviousMode();
 }
 
@@ -310,6 +317,10 @@ void GameState::restoreModeGui()
 void GameState::pauseGame()
 {
     if (paused)
+        return;
+    // A shot that holds the world still refuses the pause; the game must not stand paused and silent
+    // while the cutscene plays on.
+    if (mode == GAME_MODE_CUTSCENE && cutscenePlayer && !cutscenePlayer->canPause())
         return;
     paused = true;
     applyPause();

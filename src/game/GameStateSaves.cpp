@@ -16,6 +16,7 @@
 #include "app/OgreFramework.h"
 #include "common/Files.h"
 #include "common/GuiFunctions.h"
+#include "common/KeywordTables.h"
 #include "common/Log.h"
 #include "common/ReplacingFile.h"
 #include "common/SaveGameFiles.h"
@@ -312,9 +313,18 @@ void GameState::loadMissions(rapidxml::xml_node<char>* document)
     // The saved progress replaces what the map started; no new-game triggers run again.
     delete missionManager;
     missionManager = nullptr;
-    missionManager =
-        new MissionManager(this, readStringChild(section, "missionsPath"), readStringChild(section, "missionsFile"),
-                           false);
+    // The save names its missions by folder: only one of the game's own data and save folders is read.
+    const std::string missionsPath = readStringChild(section, "missionsPath");
+    bool knownFolder = false;
+    for (int launchMode : {LAUNCH_NEW_GAME, LAUNCH_TUTORIAL, LAUNCH_INSTANT_ACTION, LAUNCH_CUSTOM_BATTLE})
+        knownFolder = knownFolder || missionsPath == gameModeDataDirectory(launchMode);
+    if (!knownFolder)
+    {
+        logDataWarning(documentFileName(section), "missions folder \"" + missionsPath +
+                                                      "\" is none of the game's; the game goes on without missions");
+        return;
+    }
+    missionManager = new MissionManager(this, missionsPath, readStringChild(section, "missionsFile"), false);
     missionManager->load(section);
 }
 

@@ -233,6 +233,12 @@ void OmniCam::setPitchLimits(float upDegrees, float downDegrees)
     pitchDownLimit = downDegrees;
 }
 
+void OmniCam::holdRates(const Ogre::Vector3& value)
+{
+    rates = value;
+    yawHeld = pitchHeld = zoomHeld = true;
+}
+
 void OmniCam::clearInput()
 {
     yawHeld = pitchHeld = zoomHeld = forwardHeld = false;

@@ -75,6 +75,9 @@ public:
     void beginYawLeft();
     void beginYawRight();
     void setPitchLimits(float upDegrees, float downDegrees);
+    // Yaw, pitch (degrees per second) and zoom rates held through the next update, as held keys are:
+    // they do not decay (scripted camera moves).
+    void holdRates(const Ogre::Vector3& value);
 
     // ---- Modes ---------------------------------------------------------------------------------------
     virtual void update(float seconds);

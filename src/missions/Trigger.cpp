@@ -12,6 +12,8 @@
 #include "common/KeywordTables.h"
 #include "common/Log.h"
 #include "common/StringId.h"
+#include "game/GameState.h"
+#include "game/PlayerController.h"
 #include "ships/AsteroidBase.h"
 #include "ships/Ship.h"
 #include "ships/ShipLauncher.h"
@@ -44,23 +46,28 @@ bool boolOr(XmlNode* element, const char* name, bool fallback)
     return value ? readBool(value) : fallback;
 }
 
+// Values the world takes as they are, so a script may not hand it one it cannot hold (a position out at
+// infinity, a rotation of zero length): such a value keeps the default, with a warning naming the file.
 float realOr(XmlNode* element, const char* name, float fallback)
 {
-    XmlNode* value = child(element, name);
-    return value ? readReal(value) : fallback;
+    float value = fallback;
+    if (child(element, name))
+        readBoundedRealChild(value, element, name, AMOUNT_BOUND, documentFileName(element));
+    return value;
 }
 
-Ogre::Vector3 vectorOf(XmlNode* element, const char* name)
+Ogre::Vector3 vectorOf(XmlNode* element, const char* name, float bound = WORLD_BOUND)
 {
     Ogre::Vector3 value = Ogre::Vector3::ZERO;
-    readVector3Child(value, element, name);
+    if (child(element, name))
+        readBoundedVector3Child(value, element, name, bound, documentFileName(element));
     return value;
 }
 
 Ogre::Quaternion orientationOf(XmlNode* element, const char* name)
 {
     Ogre::Quaternion value = Ogre::Quaternion::IDENTITY;
-    readQuaternionChild(value, element, name);
+    readOrientationChild(value, element, name, documentFileName(element));
     return value;
 }
 
@@ -605,7 +612,7 @@ class AngularForceTrigger : public Trigger
 public:
     AngularForceTrigger(XmlNode* element, WorldManager* world)
         : Trigger(TRIGGER_ANGULAR_FORCE, world), body(readStringChild(element, "body")),
-          angularForce(vectorOf(element, "angularForce"))
+          angularForce(vectorOf(element, "angularForce", TURN_RATE_BOUND))
     {
     }
 
@@ -820,8 +827,14 @@ public:
     void activate() override
     {
         forEachNamed(objectNames, [&](const std::string& name) {
-            if (Ship* ship = asShip(worldManager->findObjectByName(name)))
-                ship->removeAllTurrets();
+            Ship* ship = asShip(worldManager->findObjectByName(name));
+            if (!ship)
+                return;
+            // The player may be manning one of them: the views let go while the turrets still exist.
+            if (auto* game = dynamic_cast<GameState*>(worldManager->getGameState()))
+                if (PlayerController* player = game->getPlayerController(); player && player->getShip() == ship)
+                    player->leaveTurretViews();
+            ship->removeAllTurrets();
         });
     }
 

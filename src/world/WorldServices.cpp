@@ -80,9 +80,9 @@ void WorldManager::applyCompletedResearch(const std::vector<Research*>& items)
 void WorldManager::grantReward(const MissionReward& reward)
 {
     if (reward.rewardType == REWARD_SHIP)
-        unlockShipForFaction(reward.shipID, playerFactionID);
+        unlockShipForFaction(reward.id, playerFactionID);
     else if (reward.rewardType == REWARD_STATION)
-        unlockStationForFaction(reward.stationID, playerFactionID);
+        unlockStationForFaction(reward.id, playerFactionID);
 }
 
 // --- Late arrivals: bases and shipyards that appear after research completed ------------------------

@@ -2,6 +2,8 @@
 // events, the state stack is a recorder, and the menu's folders are scratch folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <CEGUI/CEGUI.h>
 #include <OISKeyboard.h>
 #include <OgreResourceGroupManager.h>
@@ -257,6 +259,19 @@ TEST_F(MenuStateTest, TheSheetHoldsEveryWindowTheMenuUses)
         EXPECT_GT(text(credits).size(), 10u) << credits;
     EXPECT_TRUE(visiblePanels().empty());
     EXPECT_EQ(visibleMainButtons().size(), 7u);
+}
+
+// A battle's missions file beside it is no battle of its own; a file that only looks like one stays listed.
+TEST_F(MenuStateTest, BattleListLeavesOutTheBattlesMissionsFiles)
+{
+    writeFile("InstantAction/alpha.xml", "");
+    writeFile("InstantAction/alphaMissions.xml", "");
+    writeFile("InstantAction/loneMissions.xml", "");
+    startMenu();
+    click("MainMenu/btnInstantAction");
+    std::vector<std::string> listed = itemTexts("MainMenu/InstantAction/lstInstantAction");
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"alpha", "loneMissions"}));
 }
 
 // At most one battle list holds a selection; Start Battle takes the built-in one first.

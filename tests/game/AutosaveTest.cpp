@@ -6,6 +6,8 @@
 
 #include "GameFixture.h"
 #include "common/SaveGameFiles.h"
+#include "missions/Mission.h"
+#include "missions/MissionManager.h"
 #include "world/WorldManager.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +55,16 @@ TEST_F(AutosaveTest, ATutorialIsNeverAutosaved)
     setLaunch(LAUNCH_TUTORIAL, "01-flightBasics", "01-flightBasicsMissions");
     enterGame();
     ASSERT_TRUE(gameRunning());
+    // The countdown runs in play only: the first lesson's cutscene and dialog are skipped first.
+    for (int frame = 0; frame < 3000 && !(game->getMissionManager() && !game->getMissionManager()->getActiveMissions().empty() &&
+                                           game->getMissionManager()->getActiveMissions()[0]->getStage() == STAGE_RUNNING);
+         ++frame)
+    {
+        if (game->getMode() == GAME_MODE_CUTSCENE || game->getMode() == GAME_MODE_MISSION_DIALOG)
+            game->onEscape();
+        runFrames(1);
+    }
+    ASSERT_EQ(game->getMode(), GAME_MODE_SHIP);
     runSeconds(65.0);
     EXPECT_LT(game->getAutosaveCountdown(), 0.0f) << "the countdown ran out and nothing was saved";
     EXPECT_NE(game->getWorldManager()->getMessage(1), "Autosaving...");

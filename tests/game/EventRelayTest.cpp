@@ -2,7 +2,13 @@
 // running headless game.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "GameFixture.h"
+#include "support/HeadlessEngine.h"
+#include "common/StringId.h"
+#include "missions/Mission.h"
 #include "missions/MissionManager.h"
 #include "ships/CommandShip.h"
 #include "ships/Ship.h"
@@ -11,14 +17,27 @@
 
 namespace {
 
+std::string readFileText(const std::string& path)
+{
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 using gametest::GameFixture;
 
 class EventRelayTest : public GameFixture
 {
 protected:
+    // The skirmish as a custom battle without its missions file: these tests bring their own missions.
     void enterBattle()
     {
-        setLaunch(LAUNCH_INSTANT_ACTION, "01-kelvarSkirmish");
+        std::string map = readFileText(kvtest::gameDir() + "/Data/InstantAction/01-kelvarSkirmish.xml");
+        const std::string key = "<objectiveFile attr1=\"01-kelvarSkirmishMissions\"/>\n";
+        if (map.find(key) != std::string::npos)
+            map.erase(map.find(key), key.size());
+        setLaunch(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("relaySkirmish", map));
         enterGame();
         ASSERT_TRUE(gameRunning());
         ASSERT_NE(game->getTactical(), nullptr);
@@ -64,44 +83,60 @@ TEST_F(EventRelayTest, QuietRemovalNeverLosesTheGame)
     EXPECT_TRUE(game->isGameOver());
 }
 
+// Each report reaches the running mission's objectives with its own values: reports of the wrong kind
+// complete nothing, the right ones complete each objective.
 TEST_F(EventRelayTest, ObjectiveReportsReachTheMissionsUnchangedAndAreIgnoredWithoutThem)
 {
     ASSERT_NO_FATAL_FAILURE(enterBattle());
     ASSERT_EQ(game->getMissionManager(), nullptr) << "a battle map has no objectives";
     PhysicalObject* object = otherShip();
     PhysicalObject* picker = world()->getPlayerShip(false);
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(picker, nullptr);
     reportEverything(object, picker); // nothing to reach, nothing breaks
 
-    game->createMissionManager("Data/MainGame", "noObjectives.xml", false, true);
+    const auto named = [](const char* key, const std::string& text) {
+        return "<" + std::string(key) + " attr1=\"" + text + "\"/>";
+    };
+    const auto objective = [&](const char* type, const std::string& keys) {
+        return "<objective>" + named("objectiveType", type) + keys + "</objective>";
+    };
+    writeScratchFile("relay.xml",
+                     "<mission>" + named("bForceActive", "1") + objective("destroy_target", named("targetName", object->getName())) +
+                         objective("key", named("keyID", "57") + named("bRequiresShift", "1") + named("bRequiresAlt", "1")) +
+                         objective("build", named("objectTypeToBuild", "ship") + named("objectToBuild", "kvCorvette") +
+                                                named("faction", "pirates")) +
+                         objective("upgrade", named("upgradeType", "2") + named("upgradeID", "7")) +
+                         objective("capture", named("target", object->getName()) + named("faction", "pirates")) +
+                         objective("pick_up", named("objectName", object->getName()) +
+                                                  named("pickerName", picker->getName())) +
+                         "</mission>");
+    game->createMissionManager(scratchFolder(), "relay", false, true);
     ASSERT_NE(game->getMissionManager(), nullptr);
+    finishFadeIn();
+    runFrames(6);
+    ASSERT_EQ(game->getMissionManager()->getActiveMissions().size(), 1u);
+    const Mission* mission = game->getMissionManager()->getActiveMissions()[0].get();
+    ASSERT_EQ(mission->getStage(), STAGE_RUNNING);
+    const auto done = [&] {
+        std::vector<bool> flags;
+        for (const auto& o : mission->getObjectives())
+            flags.push_back(o->isCompleted());
+        return flags;
+    };
     reportEverything(object, picker);
-    const auto& events = game->getMissionManager()->getObjectiveEvents();
-    ASSERT_EQ(events.size(), 6u);
-    const struct
-    {
-        const char* kind;
-        int type;
-        std::vector<int> values;
-        PhysicalObject* object;
-        PhysicalObject* other;
-    } expected[] = {{"destroyed", 11, {}, object, nullptr}, {"key", 12, {57, 1, 0, 1}, nullptr, nullptr},
-                    {"build", 13, {5, 21, 3}, nullptr, nullptr},  {"upgrade", 14, {2, 7}, nullptr, nullptr},
-                    {"capture", 15, {4}, object, nullptr},        {"pickUp", 16, {}, object, picker}};
-    for (size_t i = 0; i < events.size(); ++i)
-    {
-        SCOPED_TRACE(expected[i].kind);
-        EXPECT_EQ(events[i].kind, expected[i].kind);
-        EXPECT_EQ(events[i].objectiveType, expected[i].type);
-        EXPECT_EQ(events[i].values, expected[i].values);
-        EXPECT_EQ(events[i].object, expected[i].object);
-        EXPECT_EQ(events[i].other, expected[i].other);
-    }
+    EXPECT_EQ(done(), std::vector<bool>(6, false)) << "reports of other kinds";
 
-    // A removal reports the destruction with code 0 first.
+    const int pirates = hashString("pirates");
+    game->notifyKey(OBJECTIVE_KEY, 57, true, false, true);
+    game->notifyBuild(OBJECTIVE_BUILD, 5, hashString("kvCorvette"), pirates);
+    game->notifyUpgrade(OBJECTIVE_UPGRADE, 2, 7);
+    game->notifyCapture(OBJECTIVE_CAPTURE, object, pirates);
+    game->notifyPickUp(OBJECTIVE_PICK_UP, object, picker);
+    EXPECT_EQ(done(), (std::vector<bool>{false, true, true, true, true, true}));
+    // The world's removal reports the destruction with its own code.
     world()->destroyObject(object, true, true);
-    ASSERT_EQ(events.size(), 7u);
-    EXPECT_EQ(events.back().kind, "destroyed");
-    EXPECT_EQ(events.back().objectiveType, 0);
+    EXPECT_EQ(done(), std::vector<bool>(6, true));
 }
 
 TEST_F(EventRelayTest, SecondCommandShipReplacesTheFirstWhichStaysValid)

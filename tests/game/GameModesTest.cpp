@@ -3,6 +3,7 @@
 
 #include "GameFixture.h"
 #include "game/ScreenFader.h"
+#include "missions/CutscenePlayer.h"
 #include "platform/Sound.h"
 #include "ships/Ship.h"
 #include "support/HeadlessEngine.h"
@@ -145,6 +146,37 @@ TEST_F(GameModesTest, FadeOutPausesUntilTheFadeInBringsTheGameBack)
     runSeconds(3.0);
     EXPECT_FALSE(fader->isBusy());
     EXPECT_FALSE(game->isPaused());
+    EXPECT_EQ(game->getMode(), GAME_MODE_SHIP);
+}
+
+// A shot's fade-out neither pauses the game nor stops the cutscene, and the fade-in of a later shot ends
+// inside the cutscene: the game goes back to its ship only when the last shot is over.
+TEST_F(GameModesTest, FadesOfACutsceneEndInsideTheCutscene)
+{
+    ASSERT_NO_FATAL_FAILURE(enterBattle());
+    writeScratchFile("Cutscenes/fades.xml",
+                     "<sceneFragment><duration attr1=\"2\"/><screenEffect attr1=\"\"/></sceneFragment>"
+                     "<sceneFragment><duration attr1=\"4\"/><screenEffect attr1=\"fade_in\"/></sceneFragment>"
+                     "<sceneFragment><duration attr1=\"1\"/></sceneFragment>");
+    CutscenePlayer* player = game->getCutscenePlayer();
+    ASSERT_NE(player, nullptr);
+    player->setCutsceneDirectory(scratchFolder() + "/Cutscenes");
+    game->playCutscenes({"fades"});
+    ASSERT_EQ(game->getMode(), GAME_MODE_CUTSCENE);
+    ScreenFader* fader = game->getScreenFader();
+
+    runFrames(2);
+    EXPECT_TRUE(fader->isBusy());
+    EXPECT_FALSE(game->isPaused()) << "the shot's own fade-out does not pause the game";
+    EXPECT_FALSE(player->isPaused());
+    runSeconds(5.5);
+    EXPECT_FALSE(fader->isBusy()) << "the fade-in of the second shot is over";
+    EXPECT_EQ(game->getMode(), GAME_MODE_CUTSCENE);
+    EXPECT_FALSE(game->isPaused());
+    EXPECT_NE(player->getCurrentFragment(), nullptr);
+    // Blocking fades hold the cutscene's frames too: 1 s of fade-out and 2 s of fade-in.
+    runSeconds(5.0);
+    EXPECT_FALSE(player->isPlaying());
     EXPECT_EQ(game->getMode(), GAME_MODE_SHIP);
 }
 

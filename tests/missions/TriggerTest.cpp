@@ -326,3 +326,21 @@ TEST_F(TriggerTest, TheSimpleKindsApplyTheirKeys)
     fire(value("triggerType", "remove_turrets") + value("objectName", "a"));
     EXPECT_TRUE(a->getAllTurrets().empty());
 }
+
+// Values the world cannot hold keep their defaults: a position or a turn beyond its bound, a rotation of
+// zero length, a spawn time beyond the bound of single values.
+TEST_F(TriggerTest, ValuesBeyondTheWorldsBoundsKeepTheirDefaults)
+{
+    Ship* a = ship("a", Vector3(500, 0, 0));
+    Gate* gate = world->spawnGate("exit", "Exit", hashString("player"), Vector3(0, 0, -6000), Quaternion::IDENTITY,
+                                  hashString("gate"));
+    ASSERT_NE(gate, nullptr);
+    fire(value("triggerType", "set_position") + value("body", "a") + "<position x=\"1e39\" y=\"0\" z=\"0\"/>");
+    EXPECT_LT(a->getPosition().length(), 0.01f) << "the default position, not infinity";
+    fire(value("triggerType", "set_orientation") + value("body", "a") + "<orientation w=\"0\" x=\"0\" y=\"0\" z=\"0\"/>");
+    EXPECT_TRUE(a->getOrientation().equals(Quaternion::IDENTITY, Ogre::Degree(0.01f)));
+    fire(value("triggerType", "angular_force") + value("body", "a") + vector("angularForce", Vector3(0, 5000, 0)));
+    EXPECT_LT(a->getAngularVelocity().length(), 1e-6f);
+    fire(value("triggerType", "activate_gate") + value("gateName", "exit") + value("timeTillSpawn", "1e12"));
+    EXPECT_FLOAT_EQ(gate->getTimeTillSpawn(), 240.0f);
+}

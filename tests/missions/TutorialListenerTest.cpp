@@ -9,8 +9,13 @@
 #include <OISKeyboard.h>
 
 #include "game/GameState.h"
+#include "MissionFiles.h"
+#include "ScriptElements.h"
+#include "missions/Mission.h"
 #include "missions/MissionManager.h"
 #include "missions/TutorialListener.h"
+
+using namespace missiontest;
 
 namespace {
 
@@ -38,18 +43,30 @@ private:
     std::string name = "key";
 };
 
-// The key events the manager received as "key shift ctrl alt".
-std::vector<std::string> keyEvents(const GameState& game)
+// Gives the game missions of one running mission whose key objectives are these (each the keys of one
+// "objective" element after its type); answers the mission.
+const Mission* keyMission(GameState& game, const MissionFiles& files, const std::vector<std::string>& objectives)
 {
-    std::vector<std::string> events;
-    for (const MissionManager::ObjectiveEvent& event : game.getMissionManager()->getObjectiveEvents())
-    {
-        EXPECT_EQ(event.kind, "key");
-        EXPECT_EQ(event.objectiveType, 3);
-        events.push_back(std::to_string(event.values[0]) + " " + std::to_string(event.values[1]) + " " +
-                         std::to_string(event.values[2]) + " " + std::to_string(event.values[3]));
-    }
-    return events;
+    std::string text = "<mission>" + value("bForceActive", "1");
+    for (const std::string& keys : objectives)
+        text += "<objective>" + value("objectiveType", "key") + keys + "</objective>";
+    game.createMissionManager(files.folder, files.write("keys", text + "</mission>"), true, true);
+    for (int i = 0; i < 4; ++i)
+        game.getMissionManager()->update(0.25f);
+    return game.getMissionManager()->getActiveMissions().at(0).get();
+}
+
+std::vector<bool> completed(const Mission* mission)
+{
+    std::vector<bool> flags;
+    for (const auto& objective : mission->getObjectives())
+        flags.push_back(objective->isCompleted());
+    return flags;
+}
+
+std::string key(int code, const std::string& modifiers = "")
+{
+    return value("keyID", std::to_string(code)) + modifiers;
 }
 
 } // namespace
@@ -67,39 +84,42 @@ TEST(TutorialListener, MakesATutorialMissionManagerFromItsObjectiveFile)
         EXPECT_EQ(missions->getMissionsFile(), "01-flightBasicsMissions");
         EXPECT_TRUE(missions->isFileRead());
         listener.pollKeys(); // no keyboard: nothing to report
-        EXPECT_TRUE(missions->getObjectiveEvents().empty());
     }
     EXPECT_NE(game.getMissionManager(), nullptr) << "the game owns the manager, not the listener";
 }
 
-// Ctrl+1 is two events in one frame, 2 and 29, both with Ctrl; keys held together come in table order,
-// the 0 key last; a key outside the table is never reported; nothing while paused.
-TEST(TutorialListener, ReportsHeldKeysInTableOrderWithTheirModifiers)
+// Ctrl+1 is two events in one frame, 2 and 29, both with Ctrl; Shift and Alt come with every key held; a
+// key outside the table is never reported; the 0 key is; nothing while paused.
+TEST(TutorialListener, ReportsHeldKeysWithTheirModifiers)
 {
-    GameState game;
-    HeldKeys keyboard;
-    TutorialListener listener(&game, nullptr, &keyboard, nullptr, "01-flightBasicsMissions");
-
-    keyboard.hold(29); // left Ctrl
-    keyboard.hold(2);  // the 1 key
-    keyboard.setModifiers(OIS::Keyboard::Ctrl);
-    listener.pollKeys();
-    EXPECT_EQ(keyEvents(game), (std::vector<std::string>{"2 0 1 0", "29 0 1 0"}));
-
-    GameState second;
-    HeldKeys held;
-    TutorialListener secondListener(&second, nullptr, &held, nullptr, "01-flightBasicsMissions");
-    for (int key : {11, 211, 17, 57, 3 /* the 2 key: not watched */, 197})
-        held.hold(key);
-    held.setModifiers(OIS::Keyboard::Shift | OIS::Keyboard::Alt);
-    secondListener.pollKeys();
-    secondListener.pollKeys();
-    const std::vector<std::string> frame = {"57 1 0 1", "17 1 0 1", "197 1 0 1", "211 1 0 1", "11 1 0 1"};
-    std::vector<std::string> twice = frame;
-    twice.insert(twice.end(), frame.begin(), frame.end());
-    EXPECT_EQ(keyEvents(second), twice) << "a key held down is reported every frame";
-
-    second.pauseGame();
-    secondListener.pollKeys();
-    EXPECT_EQ(keyEvents(second).size(), twice.size()) << "nothing while paused";
+    MissionFiles files;
+    const std::string ctrl = value("bRequiresCtrl", "1");
+    const std::string shiftAlt = value("bRequiresShift", "1") + value("bRequiresAlt", "1");
+    {
+        GameState game;
+        HeldKeys keyboard;
+        TutorialListener listener(&game, nullptr, &keyboard, nullptr, "01-flightBasicsMissions");
+        const Mission* mission = keyMission(game, files, {key(2, ctrl), key(29, ctrl), key(3), key(2, shiftAlt)});
+        keyboard.hold(29); // left Ctrl
+        keyboard.hold(2);  // the 1 key
+        keyboard.setModifiers(OIS::Keyboard::Ctrl);
+        listener.pollKeys();
+        EXPECT_EQ(completed(mission), (std::vector<bool>{true, true, false, false}));
+    }
+    {
+        GameState game;
+        HeldKeys held;
+        TutorialListener listener(&game, nullptr, &held, nullptr, "01-flightBasicsMissions");
+        const Mission* mission = keyMission(game, files, {key(57, shiftAlt), key(17, shiftAlt), key(197), key(211),
+                                                          key(11, shiftAlt), key(3), key(17, ctrl)});
+        for (int code : {11, 211, 17, 57, 3 /* the 2 key: not watched */, 197})
+            held.hold(code);
+        held.setModifiers(OIS::Keyboard::Shift | OIS::Keyboard::Alt);
+        game.pauseGame();
+        listener.pollKeys();
+        EXPECT_EQ(completed(mission), std::vector<bool>(7, false)) << "nothing while paused";
+        game.unpauseGame();
+        listener.pollKeys();
+        EXPECT_EQ(completed(mission), (std::vector<bool>{true, true, true, true, true, false, false}));
+    }
 }

@@ -200,9 +200,10 @@ protected:
                (std::string("kv_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(game);
         fs::create_directories(game);
-        for (const char* entry : {"plugins.cfg", "resources.cfg", "Data", "Media", "Generated", "Config", "Save"})
+        for (const char* entry : {"plugins.cfg", "resources.cfg", "Media", "Generated", "Config", "Save"})
             if (fs::exists(fs::path(kvtest::gameDir()) / entry))
                 fs::create_symlink(fs::path(kvtest::gameDir()) / entry, game / entry);
+        linkData();
     }
     void TearDown() override
     {
@@ -229,12 +230,42 @@ protected:
     // The menu over a black screen, for tests that look at what the framework draws over it.
     void withoutMenuBackgrounds()
     {
+        menuBackgrounds = false;
+        linkData();
+    }
+
+    // The campaign's and the tutorials' missions, for the tests that play them. The others go without:
+    // the missions' opening cutscenes and dialogs would stand between them and the game they drive.
+    void withMissions()
+    {
+        missions = true;
+        linkData();
+    }
+
+    // The game folder's data linked entry by entry, as the two switches above want it.
+    void linkData()
+    {
         const fs::path data = fs::path(kvtest::gameDir()) / "Data";
-        fs::remove(game / "Data");
+        fs::remove_all(game / "Data"); // links only: their targets stay
         fs::create_directories(game / "Data");
         for (const auto& entry : fs::directory_iterator(data))
-            if (entry.path().filename() != "MainMenu")
-                fs::create_symlink(entry.path(), game / "Data" / entry.path().filename());
+        {
+            const std::string name = entry.path().filename().string();
+            if (name == "MainMenu" && !menuBackgrounds)
+                continue;
+            if (missions || (name != "MainGame" && name != "Tutorials"))
+            {
+                fs::create_symlink(entry.path(), game / "Data" / name);
+                continue;
+            }
+            fs::create_directories(game / "Data" / name);
+            for (const auto& file : fs::directory_iterator(entry.path()))
+            {
+                const std::string stem = file.path().stem().string();
+                if (stem.size() <= 8 || stem.compare(stem.size() - 8, 8, "Missions") != 0)
+                    fs::create_symlink(file.path(), game / "Data" / name / file.path().filename());
+            }
+        }
     }
 
     // True once the log holds the line at least `times` times.
@@ -319,6 +350,8 @@ protected:
 
 private:
     int mDisplayLock = -1;
+    bool menuBackgrounds = true;
+    bool missions = false;
 };
 
 // A game fades in from black whenever it starts or loads, and its keys wait for the fade (1.7 s) to end.

@@ -352,9 +352,9 @@ TEST_F(WorldQueriesTest, UnlocksReachTheRightBuildListsOnce)
     world->applyCompletedResearch({command, corvette, defence, nothing});
     // The same unlocks again, by research, reward and a late-arrival pass: still listed once.
     world->applyCompletedResearch({corvette, defence});
-    world->grantReward(MissionReward{REWARD_SHIP, hashString("kvCorvette"), 0});
-    world->grantReward(MissionReward{REWARD_STATION, 0, hashString("kvDefenseStation")});
-    world->grantReward(MissionReward{REWARD_RESOURCE, hashString("kvFrigate"), hashString("kvTransferPlatform")});
+    world->grantReward(MissionReward{REWARD_SHIP, "Ship: ", hashString("kvCorvette")});
+    world->grantReward(MissionReward{REWARD_STATION, "Station: ", hashString("kvDefenseStation")});
+    world->grantReward(MissionReward{REWARD_RESOURCE, "", hashString("kvFrigate")});
 
     using Ships = std::vector<const ShipDefinition*>;
     using Stations = std::vector<const StationDefinition*>;
