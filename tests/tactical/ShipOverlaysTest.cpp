@@ -7,6 +7,7 @@
 #include <Ogre.h>
 
 #include "OverlayFixture.h"
+#include "tactical/MoveTacticalObject.h"
 #include "tactical/ShipTacticalObject.h"
 
 namespace tacticaltest {
@@ -74,6 +75,42 @@ TEST_F(ShipOverlayTest, RouteWithAChangedPointCountIsRebuilt)
     overlay->deselect();
     EXPECT_TRUE(overlay->getRouteMarkers().empty());
     EXPECT_EQ(overlay->getShownOrderType(), 0);
+}
+
+// Ships sent to a nav point follow it through every step of a drag; a ship sent elsewhere is left alone.
+TEST_F(ShipOverlayTest, DraggedNavPointTakesItsShipsAlong)
+{
+    const Ogre::Vector3 navPlace(1000, 0, 0);
+    const Ogre::Vector3 elsewhere(0, 0, 1000);
+    Ship* follower = spawn("kvFighter", "Follower", "player");
+    Ship* other = spawn("kvFighter", "Other", "player", Ogre::Vector3(0, 0, 200));
+    for (Ship* ship : {follower, other})
+        tactical->addWorldObject(ship);
+    follower->goToPosition(navPlace, true, false);
+    other->goToPosition(elsewhere, true, false);
+    run(follower, shiptest::FRAME);
+    run(other, shiptest::FRAME);
+    ASSERT_EQ(follower->getCurrentOrderType(), 6);
+    ASSERT_EQ(other->getCurrentOrderType(), 6);
+
+    tactical->addNavPoint(navPlace);
+    ASSERT_FALSE(tactical->getNavPoints().empty());
+    NavTacticalObject* nav = tactical->getNavPoints().back();
+    ASSERT_EQ(nav->getCommittedPosition(), navPlace);
+    frame(nav, 0.1f);
+    for (int step = 1; step <= 3; ++step)
+    {
+        nav->dragBy(10, 0, Ogre::Quaternion::IDENTITY, false); // 10 pixels, 10 units a pixel-second, 0.1 s
+        const Ogre::Vector3 now = navPlace + Ogre::Vector3(10.0f * step, 0, 0);
+        EXPECT_TRUE(nav->getPosition().positionEquals(now, 1e-3f)) << step;
+        EXPECT_EQ(nav->getCommittedPosition(), nav->getPosition()) << step;
+        // The ships take their new orders at their AI's next turn, as between frames of the game.
+        run(follower, shiptest::FRAME);
+        run(other, shiptest::FRAME);
+        ASSERT_FALSE(follower->getRoute().empty());
+        EXPECT_EQ(follower->getRoute().front(), nav->getPosition()) << step;
+        EXPECT_EQ(other->getRoute().front(), elsewhere) << step;
+    }
 }
 
 } // namespace
