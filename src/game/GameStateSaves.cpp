@@ -312,10 +312,6 @@ bool GameState::loadSavedGame(const std::string& name)
 
     // The ship switch goes with the old world; the player's auto-pause choice stays.
     const bool autoPause = shipSwitch && shipSwitch->getAutoPause();
-    // So do the map's mouse settings as they stand, even when the options file could not take them.
-    const bool mouseKept = tacticalMap != nullptr;
-    const bool flipMouse = mouseKept && tacticalMap->getFlipMouseRotation();
-    const float mouseSpeed = mouseKept ? tacticalMap->getMouseSpeedPercent() : 0.0f;
     destroyGameObjects();
     resetGameFlags();
     forgetPreviousMap();
@@ -347,11 +343,6 @@ bool GameState::loadSavedGame(const std::string& name)
     createCutscenePlayer();
     // The new controller and ship switch start from their defaults; the player's options come back.
     loadConfigFiles();
-    if (tacticalMap && mouseKept)
-    {
-        tacticalMap->setFlipMouseRotation(flipMouse);
-        tacticalMap->setMouseSpeedPercent(mouseSpeed);
-    }
     if (screenFader)
         screenFader->fadeInEnter();
     logMessage("GameState: loaded " + saveGamePath(name));

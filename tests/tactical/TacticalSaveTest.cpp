@@ -94,9 +94,9 @@ TEST_F(TacticalSaveTest, GroupsAndNavPointsAreWrittenAsTheyAreAndComeBackToTheir
     }
 }
 
-// Saved from a running game and loaded in play: the groups hold the same ships, the nav points stand where
-// they stood, and the new map keeps the mouse settings the player has now (not the options file's).
-TEST_F(TacticalSaveTest, AGameLoadedInPlayBringsBackGroupsNavPointsAndKeepsTheMouseSettings)
+// Saved from a running game and loaded in play: the groups hold the same ships and the nav points stand
+// where they stood.
+TEST_F(TacticalSaveTest, AGameLoadedInPlayBringsBackGroupsAndNavPoints)
 {
     ASSERT_NO_FATAL_FAILURE(openMap());
     const std::vector<ShipTacticalObject*> ships = shipOverlays();
@@ -107,8 +107,6 @@ TEST_F(TacticalSaveTest, AGameLoadedInPlayBringsBackGroupsNavPointsAndKeepsTheMo
     map->addNavPoint(Ogre::Vector3(-1500.0f, 0.0f, 2500.0f));
     const std::vector<std::string> seven = memberNames(map->getGroup(7));
     const std::vector<std::string> two = memberNames(map->getGroup(2));
-    map->setFlipMouseRotation(false);
-    map->setMouseSpeedPercent(0.7f);
 
     const std::string name = saveName("tactical");
     ASSERT_TRUE(game->saveGame(name));
@@ -124,8 +122,6 @@ TEST_F(TacticalSaveTest, AGameLoadedInPlayBringsBackGroupsNavPointsAndKeepsTheMo
     EXPECT_TRUE(loaded->getNavPoints()[0]->getPosition().positionEquals(Ogre::Vector3(500.0f, 20.0f, -700.0f), 1e-3f));
     EXPECT_TRUE(loaded->getNavPoints()[1]->getPosition().positionEquals(Ogre::Vector3(-1500.0f, 0.0f, 2500.0f), 1e-3f));
     EXPECT_EQ(loaded->getNavPoints()[1]->getNumber(), 2);
-    EXPECT_EQ(loaded->getRotationSign(), 1);
-    EXPECT_FLOAT_EQ(loaded->getMouseSpeedPercent(), 0.7f);
 }
 
 // A save whose group number is out of range, or whose ships are gone, loads what it can.
