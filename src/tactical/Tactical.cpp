@@ -1,377 +1,863 @@
-// STAND-IN for the tactical map (see Tactical.h): the tactical-map work replaces this file.
 #include "tactical/Tactical.h"
 
 #include <algorithm>
-#include <ostream>
 
 #include <CEGUI/CEGUI.h>
+#include <CEGUI/RendererModules/Ogre/Renderer.h>
 #include <Ogre.h>
-#include <rapidxml/rapidxml.hpp>
 
 #include "app/OgreFramework.h"
 #include "common/GuiFunctions.h"
-#include "common/Log.h"
-#include "common/XmlValues.h"
+#include "common/GuiRenderTexture.h"
+#include "common/SceneQueries.h"
+#include "common/StringId.h"
 #include "game/GameState.h"
+#include "game/MapCam.h"
+#include "game/RttCam.h"
+#include "platform/Particles.h"
+#include "ships/CommandShip.h"
 #include "ships/Ship.h"
+#include "tactical/MarkerTacticalObject.h"
+#include "tactical/MoveTacticalObject.h"
+#include "tactical/PhysicalTacticalObject.h"
+#include "tactical/PlaceholderTacticalObject.h"
+#include "tactical/ShipTacticalObject.h"
+#include "tactical/TacticalObject.h"
+#include "tactical/TurretTacticalObject.h"
+#include "world/ExplosionManager.h"
 #include "world/PhysicalObject.h"
 #include "world/WorldManager.h"
 
 namespace {
 
-const char* const TACTICAL_MODE_MESSAGE = "Now in TACTICAL mode...";
-const float MODE_MESSAGE_SECONDS = 5.0f;
+const float MESSAGE_SECONDS = 5.0f;
 const char* const PAUSE_BOX = "Tactical/Camera/chkPause";
-const float MOUSE_SPEED_RANGE = 3.0f;
-// Held-key camera motion, per second of frame time.
-const float CAMERA_SPEED = 2000.0f;
-const float CAMERA_TURN_DEGREES = 60.0f;
-const Ogre::Vector3 CAMERA_START(0.0f, 5000.0f, 5000.0f);
+const char* const RTT_TEXTURE = "RTT";
+const char* const RTT_IMAGE = "RTTImageset/RTTImage";
+const char* const RTT_WINDOWS[] = {"Research/frmItem/rttImage", "Shipyard/ShipBuildInfo/rttImage",
+                                   "Build/Main/rttImage"};
+const float AXIS_LINE_SCALE = 5000.0f;
 
-bool validGroup(int group)
+bool gamePaused(const GameState* gameState)
 {
-    return group >= 0 && group < Tactical::GROUP_COUNT;
+    return gameState && gameState->isPaused();
 }
 
 } // namespace
 
-Tactical::Tactical(GameState* gameState, WorldManager* worldManager)
-    : gameState(gameState), worldManager(worldManager),
-      tacticalScene(worldManager ? worldManager->getTacticalSceneManager() : nullptr)
+// ---- Construction and destruction -------------------------------------------------------------------------
+
+Tactical::Tactical(GameState* gameState, WorldManager* world)
 {
-    createCamera();
+    becomeCurrent(this);
+    try
+    {
+        this->gameState = gameState;
+        this->world = world;
+        build();
+    }
+    catch (...)
+    {
+        release();
+        stopBeingCurrent(this);
+        throw;
+    }
 }
 
-// The tactical scene outlives the map (the game destroys it after the map).
 Tactical::~Tactical()
 {
-    if (!tacticalScene)
-        return;
+    release();
+    stopBeingCurrent(this);
+}
+
+void Tactical::build()
+{
+    playerFactionId = hashString("player");
+    sceneManager = world ? world->getTacticalSceneManager() : nullptr;
+    rootNode = sceneManager ? sceneManager->getRootSceneNode() : nullptr;
+    if (sceneManager)
+    {
+        rayQuery = sceneManager->createRayQuery(Ogre::Ray(), 0xFFFFFFFF);
+        rayQuery->setSortByDistance(true, 10);
+        rayQuery->setQueryMask(1);
+    }
+
+    OgreFramework* framework = OgreFramework::getSingletonPtr();
+    window = framework ? framework->renderWindow : nullptr;
+    guiRenderer = framework ? framework->guiRenderer : nullptr;
+    guiSystem = CEGUI::System::getSingletonPtr();
+    windowManager = CEGUI::WindowManager::getSingletonPtr();
+    windowWidth = window ? static_cast<float>(window->getWidth()) : 0.0f;
+    windowHeight = window ? static_cast<float>(window->getHeight()) : 0.0f;
+
+    if (sceneManager)
+    {
+        placeholder = new PlaceholderTacticalObject(this);
+        camera = sceneManager->createCamera("TacticalCam");
+        mapCam = new MapCam(sceneManager, "TacticalCam");
+    }
+    if (guiSystem)
+        setupScreens();
+    if (sceneManager)
+    {
+        createSelectionRectangle();
+        createRttStage();
+        createAxisLines();
+    }
+    initGroups();
+    if (sceneManager)
+        explosions = new ExplosionManager(world, sceneManager, true);
+    particles = ParticleEffectManager::getSingletonPtr();
+    setFlipMouseRotation(false);
+    mouseSpeedScale = 3.0f;
+    setMouseSpeedPercent(0.0f);
+}
+
+// Also the clean-up of a construction that threw part way: every step checks what exists.
+void Tactical::release()
+{
+    clearObjectiveMarkers();
+    clearNavPoints();
+    clearTurretObjects();
+    clearWorldObjects(false, false);
+    destroyOrderVisuals();
+    delete explosions;
+    explosions = nullptr;
+    destroyAxisLines();
+    if (rayQuery)
+        sceneManager->destroyQuery(rayQuery);
+    rayQuery = nullptr;
+    delete mapCam;
+    mapCam = nullptr;
     if (camera)
-        tacticalScene->destroyCamera(camera);
-    if (cameraNode)
-        tacticalScene->destroySceneNode(cameraNode);
+        sceneManager->destroyCamera(camera);
+    camera = nullptr;
+    destroySelectionRectangle();
+    disconnectEvents();
+    if (guiSystem)
+        resetListbox("Shipyard/Main/listForBuild");
+    delete placeholder;
+    placeholder = nullptr;
+    destroyRttStage();
+    destroyMarkerSets();
+    selectedShips.clear();
+    commandedShips.clear();
+    selectedTurrets.clear();
+    for (auto& group : groups)
+        group.clear();
+    focused = nullptr;
+    currentShipOverlay = nullptr;
 }
 
-WorldManager* Tactical::currentWorld() const
+void Tactical::createSelectionRectangle()
 {
-    if (gameState)
-        return gameState->getWorldManager();
-    return worldManager;
+    selectionRectangle = sceneManager->createManualObject("selectionRectangle");
+    selectionRectangle->setUseIdentityProjection(true);
+    selectionRectangle->setUseIdentityView(true);
+    selectionRectangle->setRenderQueueGroup(100);
+    selectionRectangle->setQueryFlags(0);
+    selectionRectangle->setVisible(false);
+    selectionRectangleNode = rootNode->createChildSceneNode();
+    selectionRectangleNode->attachObject(selectionRectangle);
+    boxQuery = sceneManager->createPlaneBoundedVolumeQuery(Ogre::PlaneBoundedVolumeList());
+    boxQuery->setQueryMask(1);
 }
 
-void Tactical::createCamera()
+void Tactical::destroySelectionRectangle()
 {
-    if (!tacticalScene)
+    if (boxQuery)
+        sceneManager->destroyQuery(boxQuery);
+    boxQuery = nullptr;
+    if (selectionRectangle)
+    {
+        selectionRectangle->detachFromParent();
+        sceneManager->destroyManualObject(selectionRectangle);
+    }
+    selectionRectangle = nullptr;
+    if (selectionRectangleNode)
+        sceneManager->destroySceneNode(selectionRectangleNode);
+    selectionRectangleNode = nullptr;
+}
+
+// The panels' previews draw on a stage of their own; a run without a render system (the headless tests)
+// builds the stage without its picture.
+void Tactical::createRttStage()
+{
+    Ogre::Root* root = Ogre::Root::getSingletonPtr();
+    if (!root)
         return;
-    camera = tacticalScene->createCamera("TacticalCamera");
-    camera->setNearClipDistance(10.0f);
-    cameraNode = tacticalScene->getRootSceneNode()->createChildSceneNode(CAMERA_START);
-    cameraNode->attachObject(camera);
-    cameraNode->lookAt(Ogre::Vector3::ZERO, Ogre::Node::TS_WORLD);
+    rttStageBuilt = true;
+    rttSceneManager = root->createSceneManager(Ogre::ST_EXTERIOR_CLOSE, "RTTSceneMgr");
+    rttSceneManager->setAmbientLight(Ogre::ColourValue(0.1f, 0.1f, 0.1f, 1.0f));
+    rttCamera = rttSceneManager->createCamera("TacticalRTTCam");
+    rttCam = new RttCam(rttSceneManager, "TacticalRTTCam");
+    rttCam->createLight();
+    if (canRenderToGui(guiRenderer))
+    {
+        Ogre::Viewport* viewport =
+            createGuiRenderTexture(*guiRenderer, RTT_TEXTURE, RTT_IMAGE, 512, Ogre::PF_R8G8B8A8, rttCamera);
+        viewport->setSkiesEnabled(false);
+        viewport->setBackgroundColour(Ogre::ColourValue(0.0f, 0.0f, 0.0f, 0.0f));
+        rttCam->updateProjection();
+        for (const char* name : RTT_WINDOWS)
+            if (CEGUI::Window* image = findWindow(name))
+            {
+                image->setProperty("Image", RTT_IMAGE);
+                image->setProperty("BackgroundEnabled", "false");
+                image->setProperty("FrameEnabled", "false");
+            }
+    }
 }
 
-// --- Mouse ---------------------------------------------------------------------------------------------
+void Tactical::destroyRttStage()
+{
+    if (!rttStageBuilt)
+        return;
+    rttStageBuilt = false;
+    if (canRenderToGui(guiRenderer))
+        destroyGuiRenderTexture(guiRenderer, RTT_TEXTURE, RTT_IMAGE);
+    if (previewNode)
+    {
+        previewNode->removeAllChildren();
+        if (previewNode->getParentSceneNode())
+            previewNode->getParentSceneNode()->removeChild(previewNode);
+        rttSceneManager->destroySceneNode(previewNode);
+        previewNode = nullptr;
+    }
+    if (previewEntity)
+        rttSceneManager->destroyEntity(previewEntity);
+    previewEntity = nullptr;
+    delete rttCam;
+    rttCam = nullptr;
+    if (rttCamera)
+        rttSceneManager->destroyCamera(rttCamera);
+    rttCamera = nullptr;
+    if (rttSceneManager)
+        Ogre::Root::getSingleton().destroySceneManager(rttSceneManager);
+    rttSceneManager = nullptr;
+}
 
-// Picking, dragging and the mouse-driven camera belong to the real map's overlays.
-void Tactical::mouseMoved(float, float, float, float, float) {}
+void Tactical::createAxisLines()
+{
+    axisLinesBuilt = true;
+    const char* const lines[2][2] = {{"lineX", "LineX.mesh"}, {"lineZ", "LineZ.mesh"}};
+    for (const auto& line : lines)
+    {
+        Ogre::Entity* entity = sceneManager->createEntity(line[0], line[1]);
+        entity->setMaterialName("Tactical/Yellow");
+        entity->setCastShadows(false);
+        entity->setRenderQueueGroup(0);
+        setUnpickable(entity);
+        Ogre::SceneNode* node = rootNode->createChildSceneNode(line[0]);
+        node->attachObject(entity);
+        node->setScale(AXIS_LINE_SCALE, AXIS_LINE_SCALE, AXIS_LINE_SCALE);
+    }
+}
 
-void Tactical::leftMousePressed() {}
-void Tactical::leftMouseReleased() {}
-void Tactical::rightMousePressed() {}
-void Tactical::rightMouseReleased() {}
+void Tactical::destroyAxisLines()
+{
+    if (!axisLinesBuilt)
+        return;
+    axisLinesBuilt = false;
+    for (const char* name : {"lineX", "lineZ"})
+    {
+        if (sceneManager->hasEntity(name))
+            sceneManager->destroyEntity(name);
+        if (sceneManager->hasSceneNode(name))
+            sceneManager->destroySceneNode(name);
+    }
+}
 
-// --- Mode ----------------------------------------------------------------------------------------------
+// The order-placement visuals belong to the command work; what exists of them goes with the map.
+void Tactical::destroyOrderVisuals()
+{
+    if (!sceneManager)
+        return;
+    if (commandNode)
+    {
+        commandNode->removeAndDestroyAllChildren();
+        sceneManager->destroySceneNode(commandNode);
+    }
+    commandNode = nullptr;
+    for (Ogre::ManualObject** visual : {&orderVisual, &routeVisual})
+    {
+        if (*visual)
+        {
+            (*visual)->detachFromParent();
+            sceneManager->destroyManualObject(*visual);
+        }
+        *visual = nullptr;
+    }
+    routePoints.clear();
+}
+
+// ---- Entering the map, the frame and the screens -----------------------------------------------------------
 
 void Tactical::enterTacticalMode()
 {
-    inTacticalMode = true;
-    restoreScreenSheet();
-    if (WorldManager* world = currentWorld())
-        world->showMessage(TACTICAL_MODE_MESSAGE, MODE_MESSAGE_SECONDS);
+    active = true;
+    clearFocus();
+    showMainScreen();
+    tradingTarget = nullptr;
+    currentHangar = nullptr;
+    setCheckboxSelected(PAUSE_BOX, gamePaused(gameState));
+    mouseMode = TACTICAL_MOUSE_GUI;
+    showMouseCursor();
+    rightClickPending = false;
+    if (currentShipOverlay && mapCam)
+    {
+        focusOverlay(currentShipOverlay);
+        mapCam->orbit(currentShipOverlay->getNode(), false);
+        mapCam->setTargetAngles(180.0f, -31.0f, mapCam->getMinDistance() + 50.0f, true);
+        lightCurrentShipButton();
+    }
+    else
+    {
+        if (mapCam)
+            mapCam->startMapMove();
+        dimCurrentShipButton();
+    }
+    showMessage("Now in TACTICAL mode...");
+    if (mapCam)
+        mapCam->activate();
 }
 
 void Tactical::leaveTacticalMode()
 {
-    inTacticalMode = false;
+    active = false;
+    setGuiMouseMode();
 }
 
 void Tactical::update(float seconds)
 {
-    frameSeconds = seconds;
+    if (sceneManager)
+        sceneManager->getRenderQueue()->clear(false);
+    if (rttSceneManager)
+        rttSceneManager->getRenderQueue()->clear(false);
+    Ogre::Pass::processPendingPassUpdates();
+    dt = seconds;
+    if (refreshCountdown < 0.0f)
+        refreshScreen();
+    else
+        refreshCountdown -= dt;
+    const Ogre::Matrix4 viewProjection = mapCam ? mapCam->getViewProjection() : Ogre::Matrix4::IDENTITY;
+    for (MarkerTacticalObject* marker : objectiveMarkers)
+        marker->update(dt, viewProjection);
+    for (NavTacticalObject* nav : navPoints)
+        nav->update(dt, viewProjection);
+    for (TacticalObject* overlay : worldOverlays)
+        overlay->update(dt, viewProjection);
+    for (TurretTacticalObject* turret : turretOverlays)
+        turret->update(dt, viewProjection);
+    // Step 6, the route of a move order being placed, comes with the command work.
+    if (rightClickPending)
+        rightClickHoldTime += dt;
+    if (placeholder)
+        placeholder->update(dt, viewProjection);
+    if (explosions)
+        explosions->update(dt);
+    if (mapCam)
+        mapCam->update(dt);
+    if (rttCam)
+        rttCam->update(dt);
+}
+
+// The panels' own refreshes come with the panels; the main screen's status lines are here already.
+void Tactical::refreshScreen()
+{
+    refreshCountdown = refreshPeriod;
+    ++refreshCount;
+    switch (screen)
+    {
+    case TACTICAL_SCREEN_MAIN: refreshStatusTexts(); break;
+    default: break;
+    }
+}
+
+void Tactical::startListRefreshCountdown()
+{
+    listRefreshCountdown = listRefreshPeriod;
+}
+
+bool Tactical::listRefreshDue()
+{
+    if (listRefreshCountdown > 0.0f)
+        listRefreshCountdown -= dt;
+    if (listRefreshCountdown > 0.0f)
+        return false;
+    listRefreshCountdown = listRefreshPeriod;
+    return true;
+}
+
+void Tactical::setSheet(CEGUI::Window* sheet)
+{
+    if (guiSystem && sheet)
+        guiSystem->getDefaultGUIContext().setRootWindow(sheet);
+}
+
+void Tactical::showMainScreen()
+{
+    setSheet(tacticalSheet);
+    screen = TACTICAL_SCREEN_MAIN;
+    setCheckboxSelected(PAUSE_BOX, gamePaused(gameState));
+    setGuiMouseMode();
 }
 
 bool Tactical::closeSubScreen()
 {
-    return false;
+    if (screen == TACTICAL_SCREEN_MAIN)
+        return false;
+    showMainScreen();
+    return true;
 }
 
 void Tactical::restoreScreenSheet()
 {
-    OgreFramework* framework = OgreFramework::getSingletonPtr();
-    if (!framework || !framework->guiSystem || !framework->tacticalRoot)
+    setGuiMouseMode();
+    switch (screen)
+    {
+    case TACTICAL_SCREEN_MAIN: setSheet(tacticalSheet); break;
+    case TACTICAL_SCREEN_BASE: setSheet(baseSheet); break;
+    case TACTICAL_SCREEN_SHIPYARD: setSheet(shipyardSheet); break;
+    case TACTICAL_SCREEN_BUILD: setSheet(buildSheet); break;
+    case TACTICAL_SCREEN_COMMAND_SHIP: setSheet(commandShipSheet); break;
+    case TACTICAL_SCREEN_TRANSPORT_SHIP: setSheet(transportShipSheet); break;
+    default:
+        setSheet(tacticalSheet);
+        screen = TACTICAL_SCREEN_MAIN;
+        break;
+    }
+    if (mapCam)
+        mapCam->activate();
+    setCheckboxSelected(PAUSE_BOX, false);
+}
+
+void Tactical::toggleInterface()
+{
+    if (screen != TACTICAL_SCREEN_MAIN)
         return;
-    framework->guiSystem->getDefaultGUIContext().setRootWindow(framework->tacticalRoot);
-    framework->tacticalRoot->setVisible(interfaceShown);
+    CEGUI::Window* map = findWindow("Tactical");
+    if (map && map->isVisible())
+        hideInterface();
+    else
+        showInterface();
+}
+
+void Tactical::hideInterface()
+{
+    hideWindow("Tactical");
+}
+
+void Tactical::showInterface()
+{
+    showWindow("Tactical");
+}
+
+void Tactical::refreshStatusTexts()
+{
+    if (!world || !guiSystem)
+        return;
+    setWindowText("Tactical/txtGui", world->getMessage(1));
+    if (Ship* ship = getCurrentShip())
+        setWindowText("Tactical/txtLocalShip", ship->getOrderStatusText());
+    setWindowText("Tactical/txtCombat", world->getMessage(2));
+    setWindowText("Tactical/txtEconomy", world->getMessage(3));
 }
 
 void Tactical::showPaused()
 {
     setCheckboxSelected(PAUSE_BOX, true);
-    if (CEGUI::System* gui = CEGUI::System::getSingletonPtr())
-        gui->getDefaultGUIContext().getMouseCursor().show();
+    setGuiMouseMode();
+    showMouseCursor();
 }
 
-// --- Camera --------------------------------------------------------------------------------------------
-
-void Tactical::moveCamera(const Ogre::Vector3& direction)
+void Tactical::showMessage(const std::string& text)
 {
-    if (cameraNode)
-        cameraNode->translate(direction * CAMERA_SPEED * frameSeconds, Ogre::Node::TS_LOCAL);
+    if (world)
+        world->showMessage(text, MESSAGE_SECONDS);
 }
 
-void Tactical::turnCamera(float yawDegrees, float pitchDegrees)
+// ---- Mouse modes -----------------------------------------------------------------------------------------
+
+void Tactical::setGuiMouseMode()
 {
-    if (!cameraNode)
+    if (mouseMode == TACTICAL_MOUSE_MOVE_ORDER)
+        routePoints.clear(); // the move-order placement ends with its route
+    if (mouseMode == TACTICAL_MOUSE_GUI)
         return;
-    cameraNode->yaw(Ogre::Degree(yawDegrees * CAMERA_TURN_DEGREES * frameSeconds), Ogre::Node::TS_WORLD);
-    cameraNode->pitch(Ogre::Degree(pitchDegrees * CAMERA_TURN_DEGREES * frameSeconds));
+    mouseMode = TACTICAL_MOUSE_GUI;
+    showMouseCursor();
+    showMessage("Mouse mode set to GUI...");
 }
 
-void Tactical::cameraMoveForward() { moveCamera(Ogre::Vector3::NEGATIVE_UNIT_Z); }
-void Tactical::cameraMoveBackward() { moveCamera(Ogre::Vector3::UNIT_Z); }
-void Tactical::cameraPitchUp() { turnCamera(0.0f, 1.0f); }
-void Tactical::cameraPitchDown() { turnCamera(0.0f, -1.0f); }
-void Tactical::cameraYawLeft() { turnCamera(1.0f, 0.0f); }
-void Tactical::cameraYawRight() { turnCamera(-1.0f, 0.0f); }
-void Tactical::cameraArrowRight() { moveCamera(Ogre::Vector3::UNIT_X); }
-void Tactical::cameraArrowLeft() { moveCamera(Ogre::Vector3::NEGATIVE_UNIT_X); }
-void Tactical::cameraArrowUp() { moveCamera(Ogre::Vector3::UNIT_Y); }
-void Tactical::cameraArrowDown() { moveCamera(Ogre::Vector3::NEGATIVE_UNIT_Y); }
-
-// --- Key commands: the orders need the real map's selection, so the stand-in only logs them ----------
-
-void Tactical::logCommand(const char* command) const
+void Tactical::setCameraMouseMode()
 {
-    logMessage(std::string("Tactical (stand-in): ") + command);
-}
-
-void Tactical::toggleInterface()
-{
-    interfaceShown = !interfaceShown;
-    if (inTacticalMode)
-        restoreScreenSheet();
-}
-
-void Tactical::refreshCommandedShips() { logCommand("refresh commanded ships"); }
-void Tactical::orderCancelWait() { logCommand("cancel wait"); }
-void Tactical::launchAllFighters() { logCommand("launch all fighters"); }
-void Tactical::followSelection() { logCommand("follow selection"); }
-void Tactical::orderHoldPosition() { logCommand("hold position"); }
-void Tactical::orderIdle() { logCommand("idle"); }
-void Tactical::beginTurnOrder() { logCommand("turn order"); }
-void Tactical::beginPatrolOrder() { logCommand("patrol order"); }
-void Tactical::beginMoveOrder() { logCommand("move order"); }
-void Tactical::orderWait() { logCommand("wait"); }
-void Tactical::launchFighter() { logCommand("launch fighter"); }
-
-void Tactical::deleteFocusedMarker()
-{
-    if (focusedNavPoint < 1 || focusedNavPoint > static_cast<int>(navPoints.size()))
+    if (mouseMode == TACTICAL_MOUSE_MOVE_OBJECT)
         return;
-    navPoints.erase(navPoints.begin() + (focusedNavPoint - 1));
-    focusedNavPoint = 0;
-}
-
-// A new nav point where the camera looks, up to ten.
-void Tactical::createNavPoint()
-{
-    if (static_cast<int>(navPoints.size()) >= NAV_POINT_COUNT)
+    mouseMode = TACTICAL_MOUSE_CAMERA;
+    hideMouseCursor();
+    if (!mapCam)
         return;
-    Ogre::Vector3 position = Ogre::Vector3::ZERO;
-    if (cameraNode)
-        position = cameraNode->getPosition() + cameraNode->getOrientation() * Ogre::Vector3(0.0f, 0.0f, -1000.0f);
-    navPoints.push_back(position);
+    mapCam->resetView();
+    if (mapCam->getDefaultMode() == CAMERA_ORBIT)
+        showMessage("Mouse mode set to ORBIT...");
+    else if (mapCam->getDefaultMode() == CAMERA_FREELOOK)
+        showMessage("Mouse mode set to LOOK...");
 }
 
-void Tactical::clearNavPoints()
+void Tactical::setSelectingMouseMode()
 {
-    navPoints.clear();
-    focusedNavPoint = 0;
+    mouseMode = TACTICAL_MOUSE_SELECTING;
+    showMouseCursor();
+    showMessage("Mouse mode set to SELECTING...");
 }
 
-void Tactical::clearTurretObjects() {}
+void Tactical::setMoveObjectMouseMode()
+{
+    mouseMode = TACTICAL_MOUSE_MOVE_OBJECT;
+    hideMouseCursor();
+    screen = TACTICAL_SCREEN_MOVE_OBJECT;
+    showMessage("Mouse mode set to MOVE...");
+}
+
+namespace {
+
+void showOnlyInfo(const char* shown)
+{
+    for (const char* name : {"EmptyInfo/MoveCommand", "EmptyInfo/PatrolCircle", "EmptyInfo/TurnCircle"})
+        if (std::string(name) == shown)
+            showWindow(name);
+        else
+            hideWindow(name);
+}
+
+} // namespace
+
+void Tactical::setMoveOrderMouseMode()
+{
+    mouseMode = TACTICAL_MOUSE_MOVE_ORDER;
+    hideMouseCursor();
+    screen = TACTICAL_SCREEN_MOVE_ORDER;
+    setSheet(emptyInfoSheet);
+    showOnlyInfo("EmptyInfo/MoveCommand");
+}
+
+void Tactical::setPatrolOrderMouseMode()
+{
+    mouseMode = TACTICAL_MOUSE_PATROL_ORDER;
+    hideMouseCursor();
+    screen = TACTICAL_SCREEN_PATROL_ORDER;
+    setSheet(emptyInfoSheet);
+    showOnlyInfo("EmptyInfo/PatrolCircle");
+}
+
+void Tactical::setTurnOrderMouseMode()
+{
+    mouseMode = TACTICAL_MOUSE_TURN_ORDER;
+    hideMouseCursor();
+    screen = TACTICAL_SCREEN_TURN_ORDER;
+    setSheet(emptyInfoSheet);
+    showOnlyInfo("EmptyInfo/TurnCircle");
+}
+
+void Tactical::showMouseCursor()
+{
+    showHudCursor();
+}
+
+void Tactical::hideMouseCursor()
+{
+    hideCursor();
+}
+
+void Tactical::feedMapCamera(int deltaX, int deltaY, int wheel, float x, float y)
+{
+    if (mouseMode != TACTICAL_MOUSE_CAMERA)
+    {
+        deltaX = 0;
+        deltaY = 0;
+    }
+    if (screen != TACTICAL_SCREEN_MAIN)
+    {
+        x = 0.5f;
+        y = 0.5f;
+    }
+    if (deltaX != 0 || deltaY != 0)
+        rightClickPending = false;
+    lastCameraInput = CameraInput{deltaX * rotationSign, deltaY, wheel, x, y};
+    if (mapCam)
+        mapCam->mouseInput(deltaX * rotationSign, deltaY, wheel, x, y);
+}
+
+// ---- Camera keys -----------------------------------------------------------------------------------------
+
+void Tactical::cameraMoveForward()
+{
+    if (mapCam)
+        mapCam->beginMoveForward();
+}
+
+void Tactical::cameraMoveBackward()
+{
+    if (mapCam)
+        mapCam->beginMoveBackward();
+}
+
+void Tactical::cameraPitchUp()
+{
+    if (mapCam)
+        mapCam->beginPitchUp();
+}
+
+void Tactical::cameraPitchDown()
+{
+    if (mapCam)
+        mapCam->beginPitchDown();
+}
+
+void Tactical::cameraYawLeft()
+{
+    if (mapCam)
+        mapCam->beginYawLeft();
+}
+
+void Tactical::cameraYawRight()
+{
+    if (mapCam)
+        mapCam->beginYawRight();
+}
+
+void Tactical::cameraArrowRight() { cameraYawRight(); }
+void Tactical::cameraArrowLeft() { cameraYawLeft(); }
+void Tactical::cameraArrowUp() { cameraPitchUp(); }
+void Tactical::cameraArrowDown() { cameraPitchDown(); }
+
+// ---- World hooks -----------------------------------------------------------------------------------------
+
+TacticalObject* Tactical::findWorldObjectOverlay(const PhysicalObject* object) const
+{
+    if (!object)
+        return nullptr;
+    for (TacticalObject* overlay : worldOverlays)
+        if (overlay->getPhysicalObject() == object)
+            return overlay;
+    return nullptr;
+}
+
+// One overlay per object: an object reported twice would get a second node of the same name.
+void Tactical::addWorldObject(PhysicalObject* object)
+{
+    if (!object || !sceneManager || findWorldObjectOverlay(object))
+        return;
+    if (TacticalObject* overlay = createWorldOverlay(this, object))
+        worldOverlays.push_back(overlay);
+}
+
+void Tactical::forgetOverlay(TacticalObject* overlay)
+{
+    if (mapCam && overlay->getNode() && mapCam->getParentNode() == overlay->getNode())
+        mapCam->detachKeepingPose();
+    auto drop = [overlay](OverlayList& list) {
+        list.erase(std::remove(list.begin(), list.end(), overlay), list.end());
+    };
+    drop(selectedShips);
+    drop(commandedShips);
+    for (OverlayList& group : groups)
+        drop(group);
+    if (focused == overlay)
+        focused = nullptr;
+    if (currentShipOverlay == overlay)
+        currentShipOverlay = nullptr;
+}
+
+void Tactical::onObjectRemoved(PhysicalObject* object)
+{
+    if (!object)
+        return;
+    removeFromGroups(object);
+    for (auto it = worldOverlays.begin(); it != worldOverlays.end(); ++it)
+    {
+        TacticalObject* overlay = *it;
+        if (overlay->getPhysicalObject() != object)
+            continue;
+        // The focused object's turret overlays mirror turrets that go with it.
+        if (focused == overlay)
+        {
+            clearFocus();
+            clearTurretObjects();
+        }
+        auto selected = std::find(selectedShips.begin(), selectedShips.end(), overlay);
+        if (selected != selectedShips.end())
+            deselectShipAt(static_cast<int>(selected - selectedShips.begin()), false);
+        forgetOverlay(overlay);
+        worldOverlays.erase(it);
+        delete overlay;
+        return;
+    }
+}
+
+void Tactical::onObjectFactionChanged(PhysicalObject* object)
+{
+    if (auto* overlay = dynamic_cast<PhysicalTacticalObject*>(findWorldObjectOverlay(object)))
+        overlay->rebuild();
+}
+
+void Tactical::refreshBaseObject(PhysicalObject* object)
+{
+    TacticalObject* overlay = findWorldObjectOverlay(object);
+    if (!overlay)
+    {
+        addWorldObject(object);
+        return;
+    }
+    if (auto* base = dynamic_cast<BaseTacticalObject*>(overlay))
+        base->refreshFaction();
+}
+
+void Tactical::onStationBuilt(PhysicalObject* station)
+{
+    if (!findWorldObjectOverlay(station))
+        addWorldObject(station);
+    if (auto* overlay = dynamic_cast<StationTacticalObject*>(findWorldObjectOverlay(station)))
+        overlay->showBuilt();
+}
 
 void Tactical::clearWorldObjects(bool keepShips, bool keepStations)
 {
-    for (auto it = worldObjectTypes.begin(); it != worldObjectTypes.end();)
+    for (auto it = worldOverlays.begin(); it != worldOverlays.end();)
     {
-        const int type = it->second;
-        const bool keep = (keepShips && type == OBJECT_SHIP) || (keepStations && type == OBJECT_STATION);
-        if (keep)
-            ++it;
-        else
+        TacticalObject* overlay = *it;
+        const PhysicalObject* object = overlay->getPhysicalObject();
+        const int type = object ? object->getType() : -1;
+        if ((keepShips && type == OBJECT_SHIP) || (keepStations && type == OBJECT_STATION))
         {
-            worldObjects.erase(it->first);
-            it = worldObjectTypes.erase(it);
+            ++it;
+            continue;
         }
+        forgetOverlay(overlay);
+        delete overlay;
+        it = worldOverlays.erase(it);
     }
-    clearNavPoints();
 }
 
-// --- Groups and nav points -----------------------------------------------------------------------------
-
-void Tactical::assignGroup(int group)
+MarkerTacticalObject* Tactical::addObjectiveMarker(const Ogre::Vector3& position)
 {
-    if (validGroup(group))
-        groups[static_cast<std::size_t>(group)] = commandedShips;
+    if (!sceneManager)
+        return nullptr;
+    auto* marker = new MarkerTacticalObject(this, position);
+    objectiveMarkers.push_back(marker);
+    return marker;
 }
 
-void Tactical::selectGroup(int group)
+void Tactical::removeObjectiveMarker(void* marker)
 {
-    if (validGroup(group))
-        commandedShips = groups[static_cast<std::size_t>(group)];
-    else
-        logCommand("special selection");
+    auto it = std::find_if(objectiveMarkers.begin(), objectiveMarkers.end(),
+                           [marker](const MarkerTacticalObject* own) { return own == marker; });
+    if (it == objectiveMarkers.end())
+        return;
+    MarkerTacticalObject* own = *it;
+    if (focused == own)
+        focused = nullptr;
+    objectiveMarkers.erase(it);
+    delete own;
 }
 
-const std::vector<std::string>& Tactical::getGroup(int group) const
+void Tactical::clearObjectiveMarkers()
 {
-    static const std::vector<std::string> none;
-    return validGroup(group) ? groups[static_cast<std::size_t>(group)] : none;
+    while (!objectiveMarkers.empty())
+    {
+        MarkerTacticalObject* marker = objectiveMarkers.front();
+        if (focused == marker)
+            focused = nullptr;
+        objectiveMarkers.erase(objectiveMarkers.begin());
+        delete marker;
+    }
 }
 
-void Tactical::focusNavPoint(int navPoint)
+void Tactical::clearTurretObjects()
 {
-    if (navPoint >= 1 && navPoint <= static_cast<int>(navPoints.size()))
-        focusedNavPoint = navPoint;
+    selectedTurrets.clear();
+    while (!turretOverlays.empty())
+    {
+        TurretTacticalObject* turret = turretOverlays.front();
+        if (focused == turret)
+            focused = nullptr;
+        turretOverlays.erase(turretOverlays.begin());
+        delete turret;
+    }
 }
 
-// --- Ships and panels ----------------------------------------------------------------------------------
+// ---- Ships the player flies and commands -----------------------------------------------------------------
 
 void Tactical::setCurrentShip(Ship* ship, bool)
 {
-    currentShip = ship;
+    currentShipOverlay = dynamic_cast<ShipTacticalObject*>(findWorldObjectOverlay(ship));
+    if (currentShipOverlay)
+        lightCurrentShipButton();
+    else
+        dimCurrentShipButton();
+}
+
+void Tactical::clearCurrentShip()
+{
+    currentShipOverlay = nullptr;
+    dimCurrentShipButton();
+}
+
+Ship* Tactical::getCurrentShip() const
+{
+    return currentShipOverlay ? dynamic_cast<Ship*>(currentShipOverlay->getPhysicalObject()) : nullptr;
 }
 
 void Tactical::setCommandShip(CommandShip* ship)
 {
     commandShip = ship;
+    if (commandShip)
+    {
+        showWindow("Tactical/CommandShip");
+        lightCommandShipButton();
+    }
+    else
+    {
+        hideWindow("Tactical/CommandShip");
+        dimCommandShipButton();
+    }
 }
 
 void Tactical::setResearchManager(ResearchManager* manager)
 {
-    researchManager = manager;
+    research = manager;
 }
 
-// --- World objects -------------------------------------------------------------------------------------
+// ---- Services for the overlays ---------------------------------------------------------------------------
 
-void Tactical::addWorldObject(PhysicalObject* object)
+int Tactical::getPlayerFactionId() const
 {
-    if (!object)
-        return;
-    worldObjects.insert(object);
-    worldObjectTypes[object] = object->getType();
+    return world ? world->getPlayerFactionID() : playerFactionId;
 }
 
-void Tactical::onObjectRemoved(PhysicalObject* object)
+Faction* Tactical::getPlayerFaction() const
 {
-    worldObjects.erase(object);
-    worldObjectTypes.erase(object);
-    if (currentShip && object == static_cast<PhysicalObject*>(currentShip))
-        currentShip = nullptr;
-    const std::string name = object ? object->getName() : std::string();
-    auto dropName = [&name](std::vector<std::string>& list) {
-        list.erase(std::remove(list.begin(), list.end(), name), list.end());
-    };
-    dropName(commandedShips);
-    for (auto& group : groups)
-        dropName(group);
+    return world ? world->getPlayerFaction() : nullptr;
 }
 
-void Tactical::onObjectFactionChanged(PhysicalObject*) {}
-void Tactical::refreshBaseObject(PhysicalObject*) {}
-
-void Tactical::onStationBuilt(PhysicalObject* station)
+void Tactical::spawnExplosion(const Ogre::Vector3& position, int explosionId, const Ogre::Quaternion& orientation,
+                              bool sound)
 {
-    addWorldObject(station);
+    if (active && explosions)
+        explosions->spawn(position, explosionId, orientation, Ogre::Vector3::ZERO, sound);
 }
 
-TacticalObjectiveMarker* Tactical::addObjectiveMarker(const Ogre::Vector3& position)
+ParticleEffect* Tactical::createParticleSystem(const std::string& name, const std::string& templateName)
 {
-    auto marker = std::make_unique<TacticalObjectiveMarker>();
-    marker->position = position;
-    objectiveMarkers.push_back(std::move(marker));
-    return objectiveMarkers.back().get();
+    return particles && sceneManager ? particles->createParticleSystem(name, templateName, sceneManager) : nullptr;
 }
 
-void Tactical::removeObjectiveMarker(void* marker)
+void Tactical::destroyParticleSystem(ParticleEffect* effect)
 {
-    objectiveMarkers.erase(std::remove_if(objectiveMarkers.begin(), objectiveMarkers.end(),
-                                          [marker](const auto& own) { return own.get() == marker; }),
-                           objectiveMarkers.end());
+    if (particles && effect)
+        particles->destroyParticleSystem(effect, sceneManager);
 }
 
-// --- Options -------------------------------------------------------------------------------------------
-
-void Tactical::setMouseSpeedPercent(float percent)
-{
-    mouseSpeedPercent = percent;
-    mouseSpeedFactor = 1.0f + MOUSE_SPEED_RANGE * percent;
-}
-
-void Tactical::readMouseConfig(XmlNode* document)
-{
-    const XmlNode* flip = document ? document->first_node("bFlipMouseRot") : nullptr;
-    setFlipMouseRotation(flip ? readBool(flip) : true);
-    setMouseSpeedPercent(readRealChild(document, "mouseSpeedPercent"));
-}
-
-// --- Save ----------------------------------------------------------------------------------------------
-
-void Tactical::writeSave(std::ostream& file) const
-{
-    writeTag(file, "tactical", 0);
-    for (int group = 0; group < GROUP_COUNT; ++group)
-    {
-        const auto& names = groups[static_cast<std::size_t>(group)];
-        if (names.empty())
-            continue;
-        writeTag(file, "group", 1);
-        writeIntElement(file, "groupNumber", group, 2);
-        for (const std::string& name : names)
-            writeStringElement(file, "shipName", name, 2);
-        writeTag(file, "/group", 1);
-    }
-    for (const Ogre::Vector3& position : navPoints)
-        writeVector3Element(file, "navPoint", position, 1);
-    writeIntElement(file, "focusedNavPoint", focusedNavPoint, 1);
-    writeTag(file, "/tactical", 0);
-}
-
-void Tactical::readSave(XmlNode* document)
-{
-    XmlNode* section = document ? document->first_node("tactical") : nullptr;
-    if (!section)
-        return;
-    for (auto& group : groups)
-        group.clear();
-    for (XmlNode* saved = section->first_node("group"); saved; saved = saved->next_sibling("group"))
-    {
-        const int group = readIntChild(saved, "groupNumber");
-        if (!validGroup(group))
-        {
-            logDataWarning("save game", "control group " + std::to_string(group) + " ignored");
-            continue;
-        }
-        auto& names = groups[static_cast<std::size_t>(group)];
-        for (XmlNode* name = saved->first_node("shipName"); name; name = name->next_sibling("shipName"))
-            names.push_back(readString(name));
-    }
-    navPoints.clear();
-    for (XmlNode* saved = section->first_node("navPoint"); saved; saved = saved->next_sibling("navPoint"))
-        if (static_cast<int>(navPoints.size()) < NAV_POINT_COUNT)
-            navPoints.push_back(readVector3(saved));
-    focusedNavPoint = 0;
-    focusNavPoint(readIntChild(section, "focusedNavPoint"));
-}
+// The command-ship panel adds its lines here when it comes.
+void Tactical::appendCommandShipInfo(std::vector<std::string>&) {}

@@ -1,65 +1,223 @@
-// STAND-IN for the tactical map: the operations the running game calls, with the least behaviour that
-// keeps those callers honest. It shows the "Tactical" sheet and says so on the world's message line,
-// keeps the world objects it was told about, the control groups, the nav points and the objective
-// markers, reads the tactical mouse options and saves its "tactical" section. It draws no overlays and
-// gives no orders; the tactical-map work replaces this file with the real map.
+// The command map of a running game: a second, abstract view of the star system in the world's
+// "Tactical" scene, where every world object is mirrored by an overlay that this controller makes, owns,
+// updates and deletes. It drives the map camera, the GUI screens of the map and their refresh, the mouse
+// modes, nav points, control groups, the screen-space marker sets, the preview stage of the panels and
+// the map's own explosions. The game state owns the one instance and feeds it time, keys and the mouse.
 #pragma once
 #include <array>
 #include <iosfwd>
-#include <map>
-#include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include <CEGUI/Event.h>
+#include <OgreAxisAlignedBox.h>
+#include <OgreMatrix4.h>
+#include <OgreQuaternion.h>
 #include <OgreVector.h>
 
+#include "common/ProcessWide.h"
+
+class Base;
 class CommandShip;
+class ExplosionManager;
+class Faction;
 class GameState;
+class Hangar;
+class MapCam;
+class MarkerTacticalObject;
+class NavTacticalObject;
+class ParticleEffect;
+class ParticleEffectManager;
 class PhysicalObject;
+class PlaceholderTacticalObject;
 class ResearchManager;
+class RttCam;
 class Ship;
+class Shipyard;
+class ShipTacticalObject;
+class TacticalObject;
+class TransferPlatform;
+class TransportShipAIManager;
+class TurretTacticalObject;
 class WorldManager;
-namespace Ogre { class Camera; class SceneManager; class SceneNode; }
+namespace Ogre
+{
+class BillboardSet;
+class Camera;
+class Entity;
+class ManualObject;
+class PlaneBoundedVolumeListSceneQuery;
+class RaySceneQuery;
+class RenderWindow;
+class SceneManager;
+class SceneNode;
+}
+namespace CEGUI { class EventArgs; class OgreRenderer; class System; class Window; class WindowManager; }
 namespace rapidxml { template <class Ch> class xml_node; }
 
-// An objective position shown on the tactical map; the game holds it only as an opaque handle.
-struct TacticalObjectiveMarker
+// The open screen of the map; 2 is never used.
+enum TacticalScreen
 {
-    Ogre::Vector3 position = Ogre::Vector3::ZERO;
+    TACTICAL_SCREEN_MAIN = 1,
+    TACTICAL_SCREEN_BASE = 3,
+    TACTICAL_SCREEN_SHIPYARD = 4,
+    TACTICAL_SCREEN_BUILD = 5,
+    TACTICAL_SCREEN_COMMAND_SHIP = 6,
+    TACTICAL_SCREEN_TRANSPORT_SHIP = 7,
+    TACTICAL_SCREEN_RESEARCH = 8,
+    TACTICAL_SCREEN_MOVE_OBJECT = 9,
+    TACTICAL_SCREEN_MOVE_ORDER = 10,
+    TACTICAL_SCREEN_PATROL_ORDER = 11,
+    TACTICAL_SCREEN_TURN_ORDER = 12
 };
 
-class Tactical
+// What the mouse does on the map.
+enum TacticalMouseMode
+{
+    TACTICAL_MOUSE_GUI = 0,
+    TACTICAL_MOUSE_CAMERA = 1,
+    TACTICAL_MOUSE_MOVE_ORDER = 2,
+    TACTICAL_MOUSE_PATROL_ORDER = 3,
+    TACTICAL_MOUSE_TURN_ORDER = 4,
+    TACTICAL_MOUSE_SELECTING = 5,
+    TACTICAL_MOUSE_MOVE_OBJECT = 6
+};
+
+class Tactical : public ProcessWide<Tactical>
 {
 public:
     static constexpr int GROUP_COUNT = 10;
     static constexpr int NAV_POINT_COUNT = 10;
+    static constexpr int SUBSCRIPTION_COUNT = 141;
+    using OverlayList = std::vector<ShipTacticalObject*>;
+    using Handler = bool (Tactical::*)(const CEGUI::EventArgs&);
 
-    Tactical(GameState* gameState, WorldManager* worldManager);
+    // One line of the screens' wiring: window path, CEGUI event name, handler.
+    struct Wiring
+    {
+        const char* window;
+        const char* event;
+        Handler handler;
+    };
+    // The subscriptions in the order they are made.
+    static const std::array<Wiring, SUBSCRIPTION_COUNT>& wiring();
+
+    Tactical(GameState* gameState, WorldManager* world);
     virtual ~Tactical();
     Tactical(const Tactical&) = delete;
     Tactical& operator=(const Tactical&) = delete;
 
-    // Mouse input in the tactical mode: position as fractions of the window, then the relative motion.
+    // ---- What the overlays and panels read -----------------------------------------------------------
+    GameState* getGameState() const { return gameState; }
+    WorldManager* getWorld() const { return world; }
+    Ogre::SceneManager* getSceneManager() const { return sceneManager; }
+    Ogre::SceneNode* getRootNode() const { return rootNode; }
+    MapCam* getMapCam() const { return mapCam; }
+    Ogre::Camera* getCamera() const { return camera; }
+    Ogre::SceneManager* getRttSceneManager() const { return rttSceneManager; }
+    RttCam* getRttCam() const { return rttCam; }
+    ExplosionManager* getExplosionManager() const { return explosions; }
+    int getPlayerFactionId() const;
+    Faction* getPlayerFaction() const;
+    // Only while the map is shown; id 0 makes nothing.
+    void spawnExplosion(const Ogre::Vector3& position, int explosionId, const Ogre::Quaternion& orientation,
+                        bool sound);
+    ParticleEffect* createParticleSystem(const std::string& name, const std::string& templateName);
+    void destroyParticleSystem(ParticleEffect* effect);
+    // The command-ship lines of a ship overlay's information text.
+    void appendCommandShipInfo(std::vector<std::string>& lines);
+
+    // ---- Marker sets (created on first use) ----------------------------------------------------------
+    Ogre::BillboardSet* getMarkerSetForFaction(int factionId);
+    Ogre::BillboardSet* getObjectiveMarkerSet();
+    Ogre::BillboardSet* getCommandShipMarkerSet();
+    Ogre::BillboardSet* getPlayerShipMarkerSet();
+    Ogre::BillboardSet* getPlayerAndCommandShipMarkerSet();
+
+    // ---- Lists ---------------------------------------------------------------------------------------
+    const std::vector<TacticalObject*>& getWorldOverlays() const { return worldOverlays; }
+    const std::vector<NavTacticalObject*>& getNavPoints() const { return navPoints; }
+    const std::vector<MarkerTacticalObject*>& getObjectiveMarkers() const { return objectiveMarkers; }
+    const std::vector<TurretTacticalObject*>& getTurretOverlays() const { return turretOverlays; }
+    const std::vector<TurretTacticalObject*>& getSelectedTurrets() const { return selectedTurrets; }
+    const OverlayList& getSelectedShips() const { return selectedShips; }
+    const OverlayList& getCommandedShips() const { return commandedShips; }
+    const OverlayList& getGroup(int n) const;
+    TacticalObject* getFocused() const { return focused; }
+    ShipTacticalObject* getCurrentShipOverlay() const { return currentShipOverlay; }
+    PlaceholderTacticalObject* getPlaceholder() const { return placeholder; }
+    TacticalObject* findWorldObjectOverlay(const PhysicalObject* object) const;
+    int getNavReuseIndex() const { return navReuseIndex; }
+
+    // ---- Lifecycle and map changes -------------------------------------------------------------------
+    void clearWorldObjects(bool keepShips, bool keepStations);
+    void clearObjectiveMarkers();
+    void clearNavPoints();
+    void clearTurretObjects();
+
+    // ---- Mode, frame and screens ---------------------------------------------------------------------
+    void enterTacticalMode();
+    void leaveTacticalMode();
+    bool isActive() const { return active; }
+    bool isInTacticalMode() const { return active; }
+    void update(float dt);
+    void refreshScreen();
+    void showMainScreen();
+    bool closeSubScreen();
+    void restoreScreenSheet();
+    void toggleInterface();
+    void hideInterface();
+    void showInterface();
+    void refreshStatusTexts();
+    void showPaused();
+    int getScreen() const { return screen; }
+    int getMouseMode() const { return mouseMode; }
+    // How many screen refreshes have run (each one rewrites the open screen's texts).
+    int getRefreshCount() const { return refreshCount; }
+    float getListRefreshCountdown() const { return listRefreshCountdown; }
+    // The panels that rebuild stock-dependent lists start the countdown when they open and ask at each of
+    // their refreshes whether the lists are due; the countdown runs on frame time, not wall time.
+    void startListRefreshCountdown();
+    bool listRefreshDue();
+
+    // ---- Mouse modes ---------------------------------------------------------------------------------
+    void setGuiMouseMode();
+    void setCameraMouseMode();
+    void setSelectingMouseMode();
+    void setMoveObjectMouseMode();
+    void setMoveOrderMouseMode();
+    void setPatrolOrderMouseMode();
+    void setTurnOrderMouseMode();
+    void showMouseCursor();
+    void hideMouseCursor();
+    void feedMapCamera(int deltaX, int deltaY, int wheel, float x, float y);
+    // What the map camera was last given by feedMapCamera.
+    struct CameraInput
+    {
+        int deltaX = 0;
+        int deltaY = 0;
+        int wheel = 0;
+        float x = 0.5f;
+        float y = 0.5f;
+    };
+    const CameraInput& getLastCameraInput() const { return lastCameraInput; }
+
+    // ---- Mouse input ---------------------------------------------------------------------------------
     void mouseMoved(float x, float y, float relativeX, float relativeY, float wheel);
     void leftMousePressed();
     void leftMouseReleased();
     void rightMousePressed();
     void rightMouseReleased();
+    const Ogre::Vector2& getPointer() const { return pointer; }
+    bool isRightClickPending() const { return rightClickPending; }
 
-    void enterTacticalMode();
-    void leaveTacticalMode();
-    bool isInTacticalMode() const { return inTacticalMode; }
-    void update(float seconds);
-
+    // ---- Keys ----------------------------------------------------------------------------------------
     void setCtrlDown(bool down) { ctrlDown = down; }
     void setAltDown(bool down) { altDown = down; }
     void setShiftDown(bool down) { shiftDown = down; }
     bool isCtrlDown() const { return ctrlDown; }
     bool isAltDown() const { return altDown; }
     bool isShiftDown() const { return shiftDown; }
-
-    // Held-key camera motion for this frame.
     void cameraMoveForward();
     void cameraMoveBackward();
     void cameraPitchUp();
@@ -70,114 +228,337 @@ public:
     void cameraArrowLeft();
     void cameraArrowUp();
     void cameraArrowDown();
-    // The map's camera in the tactical scene; null when the world has no tactical scene.
-    Ogre::Camera* getCamera() const { return camera; }
 
-    // False on the main screen; otherwise back to the main screen and true. The stand-in has no sub-screens.
-    bool closeSubScreen();
-    void restoreScreenSheet();
-
-    // Key commands.
-    void toggleInterface();
+    // Order keys; the orders themselves come with the command work.
     void refreshCommandedShips();
     void orderCancelWait();
     void launchAllFighters();
-    void deleteFocusedMarker();
+    void launchFighter();
     void followSelection();
     void orderHoldPosition();
     void orderIdle();
+    void orderWait();
+    void orderRetreat();
+    void orderClearTarget();
+    void orderClearOrders();
     void beginTurnOrder();
     void beginPatrolOrder();
     void beginMoveOrder();
-    void orderWait();
-    void launchFighter();
-    void createNavPoint();
 
-    // Ticks the pause box and gives the mouse back to the GUI.
-    void showPaused();
-
-    void setCurrentShip(Ship* ship, bool onlyRemember);
-    Ship* getCurrentShip() const { return currentShip; }
-    void setCommandShip(CommandShip* ship);
-    CommandShip* getCommandShip() const { return commandShip; }
-    void setResearchManager(ResearchManager* manager);
-    ResearchManager* getResearchManager() const { return researchManager; }
-
-    // Before a map change.
-    void clearNavPoints();
-    void clearTurretObjects();
-    void clearWorldObjects(bool keepShips, bool keepStations);
-
-    // Groups 0..9 hold the names of the ships in them; the commanded ships are what a group command acts on.
-    void assignGroup(int group);
-    // 0..9 a group; -1..-4 the special selections.
-    void selectGroup(int group);
-    const std::vector<std::string>& getGroup(int group) const;
-    const std::vector<std::string>& getCommandedShips() const { return commandedShips; }
-    void setCommandedShips(std::vector<std::string> names) { commandedShips = std::move(names); }
-    // Nav points 1..10; 0 when none is focused.
-    void focusNavPoint(int navPoint);
-    int getFocusedNavPoint() const { return focusedNavPoint; }
-    const std::vector<Ogre::Vector3>& getNavPoints() const { return navPoints; }
-
-    // Keeping the overlays in step with the world.
+    // ---- World hooks ---------------------------------------------------------------------------------
     void addWorldObject(PhysicalObject* object);
     void onObjectRemoved(PhysicalObject* object);
     void onObjectFactionChanged(PhysicalObject* object);
     void refreshBaseObject(PhysicalObject* object);
     void onStationBuilt(PhysicalObject* station);
-    bool hasWorldObject(PhysicalObject* object) const { return worldObjects.count(object) > 0; }
-    const std::set<PhysicalObject*>& getWorldObjects() const { return worldObjects; }
-
-    TacticalObjectiveMarker* addObjectiveMarker(const Ogre::Vector3& position);
-    // A marker this map did not make (or already removed) is ignored.
+    MarkerTacticalObject* addObjectiveMarker(const Ogre::Vector3& position);
+    // A marker this map did not make (or already removed) changes nothing.
     void removeObjectiveMarker(void* marker);
-    std::size_t getObjectiveMarkerCount() const { return objectiveMarkers.size(); }
 
-    // Mouse options of "tacticalConfig.xml".
-    void setFlipMouseRotation(bool flip) { flipMouseRotation = flip; }
+    // ---- Ships the player flies and commands ---------------------------------------------------------
+    void setCurrentShip(Ship* ship, bool onlyRemember);
+    void clearCurrentShip();
+    Ship* getCurrentShip() const;
+    void setCommandShip(CommandShip* ship);
+    CommandShip* getCommandShip() const { return commandShip; }
+    void setResearchManager(ResearchManager* manager);
+    ResearchManager* getResearchManager() const { return research; }
+
+    // ---- Picking and selection -----------------------------------------------------------------------
+    void focusOverlay(TacticalObject* overlay);
+    void clearFocus();
+    void clearSelection();
+    void clearFocusAndSelection(bool clearTurretOverlays);
+    void addShipToSelection(ShipTacticalObject* overlay);
+    void addShipsToSelection(const OverlayList& list);
+    void toggleShipSelection(ShipTacticalObject* overlay);
+    void deselectShipAt(int index, bool focusLast);
+    void clearTurretSelection();
+    void rebuildCommandedShips();
+
+    // ---- Nav points ----------------------------------------------------------------------------------
+    void createNavPoint();
+    void addNavPoint(const Ogre::Vector3& position);
+    void focusNavPoint(int n);
+    void removeFocusedNavPoint();
+    void deleteFocusedMarker();
+    void showNavPointPanel();
+    std::vector<ShipTacticalObject*> getNavBoundShips(const Ogre::Vector3& position) const;
+    void highlightNavBoundShips(TacticalObject* navPoint);
+    void unhighlightNavBoundShips(TacticalObject* navPoint);
+
+    // ---- Control groups ------------------------------------------------------------------------------
+    void assignGroup(int n);
+    void setGroup(const OverlayList& overlays, int n);
+    void selectGroup(int n);
+    bool isGroupSelected(int n) const;
+    void focusQuickTarget(int n);
+    void removeFromGroups(PhysicalObject* object);
+    Ogre::Vector3 getGroupCentre(const OverlayList& overlays) const;
+    Ogre::AxisAlignedBox getOverlayBounds(const OverlayList& overlays) const;
+    void lightCurrentShipButton();
+    void dimCurrentShipButton();
+    void lightCommandShipButton();
+    void dimCommandShipButton();
+
+    // ---- Save and mouse settings ---------------------------------------------------------------------
+    void writeSave(std::ostream& file) const;
+    // Takes the save document's root; no "tactical" element leaves the map as it is.
+    void readSave(rapidxml::xml_node<char>* root);
+    void readGroup(rapidxml::xml_node<char>* group);
+    void readMouseConfig(rapidxml::xml_node<char>* document);
+    void setFlipMouseRotation(bool flip);
     bool getFlipMouseRotation() const { return flipMouseRotation; }
+    int getRotationSign() const { return rotationSign; }
     void setMouseSpeedPercent(float percent);
     float getMouseSpeedPercent() const { return mouseSpeedPercent; }
     float getMouseSpeedFactor() const { return mouseSpeedFactor; }
-    void readMouseConfig(rapidxml::xml_node<char>* document);
 
-    // The "tactical" section of a save game: control groups and nav points.
-    void writeSave(std::ostream& file) const;
-    // Takes the top level of the save document; no section leaves the map as it is.
-    void readSave(rapidxml::xml_node<char>* document);
+    // ---- Wiring --------------------------------------------------------------------------------------
+    // The number (1..141) of the subscription whose event was handled last; 0 before any.
+    int getLastHandledSubscription() const { return lastHandledSubscription; }
+    std::size_t getConnectionCount() const { return connections.size(); }
+
+    bool onPostureAccepted(const CEGUI::EventArgs&);
+    bool onCommandsSelfDestructClicked(const CEGUI::EventArgs&);
+    bool onHoldClicked(const CEGUI::EventArgs&);
+    bool onWaitClicked(const CEGUI::EventArgs&);
+    bool onIdleClicked(const CEGUI::EventArgs&);
+    bool onPatrolClicked(const CEGUI::EventArgs&);
+    bool onMoveClicked(const CEGUI::EventArgs&);
+    bool onTurnClicked(const CEGUI::EventArgs&);
+    bool onRetreatClicked(const CEGUI::EventArgs&);
+    bool onClearTargetClicked(const CEGUI::EventArgs&);
+    bool onClearOrdersClicked(const CEGUI::EventArgs&);
+    bool onActivateGateClicked(const CEGUI::EventArgs&);
+    bool onReturnToMainClicked(const CEGUI::EventArgs&);
+    bool onNavRemoveClicked(const CEGUI::EventArgs&);
+    bool onGroupSClicked(const CEGUI::EventArgs&);
+    bool onGroupCSClicked(const CEGUI::EventArgs&);
+    bool onGroup1Clicked(const CEGUI::EventArgs&);
+    bool onGroup2Clicked(const CEGUI::EventArgs&);
+    bool onGroup3Clicked(const CEGUI::EventArgs&);
+    bool onGroup4Clicked(const CEGUI::EventArgs&);
+    bool onGroup5Clicked(const CEGUI::EventArgs&);
+    bool onGroup6Clicked(const CEGUI::EventArgs&);
+    bool onGroup7Clicked(const CEGUI::EventArgs&);
+    bool onGroup8Clicked(const CEGUI::EventArgs&);
+    bool onGroup9Clicked(const CEGUI::EventArgs&);
+    bool onGroup0Clicked(const CEGUI::EventArgs&);
+
+    // Handlers of the side panels, the command bar and research; they answer true and do nothing until
+    // those panels are built.
+    bool onPauseClicked(const CEGUI::EventArgs&);
+    bool onSelfDestructClicked(const CEGUI::EventArgs&);
+    bool onReturnClicked(const CEGUI::EventArgs&);
+    bool onHelpClicked(const CEGUI::EventArgs&);
+    bool onSwitchToClicked(const CEGUI::EventArgs&);
+    bool onCrewControlChanged(const CEGUI::EventArgs&);
+    bool onBaseClicked(const CEGUI::EventArgs&);
+    bool onShipyardClicked(const CEGUI::EventArgs&);
+    bool onBasesListClicked(const CEGUI::EventArgs&);
+    bool onBasesListDoubleClicked(const CEGUI::EventArgs&);
+    bool onStationsListClicked(const CEGUI::EventArgs&);
+    bool onStationsListDoubleClicked(const CEGUI::EventArgs&);
+    bool onShipsListClicked(const CEGUI::EventArgs&);
+    bool onShipsListDoubleClicked(const CEGUI::EventArgs&);
+    bool onOtherListClicked(const CEGUI::EventArgs&);
+    bool onOtherListDoubleClicked(const CEGUI::EventArgs&);
+    bool onSelectedShipClicked(const CEGUI::EventArgs&);
+    bool onAutoLaunchChanged(const CEGUI::EventArgs&);
+    bool onTurretPrimaryChanged(const CEGUI::EventArgs&);
+    bool onTurretRoleAccepted(const CEGUI::EventArgs&);
+    bool onLaunchClicked(const CEGUI::EventArgs&);
+    bool onLaunchAllClicked(const CEGUI::EventArgs&);
+    bool onTransportShipClicked(const CEGUI::EventArgs&);
+    bool onBuildClicked(const CEGUI::EventArgs&);
+    bool onScaffoldBuildClicked(const CEGUI::EventArgs&);
+    bool onScaffoldCancelClicked(const CEGUI::EventArgs&);
+    bool onCommandShipClicked(const CEGUI::EventArgs&);
+    bool onResearchClicked(const CEGUI::EventArgs&);
+    bool onRouteARepeatChanged(const CEGUI::EventArgs&);
+    bool onRouteBRepeatChanged(const CEGUI::EventArgs&);
+    bool onTransportHelpClicked(const CEGUI::EventArgs&);
+    bool onRouteAClearClicked(const CEGUI::EventArgs&);
+    bool onRouteBClearClicked(const CEGUI::EventArgs&);
+    bool onDropEnergyClicked(const CEGUI::EventArgs&);
+    bool onDropFoodClicked(const CEGUI::EventArgs&);
+    bool onDropOreClicked(const CEGUI::EventArgs&);
+    bool onDropCrewClicked(const CEGUI::EventArgs&);
+    bool onTransportRequestOreClicked(const CEGUI::EventArgs&);
+    bool onTransportRequestEnergyClicked(const CEGUI::EventArgs&);
+    bool onTransportRequestCrewClicked(const CEGUI::EventArgs&);
+    bool onRouteASupplierListShown(const CEGUI::EventArgs&);
+    bool onRouteADestinationListShown(const CEGUI::EventArgs&);
+    bool onRouteBSupplierListShown(const CEGUI::EventArgs&);
+    bool onRouteBDestinationListShown(const CEGUI::EventArgs&);
+    bool onRouteASupplierAccepted(const CEGUI::EventArgs&);
+    bool onRouteADestinationAccepted(const CEGUI::EventArgs&);
+    bool onRouteBSupplierAccepted(const CEGUI::EventArgs&);
+    bool onRouteBDestinationAccepted(const CEGUI::EventArgs&);
+    bool onRouteAPodAccepted(const CEGUI::EventArgs&);
+    bool onRouteBPodAccepted(const CEGUI::EventArgs&);
+    bool onBaseHelpClicked(const CEGUI::EventArgs&);
+    bool onFocusClicked(const CEGUI::EventArgs&);
+    bool onEnergySliderMoved(const CEGUI::EventArgs&);
+    bool onFoodSliderMoved(const CEGUI::EventArgs&);
+    bool onOreSliderMoved(const CEGUI::EventArgs&);
+    bool onResearchSliderMoved(const CEGUI::EventArgs&);
+    bool onLockEnergyChanged(const CEGUI::EventArgs&);
+    bool onLockFoodChanged(const CEGUI::EventArgs&);
+    bool onLockOreChanged(const CEGUI::EventArgs&);
+    bool onShipyardHelpClicked(const CEGUI::EventArgs&);
+    bool onShipyardBuildClicked(const CEGUI::EventArgs&);
+    bool onShipyardCancelClicked(const CEGUI::EventArgs&);
+    bool onShipBuildListChanged(const CEGUI::EventArgs&);
+    bool onBuildHelpClicked(const CEGUI::EventArgs&);
+    bool onPlaceScaffoldClicked(const CEGUI::EventArgs&);
+    bool onStationBuildListChanged(const CEGUI::EventArgs&);
+    bool onCommandShipHelpClicked(const CEGUI::EventArgs&);
+    bool onCommandShipSwitchToClicked(const CEGUI::EventArgs&);
+    bool onCommandShipFollowClicked(const CEGUI::EventArgs&);
+    bool onUpgradeClicked(const CEGUI::EventArgs&);
+    bool onCancelUpgradeClicked(const CEGUI::EventArgs&);
+    bool onCommandShipRequestOreClicked(const CEGUI::EventArgs&);
+    bool onCommandShipRequestEnergyClicked(const CEGUI::EventArgs&);
+    bool onTechListChanged(const CEGUI::EventArgs&);
+    bool onTechListDoubleClicked(const CEGUI::EventArgs&);
+    bool onWeaponsListChanged(const CEGUI::EventArgs&);
+    bool onWeaponsListDoubleClicked(const CEGUI::EventArgs&);
+    bool onPropulsionListChanged(const CEGUI::EventArgs&);
+    bool onPropulsionListDoubleClicked(const CEGUI::EventArgs&);
+    bool onEngineeringListChanged(const CEGUI::EventArgs&);
+    bool onEngineeringListDoubleClicked(const CEGUI::EventArgs&);
+    bool onResearchHelpClicked(const CEGUI::EventArgs&);
+    bool onResearchBasesListShown(const CEGUI::EventArgs&);
+    bool onResearchBaseAccepted(const CEGUI::EventArgs&);
+    bool onResearchUpgradeClicked(const CEGUI::EventArgs&);
+    bool onStopResearchClicked(const CEGUI::EventArgs&);
+    bool onResearchShipsListChanged(const CEGUI::EventArgs&);
+    bool onResearchShipsListDoubleClicked(const CEGUI::EventArgs&);
+    bool onResearchStationsListChanged(const CEGUI::EventArgs&);
+    bool onResearchStationsListDoubleClicked(const CEGUI::EventArgs&);
+    bool onResearchShareMoved(const CEGUI::EventArgs&);
+    bool onUpgradeTabChanged(const CEGUI::EventArgs&);
 
 private:
-    void createCamera();
-    void moveCamera(const Ogre::Vector3& direction);
-    void turnCamera(float yawDegrees, float pitchDegrees);
-    void logCommand(const char* command) const;
-    // The game's current world: the map survives map changes, the world it was made with does not.
-    WorldManager* currentWorld() const;
+    // Construction steps, each undone by its partner in the destructor.
+    void build();
+    void release();
+    void setupScreens();
+    void subscribeEvents();
+    void disconnectEvents();
+    void createSelectionRectangle();
+    void destroySelectionRectangle();
+    void createRttStage();
+    void destroyRttStage();
+    void createAxisLines();
+    void destroyAxisLines();
+    void initGroups();
+    Ogre::BillboardSet* createMarkerSet(const std::string& name, const std::string& material);
+    void destroyMarkerSets();
+    void destroyOrderVisuals();
+    void setGroupButtonLit(const std::string& button, bool lit);
+    void setSheet(CEGUI::Window* sheet);
+    void showMessage(const std::string& text);
+    // Detaches the map camera from the overlay's node when it hangs there, then drops the overlay from
+    // every list that may point at it.
+    void forgetOverlay(TacticalObject* overlay);
+    std::string uniqueNavSceneName(int number);
 
-    GameState* gameState;
-    WorldManager* worldManager;
-    Ogre::SceneManager* tacticalScene = nullptr;
+    GameState* gameState = nullptr;
+    WorldManager* world = nullptr;
+    Ogre::SceneManager* sceneManager = nullptr;
+    Ogre::SceneNode* rootNode = nullptr;
+    Ogre::RaySceneQuery* rayQuery = nullptr;
+    MapCam* mapCam = nullptr;
     Ogre::Camera* camera = nullptr;
-    Ogre::SceneNode* cameraNode = nullptr;
-    bool inTacticalMode = false;
-    bool ctrlDown = false;
-    bool altDown = false;
-    bool shiftDown = false;
-    bool interfaceShown = true;
-    float frameSeconds = 0.0f;
-    Ship* currentShip = nullptr;
+    bool active = false;
+    int screen = TACTICAL_SCREEN_MAIN;
+    int mouseMode = TACTICAL_MOUSE_GUI;
+    float dt = 0.0f;
+    float refreshCountdown = 0.0f;
+    float refreshPeriod = 0.033333335f;
+    float rightClickHoldTime = 0.0f;
+    float listRefreshPeriod = 2.5f;
+    float listRefreshCountdown = 0.0f;
+    Ogre::RenderWindow* window = nullptr;
+    CEGUI::OgreRenderer* guiRenderer = nullptr;
+    CEGUI::System* guiSystem = nullptr;
+    CEGUI::WindowManager* windowManager = nullptr;
+    CEGUI::Window* tacticalSheet = nullptr;
+    CEGUI::Window* baseSheet = nullptr;
+    CEGUI::Window* shipyardSheet = nullptr;
+    CEGUI::Window* buildSheet = nullptr;
+    CEGUI::Window* commandShipSheet = nullptr;
+    CEGUI::Window* transportShipSheet = nullptr;
+    CEGUI::Window* researchSheet = nullptr;
+    CEGUI::Window* emptyInfoSheet = nullptr;
+    CEGUI::Window* moveObjectSheet = nullptr;
+    std::vector<CEGUI::Event::Connection> connections;
+    ShipTacticalObject* currentShipOverlay = nullptr;
+    int playerFactionId = 0;
     CommandShip* commandShip = nullptr;
-    ResearchManager* researchManager = nullptr;
-    std::set<PhysicalObject*> worldObjects;
-    // Kinds as they were when added, so clearing never touches an object the world may have deleted.
-    std::map<PhysicalObject*, int> worldObjectTypes;
-    std::array<std::vector<std::string>, GROUP_COUNT> groups;
-    std::vector<std::string> commandedShips;
-    std::vector<Ogre::Vector3> navPoints;
-    int focusedNavPoint = 0;
-    std::vector<std::unique_ptr<TacticalObjectiveMarker>> objectiveMarkers;
-    bool flipMouseRotation = true;
+    TransferPlatform* tradingTarget = nullptr;
+    TacticalObject* focused = nullptr;
+    OverlayList selectedShips;
+    OverlayList commandedShips;
+    std::vector<TurretTacticalObject*> turretOverlays;
+    std::vector<TurretTacticalObject*> selectedTurrets;
+    std::vector<TacticalObject*> worldOverlays;
+    std::vector<MarkerTacticalObject*> objectiveMarkers;
+    std::vector<NavTacticalObject*> navPoints;
+    int navReuseIndex = 0;
+    bool altDown = false;
+    bool ctrlDown = false;
+    bool shiftDown = false;
+    Ogre::Vector2 selectionAnchor = Ogre::Vector2::ZERO;
+    Ogre::Vector2 pointer = Ogre::Vector2(0.5f, 0.5f);
+    Ogre::PlaneBoundedVolumeListSceneQuery* boxQuery = nullptr;
+    Ogre::ManualObject* selectionRectangle = nullptr;
+    Ogre::SceneNode* selectionRectangleNode = nullptr;
+    bool rightClickPending = false;
+    float windowWidth = 0.0f;
+    float windowHeight = 0.0f;
+    Hangar* currentHangar = nullptr;
+    TransportShipAIManager* currentTransport = nullptr;
+    Base* currentBase = nullptr;
+    Shipyard* currentShipyard = nullptr;
+    PlaceholderTacticalObject* placeholder = nullptr;
+    ResearchManager* research = nullptr;
+    Ogre::SceneManager* rttSceneManager = nullptr;
+    Ogre::Camera* rttCamera = nullptr;
+    RttCam* rttCam = nullptr;
+    Ogre::SceneNode* previewNode = nullptr;
+    Ogre::Entity* previewEntity = nullptr;
+    std::vector<void*> previewParts;
+    Ogre::BillboardSet* friendlyMarkers = nullptr;
+    Ogre::BillboardSet* enemyMarkers = nullptr;
+    Ogre::BillboardSet* neutralMarkers = nullptr;
+    Ogre::BillboardSet* objectiveMarkerSet = nullptr;
+    Ogre::BillboardSet* commandShipMarkers = nullptr;
+    Ogre::BillboardSet* playerShipMarkers = nullptr;
+    Ogre::BillboardSet* playerAndCommandShipMarkers = nullptr;
+    ExplosionManager* explosions = nullptr;
+    ParticleEffectManager* particles = nullptr;
+    bool flipMouseRotation = false;
+    int rotationSign = 1;
+    float mouseSpeedScale = 3.0f;
     float mouseSpeedPercent = 0.0f;
     float mouseSpeedFactor = 1.0f;
+    Ogre::SceneNode* commandNode = nullptr;
+    Ogre::ManualObject* orderVisual = nullptr;
+    std::vector<Ogre::Vector3> routePoints;
+    Ogre::ManualObject* routeVisual = nullptr;
+    std::array<OverlayList, GROUP_COUNT> groups;
+
+    // Bookkeeping of this implementation.
+    bool rttStageBuilt = false;
+    bool axisLinesBuilt = false;
+    bool interfaceHidden = false;
+    int refreshCount = 0;
+    int lastHandledSubscription = 0;
+    CameraInput lastCameraInput;
+    // Counts every nav point ever made, so scene names stay unique when numbers repeat after a removal.
+    int navSceneSerial = 0;
 };

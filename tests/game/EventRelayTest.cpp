@@ -71,10 +71,10 @@ TEST_F(EventRelayTest, QuietRemovalNeverLosesTheGame)
     ASSERT_NE(critical, nullptr);
     // A mission's must-not-lose object: its loss beats the player, unless the removal is quiet.
     critical->setCritical(true);
-    EXPECT_TRUE(game->getTactical()->hasWorldObject(critical));
+    EXPECT_TRUE(game->getTactical()->findWorldObjectOverlay(critical) != nullptr);
     world()->destroyObject(critical, true, true);
     EXPECT_FALSE(game->isGameOver());
-    EXPECT_FALSE(game->getTactical()->hasWorldObject(critical));
+    EXPECT_FALSE(game->getTactical()->findWorldObjectOverlay(critical) != nullptr);
 
     PhysicalObject* second = otherShip();
     ASSERT_NE(second, nullptr);
@@ -168,9 +168,9 @@ TEST_F(EventRelayTest, MarkersAndThePlayerShipReachTheTacticalMap)
     ASSERT_NO_FATAL_FAILURE(enterBattle());
     void* marker = game->addObjectiveMarker(Ogre::Vector3(1, 2, 3));
     ASSERT_NE(marker, nullptr);
-    EXPECT_EQ(game->getTactical()->getObjectiveMarkerCount(), 1u);
+    EXPECT_EQ(game->getTactical()->getObjectiveMarkers().size(), 1u);
     game->removeObjectiveMarker(marker);
-    EXPECT_EQ(game->getTactical()->getObjectiveMarkerCount(), 0u);
+    EXPECT_EQ(game->getTactical()->getObjectiveMarkers().size(), 0u);
 
     auto* ship = dynamic_cast<Ship*>(otherShip());
     ASSERT_NE(ship, nullptr);

@@ -17,6 +17,8 @@
 #include "game/PlayerController.h"
 #include "game/ScreenFader.h"
 #include "game/ShipSwitch.h"
+#include "tactical/MoveTacticalObject.h"
+#include "tactical/ShipTacticalObject.h"
 #include "tactical/Tactical.h"
 #include "world/PhysicalObject.h"
 #include "world/WorldManager.h"
@@ -170,24 +172,34 @@ TEST_F(GameInputTest, TacticalKeysReachTheMapThroughTheirModifierBlockOnly)
     ASSERT_EQ(map->getNavPoints().size(), 10u);
     keys.setModifiers(OIS::Keyboard::Alt);
     press(OIS::KC_0);
-    EXPECT_EQ(map->getFocusedNavPoint(), 10);
+    EXPECT_EQ(map->getFocused(), map->getNavPoints()[9]);
 
-    map->setCommandedShips({"Alpha"});
+    // F1 focuses the ship the player flies; Ctrl+0 makes it group 0, and 0 focuses it again later.
+    ASSERT_NE(map->getCurrentShipOverlay(), nullptr);
+    keys.setModifiers(0);
+    press(OIS::KC_F1);
+    EXPECT_EQ(map->getFocused(), map->getCurrentShipOverlay());
     keys.setModifiers(OIS::Keyboard::Ctrl);
     press(OIS::KC_0);
-    EXPECT_EQ(map->getGroup(0), std::vector<std::string>{"Alpha"});
-
-    map->setCommandedShips({});
+    ASSERT_EQ(map->getGroup(0).size(), 1u);
+    EXPECT_EQ(map->getGroup(0).front(), map->getCurrentShipOverlay());
+    keys.setModifiers(OIS::Keyboard::Alt);
+    press(OIS::KC_1);
+    EXPECT_EQ(map->getFocused(), map->getNavPoints()[0]);
     keys.setModifiers(0);
     press(OIS::KC_0);
-    EXPECT_EQ(map->getCommandedShips(), std::vector<std::string>{"Alpha"});
+    EXPECT_EQ(map->getFocused(), map->getCurrentShipOverlay());
 
+    // Shift+H hides the map's interface; H alone is the hold order and leaves it as it is.
+    CEGUI::Window* face = findWindow("Tactical");
+    ASSERT_NE(face, nullptr);
+    press(OIS::KC_H);
+    EXPECT_TRUE(face->isVisible());
     keys.setModifiers(OIS::Keyboard::Shift);
     press(OIS::KC_H);
-    EXPECT_FALSE(log.has("hold position"));
-    keys.setModifiers(0);
+    EXPECT_FALSE(face->isVisible());
     press(OIS::KC_H);
-    EXPECT_TRUE(log.has("hold position"));
+    EXPECT_TRUE(face->isVisible());
 }
 
 // In the ship switch screen the Pause key still pauses and unpauses the game, and the screen's pause box

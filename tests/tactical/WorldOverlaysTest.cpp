@@ -1,0 +1,192 @@
+// Overlays of world objects: one per object, target lines, info texts, suns' lights and the selection
+// marker after a faction change.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <Ogre.h>
+
+#include "OverlayFixture.h"
+#include "common/StringId.h"
+#include "ships/AsteroidBase.h"
+#include "tactical/MarkerTacticalObject.h"
+#include "tactical/PhysicalTacticalObject.h"
+#include "tactical/ShipTacticalObject.h"
+#include "world/WorldManager.h"
+
+namespace tacticaltest {
+namespace {
+
+class WorldOverlayTest : public OverlayFixture
+{
+protected:
+    AsteroidBase* spawnBase(const std::string& name, const char* faction)
+    {
+        return dynamic_cast<AsteroidBase*>(world->spawnAsteroidBase(name, name + " Colony", hashString("kvAsteroidBase"),
+                                                                    Ogre::Quaternion::IDENTITY,
+                                                                    Ogre::Vector3(0, 0, 3000), true, hashString(faction)));
+    }
+};
+
+// Any object the world reports again keeps its one overlay (a second node of the same name would end the game).
+TEST_F(WorldOverlayTest, AnObjectReportedTwiceKeepsOneOverlay)
+{
+    std::vector<PhysicalObject*> reported = {
+        spawn("kvFighter", "Twice Ship"),
+        makeKindObject(OBJECT_PLANET, Ogre::Vector3(500, 0, 0)),
+        makeKindObject(OBJECT_ASTEROID, Ogre::Vector3(0, 500, 0)),
+        makePod(Ogre::Vector3(0, 0, 500)),
+        spawnBase("Twice Base", "player"),
+    };
+    for (PhysicalObject* object : reported)
+    {
+        ASSERT_NE(object, nullptr);
+        tactical->addWorldObject(object);
+        TacticalObject* first = overlayOf(object);
+        ASSERT_NE(first, nullptr) << object->getName();
+        tactical->addWorldObject(object);
+        EXPECT_EQ(overlayCount(object), 1) << object->getName();
+        EXPECT_EQ(overlayOf(object), first) << object->getName();
+    }
+    EXPECT_EQ(tactical->getWorldOverlays().size(), reported.size());
+}
+
+// The line's material follows the target's faction id: the default faction grey, any other faction red (an
+// ally too), the shooter's own green; a lost target takes the line out of the scene.
+TEST_F(WorldOverlayTest, TargetLineIsGreyRedOrGreenByTheTargetsFaction)
+{
+    Ship* shooter = spawn("kvFighter", "Shooter", "player");
+    tactical->addWorldObject(shooter);
+    auto* overlay = dynamic_cast<PhysicalTacticalObject*>(overlayOf(shooter));
+    ASSERT_NE(overlay, nullptr);
+    overlay->select();
+    ASSERT_NE(overlay->getTargetLine(), nullptr);
+
+    struct Case
+    {
+        int faction;
+        const char* material;
+    };
+    const Case cases[] = {
+        {0, "Tactical/Grey"},
+        {hashString("pirates"), "Tactical/Red"},
+        {hashString("traders"), "Tactical/Red"},
+        {hashString("player"), "Tactical/Green"},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        const std::string name = "Target " + std::to_string(++n);
+        PhysicalObject* target = world->spawnShip(name, name, hashString("kvFighter"), false, Ogre::Quaternion::IDENTITY,
+                                                  Ogre::Vector3(0, 0, -300.0f * n), c.faction, false);
+        ASSERT_NE(target, nullptr);
+        ASSERT_EQ(target->getFactionID(), c.faction);
+        shooter->setTarget(target);
+        frame(overlay);
+        ASSERT_EQ(overlay->getTargetLine()->getNumSections(), 1u) << c.material;
+        EXPECT_EQ(overlay->getTargetLine()->getSection(0)->getMaterialName(), c.material);
+        EXPECT_EQ(overlay->getTargetLineNode()->getParent(), tactical->getSceneManager()->getRootSceneNode());
+    }
+    shooter->clearTarget();
+    frame(overlay);
+    EXPECT_EQ(overlay->getTargetLineNode()->getParent(), nullptr);
+}
+
+// An own base shows every change with its sign: a bare 0, a minus and a plus.
+TEST_F(WorldOverlayTest, OwnBaseInfoSignsItsChanges)
+{
+    AsteroidBase* base = spawnBase("Sign Base", "player");
+    ASSERT_NE(base, nullptr);
+    tactical->addWorldObject(base);
+    TacticalObject* overlay = overlayOf(base);
+    ASSERT_NE(overlay, nullptr);
+    base->energy = 120;
+    base->food = 80;
+    base->ore = 40;
+    struct Case
+    {
+        int change;
+        const char* shown;
+    };
+    for (const Case& c : {Case{0, "0"}, Case{-3, "-3"}, Case{3, "+3"}})
+    {
+        base->lastCrewChange = c.change;
+        base->lastEnergyChange = c.change;
+        base->lastFoodChange = c.change;
+        base->lastOreChange = c.change;
+        overlay->refreshInfoText();
+        const std::vector<std::string>& lines = overlay->getInfoLines();
+        ASSERT_GE(lines.size(), 6u);
+        const std::string crew = std::to_string(base->getTotalCrew());
+        EXPECT_EQ(lines[0], "Sign Base Colony Crew: " + crew + " " + c.shown + "\n");
+        EXPECT_EQ(lines[1], "\n");
+        EXPECT_EQ(lines[2], std::string("Energy: 120 ") + c.shown + "\n");
+        EXPECT_EQ(lines[3], std::string("Food: 80 ") + c.shown + "\n");
+        EXPECT_EQ(lines[4], std::string("Ore: 40 ") + c.shown + "\n");
+    }
+
+    AsteroidBase* other = spawnBase("Other Base", "pirates");
+    ASSERT_NE(other, nullptr);
+    tactical->addWorldObject(other);
+    overlayOf(other)->refreshInfoText();
+    EXPECT_EQ(overlayOf(other)->getInfoLines(),
+              std::vector<std::string>{"Other Base Colony Crew: " + std::to_string(other->getTotalCrew()) + "\n"});
+}
+
+// Every sun lights the map with a light of its own; the first keeps the plain name.
+TEST_F(WorldOverlayTest, EverySunHasItsOwnLight)
+{
+    PhysicalObject* first = makeKindObject(OBJECT_SUN, Ogre::Vector3(-4000, 0, 0));
+    PhysicalObject* second = makeKindObject(OBJECT_SUN, Ogre::Vector3(4000, 0, 0));
+    tactical->addWorldObject(first);
+    tactical->addWorldObject(second);
+    auto* one = dynamic_cast<SunTacticalObject*>(overlayOf(first));
+    auto* two = dynamic_cast<SunTacticalObject*>(overlayOf(second));
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    ASSERT_NE(one->getLight(), nullptr);
+    ASSERT_NE(two->getLight(), nullptr);
+    EXPECT_EQ(one->getLight()->getName(), "SunLight");
+    EXPECT_NE(two->getLight()->getName(), one->getLight()->getName());
+    EXPECT_EQ(two->getLight()->getDerivedPosition(), Ogre::Vector3(4000, 0, 0));
+
+    const std::string secondLight = two->getLight()->getName();
+    tactical->onObjectRemoved(second);
+    EXPECT_TRUE(tactical->getSceneManager()->hasLight("SunLight"));
+    EXPECT_FALSE(tactical->getSceneManager()->hasLight(secondLight));
+}
+
+// A selected overlay whose object changes sides shows its marker in the new side's set.
+TEST_F(WorldOverlayTest, FactionChangeMovesTheSelectionMarker)
+{
+    Ship* ship = spawn("kvFighter", "Turncoat", "player");
+    tactical->addWorldObject(ship);
+    TacticalObject* overlay = overlayOf(ship);
+    ASSERT_NE(overlay, nullptr);
+    overlay->select();
+    Ogre::BillboardSet* friendly = tactical->getMarkerSetForFaction(hashString("player"));
+    Ogre::BillboardSet* enemy = tactical->getMarkerSetForFaction(hashString("pirates"));
+    ASSERT_NE(friendly, enemy);
+    ASSERT_EQ(overlay->getMarkerSet(), friendly);
+    ASSERT_EQ(friendly->getNumBillboards(), 1u);
+
+    ship->setFactionById(hashString("pirates"));
+    tactical->onObjectFactionChanged(ship);
+    EXPECT_EQ(overlay->getMarkerSet(), enemy);
+    EXPECT_EQ(friendly->getNumBillboards(), 0u);
+    EXPECT_EQ(enemy->getNumBillboards(), 1u);
+    EXPECT_TRUE(overlay->isSelected());
+    EXPECT_EQ(overlay->getEntity()->getUserObjectBindings().getUserAny().get<TacticalObject*>(), overlay);
+}
+
+TEST_F(WorldOverlayTest, ObjectiveMarkerWritesItsPositionPlainly)
+{
+    MarkerTacticalObject* marker = tactical->addObjectiveMarker(Ogre::Vector3(100.0f, -5.5f, 0.0f));
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->getInfoLines(), std::vector<std::string>{"Objective: go to position X: 100 Y: -5.5 Z: 0"});
+    EXPECT_EQ(marker->getNode()->getUserObjectBindings().getUserAny().get<int>(), TACTICAL_OBJECTIVE_MARKER);
+}
+
+} // namespace
+} // namespace tacticaltest
