@@ -5,14 +5,18 @@
 #include <string>
 #include <vector>
 
+#include <CEGUI/CEGUI.h>
 #include <Ogre.h>
 
 #include "OverlayFixture.h"
+#include "common/Faction.h"
 #include "common/StringId.h"
 #include "ships/AsteroidBase.h"
 #include "tactical/MarkerTacticalObject.h"
 #include "tactical/PhysicalTacticalObject.h"
 #include "tactical/ShipTacticalObject.h"
+#include "common/GuiFunctions.h"
+#include "support/HeadlessEngine.h"
 #include "world/WorldManager.h"
 
 namespace tacticaltest {
@@ -21,9 +25,11 @@ namespace {
 class WorldOverlayTest : public OverlayFixture
 {
 protected:
-    AsteroidBase* spawnBase(const std::string& name, const char* faction)
+    AsteroidBase* spawnBase(const std::string& name, const char* faction, std::string displayName = std::string())
     {
-        return dynamic_cast<AsteroidBase*>(world->spawnAsteroidBase(name, name + " Colony", hashString("kvAsteroidBase"),
+        if (displayName.empty())
+            displayName = name + " Colony";
+        return dynamic_cast<AsteroidBase*>(world->spawnAsteroidBase(name, displayName, hashString("kvAsteroidBase"),
                                                                     Ogre::Quaternion::IDENTITY,
                                                                     Ogre::Vector3(0, 0, 3000), true, hashString(faction)));
     }
@@ -178,6 +184,59 @@ TEST_F(WorldOverlayTest, FactionChangeMovesTheSelectionMarker)
     EXPECT_EQ(enemy->getNumBillboards(), 1u);
     EXPECT_TRUE(overlay->isSelected());
     EXPECT_EQ(overlay->getEntity()->getUserObjectBindings().getUserAny().get<TacticalObject*>(), overlay);
+}
+
+// The map's screen loaded on CEGUI's null renderer, so overlays keep rows in the target lists.
+class TargetListTest : public WorldOverlayTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldOverlayTest::SetUp();
+        kvtest::HeadlessGui::get();
+        if (!CEGUI::SchemeManager::getSingleton().isDefined("kvGui"))
+            CEGUI::SchemeManager::getSingleton().createFromFile("kvGui.scheme");
+        sheet = CEGUI::WindowManager::getSingleton().loadLayoutFromFile("Tactical.layout");
+    }
+    void TearDown() override
+    {
+        tactical.reset();
+        CEGUI::WindowManager::getSingleton().destroyWindow(sheet);
+        WorldOverlayTest::TearDown();
+    }
+    static CEGUI::Colour rowColour(const TacticalObject* overlay)
+    {
+        return static_cast<const PhysicalTacticalObject*>(overlay)->getTargetsRow()->getTextColours().d_top_left;
+    }
+    CEGUI::Window* sheet = nullptr;
+};
+
+// Two bases of the same name: the one abandoned recolours its own row and leaves the other's alone.
+TEST_F(TargetListTest, AbandonedBaseRecoloursItsOwnRow)
+{
+    AsteroidBase* kept = spawnBase("Twin 1", "player", "Twin");
+    AsteroidBase* abandoned = spawnBase("Twin 2", "player", "Twin");
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(abandoned, nullptr);
+    ASSERT_EQ(kept->getDisplayName(), abandoned->getDisplayName());
+    tactical->addWorldObject(kept);
+    tactical->addWorldObject(abandoned);
+    auto* list = dynamic_cast<CEGUI::Listbox*>(findWindow(PhysicalTacticalObject::targetsListFor(OBJECT_ASTEROID_BASE)));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItemCount(), 2u);
+    const CEGUI::Colour own = kept->getFaction()->getTextColour();
+    ASSERT_EQ(rowColour(overlayOf(abandoned)), own);
+
+    abandoned->abandon();
+    ASSERT_NE(abandoned->getFactionID(), kept->getFactionID());
+    tactical->refreshBaseObject(abandoned);
+    EXPECT_EQ(list->getItemCount(), 2u);
+    EXPECT_EQ(rowColour(overlayOf(abandoned)), abandoned->getFaction()->getTextColour());
+    EXPECT_EQ(rowColour(overlayOf(kept)), own);
+    EXPECT_NE(abandoned->getFaction()->getTextColour(), own);
+
+    tactical->onObjectRemoved(abandoned);
+    EXPECT_EQ(list->getItemCount(), 1u);
 }
 
 TEST_F(WorldOverlayTest, ObjectiveMarkerWritesItsPositionPlainly)
