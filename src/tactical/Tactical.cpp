@@ -569,6 +569,7 @@ void Tactical::feedMapCamera(int deltaX, int deltaY, int wheel, float x, float y
     }
     if (deltaX != 0 || deltaY != 0)
         rightClickPending = false;
+    lastCameraInput = CameraInput{deltaX * rotationSign, deltaY, wheel, x, y};
     if (mapCam)
         mapCam->mouseInput(deltaX * rotationSign, deltaY, wheel, x, y);
 }

@@ -187,6 +187,16 @@ public:
     void showMouseCursor();
     void hideMouseCursor();
     void feedMapCamera(int deltaX, int deltaY, int wheel, float x, float y);
+    // What the map camera was last given by feedMapCamera.
+    struct CameraInput
+    {
+        int deltaX = 0;
+        int deltaY = 0;
+        int wheel = 0;
+        float x = 0.5f;
+        float y = 0.5f;
+    };
+    const CameraInput& getLastCameraInput() const { return lastCameraInput; }
 
     // ---- Mouse input ---------------------------------------------------------------------------------
     void mouseMoved(float x, float y, float relativeX, float relativeY, float wheel);
@@ -544,6 +554,7 @@ private:
     bool interfaceHidden = false;
     int refreshCount = 0;
     int lastHandledSubscription = 0;
+    CameraInput lastCameraInput;
     // Counts every nav point ever made, so scene names stay unique when numbers repeat after a removal.
     int navSceneSerial = 0;
 };

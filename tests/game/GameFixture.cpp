@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include <CEGUI/CEGUI.h>
+#include <Ogre.h>
 #include <unistd.h>
 
 #include "app/AppState.h"
@@ -81,10 +82,36 @@ void StateStack::popAppState()
 
 // --- GameFixture --------------------------------------------------------------------------------------
 
+// The unit axis lines the main menu makes when the program starts; the maps draw their axes with them.
+static void makeAxisLineMeshes()
+{
+    auto& engine = kvtest::HeadlessEngine::get();
+    Ogre::SceneManager* scene = nullptr;
+    for (const auto& [mesh, direction] : {std::pair{"LineX.mesh", Ogre::Vector3::UNIT_X},
+                                          std::pair{"LineY.mesh", Ogre::Vector3::UNIT_Y},
+                                          std::pair{"LineZ.mesh", Ogre::Vector3::UNIT_Z}})
+    {
+        if (Ogre::MeshManager::getSingleton().resourceExists(mesh, Ogre::RGN_DEFAULT))
+            continue;
+        if (!scene)
+            scene = engine.createScene("kvAxisLineMaker");
+        Ogre::ManualObject* line = scene->createManualObject();
+        line->begin("BaseWhiteNoLighting", Ogre::RenderOperation::OT_LINE_LIST, Ogre::RGN_DEFAULT);
+        line->position(-direction);
+        line->position(direction);
+        line->end();
+        line->convertToMesh(mesh, Ogre::RGN_DEFAULT);
+        scene->destroyManualObject(line);
+    }
+    if (scene)
+        engine.destroyScene(scene);
+}
+
 void GameFixture::SetUpTestSuite()
 {
     auto& engine = kvtest::HeadlessEngine::get();
     engine.addGameMedia();
+    makeAxisLineMeshes();
     kvtest::HeadlessGui::get();
     if (!CEGUI::SchemeManager::getSingleton().isDefined("kvGui"))
         CEGUI::SchemeManager::getSingleton().createFromFile("kvGui.scheme");

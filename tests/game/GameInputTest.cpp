@@ -17,6 +17,8 @@
 #include "game/PlayerController.h"
 #include "game/ScreenFader.h"
 #include "game/ShipSwitch.h"
+#include "tactical/MoveTacticalObject.h"
+#include "tactical/ShipTacticalObject.h"
 #include "tactical/Tactical.h"
 #include "world/PhysicalObject.h"
 #include "world/WorldManager.h"
