@@ -17,6 +17,8 @@
 #include "tactical/ShipTacticalObject.h"
 #include "common/GuiFunctions.h"
 #include "support/HeadlessEngine.h"
+#include "platform/Particles.h"
+#include "world/Gate.h"
 #include "world/WorldManager.h"
 
 namespace tacticaltest {
@@ -184,6 +186,66 @@ TEST_F(WorldOverlayTest, FactionChangeMovesTheSelectionMarker)
     EXPECT_EQ(enemy->getNumBillboards(), 1u);
     EXPECT_TRUE(overlay->isSelected());
     EXPECT_EQ(overlay->getEntity()->getUserObjectBindings().getUserAny().get<TacticalObject*>(), overlay);
+}
+
+// A hit in the overlay's first half second waits for the timer; one after a quiet spell plays at once. Planets
+// have no tactical hit effect: their hits are never taken.
+TEST_F(WorldOverlayTest, HitEffectsWaitForTheTimer)
+{
+    Ship* ship = spawn("kvFighter", "Hit Ship", "pirates");
+    PhysicalObject* planet = makeKindObject(OBJECT_PLANET, Ogre::Vector3(5000, 0, 0));
+    for (PhysicalObject* object : {static_cast<PhysicalObject*>(ship), planet})
+        tactical->addWorldObject(object);
+    auto* shipOverlay = dynamic_cast<PhysicalTacticalObject*>(overlayOf(ship));
+    ASSERT_NE(shipOverlay, nullptr);
+    ship->applyDamage(1.0f, ship->getPosition());
+    planet->applyDamage(1.0f, planet->getPosition());
+    ASSERT_TRUE(ship->wasHitForTactical());
+    frame(shipOverlay, 0.3f);
+    EXPECT_TRUE(ship->wasHitForTactical()) << "0.2 s of the first half second are left";
+    frame(shipOverlay, 0.3f);
+    EXPECT_FALSE(ship->wasHitForTactical());
+    EXPECT_FLOAT_EQ(shipOverlay->getHitTimer(), ship->getDefinition()->tacHitTimer);
+
+    frame(shipOverlay, 2.0f);
+    ship->applyDamage(1.0f, ship->getPosition());
+    frame(shipOverlay, 0.01f);
+    EXPECT_FALSE(ship->wasHitForTactical()) << "after a quiet spell the hit plays at once";
+
+    frame(overlayOf(planet), 2.0f);
+    EXPECT_TRUE(planet->wasHitForTactical());
+}
+
+// An active gate shows its outbound effect; going idle fades it, and the next opening restarts the same one.
+TEST_F(WorldOverlayTest, GateEffectsFadeAndRestart)
+{
+    Gate* gate = world->spawnGate("Tac Gate", "Tac Gate", hashString("player"), Ogre::Vector3(0, 0, -4000),
+                                  Ogre::Quaternion::IDENTITY, hashString("gate"));
+    ASSERT_NE(gate, nullptr);
+    tactical->addWorldObject(gate);
+    auto* overlay = dynamic_cast<GateTacticalObject*>(overlayOf(gate));
+    ASSERT_NE(overlay, nullptr);
+    frame(overlay);
+    EXPECT_EQ(overlay->getOutboundEffect(), nullptr) << "made on first use";
+
+    gate->activate(false);
+    frame(overlay);
+    ParticleEffect* outbound = overlay->getOutboundEffect();
+    ASSERT_NE(outbound, nullptr);
+    EXPECT_TRUE(outbound->isRunning());
+    EXPECT_EQ(outbound->getParentSceneNode(), overlay->getNode());
+    overlay->refreshInfoText();
+    ASSERT_EQ(overlay->getInfoLines().size(), 2u);
+    EXPECT_EQ(overlay->getInfoLines()[1].rfind("Outbound active ", 0), 0u);
+
+    gate->deactivate();
+    frame(overlay);
+    EXPECT_FALSE(outbound->isRunning());
+    gate->activate(false);
+    frame(overlay);
+    EXPECT_EQ(overlay->getOutboundEffect(), outbound);
+    EXPECT_TRUE(outbound->isRunning());
+    EXPECT_EQ(overlay->getInboundEffect(), nullptr);
 }
 
 // The map's screen loaded on CEGUI's null renderer, so overlays keep rows in the target lists.
