@@ -7,8 +7,11 @@
 #include <Ogre.h>
 
 #include "OverlayFixture.h"
+#include "common/StringId.h"
 #include "tactical/MoveTacticalObject.h"
 #include "tactical/ShipTacticalObject.h"
+#include "tactical/TurretTacticalObject.h"
+#include "weapons/Turret.h"
 
 namespace tacticaltest {
 namespace {
@@ -111,6 +114,36 @@ TEST_F(ShipOverlayTest, DraggedNavPointTakesItsShipsAlong)
         EXPECT_EQ(follower->getRoute().front(), nav->getPosition()) << step;
         EXPECT_EQ(other->getRoute().front(), elsewhere) << step;
     }
+}
+
+// A turret model sits on its ship's overlay, draws a line to what it aims at and drops it with the target.
+TEST_F(ShipOverlayTest, TurretOverlayLinesToItsTargetWhileItHasOne)
+{
+    Ship* ship = spawn("kvFrigate", "Gunner", "player");
+    Ship* enemy = spawn("kvFighter", "Mark", "pirates", Ogre::Vector3(0, 0, -800));
+    tactical->addWorldObject(ship);
+    TacticalObject* shipOverlay = overlayOf(ship);
+    ASSERT_NE(shipOverlay, nullptr);
+    const std::vector<Turret*> turrets = ship->getTurretsWithMesh();
+    ASSERT_FALSE(turrets.empty());
+    TurretTacticalObject turret(tactical.get(), turrets.front(), shipOverlay);
+    ASSERT_NE(turret.getNode(), nullptr);
+    EXPECT_EQ(turret.getNode()->getParent(), shipOverlay->getNode());
+    EXPECT_EQ(turret.getKind(), TACTICAL_TURRET);
+    EXPECT_EQ(turret.getEntity()->getUserObjectBindings().getUserAny().get<TacticalObject*>(), &turret);
+
+    turret.setTurretTarget(enemy);
+    frame(&turret);
+    EXPECT_EQ(turret.getTargetLineNode()->getParent(), tactical->getSceneManager()->getRootSceneNode());
+    turrets.front()->setTarget(nullptr, true);
+    frame(&turret);
+    EXPECT_EQ(turret.getTargetLineNode()->getParent(), nullptr);
+
+    // A faction change makes the ship's mirror anew; the turret model moves onto it.
+    ship->setFactionById(hashString("traders"));
+    tactical->onObjectFactionChanged(ship);
+    EXPECT_EQ(turret.getNode()->getParent(), shipOverlay->getNode());
+    EXPECT_TRUE(turret.getNode()->isInSceneGraph());
 }
 
 } // namespace
