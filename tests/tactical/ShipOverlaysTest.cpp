@@ -80,7 +80,8 @@ TEST_F(ShipOverlayTest, RouteWithAChangedPointCountIsRebuilt)
     EXPECT_EQ(overlay->getShownOrderType(), 0);
 }
 
-// Ships sent to a nav point follow it through every step of a drag; a ship sent elsewhere is left alone.
+// Ships sent to a nav point follow it through every step of a drag, whether or not their AI had a turn between
+// two steps; a ship sent elsewhere is left alone.
 TEST_F(ShipOverlayTest, DraggedNavPointTakesItsShipsAlong)
 {
     const Ogre::Vector3 navPlace(1000, 0, 0);
@@ -101,13 +102,16 @@ TEST_F(ShipOverlayTest, DraggedNavPointTakesItsShipsAlong)
     NavTacticalObject* nav = tactical->getNavPoints().back();
     ASSERT_EQ(nav->getCommittedPosition(), navPlace);
     frame(nav, 0.1f);
-    for (int step = 1; step <= 3; ++step)
+    for (int step = 1; step <= 4; ++step)
     {
         nav->dragBy(10, 0, Ogre::Quaternion::IDENTITY, false); // 10 pixels, 10 units a pixel-second, 0.1 s
         const Ogre::Vector3 now = navPlace + Ogre::Vector3(10.0f * step, 0, 0);
         EXPECT_TRUE(nav->getPosition().positionEquals(now, 1e-3f)) << step;
         EXPECT_EQ(nav->getCommittedPosition(), nav->getPosition()) << step;
-        // The ships take their new orders at their AI's next turn, as between frames of the game.
+        // Ships take new orders at their AI's next turn: every other step comes without one, as two steps in
+        // one frame or a drag while the game is paused.
+        if (step % 2 == 1)
+            continue;
         run(follower, shiptest::FRAME);
         run(other, shiptest::FRAME);
         ASSERT_FALSE(follower->getRoute().empty());
