@@ -1,11 +1,15 @@
 // The map's part of a save game and its mouse settings.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "TacticalMapFixture.h"
 #include "common/GuiFunctions.h"
+#include "common/SaveGameFiles.h"
 #include "support/XmlReadBack.h"
 #include "tactical/MoveTacticalObject.h"
 
@@ -18,7 +22,28 @@ using tacticaltest::TacticalMapFixture;
 
 class TacticalSaveTest : public TacticalMapFixture
 {
+protected:
+    void TearDown() override
+    {
+        for (const std::string& name : written)
+            std::filesystem::remove(saveGamePath(name));
+        TacticalMapFixture::TearDown();
+    }
+    std::string saveName(const std::string& tag)
+    {
+        written.push_back("kv" + std::to_string(::getpid()) + "_" + tag);
+        return written.back();
+    }
+    std::vector<std::string> written;
 };
+
+std::vector<std::string> memberNames(const Tactical::OverlayList& group)
+{
+    std::vector<std::string> names;
+    for (const ShipTacticalObject* member : group)
+        names.push_back(member->getPhysicalObject()->getName());
+    return names;
+}
 
 std::string line(int level, const std::string& text)
 {
@@ -67,6 +92,36 @@ TEST_F(TacticalSaveTest, GroupsAndNavPointsAreWrittenAsTheyAreAndComeBackToTheir
         EXPECT_EQ(nav->getNumber(), i + 1);
         EXPECT_TRUE(nav->getPosition().positionEquals(positions[i], 1e-3f)) << i;
     }
+}
+
+// Saved from a running game and loaded in play: the groups hold the same ships and the nav points stand
+// where they stood.
+TEST_F(TacticalSaveTest, AGameLoadedInPlayBringsBackGroupsAndNavPoints)
+{
+    ASSERT_NO_FATAL_FAILURE(openMap());
+    const std::vector<ShipTacticalObject*> ships = shipOverlays();
+    ASSERT_GE(ships.size(), 3u);
+    map->setGroup({ships[2], ships[0]}, 7);
+    map->setGroup({ships[1]}, 2);
+    map->addNavPoint(Ogre::Vector3(500.0f, 20.0f, -700.0f));
+    map->addNavPoint(Ogre::Vector3(-1500.0f, 0.0f, 2500.0f));
+    const std::vector<std::string> seven = memberNames(map->getGroup(7));
+    const std::vector<std::string> two = memberNames(map->getGroup(2));
+
+    const std::string name = saveName("tactical");
+    ASSERT_TRUE(game->saveGame(name));
+    game->loadGame(name);
+    ASSERT_TRUE(gameRunning()) << menuMessage();
+    Tactical* loaded = game->getTactical();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(memberNames(loaded->getGroup(7)), seven);
+    EXPECT_EQ(memberNames(loaded->getGroup(2)), two);
+    for (int n : {0, 1, 3, 4, 5, 6, 8, 9})
+        EXPECT_TRUE(loaded->getGroup(n).empty()) << n;
+    ASSERT_EQ(loaded->getNavPoints().size(), 2u);
+    EXPECT_TRUE(loaded->getNavPoints()[0]->getPosition().positionEquals(Ogre::Vector3(500.0f, 20.0f, -700.0f), 1e-3f));
+    EXPECT_TRUE(loaded->getNavPoints()[1]->getPosition().positionEquals(Ogre::Vector3(-1500.0f, 0.0f, 2500.0f), 1e-3f));
+    EXPECT_EQ(loaded->getNavPoints()[1]->getNumber(), 2);
 }
 
 // A save whose group number is out of range, or whose ships are gone, loads what it can.
