@@ -16,6 +16,7 @@
 #include "tactical/PhysicalTacticalObject.h"
 #include "tactical/ShipTacticalObject.h"
 #include "common/GuiFunctions.h"
+#include "common/SceneQueries.h"
 #include "support/HeadlessEngine.h"
 #include "platform/Particles.h"
 #include "world/Gate.h"
@@ -246,6 +247,27 @@ TEST_F(WorldOverlayTest, GateEffectsFadeAndRestart)
     EXPECT_EQ(overlay->getOutboundEffect(), outbound);
     EXPECT_TRUE(outbound->isRunning());
     EXPECT_EQ(overlay->getInboundEffect(), nullptr);
+}
+
+// A station's mirror stays hidden and unpickable until the station is built, a faction change included.
+TEST_F(WorldOverlayTest, StationShowsOnlyOnceBuilt)
+{
+    Station* station = makeStation(0, Ogre::Vector3(0, 0, 2000));
+    tactical->addWorldObject(station);
+    TacticalObject* overlay = overlayOf(station);
+    ASSERT_NE(overlay, nullptr);
+    auto shown = [&] {
+        return overlay->getEntity()->isVisible() && overlay->getEntity()->getQueryFlags() == PickableQueryFlag;
+    };
+    EXPECT_FALSE(shown());
+    station->setFactionById(hashString("pirates"));
+    tactical->onObjectFactionChanged(station);
+    EXPECT_FALSE(shown()) << "a new mirror of an unfinished station stays hidden";
+    tactical->onStationBuilt(station);
+    EXPECT_TRUE(shown());
+    station->setFactionById(hashString("traders"));
+    tactical->onObjectFactionChanged(station);
+    EXPECT_TRUE(shown());
 }
 
 // The map's screen loaded on CEGUI's null renderer, so overlays keep rows in the target lists.
