@@ -120,6 +120,25 @@ TEST_F(ShipOverlayTest, DraggedNavPointTakesItsShipsAlong)
     }
 }
 
+// Another faction's ship tells only name, health and class; an own one adds its order.
+TEST_F(ShipOverlayTest, InfoTextTellsOrdersOnlyOfOwnShips)
+{
+    Ship* stranger = spawn("kvFighter", "Stranger", "pirates");
+    Ship* own = spawn("kvFighter", "Own", "player", Ogre::Vector3(0, 0, 300));
+    for (Ship* ship : {stranger, own})
+        tactical->addWorldObject(ship);
+    stranger->applyDamage(stranger->getMaxHealth() / 4.0f, stranger->getPosition());
+    overlayOf(stranger)->refreshInfoText();
+    EXPECT_EQ(overlayOf(stranger)->getInfoLines(), (std::vector<std::string>{"Stranger 75% \n", "Class: Fighter"}));
+
+    overlayOf(own)->refreshInfoText();
+    const std::vector<std::string>& lines = overlayOf(own)->getInfoLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Own 100% \n");
+    EXPECT_EQ(lines[2], "\n");
+    EXPECT_EQ(lines[3], own->getOrderStatusText() + "\n");
+}
+
 // A turret model sits on its ship's overlay, draws a line to what it aims at and drops it with the target.
 TEST_F(ShipOverlayTest, TurretOverlayLinesToItsTargetWhileItHasOne)
 {
