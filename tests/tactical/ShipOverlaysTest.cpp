@@ -148,8 +148,9 @@ TEST_F(ShipOverlayTest, TurretOverlayLinesToItsTargetWhileItHasOne)
     TacticalObject* shipOverlay = overlayOf(ship);
     ASSERT_NE(shipOverlay, nullptr);
     const std::vector<Turret*> turrets = ship->getTurretsWithMesh();
-    ASSERT_FALSE(turrets.empty());
+    ASSERT_GE(turrets.size(), 2u);
     TurretTacticalObject turret(tactical.get(), turrets.front(), shipOverlay);
+    TurretTacticalObject second(tactical.get(), turrets[1], shipOverlay); // names of its own
     ASSERT_NE(turret.getNode(), nullptr);
     EXPECT_EQ(turret.getNode()->getParent(), shipOverlay->getNode());
     EXPECT_EQ(turret.getKind(), TACTICAL_TURRET);

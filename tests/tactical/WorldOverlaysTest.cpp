@@ -2,6 +2,7 @@
 // marker after a faction change.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 #include "OverlayFixture.h"
 #include "common/Faction.h"
+#include "game/MapCam.h"
 #include "common/StringId.h"
 #include "ships/AsteroidBase.h"
 #include "tactical/MarkerTacticalObject.h"
@@ -268,6 +270,54 @@ TEST_F(WorldOverlayTest, StationShowsOnlyOnceBuilt)
     station->setFactionById(hashString("traders"));
     tactical->onObjectFactionChanged(station);
     EXPECT_TRUE(shown());
+}
+
+// An indicator of something out of view sits on the border nearest to it, turned toward it: left and right
+// edges for what lies mostly to the side, top and bottom for what lies mostly above or below. (Each case
+// has an objective marker of its own: markers never clash in name.)
+TEST_F(WorldOverlayTest, EdgeIndicatorTakesTheNearestBorder)
+{
+    MapCam* cam = tactical->getMapCam();
+    ASSERT_NE(cam, nullptr);
+    Ogre::SceneNode* eye = cam->getRollNode();
+    struct Case
+    {
+        Ogre::Vector3 direction; // in the camera's own frame, -Z ahead
+        float x, y;              // 2 where the coordinate is a share of the field of view, not the border
+        float degrees;
+    };
+    const Case cases[] = {
+        {{100, 10, -100}, 0.95f, 2, 90},    // right, a little up
+        {{-100, -10, -100}, -0.95f, 2, -90}, // left, a little down
+        {{10, 100, -100}, 2, 0.95f, 180},    // above
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        const Ogre::Vector3 at = eye->_getDerivedPosition() + eye->_getDerivedOrientation() * c.direction;
+        MarkerTacticalObject* marker = tactical->addObjectiveMarker(at);
+        Ogre::Billboard* indicator = tactical->getObjectiveMarkerSet()->createBillboard(Ogre::Vector3::ZERO);
+        marker->placeEdgeIndicator(indicator, Ogre::Matrix4::IDENTITY, true);
+        const Ogre::Vector3 placed = indicator->getPosition();
+        ++n;
+        if (c.x != 2)
+            EXPECT_FLOAT_EQ(placed.x, c.x) << n;
+        else
+            EXPECT_LT(std::abs(placed.x), 0.95f) << n;
+        if (c.y != 2)
+            EXPECT_FLOAT_EQ(placed.y, c.y) << n;
+        else
+            EXPECT_LT(std::abs(placed.y), 0.95f) << n;
+        EXPECT_EQ(placed.y > 0, c.direction.y > 0) << n;
+        EXPECT_NEAR(indicator->getRotation().valueDegrees(), c.degrees, 1e-3f) << n;
+    }
+    // Below: the indicator turns by the object's own sideways angle.
+    const Ogre::Vector3 below = eye->_getDerivedPosition() + eye->_getDerivedOrientation() * Ogre::Vector3(0, -100, -100);
+    MarkerTacticalObject* marker = tactical->addObjectiveMarker(below);
+    Ogre::Billboard* indicator = tactical->getObjectiveMarkerSet()->createBillboard(Ogre::Vector3::ZERO);
+    marker->placeEdgeIndicator(indicator, Ogre::Matrix4::IDENTITY, true);
+    EXPECT_FLOAT_EQ(indicator->getPosition().y, -0.95f);
+    EXPECT_NEAR(indicator->getRotation().valueDegrees(), 0.0f, 1e-3f);
 }
 
 // The map's screen loaded on CEGUI's null renderer, so overlays keep rows in the target lists.
