@@ -374,6 +374,21 @@ void Tactical::refreshScreen()
     }
 }
 
+void Tactical::startListRefreshCountdown()
+{
+    listRefreshCountdown = listRefreshPeriod;
+}
+
+bool Tactical::listRefreshDue()
+{
+    if (listRefreshCountdown > 0.0f)
+        listRefreshCountdown -= dt;
+    if (listRefreshCountdown > 0.0f)
+        return false;
+    listRefreshCountdown = listRefreshPeriod;
+    return true;
+}
+
 void Tactical::setSheet(CEGUI::Window* sheet)
 {
     if (guiSystem && sheet)
@@ -665,8 +680,12 @@ void Tactical::onObjectRemoved(PhysicalObject* object)
         TacticalObject* overlay = *it;
         if (overlay->getPhysicalObject() != object)
             continue;
+        // The focused object's turret overlays mirror turrets that go with it.
         if (focused == overlay)
+        {
             clearFocus();
+            clearTurretObjects();
+        }
         auto selected = std::find(selectedShips.begin(), selectedShips.end(), overlay);
         if (selected != selectedShips.end())
             deselectShipAt(static_cast<int>(selected - selectedShips.begin()), false);

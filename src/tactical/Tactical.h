@@ -175,6 +175,10 @@ public:
     // How many screen refreshes have run (each one rewrites the open screen's texts).
     int getRefreshCount() const { return refreshCount; }
     float getListRefreshCountdown() const { return listRefreshCountdown; }
+    // The panels that rebuild stock-dependent lists start the countdown when they open and ask at each of
+    // their refreshes whether the lists are due; the countdown runs on frame time, not wall time.
+    void startListRefreshCountdown();
+    bool listRefreshDue();
 
     // ---- Mouse modes ---------------------------------------------------------------------------------
     void setGuiMouseMode();

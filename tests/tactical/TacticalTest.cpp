@@ -106,6 +106,19 @@ TEST_F(TacticalTest, TheScreenRefreshRunsAtMostOncePerFrame)
         EXPECT_EQ(refreshFrames[i] - refreshFrames[i - 1], 5);
 }
 
+// The panels' lists wait 2.5 s of frame time from their opening, then come round every 2.5 s.
+TEST_F(TacticalTest, ListsAreDueEveryTwoAndAHalfSecondsOfFrameTime)
+{
+    ASSERT_NO_FATAL_FAILURE(openMap());
+    map->update(0.5f);
+    map->startListRefreshCountdown();
+    std::vector<int> due;
+    for (int refresh = 1; refresh <= 10; ++refresh)
+        if (map->listRefreshDue())
+            due.push_back(refresh);
+    EXPECT_EQ(due, (std::vector<int>{5, 10}));
+}
+
 TEST_F(TacticalTest, TheCameraGetsScaledMotionOnlyInCameraModeAndThePointerOnlyOnTheMainScreen)
 {
     ASSERT_NO_FATAL_FAILURE(openMap());
