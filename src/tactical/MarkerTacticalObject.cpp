@@ -8,10 +8,10 @@
 MarkerTacticalObject::MarkerTacticalObject(Tactical* owner, const Ogre::Vector3& position)
     : TacticalObject(owner, TACTICAL_OBJECTIVE_MARKER), position(position)
 {
-    // The scene manager names the node; the entity takes the same name.
+    // Unnamed node; the scene manager gives the entity a name of its own (an unnamed node's empty name would
+    // clash at the second marker).
     node = scene->getRootSceneNode()->createChildSceneNode(position);
-    entity = scene->createEntity(node->getName(), "unitMarkerCircle.mesh",
-                                 Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+    entity = scene->createEntity("unitMarkerCircle.mesh");
     entity->setMaterialName("Objective/mUnselected");
     setPickable(entity);
     node->attachObject(entity);

@@ -1,8 +1,12 @@
 #include "tactical/MoveTacticalObject.h"
 
+#include <algorithm>
+
 #include <Ogre.h>
 
 #include "common/SceneQueries.h"
+#include "ai/GoTowardNodes.h"
+#include "ai/ShipAIManager.h"
 #include "ships/Ship.h"
 #include "tactical/ShipTacticalObject.h"
 #include "tactical/Tactical.h"
@@ -71,14 +75,37 @@ void NavTacticalObject::refreshInfoText()
     infoLines.assign(1, "Nav Marker # " + std::to_string(number));
 }
 
-// Ships still ordered to the committed place follow the nav point; the new place is committed last, so the
-// next drag step finds the same ships there.
+namespace {
+
+// A ship takes a new order at its AI's next turn. Until then (between two drag steps of one frame, or all
+// along while the game is paused) the order it was given by the last step waits at the head of its queue.
+bool waitsToGoTo(const Ship* ship, const Ogre::Vector3& position)
+{
+    const ShipAIManager* ai = ship ? ship->getAIManager() : nullptr;
+    if (!ai || ai->getQueuedNodes().empty())
+        return false;
+    const auto* next = dynamic_cast<const GoToPositionNode*>(ai->getQueuedNodes().front());
+    return next && next->getFinalDestination() == position;
+}
+
+} // namespace
+
+// Ships still ordered to the committed place follow the nav point, also those whose order from the last step
+// has not started yet; the new place is committed last, so the next drag step finds the same ships there.
 void NavTacticalObject::afterMove()
 {
     const Ogre::Vector3 now = getPosition();
     if (owner)
     {
-        for (ShipTacticalObject* overlay : owner->getNavBoundShips(position))
+        std::vector<ShipTacticalObject*> bound = owner->getNavBoundShips(position);
+        for (TacticalObject* overlay : owner->getWorldOverlays())
+        {
+            auto* ship = dynamic_cast<ShipTacticalObject*>(overlay);
+            if (ship && ship->getPhysicalObject()->getFactionID() == owner->getPlayerFactionId() &&
+                std::find(bound.begin(), bound.end(), ship) == bound.end() && waitsToGoTo(ship->getShip(), position))
+                bound.push_back(ship);
+        }
+        for (ShipTacticalObject* overlay : bound)
         {
             overlay->getShip()->goToPosition(now, false, false);
             overlay->updateRoute(true);

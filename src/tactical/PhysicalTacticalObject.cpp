@@ -496,6 +496,11 @@ void BaseTacticalObject::refreshFaction()
 StationTacticalObject::StationTacticalObject(Tactical* owner, PhysicalObject* station)
     : PhysicalTacticalObject(owner, station), station(dynamic_cast<Station*>(station))
 {
+    hideUnbuilt();
+}
+
+void StationTacticalObject::hideUnbuilt()
+{
     if (entity)
     {
         entity->setVisible(false);
@@ -504,8 +509,16 @@ StationTacticalObject::StationTacticalObject(Tactical* owner, PhysicalObject* st
     removeTargetsRow();
 }
 
+void StationTacticalObject::buildMirror()
+{
+    PhysicalTacticalObject::buildMirror();
+    if (!built)
+        hideUnbuilt();
+}
+
 void StationTacticalObject::showBuilt()
 {
+    built = true;
     if (entity)
     {
         entity->setVisible(true);

@@ -32,7 +32,7 @@ public:
     void refreshInfoText() override;
     PhysicalObject* getPhysicalObject() const override { return object; }
 
-    void buildMirror();
+    virtual void buildMirror();
     void addTargetsRow();
     void removeTargetsRow();
     // After a faction change: material, row colour and marker set all follow the new faction.
@@ -129,10 +129,16 @@ public:
     // Starts hidden and outside the lists until the station is built.
     StationTacticalObject(Tactical* owner, PhysicalObject* station);
     void refreshInfoText() override;
+    // A mirror made anew (after a faction change) stays hidden while the station is unfinished.
+    void buildMirror() override;
     void showBuilt();
+    bool isShownBuilt() const { return built; }
 
 private:
+    void hideUnbuilt();
+
     Station* station;
+    bool built = false;
 };
 
 class GateTacticalObject : public PhysicalTacticalObject

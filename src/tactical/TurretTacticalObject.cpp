@@ -14,9 +14,12 @@ TurretTacticalObject::TurretTacticalObject(Tactical* owner, Turret* turret, Tact
 {
     if (scene && turret->getEntity() && turret->getDefinition() && parentOverlay && parentOverlay->getNode())
     {
-        node = parentOverlay->getNode()->createChildSceneNode(turret->getLocalPosition());
+        // Every turret overlay ever made has its own number, so node, entity, line and effect names never clash.
+        static unsigned madeSoFar = 0;
+        const std::string name = parentOverlay->getNode()->getName() + " turret " + std::to_string(++madeSoFar);
+        node = parentOverlay->getNode()->createChildSceneNode(name, turret->getLocalPosition());
         node->setOrientation(turret->getMountRotation());
-        entity = scene->createEntity(node->getName(), turret->getDefinition()->meshName,
+        entity = scene->createEntity(name, turret->getDefinition()->meshName,
                                      Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
         setPickable(entity);
         entity->setMaterialName("Tactical/Turret");
@@ -26,7 +29,7 @@ TurretTacticalObject::TurretTacticalObject(Tactical* owner, Turret* turret, Tact
     if (scene)
     {
         targetLineNode = scene->createSceneNode();
-        targetLine = scene->createManualObject((node ? node->getName() : targetLineNode->getName()) + "targetLine");
+        targetLine = node ? scene->createManualObject(node->getName() + "targetLine") : scene->createManualObject();
         targetLine->setDynamic(true);
         setUnpickable(targetLine);
         targetLineNode->attachObject(targetLine);

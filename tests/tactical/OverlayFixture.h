@@ -12,23 +12,6 @@
 
 namespace tacticaltest {
 
-// Plain stand-ins for the map's materials: the game's scripts need textures, which a render-system-less
-// engine cannot load, and a missing material would leave a line or marker set in OGRE's default one.
-inline void declareTacticalMaterials()
-{
-    static const char* const names[] = {
-        "Tactical/Green", "Tactical/Red", "Tactical/Grey", "Tactical/Orange", "Tactical/CommandExecuting",
-        "Tactical/WireframeGreen", "Tactical/WireframeRed", "Tactical/Sun", "Tactical/OrbitCircle",
-        "Tactical/Turret", "Tactical/SelectedTurret", "Tactical/navObjSelected", "Tactical/navObjUnselected",
-        "Objective/mSelected", "Objective/mUnselected", "Objective/ArrowMarker", "Hud/FriendlyTarget",
-        "Hud/EnemyTarget", "Hud/NeutralTarget", "Tactical/CommandShipMarker", "Tactical/PlayerShipMarker",
-        "Tactical/PlayerAndCommandShipMarker", "Tactical/Yellow"};
-    auto& materials = Ogre::MaterialManager::getSingleton();
-    for (const char* name : names)
-        if (!materials.resourceExists(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME))
-            materials.create(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
-}
-
 // The unit axis lines the main menu makes before any game; the map draws its axes with them.
 inline void makeAxisLineMeshes()
 {
@@ -58,9 +41,10 @@ class OverlayFixture : public shiptest::ShipFixture
 protected:
     void SetUp() override
     {
+        // The map's materials, with the particle templates before the ships' fixture would parse them alone.
+        kvtest::HeadlessEngine::get().addGameMedia();
         ShipFixture::SetUp();
         makeAxisLineMeshes();
-        declareTacticalMaterials();
         tactical = std::make_unique<Tactical>(nullptr, world);
     }
     void TearDown() override

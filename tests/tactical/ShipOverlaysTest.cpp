@@ -7,8 +7,11 @@
 #include <Ogre.h>
 
 #include "OverlayFixture.h"
+#include "common/StringId.h"
 #include "tactical/MoveTacticalObject.h"
 #include "tactical/ShipTacticalObject.h"
+#include "tactical/TurretTacticalObject.h"
+#include "weapons/Turret.h"
 
 namespace tacticaltest {
 namespace {
@@ -77,7 +80,8 @@ TEST_F(ShipOverlayTest, RouteWithAChangedPointCountIsRebuilt)
     EXPECT_EQ(overlay->getShownOrderType(), 0);
 }
 
-// Ships sent to a nav point follow it through every step of a drag; a ship sent elsewhere is left alone.
+// Ships sent to a nav point follow it through every step of a drag, whether or not their AI had a turn between
+// two steps; a ship sent elsewhere is left alone.
 TEST_F(ShipOverlayTest, DraggedNavPointTakesItsShipsAlong)
 {
     const Ogre::Vector3 navPlace(1000, 0, 0);
@@ -98,19 +102,72 @@ TEST_F(ShipOverlayTest, DraggedNavPointTakesItsShipsAlong)
     NavTacticalObject* nav = tactical->getNavPoints().back();
     ASSERT_EQ(nav->getCommittedPosition(), navPlace);
     frame(nav, 0.1f);
-    for (int step = 1; step <= 3; ++step)
+    for (int step = 1; step <= 4; ++step)
     {
         nav->dragBy(10, 0, Ogre::Quaternion::IDENTITY, false); // 10 pixels, 10 units a pixel-second, 0.1 s
         const Ogre::Vector3 now = navPlace + Ogre::Vector3(10.0f * step, 0, 0);
         EXPECT_TRUE(nav->getPosition().positionEquals(now, 1e-3f)) << step;
         EXPECT_EQ(nav->getCommittedPosition(), nav->getPosition()) << step;
-        // The ships take their new orders at their AI's next turn, as between frames of the game.
+        // Ships take new orders at their AI's next turn: every other step comes without one, as two steps in
+        // one frame or a drag while the game is paused.
+        if (step % 2 == 1)
+            continue;
         run(follower, shiptest::FRAME);
         run(other, shiptest::FRAME);
         ASSERT_FALSE(follower->getRoute().empty());
         EXPECT_EQ(follower->getRoute().front(), nav->getPosition()) << step;
         EXPECT_EQ(other->getRoute().front(), elsewhere) << step;
     }
+}
+
+// Another faction's ship tells only name, health and class; an own one adds its order.
+TEST_F(ShipOverlayTest, InfoTextTellsOrdersOnlyOfOwnShips)
+{
+    Ship* stranger = spawn("kvFighter", "Stranger", "pirates");
+    Ship* own = spawn("kvFighter", "Own", "player", Ogre::Vector3(0, 0, 300));
+    for (Ship* ship : {stranger, own})
+        tactical->addWorldObject(ship);
+    stranger->applyDamage(stranger->getMaxHealth() / 4.0f, stranger->getPosition());
+    overlayOf(stranger)->refreshInfoText();
+    EXPECT_EQ(overlayOf(stranger)->getInfoLines(), (std::vector<std::string>{"Stranger 75% \n", "Class: Fighter"}));
+
+    overlayOf(own)->refreshInfoText();
+    const std::vector<std::string>& lines = overlayOf(own)->getInfoLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Own 100% \n");
+    EXPECT_EQ(lines[2], "\n");
+    EXPECT_EQ(lines[3], own->getOrderStatusText() + "\n");
+}
+
+// A turret model sits on its ship's overlay, draws a line to what it aims at and drops it with the target.
+TEST_F(ShipOverlayTest, TurretOverlayLinesToItsTargetWhileItHasOne)
+{
+    Ship* ship = spawn("kvFrigate", "Gunner", "player");
+    Ship* enemy = spawn("kvFighter", "Mark", "pirates", Ogre::Vector3(0, 0, -800));
+    tactical->addWorldObject(ship);
+    TacticalObject* shipOverlay = overlayOf(ship);
+    ASSERT_NE(shipOverlay, nullptr);
+    const std::vector<Turret*> turrets = ship->getTurretsWithMesh();
+    ASSERT_GE(turrets.size(), 2u);
+    TurretTacticalObject turret(tactical.get(), turrets.front(), shipOverlay);
+    TurretTacticalObject second(tactical.get(), turrets[1], shipOverlay); // names of its own
+    ASSERT_NE(turret.getNode(), nullptr);
+    EXPECT_EQ(turret.getNode()->getParent(), shipOverlay->getNode());
+    EXPECT_EQ(turret.getKind(), TACTICAL_TURRET);
+    EXPECT_EQ(turret.getEntity()->getUserObjectBindings().getUserAny().get<TacticalObject*>(), &turret);
+
+    turret.setTurretTarget(enemy);
+    frame(&turret);
+    EXPECT_EQ(turret.getTargetLineNode()->getParent(), tactical->getSceneManager()->getRootSceneNode());
+    turrets.front()->setTarget(nullptr, true);
+    frame(&turret);
+    EXPECT_EQ(turret.getTargetLineNode()->getParent(), nullptr);
+
+    // A faction change makes the ship's mirror anew; the turret model moves onto it.
+    ship->setFactionById(hashString("traders"));
+    tactical->onObjectFactionChanged(ship);
+    EXPECT_EQ(turret.getNode()->getParent(), shipOverlay->getNode());
+    EXPECT_TRUE(turret.getNode()->isInSceneGraph());
 }
 
 } // namespace
