@@ -5,9 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "MissionOpenings.h"
 #include "common/SaveGameFiles.h"
-#include "missions/Mission.h"
-#include "missions/MissionManager.h"
 #include "world/WorldManager.h"
 
 namespace fs = std::filesystem;
@@ -31,6 +30,7 @@ TEST_F(AutosaveTest, PlayIsSavedEverySixtySecondsButMenuTimeDoesNotCount)
     enterGame();
     ASSERT_TRUE(gameRunning());
     EXPECT_FLOAT_EQ(game->getAutosaveCountdown(), 60.0f);
+    gametest::playPastMissionOpenings(*game);
 
     // The opening fade holds the play frames back for a moment: count from where the countdown stands.
     runSeconds(30.0);
@@ -56,14 +56,7 @@ TEST_F(AutosaveTest, ATutorialIsNeverAutosaved)
     enterGame();
     ASSERT_TRUE(gameRunning());
     // The countdown runs in play only: the first lesson's cutscene and dialog are skipped first.
-    for (int frame = 0; frame < 3000 && !(game->getMissionManager() && !game->getMissionManager()->getActiveMissions().empty() &&
-                                           game->getMissionManager()->getActiveMissions()[0]->getStage() == STAGE_RUNNING);
-         ++frame)
-    {
-        if (game->getMode() == GAME_MODE_CUTSCENE || game->getMode() == GAME_MODE_MISSION_DIALOG)
-            game->onEscape();
-        runFrames(1);
-    }
+    gametest::playPastMissionOpenings(*game);
     ASSERT_EQ(game->getMode(), GAME_MODE_SHIP);
     runSeconds(65.0);
     EXPECT_LT(game->getAutosaveCountdown(), 0.0f) << "the countdown ran out and nothing was saved";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "MissionOpenings.h"
 #include "missions/MissionManager.h"
 #include "world/WorldManager.h"
 
@@ -46,8 +47,9 @@ TEST_F(GameFrameTest, NewGameShowsTheLoadingBarInOrderAndRunsTheFirstMap)
     EXPECT_NE(game->getCutscenePlayer(), nullptr);
     EXPECT_EQ(game->getMode(), GAME_MODE_SHIP);
 
-    // The fade from black holds the world; then it runs.
+    // The fade from black holds the world; then it runs (once the campaign's opening is skipped).
     finishFadeIn();
+    gametest::playPastMissionOpenings(*game);
     const float clock = game->getWorldManager()->getClock();
     runFrames(10);
     EXPECT_NEAR(game->getWorldManager()->getClock(), clock + 0.2f, 1e-3f);
@@ -135,6 +137,7 @@ TEST_F(GameFrameTest, DefeatReturnsToTheMenuAfterThreeMinutesOfPlayFramesPausedO
         setLaunch(LAUNCH_NEW_GAME);
         enterGame();
         finishFadeIn();
+        gametest::playPastMissionOpenings(*game);
         if (paused)
             game->pauseGame();
         game->onDefeat(nullptr);

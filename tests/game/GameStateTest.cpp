@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "data/DefinitionManager.h"
+#include "MissionOpenings.h"
 #include "game/GameState.h"
 #include "ships/CommandShip.h"
 #include "support/HeadlessEngine.h"
@@ -105,21 +106,23 @@ TEST_F(GameStateTest, ShippedMapsLoadAndRunFrameByFrameUntilPaused)
         EXPECT_TRUE(state.isShipChangeAllowed());
         EXPECT_TRUE(state.isTacticalAllowed());
 
-        // Frames come in milliseconds; the world counts seconds.
+        // Frames come in milliseconds; the world counts seconds (from the end of the map's mission opening).
+        gametest::playPastMissionOpenings(state);
+        const float start = world()->getClock();
         for (int frame = 0; frame < 300; ++frame)
             state.update(20.0);
-        EXPECT_NEAR(world()->getClock(), 6.0f, 1e-3f);
+        EXPECT_NEAR(world()->getClock(), start + 6.0f, 1e-3f);
         EXPECT_FALSE(world()->getShips().empty());
 
         state.pauseGame();
         const Ogre::Vector3 shipAt = world()->getShips().front()->getPosition();
         for (int frame = 0; frame < 50; ++frame)
             state.update(20.0);
-        EXPECT_NEAR(world()->getClock(), 6.0f, 1e-3f) << "a paused world stands still";
+        EXPECT_NEAR(world()->getClock(), start + 6.0f, 1e-3f) << "a paused world stands still";
         EXPECT_EQ(world()->getShips().front()->getPosition(), shipAt);
         state.unpauseGame();
         state.update(20.0);
-        EXPECT_NEAR(world()->getClock(), 6.02f, 1e-3f);
+        EXPECT_NEAR(world()->getClock(), start + 6.02f, 1e-3f);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "GameFixture.h"
+#include "MissionOpenings.h"
 #include "common/GuiFunctions.h"
 #include "common/SaveGameFiles.h"
 #include "world/PhysicalObject.h"
@@ -315,6 +316,7 @@ TEST_F(SaveGameTest, LoadingFromTheLoadPanelLeavesShipModeUnpausedWithTheMenuClo
 {
     startNewGame();
     runSeconds(3.0); // past the opening fade, so the world's clock runs
+    gametest::playPastMissionOpenings(*game);
     const std::string name = saveName("panelLoad");
     ASSERT_TRUE(game->saveGame(name));
     // The clock tells the saved game from the running one.

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "GameFixture.h"
+#include "MissionOpenings.h"
 #include "ai/AINode.h"
 #include "ai/ObjectApproachNodes.h"
 #include "ai/ShipAIManager.h"
@@ -138,6 +139,7 @@ protected:
         enterGame();
         ASSERT_TRUE(gameRunning()) << menuMessage();
         finishFadeIn();
+        gametest::playPastMissionOpenings(*game);
     }
     WorldManager* world() const { return game->getWorldManager(); }
     Ship* ship(const std::string& name) const { return static_cast<Ship*>(world()->findShipByName(name)); }

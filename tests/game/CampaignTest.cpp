@@ -1,0 +1,134 @@
+// The shipped campaign played headless from its opening to its victory: Palm's raiders, the gate scouted
+// and opened, the trip through it, the Outer Belt's blockade and guard platform, and the Raider Den claimed.
+// The player's part is done by hand (the raiders removed, the command ship moved); the missions' own
+// cutscenes and dialogs are skipped with Escape as a player may.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "GameFixture.h"
+#include "MissionOpenings.h"
+#include "common/StringId.h"
+#include "data/ShipDefinition.h"
+#include "ships/AsteroidBase.h"
+#include "world/Gate.h"
+#include "world/WorldManager.h"
+
+namespace {
+
+using gametest::GameFixture;
+
+class CampaignTest : public GameFixture
+{
+protected:
+    WorldManager* world() const { return game->getWorldManager(); }
+
+    std::vector<int> numbers(const std::vector<std::unique_ptr<Mission>>& missions) const
+    {
+        std::vector<int> found;
+        for (const auto& mission : missions)
+            found.push_back(mission->getMissionNumber());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    std::vector<int> active() const { return numbers(game->getMissionManager()->getActiveMissions()); }
+    std::vector<int> completed() const { return numbers(game->getMissionManager()->getCompletedMissions()); }
+    bool isCompleted(int number) const
+    {
+        const std::vector<int> done = completed();
+        return std::find(done.begin(), done.end(), number) != done.end();
+    }
+
+    // Frames of 50 ms, cutscenes and dialogs skipped, until the condition holds (false when it never did).
+    bool playUntil(const std::function<bool()>& condition, double seconds = 120.0)
+    {
+        for (int frame = 0; frame < seconds * 20.0 && gameRunning(); ++frame)
+        {
+            if (condition())
+                return true;
+            if (game->getMode() == GAME_MODE_CUTSCENE || game->getMode() == GAME_MODE_MISSION_DIALOG)
+                game->onEscape();
+            game->update(50.0);
+        }
+        return condition();
+    }
+
+    // The battle may already have taken it (the ships fight while the command ship comes out of the gate).
+    void destroy(const char* name)
+    {
+        if (PhysicalObject* object = world()->findObjectByName(name))
+            world()->destroyObject(object, true, false);
+    }
+
+    // The command ship put where a mission wants it (its flight is not what is tested here).
+    void bringVoreverTo(const Ogre::Vector3& position)
+    {
+        PhysicalObject* vorever = world()->findObjectByName("Vorever");
+        ASSERT_NE(vorever, nullptr);
+        vorever->setPosition(position);
+    }
+};
+
+TEST_F(CampaignTest, PlaysFromPalmThroughTheGateToTheVictoryInTheOuterBelt)
+{
+    setLaunch(LAUNCH_NEW_GAME);
+    enterGame();
+    ASSERT_TRUE(gameRunning()) << menuMessage();
+    finishFadeIn();
+    gametest::playPastMissionOpenings(*game);
+    ASSERT_EQ(game->getMissionManager()->getMissionsFile(), "00-palmWorldMissions");
+    ASSERT_EQ(active(), std::vector<int>{1});
+
+    // Palm 1: the raiders. Its follow-ups 2 and 3 start together; the frigate becomes buildable at the base.
+    destroy("Raider 1");
+    destroy("Raider 2");
+    ASSERT_TRUE(playUntil([&] { return isCompleted(1); }));
+    EXPECT_EQ(active(), (std::vector<int>{2, 3}));
+    const auto* base = static_cast<AsteroidBase*>(world()->findObjectByName("PalmBase"));
+    ASSERT_NE(base, nullptr);
+    const auto& buildable = base->getBuildableShips();
+    EXPECT_TRUE(std::any_of(buildable.begin(), buildable.end(),
+                            [](const ShipDefinition* ship) { return ship->id == hashString("kvFrigate"); }));
+
+    // Palm 2: the gate scouted opens it and starts 4; the silent 3 brings two fighters after its timer.
+    const PhysicalObject* gate = world()->findObjectByName("PalmGate");
+    ASSERT_NE(gate, nullptr);
+    bringVoreverTo(gate->getOrientation() * Ogre::Vector3(0, 0, 1500) + gate->getPosition());
+    ASSERT_TRUE(playUntil([&] { return isCompleted(2); }));
+    EXPECT_EQ(static_cast<const Gate*>(gate)->getStatus(), 2) << "open";
+    ASSERT_TRUE(playUntil([&] { return isCompleted(3); }));
+    EXPECT_NE(world()->findObjectByName("Palm Fighter 3"), nullptr);
+    EXPECT_EQ(active(), std::vector<int>{4});
+
+    // Through the gate: the Outer Belt's missions take over, opening with their cutscene and dialog.
+    // The command ship flies into the open gate, as the world reports it: the ships are kept.
+    game->setPreserveShips(true);
+    game->requestGateTravel("01-outerBelt", "BeltGate");
+    ASSERT_TRUE(playUntil([&] {
+        return game->getMode() != GAME_MODE_MAP_CHANGE && game->getMissionManager() &&
+               game->getMissionManager()->getMissionsFile() == "01-outerBeltMissions";
+    }));
+    finishFadeIn();
+    gametest::playPastMissionOpenings(*game);
+    ASSERT_TRUE(gameRunning()) << menuMessage();
+    ASSERT_NE(game->getMissionManager(), nullptr) << game->getMode();
+    ASSERT_EQ(active(), std::vector<int>{1});
+    ASSERT_TRUE(playUntil([&] { return world()->findObjectByName("Vorever") != nullptr; }))
+        << "the command ship comes out of BeltGate";
+
+    destroy("Den Raider 1");
+    destroy("Den Fighter 1");
+    destroy("Den Fighter 2");
+    ASSERT_TRUE(playUntil([&] { return isCompleted(1); }));
+    destroy("Den Guard");
+    ASSERT_TRUE(playUntil([&] { return isCompleted(2); }));
+    const PhysicalObject* den = world()->findObjectByName("Raider Den");
+    ASSERT_NE(den, nullptr);
+    bringVoreverTo(den->getPosition() + Ogre::Vector3(0, 600, 900));
+    ASSERT_TRUE(playUntil([&] { return isCompleted(4); }));
+    EXPECT_EQ(den->getFactionID(), hashString("player")) << "the victory: the Den is the player's";
+}
+
+} // namespace
