@@ -64,11 +64,11 @@ void loadPortraits()
     {
         images.loadImageset("kvPortraits.imageset");
     }
-    catch (const CEGUI::Exception& e)
+    catch (const std::exception& e)
     {
+        // The GUI's own errors and the engine's (a file its resource groups cannot find) alike.
         failed = true;
-        logMessage(std::string("Missions: the portraits (kvPortraits.imageset) could not be loaded: ") +
-                   e.getMessage().c_str());
+        logMessage(std::string("Missions: the portraits (kvPortraits.imageset) could not be loaded: ") + e.what());
     }
 }
 
