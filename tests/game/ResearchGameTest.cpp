@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "GameFixture.h"
+#include "MissionOpenings.h"
 #include "common/SaveGameFiles.h"
 #include "common/StringId.h"
 #include "data/DefinitionManager.h"
@@ -78,6 +79,7 @@ TEST_F(ResearchGameTest, BaseCrewCompleteWhatTheMapNamesAndASavedGameGoesOnWithI
     enterGame();
     ASSERT_TRUE(gameRunning()) << menuMessage();
     finishFadeIn();
+    gametest::playPastMissionOpenings(*game);
     ASSERT_NE(research(), nullptr);
     EXPECT_EQ(research()->getResearchFile(), "palmResearch");
     ASSERT_NE(palmBase(), nullptr);
