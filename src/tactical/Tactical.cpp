@@ -21,6 +21,7 @@
 #include "tactical/MoveTacticalObject.h"
 #include "tactical/PhysicalTacticalObject.h"
 #include "tactical/PlaceholderTacticalObject.h"
+#include "tactical/ResearchPanel.h"
 #include "tactical/ShipTacticalObject.h"
 #include "tactical/TacticalObject.h"
 #include "tactical/TurretTacticalObject.h"
@@ -98,6 +99,7 @@ void Tactical::build()
     }
     if (guiSystem)
         setupScreens();
+    researchPanel = new ResearchPanel(this);
     if (sceneManager)
     {
         createSelectionRectangle();
@@ -133,6 +135,8 @@ void Tactical::release()
         sceneManager->destroyCamera(camera);
     camera = nullptr;
     destroySelectionRectangle();
+    delete researchPanel;
+    researchPanel = nullptr;
     disconnectEvents();
     if (guiSystem)
         resetListbox("Shipyard/Main/listForBuild");
@@ -370,6 +374,7 @@ void Tactical::refreshScreen()
     switch (screen)
     {
     case TACTICAL_SCREEN_MAIN: refreshStatusTexts(); break;
+    case TACTICAL_SCREEN_RESEARCH: refreshResearchScreen(); break;
     default: break;
     }
 }
@@ -822,11 +827,6 @@ void Tactical::setCommandShip(CommandShip* ship)
         hideWindow("Tactical/CommandShip");
         dimCommandShipButton();
     }
-}
-
-void Tactical::setResearchManager(ResearchManager* manager)
-{
-    research = manager;
 }
 
 // ---- Services for the overlays ---------------------------------------------------------------------------

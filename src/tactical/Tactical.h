@@ -31,6 +31,7 @@ class ParticleEffectManager;
 class PhysicalObject;
 class PlaceholderTacticalObject;
 class ResearchManager;
+class ResearchPanel;
 class RttCam;
 class Ship;
 class Shipyard;
@@ -263,6 +264,9 @@ public:
     CommandShip* getCommandShip() const { return commandShip; }
     void setResearchManager(ResearchManager* manager);
     ResearchManager* getResearchManager() const { return research; }
+    void openResearchScreen();
+    void refreshResearchScreen();
+    ResearchPanel* getResearchPanel() const { return researchPanel; }
 
     // ---- Picking and selection -----------------------------------------------------------------------
     void focusOverlay(TacticalObject* overlay);
@@ -526,6 +530,7 @@ private:
     Shipyard* currentShipyard = nullptr;
     PlaceholderTacticalObject* placeholder = nullptr;
     ResearchManager* research = nullptr;
+    ResearchPanel* researchPanel = nullptr;
     Ogre::SceneManager* rttSceneManager = nullptr;
     Ogre::Camera* rttCamera = nullptr;
     RttCam* rttCam = nullptr;

@@ -526,15 +526,4 @@ bool Tactical::onPropulsionListChanged(const CEGUI::EventArgs&) { return true; }
 bool Tactical::onPropulsionListDoubleClicked(const CEGUI::EventArgs&) { return true; }
 bool Tactical::onEngineeringListChanged(const CEGUI::EventArgs&) { return true; }
 bool Tactical::onEngineeringListDoubleClicked(const CEGUI::EventArgs&) { return true; }
-bool Tactical::onResearchHelpClicked(const CEGUI::EventArgs&) { return true; }
-bool Tactical::onResearchClicked(const CEGUI::EventArgs&) { return true; }
-bool Tactical::onResearchBasesListShown(const CEGUI::EventArgs&) { return true; }
-bool Tactical::onResearchBaseAccepted(const CEGUI::EventArgs&) { return true; }
-bool Tactical::onResearchUpgradeClicked(const CEGUI::EventArgs&) { return true; }
-bool Tactical::onStopResearchClicked(const CEGUI::EventArgs&) { return true; }
-bool Tactical::onResearchShipsListChanged(const CEGUI::EventArgs&) { return true; }
-bool Tactical::onResearchShipsListDoubleClicked(const CEGUI::EventArgs&) { return true; }
-bool Tactical::onResearchStationsListChanged(const CEGUI::EventArgs&) { return true; }
-bool Tactical::onResearchStationsListDoubleClicked(const CEGUI::EventArgs&) { return true; }
-bool Tactical::onResearchShareMoved(const CEGUI::EventArgs&) { return true; }
 bool Tactical::onUpgradeTabChanged(const CEGUI::EventArgs&) { return true; }
