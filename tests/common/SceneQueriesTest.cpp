@@ -1,6 +1,7 @@
 #include "common/GuiFunctions.h"
 #include "common/SceneQueries.h"
 #include "support/HeadlessEngine.h"
+#include "support/LogLines.h"
 
 #include <OgreBillboardSet.h>
 #include <OgreCamera.h>
@@ -112,22 +113,14 @@ TEST_F(SceneObjects, NodeTypeCodes)
         EXPECT_EQ(getNodeTypeCode(scene, c.name), c.code) << c.name;
 }
 
-// What the default log receives while it lives.
-struct LogLines : Ogre::LogListener
+using kvtest::LogLines;
+
+// Log lines that name the scene object in quotes.
+static size_t naming(const LogLines& log, const std::string& name)
 {
-    LogLines() { Ogre::LogManager::getSingleton().getDefaultLog()->addListener(this); }
-    ~LogLines() override { Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(this); }
-    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&, bool&) override
-    {
-        lines.push_back(message);
-    }
-    size_t naming(const std::string& name) const
-    {
-        return std::count_if(lines.begin(), lines.end(),
-                             [&](const std::string& line) { return line.find("\"" + name + "\"") != std::string::npos; });
-    }
-    std::vector<std::string> lines;
-};
+    return std::count_if(log.lines.begin(), log.lines.end(),
+                         [&](const std::string& line) { return line.find("\"" + name + "\"") != std::string::npos; });
+}
 
 TEST_F(SceneObjects, SkippedNamesAreLoggedOncePerNameAndReason)
 {
@@ -140,16 +133,16 @@ TEST_F(SceneObjects, SkippedNamesAreLoggedOncePerNameAndReason)
         getNodeTypeCode(scene, "NONE");
         getEntitySize("missing skip entity", scene);
     }
-    EXPECT_EQ(log.naming("missing skip node"), 1u);
-    EXPECT_EQ(log.naming("untyped skip node"), 1u);
-    EXPECT_EQ(log.naming("NONE"), 0u) << "NONE names no node on purpose";
-    EXPECT_EQ(log.naming("missing skip entity"), 1u);
+    EXPECT_EQ(naming(log, "missing skip node"), 1u);
+    EXPECT_EQ(naming(log, "untyped skip node"), 1u);
+    EXPECT_EQ(naming(log, "NONE"), 0u) << "NONE names no node on purpose";
+    EXPECT_EQ(naming(log, "missing skip entity"), 1u);
 
     // Destroying what is already gone is a reason of its own, logged once too.
     destroyNodeAndEntityByName(scene, "missing skip node", "missing skip entity");
     destroyNodeAndEntityByName(scene, "missing skip node", "missing skip entity");
-    EXPECT_EQ(log.naming("missing skip node"), 2u);
-    EXPECT_EQ(log.naming("missing skip entity"), 2u);
+    EXPECT_EQ(naming(log, "missing skip node"), 2u);
+    EXPECT_EQ(naming(log, "missing skip entity"), 2u);
 }
 
 TEST_F(SceneObjects, PickableFlagsAreExact)

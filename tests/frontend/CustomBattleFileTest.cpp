@@ -335,7 +335,7 @@ TEST_F(CustomBattleFileTest, AMalformedFileIsRefusedOnLoadingAndReplacedWithDefa
     place<Gate_Object>(definitions().getGate(id("gate")), Ogre::Vector3::ZERO);
     kvtest::LogLines log;
     ASSERT_TRUE(write("broken")) << error;
-    EXPECT_TRUE(log.has("broken.xml")) << log.text();
+    EXPECT_TRUE(log.has("broken.xml")) << log.text;
     kvtest::TextDocument saved(folder.read("broken.xml"));
     EXPECT_EQ(readCustomBattleSettings(saved.top()), CustomBattleSettings());
     EXPECT_NE(saved.first("gate_Object"), nullptr);

@@ -12,6 +12,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "common/XmlValues.h"
+#include "support/LogLines.h"
 
 namespace kvtest {
 
@@ -59,23 +60,6 @@ public:
 
 private:
     std::filesystem::path mPath;
-};
-
-// Everything OGRE's default log receives while this lives (the headless engine must run).
-class LogLines : public Ogre::LogListener
-{
-public:
-    LogLines() { Ogre::LogManager::getSingleton().getDefaultLog()->addListener(this); }
-    ~LogLines() override { Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(this); }
-    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&, bool&) override
-    {
-        mText += message + "\n";
-    }
-    const std::string& text() const { return mText; }
-    bool has(const std::string& part) const { return mText.find(part) != std::string::npos; }
-
-private:
-    std::string mText;
 };
 
 } // namespace kvtest

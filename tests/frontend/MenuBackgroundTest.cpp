@@ -124,7 +124,7 @@ TEST_F(MenuBackgroundTest, TheLastPickIsKeptInTheGameFolderAndABrokenOrUnwritabl
     state.write("lastLoad.xml", "<lastLoad attr1=\"1\"");
     kvtest::LogLines log;
     EXPECT_EQ(menu.readLastBackground(), 0);
-    EXPECT_TRUE(log.has("lastLoad.xml")) << log.text();
+    EXPECT_TRUE(log.has("lastLoad.xml")) << log.text;
 
     state.write("blocker", "");
     MenuBackground unwritable(scene, camera, definitions(), false, backgrounds.path(), state.path() + "/blocker");
@@ -181,8 +181,8 @@ TEST_F(MenuBackgroundTest, ObjectsOfTheFiveKindsAreBuiltAndTheRestSkipped)
     EXPECT_EQ(entity->getMesh()->getName(), "kvFighter.mesh") << "the first of the two called \"Ship\" stays";
     EXPECT_FALSE(entity->getCastShadows());
     EXPECT_EQ(entity->getSubEntity(0)->getMaterialName(), definitions().getShip(hashString("kvFighter"))->materialName);
-    EXPECT_TRUE(log.has("a second object is called \"Ship\"")) << log.text();
-    EXPECT_TRUE(log.has("Ghost")) << log.text();
+    EXPECT_TRUE(log.has("a second object is called \"Ship\"")) << log.text;
+    EXPECT_TRUE(log.has("Ghost")) << log.text;
     EXPECT_TRUE(log.has("a second object is called \"CamNode\"")) << "the camera's node keeps its name";
     // Besides the five, the camera's and the light's nodes: unnamed objects are shown too.
     EXPECT_EQ(scene->getRootSceneNode()->numChildren(), 2u + 5u + 2u + 1u) << "MenuCamNode, CamNode, light";
@@ -274,7 +274,7 @@ TEST_F(MenuBackgroundTest, ShippedBackgroundsBuildCleanlyWithMotion)
         MenuBackground menu(own, ownCamera, definitions(), false, "Data/MainMenu", state.path());
         kvtest::LogLines log;
         menu.loadBackgroundScene(file);
-        EXPECT_FALSE(log.has("WARNING")) << file << "\n" << log.text();
+        EXPECT_FALSE(log.has("WARNING")) << file << "\n" << log.text;
         EXPECT_TRUE(own->isSkyBoxEnabled()) << file;
         bool turns = false;
         bool drifts = false;

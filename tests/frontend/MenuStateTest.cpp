@@ -367,7 +367,7 @@ TEST_F(MenuStateTest, AMalformedOrMissingTutorialListListsNothingAndIsReadAgainL
         kvtest::LogLines log;
         click("MainMenu/btnTutorials");
         EXPECT_TRUE(itemTexts("MainMenu/Tutorials/lstTutorial").empty());
-        EXPECT_TRUE(log.has("tutorials.xml")) << log.text();
+        EXPECT_TRUE(log.has("tutorials.xml")) << log.text;
     }
 
     writeFile("Tutorials/tutorials.xml", TwoTutorials);

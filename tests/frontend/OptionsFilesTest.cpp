@@ -95,7 +95,7 @@ TEST_F(OptionsFilesTest, TheFieldOfViewIsTakenAsWrittenUnlessItGivesNoPicture)
         kvtest::LogLines log;
         folder.write("graphics.xml", std::string(Header) + "<fov attr1=\"" + c.value + "\"/>");
         EXPECT_FLOAT_EQ(files.readGraphicsOptions().fov, c.expected) << c.value;
-        EXPECT_EQ(log.has("graphics.xml") && log.has("\"fov\""), c.warned) << c.value << "\n" << log.text();
+        EXPECT_EQ(log.has("graphics.xml") && log.has("\"fov\""), c.warned) << c.value << "\n" << log.text;
     }
 }
 
@@ -124,15 +124,15 @@ TEST_F(OptionsFilesTest, ValuesOutOfRangeAndBrokenFilesFallBackToDefaultsWithAWa
     kvtest::LogLines log;
     folder.write("sound.xml", std::string(Header) + "<soundFXVolume attr1=\"3\"/><soundMusicVolume attr1=\"-1\"/>");
     expectSound(files.readSoundOptions(), sound(true, true, 0.5f, true, 0.35f, true, 0.5f), "out of range");
-    EXPECT_TRUE(log.has("soundFXVolume") && log.has("soundMusicVolume")) << log.text();
+    EXPECT_TRUE(log.has("soundFXVolume") && log.has("soundMusicVolume")) << log.text;
 
     folder.write("graphics.xml", std::string(Header) + "<bareBones attr1=\"1\"/><fov attr1=\"0\"/>");
     EXPECT_FLOAT_EQ(files.readGraphicsOptions().fov, 120.0f);
-    EXPECT_TRUE(log.has("\"fov\" 0")) << log.text();
+    EXPECT_TRUE(log.has("\"fov\" 0")) << log.text;
 
     folder.write("sound.xml", std::string(Header) + "<masterSoundOn attr1=\"0\"");
     expectSound(files.readSoundOptions(), SoundOptions(), "malformed");
-    EXPECT_TRUE(log.has("sound.xml") && log.has("cannot be read")) << log.text();
+    EXPECT_TRUE(log.has("sound.xml") && log.has("cannot be read")) << log.text;
 
     // Nested deep enough to end the parser on the stack, or past the bound of elements: still defaults.
     std::string nested;
@@ -150,7 +150,7 @@ TEST_F(OptionsFilesTest, ValuesOutOfRangeAndBrokenFilesFallBackToDefaultsWithAWa
         folder.write("sound.xml", std::string(Header) + broken);
         expectSound(files.readSoundOptions(), SoundOptions(), "deep or large");
     }
-    EXPECT_TRUE(log.has("nested more than 256 levels") && log.has("20001")) << log.text();
+    EXPECT_TRUE(log.has("nested more than 256 levels") && log.has("20001")) << log.text;
 }
 
 TEST_F(OptionsFilesTest, OptionsThatCannotBeWrittenAreReported)
@@ -162,7 +162,7 @@ TEST_F(OptionsFilesTest, OptionsThatCannotBeWrittenAreReported)
     kvtest::LogLines log;
     EXPECT_FALSE(files.writeSoundOptions(SoundOptions()));
     EXPECT_FALSE(files.writeGraphicsOptions(GraphicsOptions()));
-    EXPECT_TRUE(log.has(unwritable + "/sound.xml")) << log.text();
+    EXPECT_TRUE(log.has(unwritable + "/sound.xml")) << log.text;
     // Reading there still gives the defaults.
     expectSound(files.readSoundOptions(), SoundOptions(), "unwritable");
 

@@ -93,7 +93,7 @@ TEST(PlacementReaders, OrientationDefaultsToIdentityAndAZeroOneBecomesIdentityWi
             kvtest::LogLines log;
             const ObjectPlacement p = read(document.first("ship_Object"), "scene.xml");
             EXPECT_TRUE(p.orientation.equals(c.expected, Ogre::Degree(0.01f))) << c.orientation;
-            EXPECT_EQ(log.has("scene.xml") && log.has("Lance"), c.warned) << c.orientation << "\n" << log.text();
+            EXPECT_EQ(log.has("scene.xml") && log.has("Lance"), c.warned) << c.orientation << "\n" << log.text;
         }
 }
 

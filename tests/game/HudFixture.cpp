@@ -9,16 +9,6 @@
 
 namespace hudtest {
 
-LogLines::LogLines()
-{
-    Ogre::LogManager::getSingleton().getDefaultLog()->addListener(this);
-}
-
-LogLines::~LogLines()
-{
-    Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(this);
-}
-
 void HudFixture::SetUp()
 {
     PlayerControllerFixture::SetUp();

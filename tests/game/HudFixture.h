@@ -5,30 +5,16 @@
 #include <memory>
 #include <string>
 
-#include <OgreLog.h>
-
 #include "PlayerControllerFixture.h"
 #include "app/OgreFramework.h"
+#include "support/LogLines.h"
 
 class ShipHud;
 namespace CEGUI { class Window; }
 
 namespace hudtest {
 
-// What the game's log says while it lives.
-class LogLines : public Ogre::LogListener
-{
-public:
-    LogLines();
-    ~LogLines() override;
-    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&,
-                       bool&) override
-    {
-        text += message + "\n";
-    }
-    bool has(const std::string& part) const { return text.find(part) != std::string::npos; }
-    std::string text;
-};
+using kvtest::LogLines;
 
 class HudFixture : public playertest::PlayerControllerFixture
 {

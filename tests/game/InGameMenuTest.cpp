@@ -214,7 +214,7 @@ TEST(OptionsFieldOfView, ReadFromGraphicsFileIsKeptUsable)
                                          c.written + "\"/>\n");
         LogText log;
         EXPECT_FLOAT_EQ(files.readGraphicsOptions().fov, c.read) << c.written;
-        EXPECT_EQ(log.has(std::string("\"fov\" ") + c.written), c.warned) << log.text();
+        EXPECT_EQ(log.has(std::string("\"fov\" ") + c.written), c.warned) << log.text;
     }
 }
 
@@ -227,7 +227,7 @@ TEST_F(InGameMenuTest, OptionsThatCannotBeWrittenAreReported)
     clickButton("InGameMenu/btnOptions");
     LogText log;
     clickButton("InGameMenu/Options/btnApply");
-    EXPECT_TRUE(log.has("Options could not be saved (general.xml, sound.xml, graphics.xml)")) << log.text();
+    EXPECT_TRUE(log.has("Options could not be saved (general.xml, sound.xml, graphics.xml)")) << log.text;
     EXPECT_NE(windowText("InGameMenu/Options/txtStatus").find("could not be saved"), std::string::npos);
     EXPECT_TRUE(isShown("InGameMenu/Options")) << "the panel stays open after Apply";
 

@@ -13,23 +13,13 @@
 #include "support/XmlReadBack.h"
 #include "world/PhysicalObject.h"
 #include "world/WorldManager.h"
+#include "support/LogLines.h"
 
 namespace {
 
 using gametest::GameFixture;
 
-class LogLines : public Ogre::LogListener
-{
-public:
-    LogLines() { Ogre::LogManager::getSingleton().getDefaultLog()->addListener(this); }
-    ~LogLines() override { Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(this); }
-    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&, bool&) override
-    {
-        text += message + "\n";
-    }
-    bool has(const std::string& part) const { return text.find(part) != std::string::npos; }
-    std::string text;
-};
+using kvtest::LogLines;
 
 const char* const TwoShips = R"(<ship_Object><name attr1="Raider"/><objectID attr1="kvFighter"/>
 <faction attr1="player"/><position x="0" y="0" z="0"/></ship_Object>

@@ -265,7 +265,7 @@ TEST_F(OptionsTest, OptionsThatCannotBeKeptAreToldOnScreenAndInTheLog)
     EXPECT_TRUE(game->getPlayerController()->getJoystickFlipVertical()) << "applied for this game all the same";
     EXPECT_NE(game->getWorldManager()->getMessage(1).find("could not be saved"), std::string::npos)
         << game->getWorldManager()->getMessage(1);
-    EXPECT_TRUE(log.has("shipConfig.xml")) << log.text();
+    EXPECT_TRUE(log.has("shipConfig.xml")) << log.text;
 }
 
 TEST_F(OptionsTest, FieldOfViewReachesTheCamerasOnlyFromTheShipAndTacticalModes)

@@ -19,24 +19,13 @@
 #include "game/PlayerController.h"
 #include "ships/Ship.h"
 #include "world/WorldManager.h"
+#include "support/LogLines.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// What OGRE's default log receives while this lives.
-class LogLines : public Ogre::LogListener
-{
-public:
-    LogLines() { Ogre::LogManager::getSingleton().getDefaultLog()->addListener(this); }
-    ~LogLines() override { Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(this); }
-    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&, bool&) override
-    {
-        text += message + "\n";
-    }
-    bool has(const std::string& part) const { return text.find(part) != std::string::npos; }
-    std::string text;
-};
+using kvtest::LogLines;
 
 const char* const HEAD = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<version attr1=\"8888\"/>\n"
                          "<startType attr1=\"4\"/>\n<missionTimer attr1=\"77\"/>\n";

@@ -34,20 +34,12 @@
 #include "world/PhysicalObject.h"
 #include "world/ProjectilePool.h"
 #include "world/WorldManager.h"
+#include "support/LogLines.h"
 
 namespace weapontest {
 namespace {
 
-struct LogLines : Ogre::LogListener
-{
-    LogLines() { Ogre::LogManager::getSingleton().getDefaultLog()->addListener(this); }
-    ~LogLines() override { Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(this); }
-    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&, bool&) override
-    {
-        text += message + "\n";
-    }
-    std::string text;
-};
+using kvtest::LogLines;
 
 // A skinned box whose skeleton lacks the "Turret" bone, made once.
 std::string meshWithoutTurretBone(Ogre::SceneManager* scene)

@@ -10,36 +10,27 @@
 #include "WorldFixture.h"
 #include "common/XmlValues.h"
 #include "world/WorldManager.h"
+#include "support/LogLines.h"
 
 using namespace worldtest;
 
 namespace {
 
-// What OGRE's default log receives while this lives.
-class LogLines : public Ogre::LogListener
+using kvtest::LogLines;
+
+// The first line of the log holding every part; "" when none does.
+std::string lineWith(const LogLines& log, const std::vector<std::string>& parts)
 {
-public:
-    LogLines() { Ogre::LogManager::getSingleton().getDefaultLog()->addListener(this); }
-    ~LogLines() override { Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(this); }
-    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&, bool&) override
+    for (const std::string& line : log.lines)
     {
-        lines.push_back(message);
+        bool all = true;
+        for (const std::string& part : parts)
+            all = all && line.find(part) != std::string::npos;
+        if (all)
+            return line;
     }
-    // The first line holding every part; "" when none does.
-    std::string lineWith(const std::vector<std::string>& parts) const
-    {
-        for (const std::string& line : lines)
-        {
-            bool all = true;
-            for (const std::string& part : parts)
-                all = all && line.find(part) != std::string::npos;
-            if (all)
-                return line;
-        }
-        return std::string();
-    }
-    std::vector<std::string> lines;
-};
+    return std::string();
+}
 
 const char* const FILE_NAME = "Save/CustomBattle/kvBroken.xml";
 
@@ -75,9 +66,9 @@ TEST_F(MapWarningsTest, AnElementWhoseIdMakesNothingIsSkippedWithTheFileAndTheId
              "\"/><position x=\"0\" y=\"0\" z=\"0\"/></" + element + ">\n<" + element + "><name attr1=\"Idless " +
              kind + "\"/><position x=\"0\" y=\"0\" z=\"900\"/></" + element + ">");
         EXPECT_EQ(world->findObjectByName("Unknown " + kind), nullptr);
-        EXPECT_NE(log.lineWith({FILE_NAME, "\"Unknown " + kind + "\"", "\"kvNoSuch" + kind + "\"", "skipped"}), "")
+        EXPECT_NE(lineWith(log, {FILE_NAME, "\"Unknown " + kind + "\"", "\"kvNoSuch" + kind + "\"", "skipped"}), "")
             << ::testing::PrintToString(log.lines);
-        EXPECT_NE(log.lineWith({FILE_NAME, "\"Idless " + kind + "\"", "has no objectID"}), "")
+        EXPECT_NE(lineWith(log, {FILE_NAME, "\"Idless " + kind + "\"", "has no objectID"}), "")
             << ::testing::PrintToString(log.lines);
     }
 }
@@ -90,12 +81,12 @@ TEST_F(MapWarningsTest, AStationsUnknownParentAndAnEmptyFileAreSaid)
          "<station_Object><name attr1=\"Free\"/><objectID attr1=\"kvDefenseStation\"/>"
          "<parent attr1=\"NONE\"/><position x=\"0\" y=\"0\" z=\"2000\"/></station_Object>");
     EXPECT_NE(world->findObjectByName("Orphan"), nullptr) << "it stands without a parent";
-    EXPECT_NE(log.lineWith({FILE_NAME, "\"Orphan\"", "\"kvNoSuchBase\""}), "") << ::testing::PrintToString(log.lines);
-    EXPECT_EQ(log.lineWith({"\"Free\"", "parent"}), "") << "\"NONE\" is no name";
+    EXPECT_NE(lineWith(log, {FILE_NAME, "\"Orphan\"", "\"kvNoSuchBase\""}), "") << ::testing::PrintToString(log.lines);
+    EXPECT_EQ(lineWith(log, {"\"Free\"", "parent"}), "") << "\"NONE\" is no name";
 
     LogLines emptyLog;
     load("");
-    EXPECT_NE(emptyLog.lineWith({FILE_NAME, "holds no elements"}), "") << ::testing::PrintToString(emptyLog.lines);
+    EXPECT_NE(lineWith(emptyLog, {FILE_NAME, "holds no elements"}), "") << ::testing::PrintToString(emptyLog.lines);
 }
 
 } // namespace
