@@ -151,6 +151,9 @@ void GameState::openMissionScreen()
     if (missionManager)
         missionManager->showMissionScreen();
     pauseGame();
+    // The screen is read and chosen from with the mouse: the flight view's hidden pointer would leave the
+    // player clicking blind. Closing the screen gives the mode it returns to its own pointer.
+    showGuiCursor();
 }
 
 void GameState::closeMissionScreen()

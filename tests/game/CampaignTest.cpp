@@ -1,15 +1,20 @@
 // The shipped campaign played headless from its opening to its victory: Palm's raiders, the gate scouted
 // and opened, the trip through it, the Outer Belt's blockade and guard platform, and the Raider Den claimed.
 // The player's part is done by hand (the raiders removed, the command ship moved); the missions' own
-// cutscenes and dialogs are skipped with Escape as a player may.
+// cutscenes and dialogs are skipped with Escape as a player may. A game saved halfway and loaded again
+// plays on from where it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
+#include <unistd.h>
 
 #include "GameFixture.h"
 #include "MissionOpenings.h"
+#include "common/SaveGameFiles.h"
 #include "common/StringId.h"
 #include "data/ShipDefinition.h"
 #include "ships/AsteroidBase.h"
@@ -18,6 +23,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using gametest::GameFixture;
 
 class CampaignTest : public GameFixture
@@ -69,22 +75,78 @@ protected:
         ASSERT_NE(vorever, nullptr);
         vorever->setPosition(position);
     }
+
+    // A new campaign past its openings, Palm's raiders removed: the first mission completes and its
+    // follow-ups start.
+    void playPalmsRaiders()
+    {
+        setLaunch(LAUNCH_NEW_GAME);
+        enterGame();
+        ASSERT_TRUE(gameRunning()) << menuMessage();
+        finishFadeIn();
+        gametest::playPastMissionOpenings(*game);
+        ASSERT_EQ(game->getMissionManager()->getMissionsFile(), "00-palmWorldMissions");
+        ASSERT_EQ(active(), std::vector<int>{1});
+        destroy("Raider 1");
+        destroy("Raider 2");
+        ASSERT_TRUE(playUntil([&] { return isCompleted(1); }));
+    }
+
+    // Palm 2: the gate scouted. The command ship is put in front of it.
+    void scoutTheGate()
+    {
+        const PhysicalObject* gate = world()->findObjectByName("PalmGate");
+        ASSERT_NE(gate, nullptr);
+        bringVoreverTo(gate->getOrientation() * Ogre::Vector3(0, 0, 1500) + gate->getPosition());
+    }
+
+    // From the gate scouted to the victory.
+    void playOnToTheVictory()
+    {
+        // Palm 2 opens the gate and starts 4; the silent 3 brings two fighters after its timer.
+        const PhysicalObject* gate = world()->findObjectByName("PalmGate");
+        ASSERT_NE(gate, nullptr);
+        ASSERT_TRUE(playUntil([&] { return isCompleted(2); }));
+        EXPECT_EQ(static_cast<const Gate*>(gate)->getStatus(), 2) << "open";
+        ASSERT_TRUE(playUntil([&] { return isCompleted(3); }));
+        EXPECT_NE(world()->findObjectByName("Palm Fighter 3"), nullptr);
+        EXPECT_EQ(active(), std::vector<int>{4});
+
+        // Through the gate: the Outer Belt's missions take over, opening with their cutscene and dialog.
+        // The command ship flies into the open gate, as the world reports it: the ships are kept.
+        game->setPreserveShips(true);
+        game->requestGateTravel("01-outerBelt", "BeltGate");
+        ASSERT_TRUE(playUntil([&] {
+            return game->getMode() != GAME_MODE_MAP_CHANGE && game->getMissionManager() &&
+                   game->getMissionManager()->getMissionsFile() == "01-outerBeltMissions";
+        }));
+        finishFadeIn();
+        gametest::playPastMissionOpenings(*game);
+        ASSERT_TRUE(gameRunning()) << menuMessage();
+        ASSERT_NE(game->getMissionManager(), nullptr) << game->getMode();
+        ASSERT_EQ(active(), std::vector<int>{1});
+        ASSERT_TRUE(playUntil([&] { return world()->findObjectByName("Vorever") != nullptr; }))
+            << "the command ship comes out of BeltGate";
+
+        destroy("Den Raider 1");
+        destroy("Den Fighter 1");
+        destroy("Den Fighter 2");
+        ASSERT_TRUE(playUntil([&] { return isCompleted(1); }));
+        destroy("Den Guard");
+        ASSERT_TRUE(playUntil([&] { return isCompleted(2); }));
+        const PhysicalObject* den = world()->findObjectByName("Raider Den");
+        ASSERT_NE(den, nullptr);
+        bringVoreverTo(den->getPosition() + Ogre::Vector3(0, 600, 900));
+        ASSERT_TRUE(playUntil([&] { return isCompleted(4); }));
+        EXPECT_EQ(den->getFactionID(), hashString("player")) << "the victory: the Den is the player's";
+    }
 };
 
 TEST_F(CampaignTest, PlaysFromPalmThroughTheGateToTheVictoryInTheOuterBelt)
 {
-    setLaunch(LAUNCH_NEW_GAME);
-    enterGame();
-    ASSERT_TRUE(gameRunning()) << menuMessage();
-    finishFadeIn();
-    gametest::playPastMissionOpenings(*game);
-    ASSERT_EQ(game->getMissionManager()->getMissionsFile(), "00-palmWorldMissions");
-    ASSERT_EQ(active(), std::vector<int>{1});
-
     // Palm 1: the raiders. Its follow-ups 2 and 3 start together; the frigate becomes buildable at the base.
-    destroy("Raider 1");
-    destroy("Raider 2");
-    ASSERT_TRUE(playUntil([&] { return isCompleted(1); }));
+    playPalmsRaiders();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(active(), (std::vector<int>{2, 3}));
     const auto* base = static_cast<AsteroidBase*>(world()->findObjectByName("PalmBase"));
     ASSERT_NE(base, nullptr);
@@ -92,43 +154,69 @@ TEST_F(CampaignTest, PlaysFromPalmThroughTheGateToTheVictoryInTheOuterBelt)
     EXPECT_TRUE(std::any_of(buildable.begin(), buildable.end(),
                             [](const ShipDefinition* ship) { return ship->id == hashString("kvFrigate"); }));
 
-    // Palm 2: the gate scouted opens it and starts 4; the silent 3 brings two fighters after its timer.
-    const PhysicalObject* gate = world()->findObjectByName("PalmGate");
-    ASSERT_NE(gate, nullptr);
-    bringVoreverTo(gate->getOrientation() * Ogre::Vector3(0, 0, 1500) + gate->getPosition());
-    ASSERT_TRUE(playUntil([&] { return isCompleted(2); }));
-    EXPECT_EQ(static_cast<const Gate*>(gate)->getStatus(), 2) << "open";
-    ASSERT_TRUE(playUntil([&] { return isCompleted(3); }));
-    EXPECT_NE(world()->findObjectByName("Palm Fighter 3"), nullptr);
-    EXPECT_EQ(active(), std::vector<int>{4});
+    scoutTheGate();
+    playOnToTheVictory();
+}
 
-    // Through the gate: the Outer Belt's missions take over, opening with their cutscene and dialog.
-    // The command ship flies into the open gate, as the world reports it: the ships are kept.
-    game->setPreserveShips(true);
-    game->requestGateTravel("01-outerBelt", "BeltGate");
-    ASSERT_TRUE(playUntil([&] {
-        return game->getMode() != GAME_MODE_MAP_CHANGE && game->getMissionManager() &&
-               game->getMissionManager()->getMissionsFile() == "01-outerBeltMissions";
-    }));
-    finishFadeIn();
-    gametest::playPastMissionOpenings(*game);
+// Saved while the gate's mission has just seen its objective done (and waits before its closing cutscene)
+// and the silent timer runs beside it: the loaded game holds each mission's own stage and objectives, and
+// the campaign goes on from there to its victory.
+TEST_F(CampaignTest, ASaveInTheMiddleKeepsEachMissionsProgressAndPlaysOnToTheVictory)
+{
+    playPalmsRaiders();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(active(), (std::vector<int>{2, 3}));
+    scoutTheGate();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto missionOf = [&](int number) -> const Mission* {
+        for (const auto& mission : game->getMissionManager()->getActiveMissions())
+            if (mission->getMissionNumber() == number)
+                return mission.get();
+        return nullptr;
+    };
+    ASSERT_TRUE(playUntil([&] { return missionOf(2) && missionOf(2)->getStage() == STAGE_COMPLETE; }));
+    ASSERT_EQ(missionOf(3)->getStage(), STAGE_RUNNING);
+
+    struct Progress
+    {
+        int stage;
+        std::vector<bool> objectives;
+    };
+    const auto progress = [&] {
+        std::map<int, Progress> found;
+        for (const auto& mission : game->getMissionManager()->getActiveMissions())
+        {
+            Progress entry{mission->getStage(), {}};
+            for (const auto& objective : mission->getObjectives())
+                entry.objectives.push_back(objective->isCompleted());
+            found[mission->getMissionNumber()] = entry;
+        }
+        return found;
+    };
+    const std::map<int, Progress> saved = progress();
+    ASSERT_EQ(saved.at(2).objectives, std::vector<bool>{true});
+    ASSERT_EQ(saved.at(3).objectives, std::vector<bool>{false});
+
+    const std::string name = "kv" + std::to_string(::getpid()) + "_campaign";
+    ASSERT_TRUE(game->saveGame(name));
+    game->loadGame(name);
+    fs::remove(saveGamePath(name));
     ASSERT_TRUE(gameRunning()) << menuMessage();
-    ASSERT_NE(game->getMissionManager(), nullptr) << game->getMode();
-    ASSERT_EQ(active(), std::vector<int>{1});
-    ASSERT_TRUE(playUntil([&] { return world()->findObjectByName("Vorever") != nullptr; }))
-        << "the command ship comes out of BeltGate";
+    ASSERT_NE(game->getMissionManager(), nullptr);
+    EXPECT_EQ(game->getMissionManager()->getMissionsFile(), "00-palmWorldMissions");
+    EXPECT_EQ(completed(), std::vector<int>{1});
+    const std::map<int, Progress> loaded = progress();
+    ASSERT_EQ(loaded.size(), saved.size());
+    for (const auto& [number, entry] : saved)
+    {
+        SCOPED_TRACE("mission " + std::to_string(number));
+        ASSERT_EQ(loaded.count(number), 1u);
+        EXPECT_EQ(loaded.at(number).stage, entry.stage);
+        EXPECT_EQ(loaded.at(number).objectives, entry.objectives);
+    }
 
-    destroy("Den Raider 1");
-    destroy("Den Fighter 1");
-    destroy("Den Fighter 2");
-    ASSERT_TRUE(playUntil([&] { return isCompleted(1); }));
-    destroy("Den Guard");
-    ASSERT_TRUE(playUntil([&] { return isCompleted(2); }));
-    const PhysicalObject* den = world()->findObjectByName("Raider Den");
-    ASSERT_NE(den, nullptr);
-    bringVoreverTo(den->getPosition() + Ogre::Vector3(0, 600, 900));
-    ASSERT_TRUE(playUntil([&] { return isCompleted(4); }));
-    EXPECT_EQ(den->getFactionID(), hashString("player")) << "the victory: the Den is the player's";
+    finishFadeIn();
+    playOnToTheVictory();
 }
 
 } // namespace

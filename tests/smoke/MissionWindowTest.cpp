@@ -1,7 +1,8 @@
 // Plays the first tutorial with its missions in the real program, from the main menu: the opening cutscene
 // types its text and is skipped shot by shot with Escape, each lesson's dialog shows its speaker's portrait
 // and closes on Escape, key lessons complete on keys held down, and the mission screen lists the lesson
-// that runs. The screenshots of the cutscene, a dialog and the mission screen are kept (build/screenshots).
+// that runs and shows its briefing once its row is clicked. The screenshots of the cutscene, a dialog and
+// the mission screen are kept (build/screenshots).
 #include "GameWindowFixture.h"
 
 namespace {
@@ -80,9 +81,18 @@ TEST_F(GameWindowTest, TheFirstTutorialPlaysItsCutsceneDialogsAndLessons)
     std::this_thread::sleep_for(2s * testTimeScale());
     ASSERT_TRUE(pressKeys(window, {"Escape"}));
 
-    // O opens the mission screen with the lesson that runs; O again closes it.
+    // O opens the mission screen with the lesson that runs; a click on its row shows its briefing; O again
+    // closes the screen.
     std::this_thread::sleep_for(1s * testTimeScale());
-    keep(screenshotAfter(window, {"o", "Print"}, game), "missions.png");
+    ASSERT_TRUE(pressKeys(window, {"o"}));
+    std::this_thread::sleep_for(1s * testTimeScale());
+    // The lesson's row, the first of the list, clicked and clicked again a moment later: on a loaded machine
+    // the first click alone left the briefing empty in the screenshot (a second click keeps the row chosen).
+    ASSERT_TRUE(clickAt(window, 0.25, 0.267));
+    std::this_thread::sleep_for(1s * testTimeScale());
+    ASSERT_TRUE(clickAt(window, 0.26, 0.268));
+    std::this_thread::sleep_for(1s * testTimeScale());
+    keep(screenshotAfter(window, {"Print"}, game), "missions.png");
     ASSERT_TRUE(pressKeys(window, {"o"}));
     EXPECT_EQ(occurrences(log(), "Mission 1 completed"), 1u);
     EXPECT_TRUE(leaveGameThroughItsMenu(window));
