@@ -400,3 +400,29 @@ TEST_F(InstantEditorTest, SaveTakesOnlySafeNames)
 }
 
 } // namespace
+
+// The light object overlaps like any placed object, so what is added at the start, where the view's centre
+// meets the ground at the light, turns red and drifts clear of it by itself; the light, the map's light
+// position, stays where it is.
+TEST_F(InstantEditorTest, AnObjectAddedAtTheLightDriftsClearAndTheLightStays)
+{
+    runFrames(2);
+    for (const char* kind : {"kvFighter", "kvAsteroidBase"})
+    {
+        SCOPED_TRACE(kind);
+        Object* added = editor().createObject(definition(kind));
+        ASSERT_NE(added, nullptr);
+        runFrames(1);
+        EXPECT_FALSE(added->placementOk);
+        EXPECT_FALSE(editor().getLightObject()->placementOk);
+        for (int frame = 0; frame < 1000 && !added->placementOk; ++frame)
+            runFrames(1);
+        EXPECT_TRUE(added->placementOk);
+        EXPECT_TRUE(editor().getLightObject()->placementOk);
+        EXPECT_GT(added->getPosition().length(), 1.0f);
+        EXPECT_EQ(editor().getLightObject()->getPosition(), Ogre::Vector3::ZERO);
+        runFrames(10);
+        EXPECT_TRUE(added->placementOk) << "it stops once clear";
+        editor().clearMap();
+    }
+}

@@ -1,7 +1,8 @@
 // The battle editor played through the real program's window: a map loaded in the editor, an object added
 // from the tabs, everything selected with a rectangle (links drawn, the preview shown), the overlapping
 // pair left to drift apart, the map saved under a typed name, played from the editor, and started again
-// from the main menu's custom battles. Screenshots of the editor are kept.
+// from the main menu's custom battles, where a save of the started game holds the placed objects. Screenshots
+// of the editor are kept.
 #include "GameWindowFixture.h"
 
 namespace {
@@ -88,7 +89,21 @@ const At DialogNameBox{0.5, 0.665};
 const At DialogOkButton{0.42, 0.732};
 const At DialogFirstRow{0.5, 0.29};
 
-class EditorWindowTest : public GameWindowTest
+// The top-level element of a save of that kind that holds the name, empty when there is none.
+std::string savedElement(const std::string& save, const std::string& kind, const std::string& name)
+{
+    const std::string open = "\n<" + kind + ">", close = "\n</" + kind + ">";
+    for (size_t at = save.find(open); at != std::string::npos; at = save.find(open, at + 1))
+    {
+        const size_t end = save.find(close, at);
+        const std::string element = save.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (element.find("<name attr1=\"" + name + "\"/>") != std::string::npos)
+            return element;
+    }
+    return "";
+}
+
+class EditorWindowTest : public InGameMenuTest
 {
 protected:
     bool clickOn(const std::string& window, At at) { return clickAt(window, at.x, at.y); }
@@ -201,8 +216,33 @@ TEST_F(EditorWindowTest, AMapIsLoadedEditedSavedPlayedAndStartedFromTheMenu)
     ASSERT_TRUE(clickInPanel(window, 0.18, 0.925));   // Start Battle
     EXPECT_TRUE(logged("Game started: Save/CustomBattle/" + saved + ".xml", 60s))
         << readFile(game / "OgreLogfile.log");
-    std::this_thread::sleep_for(1s * testTimeScale());
-    ASSERT_TRUE(leaveGameThroughItsMenu(window));
+
+    // Saved as a player saves, the game holds the placed objects on their sides, the station on its base.
+    const std::string gameSave = "kveditorwindowgame";
+    removed.paths.push_back(saveFile(gameSave));
+    waitOutTheFadeIn();
+    ASSERT_TRUE(saveThroughTheMenu(window, gameSave));
+    const std::string save = readFile(saveFile(gameSave));
+    struct Placed
+    {
+        const char* kind;
+        const char* name;
+        std::vector<std::string> holds;
+    };
+    const std::string player = "<faction attr1=\"player\"/>", pirates = "<faction attr1=\"pirates\"/>";
+    for (const Placed& placed : {Placed{"asteroidBase", "Anvil", {player}},
+                                 Placed{"station", "Bulwark", {player, "<parent attr1=\"Anvil\"/>"}},
+                                 Placed{"ship", "Kestrel", {player}}, Placed{"ship", "Reaver", {pirates}}})
+    {
+        const std::string element = savedElement(save, placed.kind, placed.name);
+        ASSERT_FALSE(element.empty()) << placed.name << " is not in the save\n" << save;
+        for (const std::string& part : placed.holds)
+            EXPECT_NE(element.find(part), std::string::npos) << part << " missing from\n" << element;
+    }
+    // The in-game menu is still open: Exit to Menu.
+    const size_t resumed = occurrences(readFile(game / "OgreLogfile.log"), "Resuming MenuState...");
+    ASSERT_TRUE(clickAt(window, 0.19, 0.57));
+    ASSERT_TRUE(logged("Resuming MenuState...", 30s, resumed + 1)) << readFile(game / "OgreLogfile.log");
     ASSERT_TRUE(leaveFromMenu(window));
     EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
 }
