@@ -2,7 +2,7 @@
 // and opened, the trip through it, the Outer Belt's blockade and guard platform, and the Raider Den claimed.
 // The player's part is done by hand (the raiders removed, the command ship moved); the missions' own
 // cutscenes and dialogs are skipped with Escape as a player may. A game saved halfway and loaded again
-// plays on from where it was.
+// plays on from where it was. The first Instant Action battle ends in its own victory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -217,6 +217,28 @@ TEST_F(CampaignTest, ASaveInTheMiddleKeepsEachMissionsProgressAndPlaysOnToTheVic
 
     finishFadeIn();
     playOnToTheVictory();
+}
+
+// An Instant Action battle ends in its victory, closing shot and all, once the fleet its objective names is gone.
+TEST_F(CampaignTest, TheSkirmishEndsInItsVictoryOnceTheSyndicateFleetIsGone)
+{
+    setLaunch(LAUNCH_INSTANT_ACTION, "01-kelvarSkirmish");
+    enterGame();
+    ASSERT_TRUE(gameRunning()) << menuMessage();
+    finishFadeIn();
+    gametest::playPastMissionOpenings(*game);
+    ASSERT_EQ(active(), std::vector<int>{1});
+
+    for (const char* name : {"Red 1", "Red 2", "Warden"})
+        destroy(name);
+    EXPECT_FALSE(playUntil([&] { return isCompleted(1); }, 5.0)) << "the Red Cruiser is still there";
+    destroy("Red Cruiser");
+    bool closingShot = false;
+    EXPECT_TRUE(playUntil([&] {
+        closingShot = closingShot || game->getMode() == GAME_MODE_CUTSCENE;
+        return isCompleted(1);
+    }));
+    EXPECT_TRUE(closingShot) << "the victory's closing shot";
 }
 
 } // namespace
