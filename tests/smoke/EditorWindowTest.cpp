@@ -53,25 +53,6 @@ fs::path customBattle(const std::string& name)
     return fs::path(kvtest::gameDir()) / "Save" / "CustomBattle" / (name + ".xml");
 }
 
-fs::path keptScreenshotFolder()
-{
-    const fs::path kept = fs::path(kvtest::gameDir()).parent_path() / "screenshots";
-    fs::create_directories(kept);
-    return kept;
-}
-
-// Files put into the game folder for the test and taken out again.
-struct RemovedAtEnd
-{
-    std::vector<fs::path> paths;
-    ~RemovedAtEnd()
-    {
-        std::error_code ignored;
-        for (const fs::path& path : paths)
-            fs::remove(path, ignored);
-    }
-};
-
 // Places on the editor's screen, as shares of the window (its layout). List rows are aimed at a little
 // below their middle: the device's position lags the pointer's by a few pixels.
 struct At

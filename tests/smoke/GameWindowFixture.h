@@ -31,6 +31,26 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// Where the window tests keep the screenshots worth a look (the README's pictures among them).
+inline fs::path keptScreenshotFolder()
+{
+    const fs::path kept = fs::path(kvtest::gameDir()).parent_path() / "screenshots";
+    fs::create_directories(kept);
+    return kept;
+}
+
+// Files put into the game folder for a test and taken out again; a folder that is not empty stays.
+struct RemovedAtEnd
+{
+    std::vector<fs::path> paths;
+    ~RemovedAtEnd()
+    {
+        std::error_code ignored;
+        for (const fs::path& path : paths)
+            fs::remove(path, ignored);
+    }
+};
+
 // The game as a child process in its own folder, its output kept in a file; killed if a test gives up.
 class GameProcess
 {

@@ -113,14 +113,6 @@ TEST_F(GameWindowTest, TheMenuShowsABackgroundSceneAndADifferentOneNextTime)
     EXPECT_NE(backgrounds[0], backgrounds[1]);
 }
 
-// Where the window tests keep the screenshots worth a look (the README's picture of the menu among them).
-fs::path keptScreenshotFolder()
-{
-    const fs::path kept = fs::path(kvtest::gameDir()).parent_path() / "screenshots";
-    fs::create_directories(kept);
-    return kept;
-}
-
 // A file put into the game folder for one test and taken out again, with the folders made for it.
 class GameFolderFile
 {

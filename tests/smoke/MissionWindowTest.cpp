@@ -7,13 +7,6 @@
 
 namespace {
 
-fs::path keptScreenshotFolder()
-{
-    const fs::path kept = fs::path(kvtest::gameDir()).parent_path() / "screenshots";
-    fs::create_directories(kept);
-    return kept;
-}
-
 // Holds each key down for a while, as a player does: the tutorial reads the keys held in each frame.
 bool holdKeys(const std::string& window, const std::vector<std::string>& keys)
 {

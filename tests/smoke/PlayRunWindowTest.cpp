@@ -73,26 +73,6 @@ const char* const BATTLE = R"(<?xml version="1.0" encoding="utf-8"?>
 </ship_Object>
 )";
 
-// Where the window tests keep the screenshots worth a look (the README's pictures among them).
-fs::path keptScreenshotFolder()
-{
-    const fs::path kept = fs::path(kvtest::gameDir()).parent_path() / "screenshots";
-    fs::create_directories(kept);
-    return kept;
-}
-
-// Files put into the game folder for the run and taken out again.
-struct RemovedAtEnd
-{
-    std::vector<fs::path> paths;
-    ~RemovedAtEnd()
-    {
-        std::error_code ignored; // a folder that is not empty stays
-        for (const fs::path& path : paths)
-            fs::remove(path, ignored);
-    }
-};
-
 // The element of the named ship in a save, empty when the save holds no such ship.
 std::string savedShip(const std::string& save, const std::string& name)
 {

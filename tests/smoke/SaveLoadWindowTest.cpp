@@ -38,15 +38,7 @@ std::vector<std::string> worldContents(const std::string& save)
 TEST_F(SaveLoadWindowTest, AGameSavedFromItsMenuLoadsBackToTheSameWorld)
 {
     const std::string first = "kvsaveload1", second = "kvsaveload2";
-    struct RemovedAtEnd
-    {
-        std::vector<fs::path> paths;
-        ~RemovedAtEnd()
-        {
-            for (const fs::path& path : paths)
-                fs::remove(path);
-        }
-    } removed{{saveFile(first), saveFile(second)}};
+    RemovedAtEnd removed{{saveFile(first), saveFile(second)}};
     for (const fs::path& path : removed.paths)
         fs::remove(path);
 

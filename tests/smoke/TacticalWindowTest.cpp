@@ -20,15 +20,7 @@ std::string tacticalPart(const std::string& save)
 TEST_F(TacticalWindowTest, NavPointsAndAGroupSurviveASaveAndALoad)
 {
     const std::string first = "kvtactical1", second = "kvtactical2";
-    struct RemovedAtEnd
-    {
-        std::vector<fs::path> paths;
-        ~RemovedAtEnd()
-        {
-            for (const fs::path& path : paths)
-                fs::remove(path);
-        }
-    } removed{{saveFile(first), saveFile(second)}};
+    RemovedAtEnd removed{{saveFile(first), saveFile(second)}};
     for (const fs::path& path : removed.paths)
         fs::remove(path);
 
