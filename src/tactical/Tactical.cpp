@@ -374,7 +374,13 @@ void Tactical::refreshScreen()
     switch (screen)
     {
     case TACTICAL_SCREEN_MAIN: refreshStatusTexts(); break;
+    case TACTICAL_SCREEN_BASE: refreshBaseScreen(); break;
+    case TACTICAL_SCREEN_SHIPYARD: refreshShipyardScreen(); break;
+    case TACTICAL_SCREEN_BUILD: refreshBuildScreen(); break;
+    case TACTICAL_SCREEN_COMMAND_SHIP: refreshCommandShipScreen(); break;
+    case TACTICAL_SCREEN_TRANSPORT_SHIP: refreshTransportScreen(); break;
     case TACTICAL_SCREEN_RESEARCH: refreshResearchScreen(); break;
+    case TACTICAL_SCREEN_MOVE_OBJECT: refreshMoveObjectScreen(); break;
     default: break;
     }
 }
@@ -792,42 +798,6 @@ void Tactical::clearTurretObjects()
     }
 }
 
-// ---- Ships the player flies and commands -----------------------------------------------------------------
-
-void Tactical::setCurrentShip(Ship* ship, bool)
-{
-    currentShipOverlay = dynamic_cast<ShipTacticalObject*>(findWorldObjectOverlay(ship));
-    if (currentShipOverlay)
-        lightCurrentShipButton();
-    else
-        dimCurrentShipButton();
-}
-
-void Tactical::clearCurrentShip()
-{
-    currentShipOverlay = nullptr;
-    dimCurrentShipButton();
-}
-
-Ship* Tactical::getCurrentShip() const
-{
-    return currentShipOverlay ? dynamic_cast<Ship*>(currentShipOverlay->getPhysicalObject()) : nullptr;
-}
-
-void Tactical::setCommandShip(CommandShip* ship)
-{
-    commandShip = ship;
-    if (commandShip)
-    {
-        showWindow("Tactical/CommandShip");
-        lightCommandShipButton();
-    }
-    else
-    {
-        hideWindow("Tactical/CommandShip");
-        dimCommandShipButton();
-    }
-}
 
 // ---- Services for the overlays ---------------------------------------------------------------------------
 
@@ -859,5 +829,3 @@ void Tactical::destroyParticleSystem(ParticleEffect* effect)
         particles->destroyParticleSystem(effect, sceneManager);
 }
 
-// The command-ship panel adds its lines here when it comes.
-void Tactical::appendCommandShipInfo(std::vector<std::string>&) {}

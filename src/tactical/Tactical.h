@@ -318,6 +318,79 @@ public:
     float getMouseSpeedPercent() const { return mouseSpeedPercent; }
     float getMouseSpeedFactor() const { return mouseSpeedFactor; }
 
+    // ---- Picking ---------------------------------------------------------------------------------------
+    bool isMouseOverGui() const;
+    TacticalObject* pickUnderPointer();
+    std::vector<TurretTacticalObject*> getCommandedTurrets() const;
+
+    // ---- Orders --------------------------------------------------------------------------------------
+    bool orderOnObject(TacticalObject* overlay);
+    bool orderOnNavPoint(TacticalObject* overlay);
+    bool orderAtEmptySpace();
+    void duplicateRoutePoint();
+    void issueMoveRoute();
+    void issuePatrolOrder();
+    void issueTurnOrder();
+    void dragRoutePoint(float relativeX, float relativeY);
+    void resizePatrolCircle(float relativeX, float relativeY);
+    void rotateTurnArrow(float relativeX, float relativeY);
+    void endOrderPlacement();
+    void clearRoutePoints();
+    void clearRouteVisuals();
+    void destroyCommandEntity();
+    void destroyCommandNode();
+    void drawRouteLines();
+    void refreshPatrolRadiusText();
+
+    // ---- Game hooks ----------------------------------------------------------------------------------
+    void switchToShip(TacticalObject* overlay);
+    void followFocused();
+    bool isShipSwitchAllowed() const;
+
+    // ---- Side panels ---------------------------------------------------------------------------------
+    void hideFocusPanels();
+    void showObjectPanels();
+    void showShipPanel();
+    void showTurretPanel();
+    void addSelectedShipRow(ShipTacticalObject* overlay);
+    void removeSelectedShipRow(ShipTacticalObject* overlay);
+    void hideSelectedShipsPanel();
+    void refreshShipCommandsPanel();
+    void refreshTurretSelectionPanel();
+    void selectTargetRow(TacticalObject* overlay);
+    void clearTargetListSelections();
+    void refreshHangarPanel();
+    void refreshMainScreen();
+    void refreshMoveObjectScreen();
+
+    // ---- Transport ship panel ------------------------------------------------------------------------
+    void fillPodCombos();
+    void refreshTransportButton();
+    void openTransportScreen();
+    void refreshTransportScreen();
+
+    // ---- Base panel ----------------------------------------------------------------------------------
+    void refreshBaseButtons();
+    void openBaseScreen();
+    void refreshBaseScreen();
+
+    // ---- Shipyard and build panels -------------------------------------------------------------------
+    void refreshShipyardButton();
+    void openShipyardScreen();
+    void refreshShipyardScreen();
+    void openBuildScreen();
+    void refreshBuildScreen();
+    void beginScaffoldDrag();
+    // Kind 5 shows a ship definition, kind 2 a station definition.
+    void showPreview(int kind, int definitionId);
+    void toggleHelp();
+
+    // ---- Command ship panel --------------------------------------------------------------------------
+    void openCommandShipScreen();
+    void refreshCommandShipScreen();
+    void switchToCommandShip();
+    TransferPlatform* findTradingTarget(Ship* ship);
+
     // ---- Wiring --------------------------------------------------------------------------------------
     // The number (1..141) of the subscription whose event was handled last; 0 before any.
     int getLastHandledSubscription() const { return lastHandledSubscription; }
@@ -350,8 +423,7 @@ public:
     bool onGroup9Clicked(const CEGUI::EventArgs&);
     bool onGroup0Clicked(const CEGUI::EventArgs&);
 
-    // Handlers of the side panels, the command bar and research; they answer true and do nothing until
-    // those panels are built.
+    // Handlers of the side panels, the game hooks, the command panels and research.
     bool onPauseClicked(const CEGUI::EventArgs&);
     bool onSelfDestructClicked(const CEGUI::EventArgs&);
     bool onReturnClicked(const CEGUI::EventArgs&);

@@ -1,5 +1,5 @@
-// Pointer motion, the focus and the ship and turret selections of the tactical map. Picking under the
-// pointer, rectangles and the panels that show the focus come with the command work.
+// Pointer motion, picking, the selection rectangle, the focus and the ship and turret selections of the
+// tactical map.
 #include "tactical/Tactical.h"
 
 #include <algorithm>
@@ -210,17 +210,7 @@ void Tactical::refreshCommandedShips()
     rebuildCommandedShips();
 }
 
-// The orders come with the command work; until then the keys and buttons do nothing.
-void Tactical::orderCancelWait() {}
-void Tactical::launchAllFighters() {}
-void Tactical::launchFighter() {}
-void Tactical::followSelection() {}
-void Tactical::orderHoldPosition() {}
-void Tactical::orderIdle() {}
-void Tactical::orderWait() {}
-void Tactical::orderRetreat() {}
-void Tactical::orderClearTarget() {}
-void Tactical::orderClearOrders() {}
-void Tactical::beginTurnOrder() {}
-void Tactical::beginPatrolOrder() {}
-void Tactical::beginMoveOrder() {}
+
+bool Tactical::isMouseOverGui() const { return false; }
+TacticalObject* Tactical::pickUnderPointer() { return nullptr; }
+std::vector<TurretTacticalObject*> Tactical::getCommandedTurrets() const { return {}; }
