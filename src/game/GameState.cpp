@@ -584,6 +584,9 @@ void GameState::update(double milliseconds)
         updatePlay();
         if (tacticalMap)
             tacticalMap->update(frameSeconds);
+        // Back from turning the camera or placing an order, the pointer shows where the system's pointer is.
+        if (pointerFollowsSystem())
+            syncGuiCursorToMouse();
         break;
     case GAME_MODE_SHIP_SWITCH:
         updatePlay();

@@ -356,12 +356,13 @@ void GameState::switchToCommandShip()
 // Wherever the pointer is free (the flight view's GUI and look modes, the in-game menu, the ship switch, the
 // mission screens) the GUI pointer stands where the system's pointer is. Moved by relative motion it drifts from
 // it whenever the flight view has recentred it, and then stops short where the hidden system pointer meets the
-// screen's edge: the HUD panels along that edge would be out of reach. The steering modes and the map keep
-// relative motion, as they recentre the pointer on purpose.
+// screen's edge: the HUD panels along that edge would be out of reach. The steering modes and the map's camera
+// and placement modes keep relative motion: they turn, drag or size something with the hidden pointer.
 bool GameState::pointerFollowsSystem() const
 {
     if (mode == GAME_MODE_TACTICAL)
-        return false;
+        return tacticalMap && (tacticalMap->getMouseMode() == TACTICAL_MOUSE_GUI ||
+                               tacticalMap->getMouseMode() == TACTICAL_MOUSE_SELECTING);
     if (mode != GAME_MODE_SHIP)
         return true;
     if (!playerController)

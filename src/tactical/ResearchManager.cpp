@@ -162,6 +162,7 @@ bool ResearchManager::update()
     {
         if (!active->checkCompleted())
             return false;
+        logMessage("Research completed: " + active->name);
         completedNew.push_back(active);
         active = nullptr;
         return true;

@@ -397,8 +397,8 @@ TEST_F(GameInputTest, DeveloperKeysDoNothingWithoutTheOverlay)
 // --- Mouse and joystick ----------------------------------------------------------------------------------
 
 // Where the pointer is free it stands where the system's pointer is (the flight view recentres the GUI pointer,
-// and moved by relative motion it then stopped short of the HUD panels at the screen's edge); where the game
-// steers by the pointer it moves as far as the mouse did, once.
+// and moved by relative motion it then stopped short of the HUD panels at the screen's edge, or missed the map's
+// buttons); where the game steers by the pointer it moves as far as the mouse did, once.
 TEST_F(GameInputTest, ThePointerFollowsTheSystemPointerWhereverItIsFree)
 {
     struct Case
@@ -415,6 +415,14 @@ TEST_F(GameInputTest, ThePointerFollowsTheSystemPointerWhereverItIsFree)
          [](GameState& game, FakeKeyboard&) { game.getPlayerController()->setGuiMouseMode(); }, true},
         {"flight, maneuver mouse mode",
          [](GameState& game, FakeKeyboard&) { game.getPlayerController()->setManeuverMouseMode(); }, false},
+        {"map, GUI mouse mode",
+         [](GameState& game, FakeKeyboard& keys) { game.keyPressed(OIS::KeyEvent(&keys, OIS::KC_SPACE, 0)); }, true},
+        {"map, camera mouse mode",
+         [](GameState& game, FakeKeyboard& keys) {
+             game.keyPressed(OIS::KeyEvent(&keys, OIS::KC_SPACE, 0));
+             game.getTactical()->setCameraMouseMode();
+         },
+         false},
     };
     startGame();
     CEGUI::MouseCursor& pointer = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor();
@@ -433,7 +441,9 @@ TEST_F(GameInputTest, ThePointerFollowsTheSystemPointerWhereverItIsFree)
                                                             : CEGUI::Vector2f(628.0f, 519.0f);
         EXPECT_FLOAT_EQ(pointer.getPosition().d_x, expected.d_x);
         EXPECT_FLOAT_EQ(pointer.getPosition().d_y, expected.d_y);
-        if (game->getMode() != GAME_MODE_SHIP)
+        if (game->getMode() == GAME_MODE_TACTICAL)
+            game->keyPressed(OIS::KeyEvent(&keys, OIS::KC_SPACE, 0));
+        else if (game->getMode() != GAME_MODE_SHIP)
             game->keyPressed(OIS::KeyEvent(&keys, OIS::KC_ESCAPE, 0));
         ASSERT_EQ(game->getMode(), GAME_MODE_SHIP);
     }

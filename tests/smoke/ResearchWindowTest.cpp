@@ -1,0 +1,127 @@
+// Research in the real program: a new campaign game, SPACE to the tactical map, the Research panel, a ship
+// and a station queued with the panel's Research button, their share of the base's crew set with the share
+// bar; the queue and the turning preview are kept in a screenshot (build/screenshots/research.png). The first
+// map's research file is swapped for one with small costs, so the base's crew finish the first item within a
+// few of the base's production ticks; the save made afterwards holds it completed and the next one active.
+#include "GameWindowFixture.h"
+
+namespace {
+
+using ResearchWindowTest = InGameMenuTest;
+
+// The first map's research with the same items, each needing a few units only.
+const char* const QUICK_RESEARCH = R"(<?xml version="1.0" encoding="utf-8"?>
+<research>
+     <researchType attr1="station_research"/>
+     <researchID attr1="researchDefensePlatform"/>
+     <objectID attr1="kvDefenseStation"/>
+     <researchName attr1="Defense Platform"/>
+     <researchText attr1="Turret platforms that hold the colony's approaches."/>
+     <researchUnitsNeeded attr1="4"/>
+</research>
+<research>
+     <researchType attr1="ship_research"/>
+     <researchID attr1="researchDestroyer"/>
+     <objectID attr1="kvDestroyer"/>
+     <researchName attr1="Hammer Destroyer"/>
+     <researchText attr1="A fast warship with heavy forward guns."/>
+     <researchUnitsNeeded attr1="2"/>
+</research>
+<research>
+     <researchType attr1="ship_research"/>
+     <researchID attr1="researchCruiser"/>
+     <objectID attr1="kvCruiser"/>
+     <researchName attr1="Tyrant Cruiser"/>
+     <researchText attr1="A line cruiser whose turrets cover every side at once."/>
+     <researchUnitsNeeded attr1="100"/>
+     <requirementID attr1="researchDestroyer"/>
+</research>
+)";
+
+// Presses the left button at one point of the window and lets it go at another (shares of its size).
+bool dragAcross(const std::string& window, double fromX, double fromY, double toX, double toY)
+{
+    const std::string geometry = commandOutput("xdotool getwindowgeometry --shell " + window);
+    const int width = std::stoi(geometry.substr(geometry.find("WIDTH=") + 6));
+    const int height = std::stoi(geometry.substr(geometry.find("HEIGHT=") + 7));
+    const auto at = [&](double x, double y) {
+        return std::to_string(static_cast<int>(width * x)) + " " + std::to_string(static_cast<int>(height * y));
+    };
+    const bool dragged = std::system(("xdotool mousemove --window " + window + " " + at(fromX, fromY) +
+                                      " sleep 0.3 mousedown 1 sleep 0.3 mousemove --window " + window + " " +
+                                      at(toX, toY) + " sleep 0.3 mouseup 1").c_str()) == 0;
+    std::this_thread::sleep_for(500ms * testTimeScale());
+    return dragged;
+}
+
+// The "research" part of a save, as written.
+std::string researchPart(const std::string& save)
+{
+    const size_t begin = save.find("<research>");
+    const size_t end = save.find("</research>");
+    if (begin == std::string::npos || end == std::string::npos)
+        return {};
+    return save.substr(begin, end - begin);
+}
+
+TEST_F(ResearchWindowTest, ABaseResearchesWhatThePanelQueues)
+{
+    const std::string name = "kvresearch1";
+    RemovedAtEnd removed{{saveFile(name)}};
+    fs::remove(saveFile(name));
+    const fs::path researchFile = game / "Data" / "MainGame" / "palmResearch.xml";
+    fs::remove(researchFile); // a link to the shipped file: the copy below is this test's own
+    {
+        std::ofstream out(researchFile);
+        out << QUICK_RESEARCH;
+    }
+
+    const fs::path output = game / "output.txt";
+    std::unique_ptr<GameProcess> process;
+    const std::string window = startToMenu(process, output);
+    ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
+    const auto log = [&] { return readFile(game / "OgreLogfile.log"); };
+    ASSERT_TRUE(clickNewGame(window));
+    ASSERT_TRUE(logged("Game started: Data/MainGame/00-palmWorld.xml", 60s)) << readFile(output);
+    waitOutTheFadeIn();
+
+    ASSERT_TRUE(pressKeys(window, {"space"}));
+    ASSERT_TRUE(clickAt(window, 0.945, 0.1875)); // Research
+    std::this_thread::sleep_for(1s * testTimeScale());
+
+    // The ships tab shows first: its first row, then the item's Research button; then the stations tab's first
+    // row and Research again. The share bar's thumb is dragged from its left end to about a quarter.
+    ASSERT_TRUE(clickAt(window, 0.20, 0.2857));
+    ASSERT_TRUE(clickAt(window, 0.775, 0.856));
+    ASSERT_TRUE(clickAt(window, 0.132, 0.25)); // the Stations tab
+    ASSERT_TRUE(clickAt(window, 0.20, 0.2857));
+    ASSERT_TRUE(clickAt(window, 0.775, 0.856));
+    ASSERT_TRUE(dragAcross(window, 0.273, 0.201, 0.335, 0.201));
+    std::this_thread::sleep_for(1s * testTimeScale());
+
+    const fs::path shot = screenshotAfter(window, {"Print"}, game);
+    ASSERT_FALSE(shot.empty());
+    EXPECT_GT(distinctColours(shot), 50u) << shot << " looks blank";
+    fs::copy_file(shot, keptScreenshotFolder() / "research.png", fs::copy_options::overwrite_existing);
+
+    // The base's production ticks every few seconds: the destroyer needs a tick or two, the platform a few more.
+    ASSERT_TRUE(logged("Research completed: Hammer Destroyer", scaledTimeout(60s))) << log();
+    ASSERT_TRUE(logged("Research completed: Defense Platform", scaledTimeout(60s))) << log();
+    ASSERT_TRUE(pressKeys(window, {"Escape"})); // closes the panel; the next Escape opens the game's menu
+    ASSERT_TRUE(saveThroughTheMenu(window, name));
+    const std::string saved = researchPart(readFile(saveFile(name)));
+    for (const char* id : {"researchDestroyer", "researchDefensePlatform"})
+    {
+        const size_t item = saved.find(std::string("<researchID attr1=\"") + id);
+        ASSERT_NE(item, std::string::npos) << saved;
+        EXPECT_EQ(saved.find("<bCompleted attr1=\"1\"", item), saved.find("<bCompleted", item)) << saved;
+    }
+    EXPECT_EQ(saved.find("activeResearch"), std::string::npos) << "nothing is left to research\n" << saved;
+
+    ASSERT_TRUE(clickAt(window, 0.19, 0.57)); // Exit to Menu
+    ASSERT_TRUE(logged("Resuming MenuState...", 30s)) << log();
+    ASSERT_TRUE(leaveFromMenu(window));
+    EXPECT_EQ(process->waitForExit(scaledTimeout(60s)), 0) << readFile(output);
+}
+
+} // namespace
