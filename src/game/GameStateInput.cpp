@@ -6,6 +6,7 @@
 #include "game/GameState.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
@@ -186,14 +187,12 @@ void GameState::passKeyToMenu(const OIS::KeyEvent& event)
     if (!context)
         return;
     context->injectKeyDown(static_cast<CEGUI::Key::Scan>(event.key));
-    // Those keys would put path characters into a save name, so they type nothing here.
-    const OIS::Keyboard* keys = keyboardOf(event);
-    auto down = [&](OIS::KeyCode code) { return event.key == code || (keys && keys->isKeyDown(code)); };
-    if (down(OIS::KC_RSHIFT) || down(OIS::KC_LSHIFT) || down(OIS::KC_SLASH) || down(OIS::KC_BACKSLASH) ||
-        down(OIS::KC_PERIOD))
+    // A save name becomes a file name: characters that would make it a path, or that file systems refuse, type
+    // nothing here (capitals and other shifted letters do).
+    const unsigned int text = event.text;
+    if (text < 0x20 || text == 0x7f || std::strchr("/\\.:*?\"<>|", static_cast<int>(text)) != nullptr)
         return;
-    if (event.text != 0)
-        context->injectChar(static_cast<CEGUI::String::value_type>(event.text));
+    context->injectChar(static_cast<CEGUI::String::value_type>(text));
 }
 
 void GameState::toggleDebugOverlay()

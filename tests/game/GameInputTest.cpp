@@ -298,7 +298,8 @@ TEST_F(GameInputTest, HoldingOThenPressingAnotherKeyLeavesTheMissionScreenOpen)
     EXPECT_EQ(game->getMode(), GAME_MODE_SHIP);
 }
 
-// Letters reach the save-name box; Shift, slash, backslash and period type nothing there.
+// Letters, capitals too, reach the save-name box; characters of paths and those file systems refuse type nothing
+// there.
 TEST_F(GameInputTest, TheMenuTypesLettersButNoPathCharacters)
 {
     startGame();
@@ -316,8 +317,10 @@ TEST_F(GameInputTest, TheMenuTypesLettersButNoPathCharacters)
         unsigned int text;
         bool shiftHeld;
     };
-    const Typed presses[] = {{OIS::KC_A, 'a', false}, {OIS::KC_B, 'B', true},       {OIS::KC_PERIOD, '.', false},
-                             {OIS::KC_SLASH, '/', false}, {OIS::KC_BACKSLASH, '\\', false}, {OIS::KC_C, 'c', false}};
+    const Typed presses[] = {{OIS::KC_A, 'a', false},         {OIS::KC_B, 'B', true},
+                             {OIS::KC_PERIOD, '.', false},    {OIS::KC_SLASH, '/', false},
+                             {OIS::KC_BACKSLASH, '\\', false}, {OIS::KC_SEMICOLON, ':', true},
+                             {OIS::KC_SLASH, '?', true},      {OIS::KC_C, 'c', false}};
     for (const Typed& typed : presses)
     {
         if (typed.shiftHeld)
@@ -327,7 +330,7 @@ TEST_F(GameInputTest, TheMenuTypesLettersButNoPathCharacters)
         keys.letGo(typed.key);
         keys.letGo(OIS::KC_LSHIFT);
     }
-    EXPECT_EQ(std::string(name->getText().c_str()), "ac");
+    EXPECT_EQ(std::string(name->getText().c_str()), "aBc");
     EXPECT_EQ(game->getMode(), GAME_MODE_IN_GAME_MENU);
 }
 
