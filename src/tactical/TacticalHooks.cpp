@@ -275,8 +275,10 @@ void Tactical::followSelection()
         if (focused->getKind() == TACTICAL_TURRET && node)
             node = node->getParentSceneNode();
     }
+    // The camera flies to a node before it hangs from it: a node it does not follow yet is a follow begun.
+    const bool follows = node && node != mapCam->getParentNode();
     mapCam->followNode(node);
-    if (mapCam->isAttached())
+    if (follows)
         showMessage("Camera mode now set to FOLLOW...");
 }
 
