@@ -286,4 +286,36 @@ TEST_F(TacticalSidePanelsTest, LaunchKeysAndButtonsReachTheFocusedCarriersHangar
     EXPECT_EQ(hangar->isAutoLaunch(), !autoLaunch);
 }
 
+// The flown ship's panel offers crew control instead of a switch; the small current-ship panel shows it
+// while another ship is focused.
+TEST_F(TacticalSidePanelsTest, TheFlownShipOffersCrewControlAndTheMainRefreshFollowsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(openBattle());
+    ShipTacticalObject* current = map->getCurrentShipOverlay();
+    ASSERT_NE(current, nullptr);
+    Ship* ship = current->getShip();
+    world()->setClock(12.341f);
+
+    ASSERT_NO_FATAL_FAILURE(focus(current));
+    map->refreshMainScreen();
+    EXPECT_EQ(text("Tactical/txtMissionTimer"), "Mission Timer: 12.35");
+    EXPECT_EQ(text("Tactical/ShipCommands/txtSelected"), "Current Ship: ");
+    EXPECT_FALSE(visible("Tactical/Ship/btnSwitchTo"));
+    EXPECT_TRUE(visible("Tactical/Ship/chkCrewControl"));
+    EXPECT_EQ(isCheckboxSelected("Tactical/Ship/chkCrewControl"), ship->isAIActive());
+    EXPECT_FALSE(visible("Tactical/CurrShip")) << "the flown ship is the focused one";
+    EXPECT_EQ(text("Tactical/Ship/txtTarget").rfind("Target: ", 0), 0u);
+
+    const bool crewFlying = ship->isAIActive();
+    setCheckboxSelected("Tactical/Ship/chkCrewControl", !crewFlying);
+    EXPECT_EQ(ship->isAIActive(), !crewFlying);
+
+    ASSERT_NO_FATAL_FAILURE(focus(shipOverlay("Ark")));
+    map->refreshMainScreen();
+    EXPECT_FALSE(visible("Tactical/Ship/chkCrewControl"));
+    EXPECT_TRUE(visible("Tactical/CurrShip"));
+    EXPECT_EQ(text("Tactical/CurrShip/txtStatus"), "100%");
+    EXPECT_FLOAT_EQ(progress("Tactical/CurrShip/prgsStatus"), 1.0f);
+}
+
 } // namespace
