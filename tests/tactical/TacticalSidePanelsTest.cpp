@@ -3,18 +3,23 @@
 // keys and the turret panel.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include <CEGUI/CEGUI.h>
+#include <Ogre.h>
+#include <rapidxml/rapidxml.hpp>
 
 #include "GameFixture.h"
 #include "ai/ShipAIManager.h"
 #include "common/GuiFunctions.h"
 #include "common/KeywordTables.h"
+#include "data/StationDefinition.h"
 #include "ships/AsteroidBase.h"
 #include "ships/Ship.h"
 #include "tactical/PhysicalTacticalObject.h"
+#include "tactical/PlaceholderTacticalObject.h"
 #include "tactical/ShipTacticalObject.h"
 #include "tactical/Tactical.h"
 #include "tactical/TurretTacticalObject.h"
@@ -316,6 +321,58 @@ TEST_F(TacticalSidePanelsTest, TheFlownShipOffersCrewControlAndTheMainRefreshFol
     EXPECT_TRUE(visible("Tactical/CurrShip"));
     EXPECT_EQ(text("Tactical/CurrShip/txtStatus"), "100%");
     EXPECT_FLOAT_EQ(progress("Tactical/CurrShip/prgsStatus"), 1.0f);
+}
+
+// The drag lines of the move-object screen: green or red in CEGUI's colour-rectangle form, and a nav point's
+// position.
+TEST_F(TacticalSidePanelsTest, TheMoveObjectLinesColourTheGapAndTheCollisionTest)
+{
+    ASSERT_NO_FATAL_FAILURE(openBattle());
+    auto* base = dynamic_cast<AsteroidBase*>(world()->findBaseByName("Home Rock"));
+    ASSERT_NE(base, nullptr);
+    TacticalObject* baseOverlay = overlayOf("Home Rock");
+    ASSERT_NE(baseOverlay, nullptr);
+    ASSERT_NE(baseOverlay->getEntity(), nullptr);
+    rapidxml::xml_document<char> empty;
+    StationDefinition station(&empty);
+    station.meshName = baseOverlay->getEntity()->getMesh()->getName();
+    PlaceholderTacticalObject* ghost = map->getPlaceholder();
+    ghost->begin(&station, base);
+    ASSERT_TRUE(ghost->isPlacing());
+    map->focusOverlay(ghost);
+    ASSERT_EQ(map->getFocused(), ghost);
+
+    const auto colours = [](const char* argb) {
+        const std::string c(argb);
+        return "tl:" + c + " tr:" + c + " bl:" + c + " br:" + c;
+    };
+    const auto colourOf = [](const char* window) { return std::string(findWindow(window)->getProperty("TextColours").c_str()); };
+    const std::string gap = std::to_string(static_cast<int>(std::ceil(ghost->getGap())));
+    map->refreshMoveObjectScreen();
+    if (ghost->isInRange())
+    {
+        EXPECT_EQ(text("MoveObject/txtDistanceMsg"), "Distance to base valid: " + gap);
+        EXPECT_EQ(colourOf("MoveObject/txtDistanceMsg"), colours("FF00FF00"));
+    }
+    else
+    {
+        EXPECT_EQ(text("MoveObject/txtDistanceMsg"), "Distance to base too close/far: " + gap);
+        EXPECT_EQ(colourOf("MoveObject/txtDistanceMsg"), colours("FFFF0000"));
+    }
+    EXPECT_EQ(text("MoveObject/txtPhysicsMsg"), ghost->isClear() ? "No collisions" : "Collision detected");
+    EXPECT_EQ(colourOf("MoveObject/txtPhysicsMsg"), colours(ghost->isClear() ? "FF00FF00" : "FFFF0000"));
+
+    game->setPaused(true);
+    map->refreshMoveObjectScreen();
+    EXPECT_EQ(text("MoveObject/txtPhysicsMsg"), "Paused - Collisions not tested");
+    EXPECT_EQ(colourOf("MoveObject/txtPhysicsMsg"), colours("FFFF0000"));
+    game->setPaused(false);
+    ghost->cancel();
+
+    map->addNavPoint(Ogre::Vector3(10.0f, 20.5f, -30.0f));
+    map->focusOverlay(map->getNavPoints().back());
+    map->refreshMoveObjectScreen();
+    EXPECT_EQ(text("MoveObject/txtDistanceMsg"), "Position: X: 10 Y: 20.5 Z: -30");
 }
 
 } // namespace
