@@ -322,6 +322,26 @@ public:
     bool isMouseOverGui() const;
     TacticalObject* pickUnderPointer();
     std::vector<TurretTacticalObject*> getCommandedTurrets() const;
+    TacticalObject* pickByRay();
+    // The pointer is where it was before the search.
+    TacticalObject* pickInSquare(float x, float y, float side);
+    // The overlay with the smallest local bounding box, the earlier one on a tie; null for none.
+    TacticalObject* pickSmallestOverlay(const std::vector<TacticalObject*>& overlays) const;
+    void beginSelectionRectangle();
+    void resetSelectionRectangle();
+    void drawSelectionRectangle();
+    bool isSelectionRectangleTiny() const;
+    std::vector<TacticalObject*> queryRectangle();
+    std::vector<TacticalObject*> filterRectangleSelection(const std::vector<TacticalObject*>& overlays) const;
+    const Ogre::Vector2& getSelectionAnchor() const { return selectionAnchor; }
+    bool isSelectionRectangleVisible() const;
+    void clickOverlay(TacticalObject* overlay);
+    void clickEmptySpace();
+    // True when the Shift-click changed the selection or must leave it as it is.
+    bool shiftClickOverlay(TacticalObject* overlay);
+    void selectShips(const std::vector<TacticalObject*>& overlays);
+    void addTurretsToSelection(const std::vector<TurretTacticalObject*>& turrets);
+    void toggleTurretSelection(TurretTacticalObject* turret);
 
     // ---- Orders --------------------------------------------------------------------------------------
     bool orderOnObject(TacticalObject* overlay);
@@ -386,6 +406,24 @@ public:
     void refreshHangarPanel();
     void refreshMainScreen();
     void refreshMoveObjectScreen();
+    void showTargetPanel();
+    // Overlays for the turrets of the focused object, made only for the player's own turrets.
+    void createTurretOverlays(const std::vector<class Turret*>& turrets);
+    void clearOtherTargetLists(const char* keptList);
+    void refreshMouseOver();
+    // The tooltip of the overlay under the pointer, placed beside the pointer; null hides it.
+    void showMouseOver(TacticalObject* overlay);
+    void refreshShipPanels();
+    // The focused ship's overlay while no ships are selected, else null.
+    ShipTacticalObject* getFocusedShipOverlay() const;
+    void refreshShipPanel(ShipTacticalObject* overlay);
+    void refreshCurrentShipPanel(ShipTacticalObject* focusedShip);
+    void refreshCommandShipPanel(ShipTacticalObject* focusedShip);
+    void refreshTargetStatus();
+    void refreshTurretTarget();
+    void refreshHangarStatus();
+    void refreshPlaceholderInfo();
+    void refreshNavPointInfo();
 
     // ---- Transport ship panel ------------------------------------------------------------------------
     void fillPodCombos();
@@ -665,6 +703,12 @@ private:
     void cancelScaffoldFor(const PhysicalObject* object);
     std::vector<RoutePoint> waypoints;
     Ogre::Entity* commandEntity = nullptr;
+
+    // ---- side panels ----
+    bool isPlayerObject(const PhysicalObject* object) const;
+    // A click in one of the targets lists focuses its row's overlay; the other lists let go of theirs.
+    void onTargetListClicked(const char* list, bool clearFirst);
+    void followTargetRow(const char* list);
 
     // Bookkeeping of this implementation.
     bool rttStageBuilt = false;
