@@ -76,8 +76,7 @@ void Tactical::addPreviewTurrets(const std::vector<TurretMount>& mounts)
             logMessage("Tactical preview: the turret mesh \"" + turret->meshName + "\" cannot be loaded");
             continue;
         }
-        Ogre::Entity* entity = rttSceneManager->createEntity(
-            turret->meshName, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+        Ogre::Entity* entity = rttSceneManager->createEntity(turret->meshName); // named by the scene
         entity->setCastShadows(false);
         if (!turret->materialName.empty())
             entity->setMaterialName(turret->materialName);
