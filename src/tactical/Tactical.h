@@ -341,11 +341,35 @@ public:
     void destroyCommandNode();
     void drawRouteLines();
     void refreshPatrolRadiusText();
+    // A waypoint of the move order being placed: its node under the map's root and its circle.
+    using RoutePoint = std::pair<Ogre::SceneNode*, Ogre::Entity*>;
+    void startMoveRoute(const Ogre::Vector3& start);
+    void addRoutePoint(const Ogre::Vector3& position);
+    // Largest volume first; of equal volumes the earlier one.
+    static OverlayList sortShipsByVolume(const OverlayList& ships);
+    // Shifts every point sideways along its waypoint's own x axis.
+    static void offsetRoute(std::vector<Ogre::Vector3>& points, const std::vector<Ogre::Quaternion>& orientations,
+                            float offset);
+    void showTurnArrow();
+    void showPatrolCircle();
+    void ensureCommandNode();
+    void setCommandEntity(const std::string& meshName);
+    void attachCommandNode();
+    void detachCommandNode();
+    const std::vector<RoutePoint>& getRoutePoints() const { return waypoints; }
+    Ogre::ManualObject* getRouteVisual() const { return routeVisual; }
+    Ogre::SceneNode* getCommandNode() const { return commandNode; }
+    Ogre::Entity* getCommandEntity() const { return commandEntity; }
 
     // ---- Game hooks ----------------------------------------------------------------------------------
     void switchToShip(TacticalObject* overlay);
     void followFocused();
     bool isShipSwitchAllowed() const;
+    void dropCurrentShipVisuals();
+    void deleteWorldObjectOverlay(PhysicalObject* object);
+    // The ship nearest the centre of the bounds of the list's positions; null for an empty list.
+    ShipTacticalObject* findLeadOverlay(const OverlayList& list) const;
+    ShipTacticalObject* findNearestOverlay(const OverlayList& list, const Ogre::Vector3& position) const;
 
     // ---- Side panels ---------------------------------------------------------------------------------
     void hideFocusPanels();
@@ -642,6 +666,19 @@ private:
     std::vector<Ogre::Vector3> routePoints;
     Ogre::ManualObject* routeVisual = nullptr;
     std::array<OverlayList, GROUP_COUNT> groups;
+
+    // ---- Orders and game hooks ----
+    // Takes down what a placement still shows, by its screen, without leaving the screen.
+    void clearOrderPlacement();
+    // The commanded ships as the selection gives them, less any ship the player does not own.
+    void rebuildOwnCommandedShips();
+    // The turret overlays (and selected turrets) on the object's overlay; with onlyLost, only those whose
+    // turret the object no longer has.
+    void dropTurretOverlaysOf(const PhysicalObject* object, bool onlyLost);
+    // A scaffold being placed for a base that leaves the world goes with it.
+    void cancelScaffoldFor(const PhysicalObject* object);
+    std::vector<RoutePoint> waypoints;
+    Ogre::Entity* commandEntity = nullptr;
 
     // Bookkeeping of this implementation.
     bool rttStageBuilt = false;
