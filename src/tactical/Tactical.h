@@ -446,6 +446,20 @@ public:
     // Kind 5 shows a ship definition, kind 2 a station definition.
     void showPreview(int kind, int definitionId);
     void toggleHelp();
+    void fillShipBuildList();
+    void fillStationBuildList();
+    bool queueSelectedShip();
+    void beginScaffoldPlacement();
+    void clearPreview();
+    // One part per mount whose turret has a mesh, turned the way the mount faces.
+    void addPreviewTurrets(const std::vector<struct TurretMount>& mounts);
+    // Ends a running scaffold placement: any placement without an object; with one, only when it is the
+    // ghost's base (a removed object that the ghost does not build from changes nothing).
+    void cancelScaffoldPlacement(const PhysicalObject* removedBase = nullptr);
+    Shipyard* getCurrentShipyard() const { return currentShipyard; }
+    Ogre::SceneNode* getPreviewNode() const { return previewNode; }
+    Ogre::Entity* getPreviewEntity() const { return previewEntity; }
+    const std::vector<void*>& getPreviewParts() const { return previewParts; }
 
     // ---- Command ship panel --------------------------------------------------------------------------
     void openCommandShipScreen();
