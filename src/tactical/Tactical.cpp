@@ -713,7 +713,7 @@ void Tactical::clearWorldObjects(bool keepShips, bool keepStations)
             ++it;
             continue;
         }
-        cancelScaffoldFor(object);
+        cancelScaffoldPlacement(object);
         forgetOverlay(overlay);
         delete overlay;
         it = worldOverlays.erase(it);

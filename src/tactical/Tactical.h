@@ -713,8 +713,6 @@ private:
     // The turret overlays (and selected turrets) on the object's overlay; with onlyLost, only those whose
     // turret the object no longer has.
     void dropTurretOverlaysOf(const PhysicalObject* object, bool onlyLost);
-    // A scaffold being placed for a base that leaves the world goes with it.
-    void cancelScaffoldFor(const PhysicalObject* object);
     std::vector<RoutePoint> waypoints;
     Ogre::Entity* commandEntity = nullptr;
 

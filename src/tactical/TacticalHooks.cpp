@@ -13,10 +13,8 @@
 #include "common/MathFunctions.h"
 #include "game/GameState.h"
 #include "game/MapCam.h"
-#include "ships/Base.h"
 #include "ships/Ship.h"
 #include "ships/TransferPlatform.h"
-#include "tactical/PlaceholderTacticalObject.h"
 #include "tactical/ShipTacticalObject.h"
 #include "tactical/TurretTacticalObject.h"
 #include "weapons/Turret.h"
@@ -140,7 +138,7 @@ void Tactical::onObjectRemoved(PhysicalObject* object)
     // Turret overlays and selected turrets never outlive their turrets, nor a scaffold its base, whatever
     // the mode.
     dropTurretOverlaysOf(object, false);
-    cancelScaffoldFor(object);
+    cancelScaffoldPlacement(object);
     if (active)
     {
         auto selected = std::find(selectedShips.begin(), selectedShips.end(), overlay);
@@ -161,6 +159,11 @@ void Tactical::onObjectRemoved(PhysicalObject* object)
     // The flown ship and the trading partner outlive the map's mode, so they are let go in any mode.
     if (tradingTarget && static_cast<PhysicalObject*>(tradingTarget) == object)
         tradingTarget = nullptr;
+    if (currentTransport && currentTransport->getShip() == object)
+    {
+        currentTransport = nullptr;
+        refreshTransportButton();
+    }
     if (currentShipOverlay && currentShipOverlay->getPhysicalObject() == object)
         clearCurrentShip();
     deleteWorldObjectOverlay(object);
@@ -213,20 +216,6 @@ void Tactical::dropTurretOverlaysOf(const PhysicalObject* object, bool onlyLost)
         it = turretOverlays.erase(it);
         delete turret;
     }
-}
-
-void Tactical::cancelScaffoldFor(const PhysicalObject* object)
-{
-    if (!placeholder || !placeholder->isPlacing() || !object || !placeholder->getBase() ||
-        placeholder->getBase()->name != object->getName())
-        return;
-    if (focused == placeholder)
-    {
-        clearFocus();
-        if (guiSystem)
-            hideWindow("Tactical/Scaffold");
-    }
-    placeholder->cancel();
 }
 
 // ---- Following ------------------------------------------------------------------------------------------

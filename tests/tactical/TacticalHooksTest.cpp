@@ -14,6 +14,7 @@
 #include "game/MapCam.h"
 #include "ships/Base.h"
 #include "tactical/PlaceholderTacticalObject.h"
+#include "tactical/TurretTacticalObject.h"
 
 namespace {
 
@@ -24,9 +25,17 @@ class TacticalHooksTest : public TacticalMapFixture
 protected:
     // The map open on a game whose frames run: the opening fade holds them back, and its end shows the
     // flight view.
-    void openRunningMap()
+    void openRunningMap(const std::string& battle = "")
     {
-        ASSERT_NO_FATAL_FAILURE(openMap());
+        if (battle.empty())
+            ASSERT_NO_FATAL_FAILURE(openMap());
+        else
+        {
+            setLaunch(LAUNCH_INSTANT_ACTION, battle);
+            enterGame();
+            ASSERT_TRUE(gameRunning());
+            map = game->getTactical();
+        }
         finishFadeIn();
         game->enterTacticalMode();
         ASSERT_EQ(game->getMode(), GAME_MODE_TACTICAL);
@@ -160,6 +169,37 @@ TEST_F(TacticalHooksTest, ThePauseBoxPausesAndContinuesTheGame)
     map->onPauseClicked(click());
     EXPECT_FALSE(game->isPaused());
     EXPECT_EQ(game->getMode(), GAME_MODE_TACTICAL);
+}
+
+// A ship's turret is focused and another selected: a cruiser stripped of its turrets by a mission, or a
+// carrier destroyed, takes the turret overlays, the turret selection and the focus with it.
+TEST_F(TacticalHooksTest, TurretOverlaysGoWithTheirTurrets)
+{
+    ASSERT_NO_FATAL_FAILURE(openRunningMap("03-fleetCommand"));
+    for (const char* name : {"Bulwark", "Bastion"})
+    {
+        const bool destroyed = std::string(name) == "Bastion";
+        SCOPED_TRACE(name);
+        ShipTacticalObject* ship = shipNamed(name);
+        ASSERT_NE(ship, nullptr);
+        map->focusOverlay(ship);
+        map->showObjectPanels();
+        const std::vector<TurretTacticalObject*> turrets = map->getTurretOverlays();
+        ASSERT_GE(turrets.size(), 2u);
+        map->focusOverlay(turrets[0]);
+        map->addTurretsToSelection({turrets[1]});
+        ASSERT_EQ(map->getFocused(), turrets[0]);
+        ASSERT_FALSE(map->getSelectedTurrets().empty());
+
+        if (destroyed)
+            destroy(name);
+        else
+            ship->getShip()->removeAllTurrets();
+        EXPECT_TRUE(map->getTurretOverlays().empty());
+        EXPECT_TRUE(map->getSelectedTurrets().empty());
+        EXPECT_EQ(map->getFocused(), nullptr);
+        runFrames(2); // the map's frame must not reach a turret that is gone
+    }
 }
 
 } // namespace
