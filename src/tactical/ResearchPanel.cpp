@@ -183,6 +183,7 @@ void ResearchPanel::showItem(Research* item)
     setWindowText("Research/frmItem/multiDescription",
                   item->text + "\n \nRequires: " + research->nameById(item->requirementId) +
                       "\nUnlocks: " + research->nameOfDependent(item->id));
+    tactical->showPreview(item->kind, item->objectId);
 }
 
 void ResearchPanel::hideItem()

@@ -272,17 +272,14 @@ void Tactical::destroyAxisLines()
     }
 }
 
-// The order-placement visuals belong to the command work; what exists of them goes with the map.
+// The order-placement visuals live as long as the map; what exists of them goes with it.
 void Tactical::destroyOrderVisuals()
 {
     if (!sceneManager)
         return;
-    if (commandNode)
-    {
-        commandNode->removeAndDestroyAllChildren();
-        sceneManager->destroySceneNode(commandNode);
-    }
-    commandNode = nullptr;
+    clearRoutePoints();
+    destroyCommandNode();
+    destroyCommandEntity();
     for (Ogre::ManualObject** visual : {&orderVisual, &routeVisual})
     {
         if (*visual)
@@ -326,12 +323,6 @@ void Tactical::enterTacticalMode()
         mapCam->activate();
 }
 
-void Tactical::leaveTacticalMode()
-{
-    active = false;
-    setGuiMouseMode();
-}
-
 void Tactical::update(float seconds)
 {
     if (sceneManager)
@@ -353,7 +344,8 @@ void Tactical::update(float seconds)
         overlay->update(dt, viewProjection);
     for (TurretTacticalObject* turret : turretOverlays)
         turret->update(dt, viewProjection);
-    // Step 6, the route of a move order being placed, comes with the command work.
+    if (mouseMode == TACTICAL_MOUSE_MOVE_ORDER)
+        drawRouteLines();
     if (rightClickPending)
         rightClickHoldTime += dt;
     if (placeholder)
@@ -366,14 +358,14 @@ void Tactical::update(float seconds)
         rttCam->update(dt);
 }
 
-// The panels' own refreshes come with the panels; the main screen's status lines are here already.
+// Each screen refreshes its own texts; the main screen also keeps its status lines.
 void Tactical::refreshScreen()
 {
     refreshCountdown = refreshPeriod;
     ++refreshCount;
     switch (screen)
     {
-    case TACTICAL_SCREEN_MAIN: refreshStatusTexts(); break;
+    case TACTICAL_SCREEN_MAIN: refreshMainScreen(); break;
     case TACTICAL_SCREEN_BASE: refreshBaseScreen(); break;
     case TACTICAL_SCREEN_SHIPYARD: refreshShipyardScreen(); break;
     case TACTICAL_SCREEN_BUILD: refreshBuildScreen(); break;
@@ -381,6 +373,7 @@ void Tactical::refreshScreen()
     case TACTICAL_SCREEN_TRANSPORT_SHIP: refreshTransportScreen(); break;
     case TACTICAL_SCREEN_RESEARCH: refreshResearchScreen(); break;
     case TACTICAL_SCREEN_MOVE_OBJECT: refreshMoveObjectScreen(); break;
+    case TACTICAL_SCREEN_PATROL_ORDER: refreshPatrolRadiusText(); break;
     default: break;
     }
 }
@@ -492,8 +485,8 @@ void Tactical::showMessage(const std::string& text)
 
 void Tactical::setGuiMouseMode()
 {
-    if (mouseMode == TACTICAL_MOUSE_MOVE_ORDER)
-        routePoints.clear(); // the move-order placement ends with its route
+    // Whatever ends a placement this way (Escape, a pause) takes its waypoints, lines and circle down.
+    clearOrderPlacement();
     if (mouseMode == TACTICAL_MOUSE_GUI)
         return;
     mouseMode = TACTICAL_MOUSE_GUI;
@@ -681,32 +674,6 @@ void Tactical::forgetOverlay(TacticalObject* overlay)
         currentShipOverlay = nullptr;
 }
 
-void Tactical::onObjectRemoved(PhysicalObject* object)
-{
-    if (!object)
-        return;
-    removeFromGroups(object);
-    for (auto it = worldOverlays.begin(); it != worldOverlays.end(); ++it)
-    {
-        TacticalObject* overlay = *it;
-        if (overlay->getPhysicalObject() != object)
-            continue;
-        // The focused object's turret overlays mirror turrets that go with it.
-        if (focused == overlay)
-        {
-            clearFocus();
-            clearTurretObjects();
-        }
-        auto selected = std::find(selectedShips.begin(), selectedShips.end(), overlay);
-        if (selected != selectedShips.end())
-            deselectShipAt(static_cast<int>(selected - selectedShips.begin()), false);
-        forgetOverlay(overlay);
-        worldOverlays.erase(it);
-        delete overlay;
-        return;
-    }
-}
-
 void Tactical::onObjectFactionChanged(PhysicalObject* object)
 {
     if (auto* overlay = dynamic_cast<PhysicalTacticalObject*>(findWorldObjectOverlay(object)))
@@ -723,6 +690,7 @@ void Tactical::refreshBaseObject(PhysicalObject* object)
     }
     if (auto* base = dynamic_cast<BaseTacticalObject*>(overlay))
         base->refreshFaction();
+    dropTurretOverlaysOf(object, true);
 }
 
 void Tactical::onStationBuilt(PhysicalObject* station)
@@ -745,6 +713,7 @@ void Tactical::clearWorldObjects(bool keepShips, bool keepStations)
             ++it;
             continue;
         }
+        cancelScaffoldPlacement(object);
         forgetOverlay(overlay);
         delete overlay;
         it = worldOverlays.erase(it);

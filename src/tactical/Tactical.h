@@ -361,11 +361,35 @@ public:
     void destroyCommandNode();
     void drawRouteLines();
     void refreshPatrolRadiusText();
+    // A waypoint of the move order being placed: its node under the map's root and its circle.
+    using RoutePoint = std::pair<Ogre::SceneNode*, Ogre::Entity*>;
+    void startMoveRoute(const Ogre::Vector3& start);
+    void addRoutePoint(const Ogre::Vector3& position);
+    // Largest volume first; of equal volumes the earlier one.
+    static OverlayList sortShipsByVolume(const OverlayList& ships);
+    // Shifts every point sideways along its waypoint's own x axis.
+    static void offsetRoute(std::vector<Ogre::Vector3>& points, const std::vector<Ogre::Quaternion>& orientations,
+                            float offset);
+    void showTurnArrow();
+    void showPatrolCircle();
+    void ensureCommandNode();
+    void setCommandEntity(const std::string& meshName);
+    void attachCommandNode();
+    void detachCommandNode();
+    const std::vector<RoutePoint>& getRoutePoints() const { return waypoints; }
+    Ogre::ManualObject* getRouteVisual() const { return routeVisual; }
+    Ogre::SceneNode* getCommandNode() const { return commandNode; }
+    Ogre::Entity* getCommandEntity() const { return commandEntity; }
 
     // ---- Game hooks ----------------------------------------------------------------------------------
     void switchToShip(TacticalObject* overlay);
     void followFocused();
     bool isShipSwitchAllowed() const;
+    void dropCurrentShipVisuals();
+    void deleteWorldObjectOverlay(PhysicalObject* object);
+    // The ship nearest the centre of the bounds of the list's positions; null for an empty list.
+    ShipTacticalObject* findLeadOverlay(const OverlayList& list) const;
+    ShipTacticalObject* findNearestOverlay(const OverlayList& list, const Ogre::Vector3& position) const;
 
     // ---- Side panels ---------------------------------------------------------------------------------
     void hideFocusPanels();
@@ -382,6 +406,24 @@ public:
     void refreshHangarPanel();
     void refreshMainScreen();
     void refreshMoveObjectScreen();
+    void showTargetPanel();
+    // Overlays for the turrets of the focused object, made only for the player's own turrets.
+    void createTurretOverlays(const std::vector<class Turret*>& turrets);
+    void clearOtherTargetLists(const char* keptList);
+    void refreshMouseOver();
+    // The tooltip of the overlay under the pointer, placed beside the pointer; null hides it.
+    void showMouseOver(TacticalObject* overlay);
+    void refreshShipPanels();
+    // The focused ship's overlay while no ships are selected, else null.
+    ShipTacticalObject* getFocusedShipOverlay() const;
+    void refreshShipPanel(ShipTacticalObject* overlay);
+    void refreshCurrentShipPanel(ShipTacticalObject* focusedShip);
+    void refreshCommandShipPanel(ShipTacticalObject* focusedShip);
+    void refreshTargetStatus();
+    void refreshTurretTarget();
+    void refreshHangarStatus();
+    void refreshPlaceholderInfo();
+    void refreshNavPointInfo();
 
     // ---- Transport ship panel ------------------------------------------------------------------------
     void fillPodCombos();
@@ -404,6 +446,20 @@ public:
     // Kind 5 shows a ship definition, kind 2 a station definition.
     void showPreview(int kind, int definitionId);
     void toggleHelp();
+    void fillShipBuildList();
+    void fillStationBuildList();
+    bool queueSelectedShip();
+    void beginScaffoldPlacement();
+    void clearPreview();
+    // One part per mount whose turret has a mesh, turned the way the mount faces.
+    void addPreviewTurrets(const std::vector<struct TurretMount>& mounts);
+    // Ends a running scaffold placement: any placement without an object; with one, only when it is the
+    // ghost's base (a removed object that the ghost does not build from changes nothing).
+    void cancelScaffoldPlacement(const PhysicalObject* removedBase = nullptr);
+    Shipyard* getCurrentShipyard() const { return currentShipyard; }
+    Ogre::SceneNode* getPreviewNode() const { return previewNode; }
+    Ogre::Entity* getPreviewEntity() const { return previewEntity; }
+    const std::vector<void*>& getPreviewParts() const { return previewParts; }
 
     // ---- Command ship panel --------------------------------------------------------------------------
     void openCommandShipScreen();
@@ -648,6 +704,23 @@ private:
     std::vector<Ogre::Vector3> routePoints;
     Ogre::ManualObject* routeVisual = nullptr;
     std::array<OverlayList, GROUP_COUNT> groups;
+
+    // ---- Orders and game hooks ----
+    // Takes down what a placement still shows, by its screen, without leaving the screen.
+    void clearOrderPlacement();
+    // The commanded ships as the selection gives them, less any ship the player does not own.
+    void rebuildOwnCommandedShips();
+    // The turret overlays (and selected turrets) on the object's overlay; with onlyLost, only those whose
+    // turret the object no longer has.
+    void dropTurretOverlaysOf(const PhysicalObject* object, bool onlyLost);
+    std::vector<RoutePoint> waypoints;
+    Ogre::Entity* commandEntity = nullptr;
+
+    // ---- side panels ----
+    bool isPlayerObject(const PhysicalObject* object) const;
+    // A click in one of the targets lists focuses its row's overlay; the other lists let go of theirs.
+    void onTargetListClicked(const char* list, bool clearFirst);
+    void followTargetRow(const char* list);
 
     // Bookkeeping of this implementation.
     bool rttStageBuilt = false;

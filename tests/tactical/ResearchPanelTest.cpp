@@ -7,10 +7,14 @@
 #include <vector>
 
 #include <CEGUI/CEGUI.h>
+#include <Ogre.h>
 
 #include "GameFixture.h"
 #include "common/GuiFunctions.h"
 #include "common/StringId.h"
+#include "data/DefinitionManager.h"
+#include "data/ShipDefinition.h"
+#include "data/StationDefinition.h"
 #include "ships/AsteroidBase.h"
 #include "tactical/ResearchManager.h"
 #include "tactical/ResearchPanel.h"
@@ -265,6 +269,30 @@ TEST_F(ResearchPanelTest, AReplacedManagerLeavesNoItemInTheDetailFrame)
     EXPECT_FALSE(findWindow("Tactical/btnResearch")->isVisible());
     refreshFor(0.2f);
     EXPECT_EQ(map->getScreen(), TACTICAL_SCREEN_MAIN);
+}
+
+// The chosen item's unlocked ship or station turns in the preview.
+TEST_F(ResearchPanelTest, AShownItemPutsItsDefinitionInThePreview)
+{
+    ASSERT_NO_FATAL_FAILURE(openBattle());
+    ResearchManager* research = giveResearch();
+    Research* frigate = addItem(research, RESEARCH_SHIP, "Frigates", 10.0f);
+    frigate->objectId = hashString("kvFrigate");
+    Research* defense = addItem(research, RESEARCH_STATION, "Defense", 10.0f);
+    defense->objectId = hashString("kvDefenseStation");
+    map->openResearchScreen();
+    const DefinitionManager* definitions = DefinitionManager::getSingletonPtr();
+
+    selectRow(SHIPS, 0);
+    ASSERT_NE(map->getPreviewEntity(), nullptr);
+    EXPECT_EQ(map->getPreviewEntity()->getMesh()->getName(), definitions->getShip(frigate->objectId)->meshName);
+    EXPECT_EQ(Ogre::any_cast<int>(map->getPreviewEntity()->getUserObjectBindings().getUserAny()), frigate->objectId);
+
+    selectRow(STATIONS, 0);
+    const StationDefinition* station = definitions->getStation(defense->objectId);
+    ASSERT_NE(map->getPreviewEntity(), nullptr);
+    EXPECT_EQ(map->getPreviewEntity()->getMesh()->getName(), station->meshName);
+    EXPECT_EQ(map->getPreviewParts().size(), station->turrets.size());
 }
 
 } // namespace
