@@ -72,16 +72,10 @@ protected:
     {
         return dynamic_cast<ShipTacticalObject*>(overlayOf(name));
     }
-    // Focus as a click on the map gives it, with the panels of the new focus.
     void focus(TacticalObject* overlay)
     {
         ASSERT_NE(overlay, nullptr);
         map->focusOverlay(overlay);
-        map->hideFocusPanels();
-        if (overlay->getKind() == TACTICAL_TURRET)
-            map->showTurretPanel();
-        else
-            map->showObjectPanels();
     }
     static void fire(const char* window, const CEGUI::String& event)
     {
@@ -373,6 +367,39 @@ TEST_F(TacticalSidePanelsTest, TheMoveObjectLinesColourTheGapAndTheCollisionTest
     map->focusOverlay(map->getNavPoints().back());
     map->refreshMoveObjectScreen();
     EXPECT_EQ(text("MoveObject/txtDistanceMsg"), "Position: X: 10 Y: 20.5 Z: -30");
+}
+
+TEST_F(TacticalSidePanelsTest, TheTurretPanelsPrimaryTickAndRoleReachTheTurret)
+{
+    ASSERT_NO_FATAL_FAILURE(openBattle());
+    ASSERT_NO_FATAL_FAILURE(focus(shipOverlay("Keel")));
+    ASSERT_FALSE(map->getTurretOverlays().empty()) << "the flown destroyer's turrets get overlays";
+    TurretTacticalObject* overlay = map->getTurretOverlays().front();
+    Turret* turret = overlay->getTurret();
+
+    ASSERT_NO_FATAL_FAILURE(focus(overlay));
+    EXPECT_TRUE(visible("Tactical/Turret"));
+    EXPECT_TRUE(visible("Tactical/Turret/chkPrimary"));
+    EXPECT_EQ(text("Tactical/Turret/txtName"), "Turret: " + turret->getTypeName());
+
+    const bool primary = turret->isSetAsPrimary();
+    setCheckboxSelected("Tactical/Turret/chkPrimary", !primary);
+    EXPECT_EQ(turret->isSetAsPrimary(), !primary);
+
+    auto* roles = dynamic_cast<CEGUI::Combobox*>(findWindow("Tactical/Turret/comRole"));
+    ASSERT_NE(roles, nullptr);
+    for (int role : {TURRET_ROLE_DEFENSE, TURRET_ROLE_PARENTS_TARGET, TURRET_ROLE_POINT_DEFENSE})
+    {
+        roles->setItemSelectState(static_cast<std::size_t>(role), true);
+        fire("Tactical/Turret/comRole", CEGUI::Combobox::EventListSelectionAccepted);
+        EXPECT_EQ(turret->getRole(), role);
+    }
+    map->showTurretPanel();
+    EXPECT_EQ(text("Tactical/Turret/comRole"), "Point Defense");
+
+    // An enemy's turrets get no overlays.
+    ASSERT_NO_FATAL_FAILURE(focus(shipOverlay("Raider")));
+    EXPECT_TRUE(map->getTurretOverlays().empty());
 }
 
 } // namespace
