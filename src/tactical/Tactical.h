@@ -373,6 +373,9 @@ public:
     void refreshBaseButtons();
     void openBaseScreen();
     void refreshBaseScreen();
+    void refreshBaseSliders();
+    void syncLockCheckboxes();
+    bool anyLockTicked() const;
 
     // ---- Shipyard and build panels -------------------------------------------------------------------
     void refreshShipyardButton();
@@ -628,6 +631,13 @@ private:
     std::vector<Ogre::Vector3> routePoints;
     Ogre::ManualObject* routeVisual = nullptr;
     std::array<OverlayList, GROUP_COUNT> groups;
+
+    // ---- Base panel ----
+    // Rebalances the production shares after the slider of the share with this lock code moved.
+    void moveProductionShare(int code, const char* slider);
+    void lockChanged(int code, const char* checkbox);
+    // While the panel puts the sliders on the stored shares, their events change nothing.
+    bool settingBaseSliders = false;
 
     // Bookkeeping of this implementation.
     bool rttStageBuilt = false;
