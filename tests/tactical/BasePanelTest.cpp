@@ -63,6 +63,7 @@ bool openBaseScreenFor(Tactical* map, WorldManager* world, const std::string& ba
     TacticalObject* overlay = base ? map->findWorldObjectOverlay(base) : nullptr;
     if (!overlay)
         return false;
+    map->showMainScreen();
     map->focusOverlay(overlay);
     map->refreshBaseButtons();
     CEGUI::Window* button = findWindow("Tactical/btnBase");
@@ -424,6 +425,33 @@ TEST_F(BasePanelTest, StartingSharesReadAThirdTakenUpAndAnEmptyBaseReadsNothing)
     for (const char* share : {"Base/Main/txtEPP", "Base/Main/txtFPP", "Base/Main/txtOPP"})
         EXPECT_EQ(text(share), "33.34%") << share;
     EXPECT_EQ(text("Base/Main/txtPopulation"), "0/0") << "no crew and no quarters";
+}
+
+// The fleet-command battle's colony, whose stations were built by the map: the panel opens for it by name
+// and its first refresh shows the base's own figures and frames.
+TEST_F(BasePanelTest, TheFleetColonyOpensByNameAndShowsItsStations)
+{
+    setLaunch(LAUNCH_INSTANT_ACTION, "03-fleetCommand");
+    enterGame();
+    ASSERT_TRUE(gameRunning());
+    map = game->getTactical();
+    game->enterTacticalMode();
+    ASSERT_TRUE(openBaseScreenFor(map, game->getWorldManager(), "Fleet Hold"));
+    AsteroidBase* hold = base("Fleet Hold");
+    ASSERT_NE(hold, nullptr);
+    EXPECT_EQ(text("Base/Main"), "Base: Fleet Hold");
+    map->refreshScreen();
+    EXPECT_EQ(text("Base/Main/txtPopulation"),
+              std::to_string(hold->getTotalCrew()) + "/" + std::to_string(hold->getMaxCrew()));
+    EXPECT_GT(hold->getTotalCrew(), 0);
+    EXPECT_EQ(text("Base/Main/txtEnergy"), std::to_string(hold->energy));
+    ASSERT_TRUE(hold->hasColonyStation()) << "the map's colony platform";
+    EXPECT_TRUE(visible("Base/Main/frmStationUpkeep"));
+    EXPECT_TRUE(visible("Base/Main/frmColonyPlatform"));
+    EXPECT_EQ(text("Base/Main/frmColonyPlatform/txtCrew"),
+              std::to_string(hold->colonyCrew) + "/" + std::to_string(hold->maxColonyCrew));
+    EXPECT_FALSE(openBaseScreenFor(map, game->getWorldManager(), "Syndicate Hold")) << "not the player's";
+    EXPECT_FALSE(openBaseScreenFor(map, game->getWorldManager(), "Nowhere"));
 }
 
 } // namespace
