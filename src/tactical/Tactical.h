@@ -322,6 +322,26 @@ public:
     bool isMouseOverGui() const;
     TacticalObject* pickUnderPointer();
     std::vector<TurretTacticalObject*> getCommandedTurrets() const;
+    TacticalObject* pickByRay();
+    // The pointer is where it was before the search.
+    TacticalObject* pickInSquare(float x, float y, float side);
+    // The overlay with the smallest local bounding box, the earlier one on a tie; null for none.
+    TacticalObject* pickSmallestOverlay(const std::vector<TacticalObject*>& overlays) const;
+    void beginSelectionRectangle();
+    void resetSelectionRectangle();
+    void drawSelectionRectangle();
+    bool isSelectionRectangleTiny() const;
+    std::vector<TacticalObject*> queryRectangle();
+    std::vector<TacticalObject*> filterRectangleSelection(const std::vector<TacticalObject*>& overlays) const;
+    const Ogre::Vector2& getSelectionAnchor() const { return selectionAnchor; }
+    bool isSelectionRectangleVisible() const;
+    void clickOverlay(TacticalObject* overlay);
+    void clickEmptySpace();
+    // True when the Shift-click changed the selection or must leave it as it is.
+    bool shiftClickOverlay(TacticalObject* overlay);
+    void selectShips(const std::vector<TacticalObject*>& overlays);
+    void addTurretsToSelection(const std::vector<TurretTacticalObject*>& turrets);
+    void toggleTurretSelection(TurretTacticalObject* turret);
 
     // ---- Orders --------------------------------------------------------------------------------------
     bool orderOnObject(TacticalObject* overlay);
@@ -397,6 +417,9 @@ public:
     void refreshBaseButtons();
     void openBaseScreen();
     void refreshBaseScreen();
+    void refreshBaseSliders();
+    void syncLockCheckboxes();
+    bool anyLockTicked() const;
 
     // ---- Shipyard and build panels -------------------------------------------------------------------
     void refreshShipyardButton();
@@ -679,6 +702,13 @@ private:
     void cancelScaffoldFor(const PhysicalObject* object);
     std::vector<RoutePoint> waypoints;
     Ogre::Entity* commandEntity = nullptr;
+
+    // ---- Base panel ----
+    // Rebalances the production shares after the slider of the share with this lock code moved.
+    void moveProductionShare(int code, const char* slider);
+    void lockChanged(int code, const char* checkbox);
+    // While the panel puts the sliders on the stored shares, their events change nothing.
+    bool settingBaseSliders = false;
 
     // Bookkeeping of this implementation.
     bool rttStageBuilt = false;

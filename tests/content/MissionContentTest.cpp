@@ -184,7 +184,7 @@ TEST(MissionContent, EveryScriptBuildsAndNamesWhatItsMapHolds)
     const std::set<int> watched(TutorialListener::WATCHED_KEYS.begin(), TutorialListener::WATCHED_KEYS.end());
 
     const std::vector<PlayedMap> maps = shippedMaps();
-    ASSERT_EQ(maps.size(), 6u) << "two campaign maps, two battles, two tutorials";
+    ASSERT_EQ(maps.size(), 7u) << "two campaign maps, three battles, two tutorials";
     NoOwner owner;
     for (const PlayedMap& played : maps)
     {
