@@ -358,14 +358,14 @@ void Tactical::update(float seconds)
         rttCam->update(dt);
 }
 
-// The panels' own refreshes come with the panels; the main screen's status lines are here already.
+// Each screen refreshes its own texts; the main screen also keeps its status lines.
 void Tactical::refreshScreen()
 {
     refreshCountdown = refreshPeriod;
     ++refreshCount;
     switch (screen)
     {
-    case TACTICAL_SCREEN_MAIN: refreshStatusTexts(); break;
+    case TACTICAL_SCREEN_MAIN: refreshMainScreen(); break;
     case TACTICAL_SCREEN_BASE: refreshBaseScreen(); break;
     case TACTICAL_SCREEN_SHIPYARD: refreshShipyardScreen(); break;
     case TACTICAL_SCREEN_BUILD: refreshBuildScreen(); break;

@@ -406,6 +406,24 @@ public:
     void refreshHangarPanel();
     void refreshMainScreen();
     void refreshMoveObjectScreen();
+    void showTargetPanel();
+    // Overlays for the turrets of the focused object, made only for the player's own turrets.
+    void createTurretOverlays(const std::vector<class Turret*>& turrets);
+    void clearOtherTargetLists(const char* keptList);
+    void refreshMouseOver();
+    // The tooltip of the overlay under the pointer, placed beside the pointer; null hides it.
+    void showMouseOver(TacticalObject* overlay);
+    void refreshShipPanels();
+    // The focused ship's overlay while no ships are selected, else null.
+    ShipTacticalObject* getFocusedShipOverlay() const;
+    void refreshShipPanel(ShipTacticalObject* overlay);
+    void refreshCurrentShipPanel(ShipTacticalObject* focusedShip);
+    void refreshCommandShipPanel(ShipTacticalObject* focusedShip);
+    void refreshTargetStatus();
+    void refreshTurretTarget();
+    void refreshHangarStatus();
+    void refreshPlaceholderInfo();
+    void refreshNavPointInfo();
 
     // ---- Transport ship panel ------------------------------------------------------------------------
     void fillPodCombos();
@@ -709,6 +727,12 @@ private:
     void lockChanged(int code, const char* checkbox);
     // While the panel puts the sliders on the stored shares, their events change nothing.
     bool settingBaseSliders = false;
+
+    // ---- side panels ----
+    bool isPlayerObject(const PhysicalObject* object) const;
+    // A click in one of the targets lists focuses its row's overlay; the other lists let go of theirs.
+    void onTargetListClicked(const char* list, bool clearFirst);
+    void followTargetRow(const char* list);
 
     // Bookkeeping of this implementation.
     bool rttStageBuilt = false;
