@@ -178,7 +178,8 @@ TEST_F(BuildPanelTest, CancelRemovesTheGhost)
     runFrames(3);
 }
 
-// The removal of the ghost's base ends the placement, even in the middle of a drag; another object's does not.
+// The removal of the ghost's base ends the placement, in the middle of a drag or outside the map; another
+// object's does not.
 TEST_F(BuildPanelTest, ThePlacementEndsWithItsBase)
 {
     ASSERT_NO_FATAL_FAILURE(openBattle());
@@ -202,6 +203,13 @@ TEST_F(BuildPanelTest, ThePlacementEndsWithItsBase)
     EXPECT_FALSE(findWindow("Tactical/Scaffold")->isVisible());
     EXPECT_EQ(map->getScreen(), TACTICAL_SCREEN_MAIN);
     EXPECT_EQ(map->getMouseMode(), TACTICAL_MOUSE_GUI);
+
+    // The player flies the ship while the base is lost: the placement goes with it all the same.
+    ASSERT_NO_FATAL_FAILURE(beginAtHome());
+    game->enterShipMode();
+    ASSERT_FALSE(map->isActive());
+    world()->destroyObject(home, true, true);
+    EXPECT_FALSE(ghost->isPlacing());
     runFrames(3);
 }
 
