@@ -390,6 +390,15 @@ public:
     void refreshCommandShipScreen();
     void switchToCommandShip();
     TransferPlatform* findTradingTarget(Ship* ship);
+    TransferPlatform* getTradingTarget() const { return tradingTarget; }
+    void clearUpgradeLists();
+    void fillUpgradeLists();
+    void fillUpgradeQueue();
+    // With a selected row in the list: its upgrade in the info frame; else the frame is hidden.
+    void showSelectedUpgrade(const std::string& listName);
+    void openUpgradeInfo(class CommandShipUpgrade* upgrade);
+    void fillUpgradeInfo(class CommandShipUpgrade* upgrade);
+    void queueShownUpgrade();
 
     // ---- Wiring --------------------------------------------------------------------------------------
     // The number (1..141) of the subscription whose event was handled last; 0 before any.
@@ -628,6 +637,12 @@ private:
     std::vector<Ogre::Vector3> routePoints;
     Ogre::ManualObject* routeVisual = nullptr;
     std::array<OverlayList, GROUP_COUNT> groups;
+
+    // ---- Command ship panel ----
+    // The upgrade in the info frame, or null.
+    CommandShipUpgrade* shownUpgrade() const;
+    // A pod of 1000 of the resource from the trading platform, sent to the command ship.
+    void requestCargoForCommandShip(int resourceType);
 
     // Bookkeeping of this implementation.
     bool rttStageBuilt = false;
