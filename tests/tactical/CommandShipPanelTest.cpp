@@ -360,4 +360,25 @@ TEST_F(CommandShipPanelTest, SwitchToFocusesTheCommandShipAndIsHiddenWhileFlying
     EXPECT_EQ(map->getFocused(), overlay);
 }
 
+
+// A map without a command ship drops the manager; the map's panel and its button must go with it rather
+// than open a deleted manager's upgrades.
+TEST_F(CommandShipPanelTest, AMapChangeThatDropsTheCommandShipClosesItsPanel)
+{
+    ASSERT_NO_FATAL_FAILURE(openBattle());
+    const std::string next = writeCustomBattle("kvNoFlagship", R"(<ship_Object><name attr1="Wasp"/>
+<objectID attr1="kvFighter"/><bPlayerShip attr1="1"/><faction attr1="player"/>
+<position x="0" y="0" z="0"/></ship_Object>)");
+    finishFadeIn();
+    game->requestMapChange(next, false, false);
+    runFrames(1);
+    finishFadeIn();
+    ASSERT_TRUE(gameRunning()) << menuMessage();
+    ASSERT_EQ(game->getCommandShip(), nullptr);
+    EXPECT_EQ(map->getCommandShip(), nullptr);
+    EXPECT_FALSE(visible("Tactical/CommandShip"));
+    map->openCommandShipScreen();
+    EXPECT_NE(map->getScreen(), TACTICAL_SCREEN_COMMAND_SHIP);
+}
+
 } // namespace
