@@ -304,6 +304,9 @@ void GameState::destroyWorldManager()
 
 void GameState::destroyCommandShipController()
 {
+    // The tactical map outlives a map change: it must not keep the manager for its command ship panel.
+    if (commandShip && tacticalMap && tacticalMap->getCommandShip() == commandShip)
+        tacticalMap->setCommandShip(nullptr);
     delete commandShip;
     commandShip = nullptr;
 }

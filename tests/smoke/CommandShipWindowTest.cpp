@@ -1,0 +1,79 @@
+// The command ship panel in the real program: opened from the map, an upgrade chosen on its tab and
+// queued with a double click, and the queued level found in a save through the in-game menu.
+#include "GameWindowFixture.h"
+
+namespace {
+
+using CommandShipWindowTest = InGameMenuTest;
+
+// The "commandShip" part of a save, as written.
+std::string commandShipPart(const std::string& save)
+{
+    const size_t begin = save.find("<commandShip>");
+    const size_t end = save.find("</commandShip>");
+    if (begin == std::string::npos || end == std::string::npos)
+        return {};
+    return save.substr(begin, end - begin);
+}
+
+// The map moves the GUI pointer by relative motion only: a sweep to the far corner and back to the near
+// one pins it to the system pointer's corner, from where a move and a click land where they were aimed.
+::testing::AssertionResult clickOnMap(const std::string& window, double x, double y, int clicks = 1)
+{
+    const std::string geometry = commandOutput("xdotool getwindowgeometry --shell " + window);
+    const int width = std::stoi(geometry.substr(geometry.find("WIDTH=") + 6));
+    const int height = std::stoi(geometry.substr(geometry.find("HEIGHT=") + 7));
+    const std::string move = "xdotool mousemove --window " + window + " ";
+    for (const std::string& at : {std::to_string(width - 1) + " " + std::to_string(height - 1), std::string("0 0"),
+                                  std::to_string(width - 1) + " " + std::to_string(height - 1), std::string("0 0")})
+    {
+        if (std::system((move + at).c_str()) != 0)
+            return ::testing::AssertionFailure() << "the pointer could not be moved";
+        std::this_thread::sleep_for(200ms * testTimeScale());
+    }
+    const std::string target = std::to_string(static_cast<int>(width * x)) + " " + std::to_string(static_cast<int>(height * y));
+    const std::string click = " sleep 0.3 click --repeat " + std::to_string(clicks) + " --delay 80 1";
+    if (std::system((move + target + click).c_str()) != 0)
+        return ::testing::AssertionFailure() << "the click failed";
+    std::this_thread::sleep_for(700ms * testTimeScale());
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(CommandShipWindowTest, AnUpgradeDoubleClickedOnItsTabIsQueuedAndSaved)
+{
+    const std::string name = "kvcommandship";
+    RemovedAtEnd removed{{saveFile(name)}};
+    fs::remove(saveFile(name));
+
+    const fs::path output = game / "output.txt";
+    std::unique_ptr<GameProcess> process;
+    const std::string window = startToMenu(process, output);
+    ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
+    ASSERT_TRUE(clickNewGame(window));
+    ASSERT_TRUE(logged("Game started: Data/MainGame/00-palmWorld.xml", 60s)) << readFile(output);
+    waitOutTheFadeIn();
+
+    // SPACE opens the map; its command ship button the panel, on the (empty) Tech tab.
+    ASSERT_TRUE(pressKeys(window, {"space"}));
+    ASSERT_TRUE(clickOnMap(window, 0.895, 0.232));
+    // The Weapons tab, then its first row, Upper turrets, twice.
+    ASSERT_TRUE(clickOnMap(window, 0.129, 0.243));
+    ASSERT_TRUE(clickOnMap(window, 0.12, 0.278, 2));
+    const fs::path shot = screenshotAfter(window, {"Print"}, game);
+    ASSERT_FALSE(shot.empty());
+    fs::copy_file(shot, keptScreenshotFolder() / "commandShip.png", fs::copy_options::overwrite_existing);
+
+    // Escape takes the map back to its main screen, the next one opens the in-game menu.
+    ASSERT_TRUE(pressKeys(window, {"Escape"}));
+    ASSERT_TRUE(saveThroughTheMenu(window, name));
+    const std::string saved = commandShipPart(readFile(saveFile(name)));
+    EXPECT_NE(saved.find("<activeUpgrade>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<id attr1=\"1\"/>"), std::string::npos) << "Upper turrets\n" << saved;
+
+    ASSERT_TRUE(clickAt(window, 0.19, 0.57)); // Exit to Menu
+    ASSERT_TRUE(logged("Resuming MenuState...", 30s)) << readFile(game / "OgreLogfile.log");
+    ASSERT_TRUE(leaveFromMenu(window));
+    EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
+}
+
+} // namespace
