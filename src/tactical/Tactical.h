@@ -403,6 +403,15 @@ public:
     void refreshCommandShipScreen();
     void switchToCommandShip();
     TransferPlatform* findTradingTarget(Ship* ship);
+    TransferPlatform* getTradingTarget() const { return tradingTarget; }
+    void clearUpgradeLists();
+    void fillUpgradeLists();
+    void fillUpgradeQueue();
+    // With a selected row in the list: its upgrade in the info frame; else the frame is hidden.
+    void showSelectedUpgrade(const std::string& listName);
+    void openUpgradeInfo(class CommandShipUpgrade* upgrade);
+    void fillUpgradeInfo(class CommandShipUpgrade* upgrade);
+    void queueShownUpgrade();
 
     // ---- Wiring --------------------------------------------------------------------------------------
     // The number (1..141) of the subscription whose event was handled last; 0 before any.
@@ -654,6 +663,12 @@ private:
     void dropTransportCargo(int resourceType);
     void requestTransportCargo(int resourceType, int amount);
     bool showingRouteCargo = false;
+
+    // ---- Command ship panel ----
+    // The upgrade in the info frame, or null.
+    CommandShipUpgrade* shownUpgrade() const;
+    // A pod of 1000 of the resource from the trading platform, sent to the command ship.
+    void requestCargoForCommandShip(int resourceType);
 
     // Bookkeeping of this implementation.
     bool rttStageBuilt = false;
