@@ -384,4 +384,56 @@ TEST_F(TransportPanelTest, DropsLaunchTheLoadedPodOfThatResourceAndHelpToggles)
     EXPECT_EQ(map->getScreen(), TACTICAL_SCREEN_MAIN) << "without a transport the screen closes";
 }
 
+TEST_F(TransportPanelTest, RequestsSendPodsFromTheNearestPlatformToTheShip)
+{
+    ASSERT_NO_FATAL_FAILURE(openBattle());
+    Ship* hauler = ship("Hauler");
+    auto* dock = dynamic_cast<TransferPlatform*>(object("Rock Dock"));
+    ASSERT_NE(dock, nullptr);
+    Base* rock = dock->getParentBase();
+    ASSERT_NE(rock, nullptr);
+    rock->baseCrew = 120;
+    rock->colonyCrew = 7;
+    openFor("Hauler");
+    refresh();
+    ASSERT_TRUE(findWindow("TransportShip/frmTrading")->isVisible());
+    EXPECT_EQ(text("TransportShip/frmTrading"), "Station: Rock Dock");
+    EXPECT_EQ(text("TransportShip/frmTrading/txtOre"), "Ore: 4000");
+    EXPECT_EQ(text("TransportShip/frmTrading/txtEnergy"), "Energy: 3000");
+    EXPECT_EQ(text("TransportShip/frmTrading/txtCrew"), "Crew: 127");
+    EXPECT_EQ(text("TransportShip/frmTrading/txtDistance"),
+              "Distance: " + Ogre::StringConverter::toString(dock->getPosition().distance(hauler->getPosition())));
+
+    struct Case
+    {
+        const char* button;
+        bool autoTarget;
+        int type, amount; // what a pod holds at most
+    };
+    const Case cases[] = {{"TransportShip/frmTrading/btnRequestOre", false, 2, 300},
+                          {"TransportShip/frmTrading/btnRequestEnergy", true, 0, 200},
+                          {"TransportShip/frmTrading/btnRequestCrew", false, 3, 20}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        hauler->setTarget(nullptr);
+        setCheckboxSelected("TransportShip/frmTrading/chkAutoTarget", c.autoTarget);
+        const std::size_t podsBefore = world()->getCargoPods().size();
+        fire(c.button, CEGUI::PushButton::EventClicked);
+        ASSERT_EQ(world()->getCargoPods().size(), podsBefore + 1);
+        auto* pod = dynamic_cast<CargoPod*>(world()->getCargoPods().back());
+        ASSERT_NE(pod, nullptr);
+        EXPECT_EQ(pod->getTarget(), hauler);
+        EXPECT_EQ(pod->getCargoBay().getStorage().getAmount(c.type), c.amount);
+        EXPECT_EQ(hauler->getTarget(), c.autoTarget ? pod : nullptr);
+
+        refresh();
+        EXPECT_TRUE(findWindow("TransportShip/frmTrading/txtPodLaunchTimer")->isVisible());
+        const std::size_t podsNow = world()->getCargoPods().size();
+        fire(c.button, CEGUI::PushButton::EventClicked);
+        EXPECT_EQ(world()->getCargoPods().size(), podsNow) << "the platform is still launching";
+        dock->update(1.0f);
+    }
+}
+
 } // namespace
