@@ -430,6 +430,19 @@ public:
     void refreshTransportButton();
     void openTransportScreen();
     void refreshTransportScreen();
+    // The transport whose routes the panel edits: the current ship's or the focused ship's manager.
+    void setCurrentTransport(TransportShipAIManager* manager);
+    TransportShipAIManager* getCurrentTransport() const { return currentTransport; }
+    void showRouteSupplier(const std::string& window, bool routeA);
+    void showRouteDestination(const std::string& window, bool routeA);
+    void addRouteEndpointItems(const std::string& combo, bool forDestination);
+    // Take the combo's selected item as the route's endpoint; no selected item changes nothing.
+    void applyRouteSupplier(const std::string& combo, bool routeA);
+    void applyRouteDestination(const std::string& combo, bool routeA);
+    void applyRouteCargo(bool routeA);
+    void syncRouteRepeatCheckbox(bool routeA);
+    // The pod combos a route shows: one per pod dock, never more than the screen has.
+    int getShownPodComboCount() const;
 
     // ---- Base panel ----------------------------------------------------------------------------------
     void refreshBaseButtons();
@@ -740,6 +753,19 @@ private:
     void lockChanged(int code, const char* checkbox);
     // While the panel puts the sliders on the stored shares, their events change nothing.
     bool settingBaseSliders = false;
+
+    // ---- Transport ship panel ----
+    struct TransportRoute* transportRoute(bool routeA) const;
+    Ship* transportShip() const;
+    // The route's own cargo in its pod combos, so another transport's choices are never written into it.
+    void showRouteCargo(bool routeA);
+    void fillRouteEndpointList(const std::string& combo, bool supplier);
+    void applyRouteEndpoint(const std::string& combo, bool supplier, bool routeA);
+    // Whether the object is still one a route may name: the transport, the command ship or a station.
+    bool isRouteEndpointAlive(PhysicalObject* object) const;
+    void dropTransportCargo(int resourceType);
+    void requestTransportCargo(int resourceType, int amount);
+    bool showingRouteCargo = false;
 
     // ---- Command ship panel ----
     // The upgrade in the info frame, or null.

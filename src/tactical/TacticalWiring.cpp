@@ -203,15 +203,7 @@ void Tactical::setupScreens()
     resetCombobox("Tactical/Turret/comRole");
     for (const char* item : {"Point Defense", "Defense", "Parent's Target", "Offense"})
         addComboboxItem("Tactical/Turret/comRole", item);
-    // The transport panel's pod combos: each route's eight pods load one resource each.
-    for (const char* route : {"TransportShip/RouteA/comPod", "TransportShip/RouteB/comPod"})
-        for (int pod = 0; pod < 8; ++pod)
-        {
-            const std::string combo = route + std::to_string(pod);
-            resetCombobox(combo);
-            for (const char* item : {"Energy", "Food", "Ore", "Crew"})
-                addComboboxItem(combo, item);
-        }
+    fillPodCombos();
     hideWindow("Tactical/CommandShip");
     hideWindow("Tactical/txtMissionCompleted");
     hideWindow("Tactical/txtNewMission");
