@@ -107,6 +107,14 @@ TEST_F(WorldStateHashTest, TwoRunsOfOneBattleEndAlikeAndEachCoveredChangeShows)
         change.undo();
         ASSERT_EQ(worldStateHash(*world), first) << "undone: " << change.what;
     }
+    // One change lands on one ship: the same change on another ship is another state.
+    ship->setHealth(health - 1.0f);
+    const std::uint64_t onShip = worldStateHash(*world);
+    ship->setHealth(health);
+    other->setHealth(otherHealth - 1.0f);
+    EXPECT_NE(worldStateHash(*world), onShip) << "the same change on the wrong ship";
+    other->setHealth(otherHealth);
+
     // The running order: the same ship with its order finished stands elsewhere in its plan.
     ASSERT_NE(ai(ship).getCurrentNode(), nullptr);
     ai(ship).finishCurrentOrder();
