@@ -165,7 +165,8 @@ bool sameBits(const Ogre::Vector3& a, const Ogre::Vector3& b)
 
 void ChainInstantWeapon::setAimOrientation(const Ogre::Quaternion& orientation)
 {
-    const Ogre::Radian pitch = quaternionPitch(orientation);
+    Ogre::Radian pitch;
+    bool bPitchKnown = false;
     for (size_t i = 0; i < chainBeams.size(); ++i)
     {
         ChainBeam& beam = chainBeams[i];
@@ -174,6 +175,8 @@ void ChainInstantWeapon::setAimOrientation(const Ogre::Quaternion& orientation)
         if (beam.bAimSet && sameBits(beam.aimTurn, orientation) && sameBits(node->getOrientation(), beam.aimedOrientation) &&
             sameBits(node->getPosition(), beam.aimedPosition))
             continue;
+        if (!bPitchKnown)
+            pitch = quaternionPitch(orientation), bPitchKnown = true;
         node->setOrientation(Ogre::Quaternion::IDENTITY);
         node->pitch(pitch);
         node->setPosition(orientation * barrels[i]);
