@@ -202,4 +202,17 @@ TEST_F(TacticalHooksTest, TurretOverlaysGoWithTheirTurrets)
     }
 }
 
+// Switching into a carrier from the map gives the hangar panel the carrier's hangar.
+TEST_F(TacticalHooksTest, SwitchingIntoACarrierShowsItsHangar)
+{
+    ASSERT_NO_FATAL_FAILURE(openRunningMap("03-fleetCommand"));
+    map->clearFocusAndSelection(true);
+    map->switchToShip(shipNamed("Ward"));
+    ASSERT_EQ(map->getCurrentShipOverlay(), shipNamed("Ward"));
+    EXPECT_FALSE(findWindow("Tactical/Hangar")->isVisible());
+    map->switchToShip(shipNamed("Bastion"));
+    ASSERT_EQ(map->getCurrentShipOverlay(), shipNamed("Bastion"));
+    EXPECT_TRUE(findWindow("Tactical/Hangar")->isVisible());
+}
+
 } // namespace
