@@ -188,6 +188,13 @@ void Base::initEconomy(float energyModifier, float foodModifier, float oreModifi
     ore = static_cast<int>(capacity * productionRate[ORE] * STARTING_ORE_MINUTES);
 }
 
+float Base::getBaseCrewFraction() const
+{
+    if (maxBaseCrew <= 0)
+        return 0.0f;
+    return static_cast<float>(baseCrew) / static_cast<float>(maxBaseCrew);
+}
+
 float Base::getProductionRate(int type) const
 {
     if (type < 0 || type >= STOCK_TYPES)

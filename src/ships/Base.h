@@ -50,6 +50,8 @@ public:
     void setBaseCrew(int n);
     int getTotalCrew() const { return baseCrew + colonyCrew; }
     int getMaxCrew() const { return maxBaseCrew + maxColonyCrew; }
+    // The base crew as a fraction of the base's own quarters, for status bars; 0 when it has none.
+    float getBaseCrewFraction() const;
 
     // A finished station of this base: its crew eat from the stocks, colony stations house crew.
     void registerStation(const StationDefinition* station);

@@ -411,6 +411,9 @@ public:
     void refreshBaseButtons();
     void openBaseScreen();
     void refreshBaseScreen();
+    void refreshBaseSliders();
+    void syncLockCheckboxes();
+    bool anyLockTicked() const;
 
     // ---- Shipyard and build panels -------------------------------------------------------------------
     void refreshShipyardButton();
@@ -672,6 +675,13 @@ private:
     // A click in one of the targets lists focuses its row's overlay; the other lists let go of theirs.
     void onTargetListClicked(const char* list, bool clearFirst);
     void followTargetRow(const char* list);
+
+    // ---- Base panel ----
+    // Rebalances the production shares after the slider of the share with this lock code moved.
+    void moveProductionShare(int code, const char* slider);
+    void lockChanged(int code, const char* checkbox);
+    // While the panel puts the sliders on the stored shares, their events change nothing.
+    bool settingBaseSliders = false;
 
     // Bookkeeping of this implementation.
     bool rttStageBuilt = false;

@@ -342,6 +342,26 @@ TEST(BaseEconomyTest, ResourcesAndCrewMoveInAndOut)
     EXPECT_EQ(base.baseCrew, 0);
 }
 
+// A base whose quarters hold nobody (an abandoned or unbuilt one) reads an empty bar, never a division by 0.
+TEST(BaseEconomyTest, CrewFractionOfTheBaseQuartersIsZeroWithoutQuarters)
+{
+    struct Case
+    {
+        int crew;
+        int quarters;
+        float fraction;
+    };
+    for (const Case& c : {Case{40, 80, 0.5f}, Case{80, 80, 1.0f}, Case{0, 0, 0.0f}, Case{5, 0, 0.0f}})
+    {
+        Base base("bar");
+        base.maxBaseCrew = c.quarters;
+        base.baseCrew = c.crew;
+        base.maxColonyCrew = 50;
+        base.colonyCrew = 50;
+        EXPECT_FLOAT_EQ(base.getBaseCrewFraction(), c.fraction) << c.crew << "/" << c.quarters;
+    }
+}
+
 TEST(BaseEconomyTest, StartingRatesFollowTheDistanceAndNeverGoNegative)
 {
     struct RateCase
