@@ -402,4 +402,39 @@ TEST_F(TacticalSidePanelsTest, TheTurretPanelsPrimaryTickAndRoleReachTheTurret)
     EXPECT_TRUE(map->getTurretOverlays().empty());
 }
 
+// Selected turrets: one target named by its internal name, "Various" as soon as one differs; the role
+// chosen reaches every selected turret.
+TEST_F(TacticalSidePanelsTest, SelectedTurretsShareATargetLineAndTakeOneRole)
+{
+    ASSERT_NO_FATAL_FAILURE(openBattle());
+    ASSERT_NO_FATAL_FAILURE(focus(shipOverlay("Keel")));
+    const std::vector<TurretTacticalObject*> overlays = map->getTurretOverlays();
+    ASSERT_GE(overlays.size(), 2u);
+    map->clearFocus();
+    map->addTurretsToSelection(overlays);
+    ASSERT_EQ(map->getSelectedTurrets().size(), overlays.size());
+    PhysicalObject* raider = world()->findObjectByName("Raider");
+
+    const auto aimAll = [&](PhysicalObject* first, PhysicalObject* last) {
+        for (TurretTacticalObject* overlay : overlays)
+            overlay->getTurret()->setTarget(overlay == overlays.back() ? last : first, false);
+        map->refreshTurretSelectionPanel();
+        return text("Tactical/Turret/txtTarget");
+    };
+    EXPECT_EQ(aimAll(nullptr, nullptr), "Target: N/A");
+    EXPECT_EQ(aimAll(raider, raider), "Target: Raider");
+    EXPECT_EQ(aimAll(raider, nullptr), "Targets: Various");
+    EXPECT_EQ(aimAll(nullptr, raider), "Targets: Various");
+    EXPECT_EQ(text("Tactical/Turret/txtName"), "Turrets: " + std::to_string(overlays.size()));
+    EXPECT_TRUE(visible("Tactical/Turret"));
+    EXPECT_EQ(text("Tactical/Turret/comRole"), "");
+
+    auto* roles = dynamic_cast<CEGUI::Combobox*>(findWindow("Tactical/Turret/comRole"));
+    ASSERT_NE(roles, nullptr);
+    roles->setItemSelectState(static_cast<std::size_t>(TURRET_ROLE_PARENTS_TARGET), true);
+    fire("Tactical/Turret/comRole", CEGUI::Combobox::EventListSelectionAccepted);
+    for (TurretTacticalObject* overlay : overlays)
+        EXPECT_EQ(overlay->getTurret()->getRole(), TURRET_ROLE_PARENTS_TARGET);
+}
+
 } // namespace
