@@ -355,7 +355,11 @@ void Tactical::beginScaffoldDrag()
 {
     if (!placeholder || !placeholder->isPlacing())
         return;
+    // Whoever starts the drag focuses the ghost, before or after this call: a ghost already focused stays so.
+    const bool ghostFocused = focused == placeholder;
     clearFocusAndSelection(true);
+    if (ghostFocused)
+        focused = placeholder;
     setMoveObjectMouseMode();
     hideWindow("Tactical/Target");
     hideWindow("Tactical/Ship");

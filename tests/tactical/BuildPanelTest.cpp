@@ -205,6 +205,7 @@ TEST_F(BuildPanelTest, ThePlacementEndsWithItsBase)
     ASSERT_EQ(map->getMouseMode(), TACTICAL_MOUSE_MOVE_OBJECT);
     ASSERT_EQ(map->getScreen(), TACTICAL_SCREEN_MOVE_OBJECT);
     ASSERT_TRUE(findWindow("Tactical/Scaffold")->isVisible());
+    EXPECT_EQ(text("Tactical/Scaffold/txtType"), "Defense Platform");
     ASSERT_TRUE(findWindow("MoveObject/txtDistanceMsg")->isVisible());
     map->focusOverlay(ghost);
     Ogre::SceneNode* ghostNode = ghost->getNode();
