@@ -292,6 +292,15 @@ TEST_F(TransportPanelTest, EndpointListsOfferTheRoutesPlatformsAndTheRefreshShow
     refresh();
     EXPECT_EQ(text(ROUTE_B_DESTINATION), "NONE");
     EXPECT_EQ(listShown(ROUTE_B_DESTINATION), platforms);
+
+    // A platform that leaves the world while its list is open is no longer a choice.
+    fire("TransportShip/RouteB/btnClear", CEGUI::PushButton::EventClicked);
+    listShown(ROUTE_B_DESTINATION);
+    world()->destroyObject(object("Far Dock"), true, true);
+    ASSERT_EQ(object("Far Dock"), nullptr);
+    choose(ROUTE_B_DESTINATION, "Far Rock");
+    EXPECT_EQ(manager->routeB.destination, nullptr);
+    EXPECT_EQ(combo(ROUTE_B_DESTINATION)->getSelectionLength(), 0u);
 }
 
 TEST_F(TransportPanelTest, RepeatBoxesAndClearReachTheirOwnRoute)
