@@ -766,7 +766,6 @@ private:
     bool isRouteEndpointAlive(PhysicalObject* object) const;
     void dropTransportCargo(int resourceType);
     void requestTransportCargo(int resourceType, int amount);
-    bool showingRouteCargo = false;
 
     // ---- Command ship panel ----
     // The upgrade in the info frame, or null.
