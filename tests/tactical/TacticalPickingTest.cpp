@@ -13,6 +13,7 @@
 #include "common/GuiFunctions.h"
 #include "ai/ShipAIManager.h"
 #include "game/MapCam.h"
+#include "tactical/MoveTacticalObject.h"
 #include "tactical/TurretTacticalObject.h"
 #include "world/WorldManager.h"
 
@@ -365,6 +366,26 @@ TEST_F(TacticalPickingTest, OnlyWindowsMarkedGuiClickTakeTheMouse)
     }
 }
 
+// A left press on a nav point drags it instead of starting a rectangle; the release ends the drag.
+TEST_F(TacticalPickingTest, ALeftPressOnANavPointDragsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(openFleetMap());
+    const Ogre::Vector3 spot(9000.0f, 0.0f, 9000.0f);
+    map->addNavPoint(spot);
+    ASSERT_EQ(map->getNavPoints().size(), 1u);
+    TacticalObject* nav = map->getNavPoints().front();
+    lookDownAt(spot, 600.0f);
+    pointAt(screenOf(spot));
+    map->leftMousePressed();
+    EXPECT_EQ(map->getFocused(), nav);
+    EXPECT_EQ(map->getMouseMode(), TACTICAL_MOUSE_MOVE_OBJECT);
+    EXPECT_FALSE(map->isSelectionRectangleVisible());
+    map->leftMouseReleased();
+    EXPECT_EQ(map->getScreen(), TACTICAL_SCREEN_MAIN);
+    EXPECT_EQ(map->getMouseMode(), TACTICAL_MOUSE_GUI);
+    EXPECT_EQ(map->getFocused(), nav);
+}
+
 // A right click of at most half a second without motion, on the main screen, is an order for the commanded
 // ships; a longer hold or a drag only turns the camera.
 TEST_F(TacticalPickingTest, AShortRightClickGivesAnOrder)
@@ -387,6 +408,18 @@ TEST_F(TacticalPickingTest, AShortRightClickGivesAnOrder)
         EXPECT_EQ(map->getScreen() == TACTICAL_SCREEN_MOVE_ORDER, c.orders) << c.held;
         EXPECT_FALSE(map->isRightClickPending());
     }
+
+    // There a Shift+left click only adds a waypoint, a plain one sends the route.
+    ASSERT_EQ(map->getScreen(), TACTICAL_SCREEN_MAIN);
+    rightClick(centre, 0.1f);
+    ASSERT_EQ(map->getScreen(), TACTICAL_SCREEN_MOVE_ORDER);
+    map->setShiftDown(true);
+    map->leftMousePressed();
+    EXPECT_EQ(map->getScreen(), TACTICAL_SCREEN_MOVE_ORDER);
+    map->setShiftDown(false);
+    map->leftMousePressed();
+    EXPECT_EQ(map->getScreen(), TACTICAL_SCREEN_MAIN);
+    EXPECT_EQ(map->getMouseMode(), TACTICAL_MOUSE_GUI);
 
     // Motion between press and release is a camera drag.
     map->showMainScreen();
