@@ -504,6 +504,7 @@ void Tactical::focusOverlay(TacticalObject* overlay)
     case TACTICAL_PLACEHOLDER:
         clearTurretObjects();
         beginScaffoldDrag();
+        focused = overlay; // the drag starts from a clean focus, but the placeholder is what it moves
         break;
     case TACTICAL_NAV_POINT:
         clearTurretObjects();
