@@ -7,7 +7,7 @@
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
 
-#include "GameFixture.h"
+#include "TacticalMapFixture.h"
 #include "common/GuiFunctions.h"
 #include "common/StringId.h"
 #include "data/DefinitionManager.h"
@@ -30,19 +30,12 @@ const char* const Colony = R"(<ship_Object><name attr1="Flyer"/><objectID attr1=
 <asteroidBase_Object><objectID attr1="kvAsteroidBase"/><name attr1="Outpost"/><displayName attr1="Outpost"/>
 <faction attr1="player"/><position x="-9000" y="0" z="-9000"/></asteroidBase_Object>)";
 
-class BuildPanelTest : public gametest::GameFixture
+class BuildPanelTest : public tacticaltest::TacticalMapFixture
 {
 protected:
     void openBattle()
     {
-        setLaunch(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvBuildPanel", Colony));
-        enterGame();
-        ASSERT_TRUE(gameRunning());
-        map = game->getTactical();
-        ASSERT_NE(map, nullptr);
-        finishFadeIn(); // the world stands still under the fade
-        game->enterTacticalMode();
-        ASSERT_TRUE(map->isActive());
+        ASSERT_NO_FATAL_FAILURE(openGameMap(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvBuildPanel", Colony), true));
         home = dynamic_cast<AsteroidBase*>(world()->findBaseByName("Home"));
         ASSERT_NE(home, nullptr);
         defense = DefinitionManager::getSingletonPtr()->getStation(hashString("kvDefenseStation"));
@@ -113,7 +106,6 @@ protected:
         button->fireEvent(CEGUI::PushButton::EventClicked, args);
     }
 
-    Tactical* map = nullptr;
     AsteroidBase* home = nullptr;
     const StationDefinition* defense = nullptr;
     PlaceholderTacticalObject* ghost = nullptr;

@@ -23,24 +23,6 @@ using tacticaltest::TacticalMapFixture;
 class TacticalHooksTest : public TacticalMapFixture
 {
 protected:
-    // The map open on a game whose frames run: the opening fade holds them back, and its end shows the
-    // flight view.
-    void openRunningMap(const std::string& battle = "")
-    {
-        if (battle.empty())
-            ASSERT_NO_FATAL_FAILURE(openMap());
-        else
-        {
-            setLaunch(LAUNCH_INSTANT_ACTION, battle);
-            enterGame();
-            ASSERT_TRUE(gameRunning());
-            map = game->getTactical();
-        }
-        finishFadeIn();
-        game->enterTacticalMode();
-        ASSERT_EQ(game->getMode(), GAME_MODE_TACTICAL);
-        ASSERT_TRUE(map->isActive());
-    }
     TacticalObject* overlayNamed(const std::string& name) const
     {
         for (TacticalObject* overlay : map->getWorldOverlays())

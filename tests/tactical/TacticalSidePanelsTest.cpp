@@ -11,7 +11,7 @@
 #include <Ogre.h>
 #include <rapidxml/rapidxml.hpp>
 
-#include "GameFixture.h"
+#include "TacticalMapFixture.h"
 #include "ai/ShipAIManager.h"
 #include "common/GuiFunctions.h"
 #include "common/KeywordTables.h"
@@ -49,18 +49,12 @@ const char* const Fleet = R"(<ship_Object><name attr1="Keel"/><objectID attr1="k
 
 const char* const SELECTED = "Tactical/SelectedShips/lstShips";
 
-class TacticalSidePanelsTest : public gametest::GameFixture
+class TacticalSidePanelsTest : public tacticaltest::TacticalMapFixture
 {
 protected:
     void openBattle()
     {
-        setLaunch(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvSidePanels", Fleet));
-        enterGame();
-        ASSERT_TRUE(gameRunning());
-        map = game->getTactical();
-        ASSERT_NE(map, nullptr);
-        game->enterTacticalMode();
-        ASSERT_TRUE(map->isActive());
+        ASSERT_NO_FATAL_FAILURE(openGameMap(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvSidePanels", Fleet)));
     }
     WorldManager* world() const { return game->getWorldManager(); }
     TacticalObject* overlayOf(const std::string& name) const
@@ -108,7 +102,6 @@ protected:
         return owners;
     }
 
-    Tactical* map = nullptr;
 };
 
 TEST_F(TacticalSidePanelsTest, MixedPosturesAreCountedAndOneSharedPostureIsNamed)

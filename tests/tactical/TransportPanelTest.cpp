@@ -9,7 +9,7 @@
 #include <CEGUI/CEGUI.h>
 #include <OgreStringConverter.h>
 
-#include "GameFixture.h"
+#include "TacticalMapFixture.h"
 #include "ai/RoleAIManagers.h"
 #include "common/GuiFunctions.h"
 #include "common/StringId.h"
@@ -56,18 +56,12 @@ const char* const Haulage = R"(<ship_Object><name attr1="Flag"/><objectID attr1=
 <station_Object><objectID attr1="kvTransferPlatform"/><name attr1="Far Dock"/><faction attr1="player"/>
 <parent attr1="Far Rock"/><position x="-9000" y="0" z="-8000"/></station_Object>)";
 
-class TransportPanelTest : public gametest::GameFixture
+class TransportPanelTest : public tacticaltest::TacticalMapFixture
 {
 protected:
     void openBattle()
     {
-        setLaunch(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvHaulage", Haulage));
-        enterGame();
-        ASSERT_TRUE(gameRunning());
-        map = game->getTactical();
-        ASSERT_NE(map, nullptr);
-        game->enterTacticalMode();
-        ASSERT_TRUE(map->isActive());
+        ASSERT_NO_FATAL_FAILURE(openGameMap(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvHaulage", Haulage)));
     }
     WorldManager* world() const { return game->getWorldManager(); }
     Ship* ship(const std::string& name) const { return dynamic_cast<Ship*>(world()->findObjectByName(name)); }
@@ -149,7 +143,6 @@ protected:
         return texts;
     }
 
-    Tactical* map = nullptr;
 };
 
 using Kinds = std::vector<int>;
