@@ -55,16 +55,6 @@ bool dragAcross(const std::string& window, double fromX, double fromY, double to
     return dragged;
 }
 
-// The "research" part of a save, as written.
-std::string researchPart(const std::string& save)
-{
-    const size_t begin = save.find("<research>");
-    const size_t end = save.find("</research>");
-    if (begin == std::string::npos || end == std::string::npos)
-        return {};
-    return save.substr(begin, end - begin);
-}
-
 TEST_F(ResearchWindowTest, ABaseResearchesWhatThePanelQueues)
 {
     const std::string name = "kvresearch1";
@@ -126,7 +116,7 @@ TEST_F(ResearchWindowTest, ABaseResearchesWhatThePanelQueues)
     ASSERT_TRUE(pressKeys(window, {"Escape"}));
 
     ASSERT_TRUE(saveThroughTheMenu(window, name));
-    const std::string saved = researchPart(readFile(saveFile(name)));
+    const std::string saved = savePart(readFile(saveFile(name)), "research");
     for (const char* id : {"researchDestroyer", "researchDefensePlatform"})
     {
         const size_t item = saved.find(std::string("<researchID attr1=\"") + id);
