@@ -230,7 +230,7 @@ public:
     void cameraArrowUp();
     void cameraArrowDown();
 
-    // Order keys; the orders themselves come with the command work.
+    // Order keys and the command bar.
     void refreshCommandedShips();
     void orderCancelWait();
     void launchAllFighters();
