@@ -1,6 +1,7 @@
 #include "BenchEngine.h"
 #include "../tests/support/BoxMesh.h"
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 
@@ -12,6 +13,11 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
+
+#include "ships/Ship.h"
+#include "weapons/Hardpoint.h"
+#include "weapons/Turret.h"
+#include "world/PhysicalObject.h"
 
 Ogre::Root* benchRoot()
 {
@@ -59,4 +65,41 @@ double threadSeconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double wallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+long shotsOf(const Ship* ship)
+{
+    long shots = 0;
+    for (const WeaponGroup* group : {&ship->getPrimaryGroup(), &ship->getSecondaryGroup()})
+        for (const Hardpoint* weapon : group->hardpoints)
+            shots += weapon->getShotCount();
+    for (const Turret* turret : ship->getAllTurrets())
+        if (turret->getWeapon())
+            shots += turret->getWeapon()->getShotCount();
+    return shots;
+}
+
+void BenchEvents::onObjectRemoved(PhysicalObject* object, bool)
+{
+    ++left;
+    if (object->isDead())
+        ++deaths;
+    if (object->getType() != OBJECT_SHIP)
+        return;
+    const auto* ship = static_cast<const Ship*>(object);
+    if (object->isDead())
+        ++shipDeaths[object->getFactionID()];
+    shotsOfGone += shotsOf(ship);
 }

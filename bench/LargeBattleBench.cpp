@@ -1,17 +1,29 @@
 // Two fleets fighting on the shipped battle map (its stations, asteroid base, planet and gate), with a
 // belt of asteroids between them: N ships in all, half a side, every ship class that carries weapons in
-// turn, each with its AI on and ordered to attack the nearest enemy. Each frame times the whole
-// WorldManager::update (AI, weapons, turrets, hangars, projectiles, physics, contacts, deaths) and, in
-// the same run and frame by frame, a bare Bullet world holding the same bodies (the same collision
-// shapes, masses, places and velocities as the battle's at the start) stepping on its own.
+// turn (so carriers and their launches make the same share at every size), each with its AI on and
+// ordered to attack the nearest enemy. Each frame times the whole WorldManager::update (AI, weapons,
+// turrets, hangars, projectiles, physics, contacts, deaths) and, in the same run and frame by frame, a
+// bare Bullet world holding the same bodies stepping on its own.
 //
-// Counters: percentiles of the battle's frame in milliseconds of thread CPU time, the bare step's mean,
-// the ratio of the two means, the cost per ship, and the ships still flying at the end.
+// Every size does the same work per ship: the fleets' boxes and the belt grow with the cube root of the
+// number of ships and the belt's rocks with the number itself, so that every size flies at one density;
+// the fleets' centres move apart with their boxes while the gap between their fronts stays, so that every
+// size meets the enemy after the same time and fights for the same share of the run.
+//
+// Counters: the battle's frame in milliseconds, wall clock and CPU time over all threads of the process
+// (percentiles of the CPU time), the bare step's (one thread: wall and CPU), the ratios of the means
+// (wall_ratio, cpu_ratio), the CPU cost per ship in microseconds (us_per_ship), and the outcome: ships
+// left on each side, ships killed, every object that died, the shots fired, and the world-state hash
+// after the last frame (state_hash shows its last six decimal digits; the whole hash goes to the log
+// line "state hash"). A change that makes the frame cheaper must leave the hash as it was.
 //
 // Run it from the build's game folder (cd build/game && ../kv_bench --benchmark_filter=LargeBattle),
 // where the generated meshes are: without them the ships would have no bodies.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cinttypes>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -37,18 +49,22 @@
 #include "world/PhysicalObject.h"
 #include "world/PhysicsWorld.h"
 #include "world/WorldManager.h"
+#include "world/WorldStateHash.h"
 
 namespace {
 
 constexpr int FRAMES = 600; // ten seconds at 60 frames a second
 constexpr float FRAME_TIME = 1.0f / 60.0f;
-// The fleets start this far either side of the map's middle. At 1,000 ships each fleet fills a box of
-// FLEET_SPREAD / 2 by FLEET_SPREAD / 2 by FLEET_SPREAD; the box grows and shrinks with the number of ships so
-// that every size flies at the same density, and the cost per ship compares like with like.
-constexpr float FLEET_OFFSET = 2500.0f;
+// At 1,000 ships each fleet fills a box of FLEET_SPREAD / 2 by FLEET_SPREAD / 2 by FLEET_SPREAD, with
+// BELT_ASTEROIDS rocks between them. The boxes and the belt scale with the cube root of the number of
+// ships and the rocks with the number, so that every size flies at the same density; the fronts of the two
+// boxes stay FRONT_GAP apart at every size (within weapon reach after a few seconds' flight), so that every
+// size closes in after the same time and the cost per ship compares like with like.
+constexpr float FRONT_GAP = 1200.0f;
 constexpr float FLEET_SPREAD = 3000.0f;
 constexpr float DENSITY_SHIPS = 1000.0f;
 constexpr int BELT_ASTEROIDS = 60;
+constexpr float BELT_WIDTH = 300.0f;
 
 const char* const ARMED_CLASSES[] = {"kvFighter", "kvFighter", "kvFighter", "kvCorvette", "kvFrigate",
                                      "kvDestroyer", "kvCruiser", "kvCarrier", "kvDreadnaught"};
@@ -186,10 +202,15 @@ class Battle
 public:
     explicit Battle(int ships)
         : scene(benchRoot()->createSceneManager()), random(20261217),
-          spread(FLEET_SPREAD * std::cbrt(static_cast<float>(ships) / DENSITY_SHIPS))
+          scale(std::cbrt(static_cast<float>(ships) / DENSITY_SHIPS)), spread(FLEET_SPREAD * scale),
+          offset(spread / 4 + FRONT_GAP / 2),
+          beltRocks(std::max(1, static_cast<int>(std::lround(BELT_ASTEROIDS * ships / DENSITY_SHIPS))))
     {
+        // The game's own dice (the AI's, the weapons' spread) start alike in every battle, so two runs of one
+        // size end in one state.
+        std::srand(20261217);
         definitions = std::make_unique<DefinitionManager>(std::string(KV_SOURCE_DIR) + "/game");
-        world = std::make_unique<WorldManager>(scene, nullptr, nullptr);
+        world = std::make_unique<WorldManager>(scene, nullptr, &events);
         std::vector<char> buffer = readTextFile(std::string(KV_SOURCE_DIR) + "/game/Data/InstantAction",
                                                 "01-kelvarSkirmish.xml");
         XmlDocument document;
@@ -207,23 +228,50 @@ public:
         benchRoot()->destroySceneManager(scene);
     }
 
-    double frame()
+    // Wall and CPU (all threads) seconds of one frame.
+    void frame(double& wall, double& cpu)
     {
-        const double begin = threadSeconds();
+        const double cpuBegin = processSeconds();
+        const double wallBegin = wallSeconds();
         world->update(FRAME_TIME);
-        return threadSeconds() - begin;
+        wall = wallSeconds() - wallBegin;
+        cpu = processSeconds() - cpuBegin;
     }
     WorldManager& getWorld() { return *world; }
+    const BenchEvents& getEvents() const { return events; }
     size_t shipCount() const { return world->getShips().size(); }
+    // Ships flying now on the side (0 the player's, 1 the syndicate's).
+    size_t shipsOfSide(int side) const
+    {
+        size_t count = 0;
+        for (PhysicalObject* ship : world->getShips())
+            if (ship->getFactionID() == factionOf[side])
+                ++count;
+        return count;
+    }
+    long shipDeathsOfSide(int side) const
+    {
+        auto found = events.shipDeaths.find(factionOf[side]);
+        return found == events.shipDeaths.end() ? 0 : found->second;
+    }
+    // Munitions fired so far by every ship, flying or gone.
+    long shots() const
+    {
+        long total = events.shotsOfGone;
+        for (PhysicalObject* ship : world->getShips())
+            total += shotsOf(static_cast<Ship*>(ship));
+        return total;
+    }
 
 private:
     float uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); }
 
     void addBelt()
     {
-        for (int i = 0; i < BELT_ASTEROIDS; ++i)
+        const float width = BELT_WIDTH * scale, length = FLEET_SPREAD * scale;
+        for (int i = 0; i < beltRocks; ++i)
         {
-            const Ogre::Vector3 at(uniform(-300, 300), uniform(-300, 300), uniform(-FLEET_SPREAD, FLEET_SPREAD));
+            const Ogre::Vector3 at(uniform(-width, width), uniform(-width, width), uniform(-length, length));
             world->spawnAsteroid("beltRock" + std::to_string(i), "", hashString(ASTEROID_KINDS[i % 3]),
                                  Ogre::Quaternion::IDENTITY, at);
         }
@@ -233,7 +281,7 @@ private:
     void addShip(int index)
     {
         const int side = index % 2;
-        const float x = side == 0 ? -FLEET_OFFSET : FLEET_OFFSET;
+        const float x = side == 0 ? -offset : offset;
         const Ogre::Vector3 at(x + uniform(-spread / 4, spread / 4), uniform(-spread / 4, spread / 4),
                                uniform(-spread / 2, spread / 2));
         const Ogre::Quaternion facing =
@@ -242,7 +290,10 @@ private:
         if (auto* ship = dynamic_cast<Ship*>(world->spawnShip("fleetShip" + std::to_string(index), "",
                                                               hashString(shipClass), false, facing, at,
                                                               hashString(SIDES[side]), false)))
+        {
             fleets[side].push_back(ship);
+            factionOf[side] = ship->getFactionID();
+        }
     }
 
     // Everyone attacks the nearest ship of the other fleet.
@@ -267,7 +318,12 @@ private:
 
     Ogre::SceneManager* scene;
     std::mt19937 random;
+    float scale;
     float spread;
+    float offset;
+    int beltRocks;
+    BenchEvents events;
+    int factionOf[2] = {-1, -1};
     std::unique_ptr<DefinitionManager> definitions;
     std::unique_ptr<WorldManager> world;
     std::vector<Ship*> fleets[2];
@@ -281,55 +337,73 @@ void LargeBattle(benchmark::State& state)
         state.SkipWithError("no Generated/Meshes here: run from the build's game folder");
         return;
     }
-    std::vector<double> battleMs;
-    double bareSeconds = 0.0;
-    size_t bodies = 0, shipsLeft = 0;
+    const int ships = static_cast<int>(state.range(0));
+    std::vector<double> battleCpuMs;
+    double battleWall = 0.0, battleCpu = 0.0, bareWall = 0.0, bareCpu = 0.0;
+    size_t bodies = 0, left[2] = {0, 0};
+    long killed[2] = {0, 0}, deaths = 0, shots = 0;
+    std::uint64_t hash = 0;
     for (auto _ : state)
     {
-        Battle battle(static_cast<int>(state.range(0)));
+        Battle battle(ships);
         BareWorld bare(*battle.getWorld().getPhysicsWorld()->getDynamicsWorld());
         bodies = bare.size();
-        battleMs.clear();
-        bareSeconds = 0.0;
+        battleCpuMs.clear();
+        battleWall = battleCpu = bareWall = bareCpu = 0.0;
+        auto battleFrame = [&] {
+            double wall = 0.0, cpu = 0.0;
+            battle.frame(wall, cpu);
+            battleWall += wall;
+            battleCpu += cpu;
+            battleCpuMs.push_back(cpu * 1000.0);
+        };
         auto bareFrame = [&] {
             bare.sync();
-            const double begin = threadSeconds();
+            const double cpuBegin = threadSeconds();
+            const double wallBegin = wallSeconds();
             bare.frame();
-            bareSeconds += threadSeconds() - begin;
+            bareWall += wallSeconds() - wallBegin;
+            bareCpu += threadSeconds() - cpuBegin;
         };
         for (int frame = 0; frame < FRAMES; ++frame)
         {
             // Each goes first every other frame, so a busy spell of the machine falls on both alike.
             if (frame % 2 == 0)
-            {
-                battleMs.push_back(battle.frame() * 1000.0);
-                bareFrame();
-            }
+                battleFrame(), bareFrame();
             else
-            {
-                bareFrame();
-                battleMs.push_back(battle.frame() * 1000.0);
-            }
+                bareFrame(), battleFrame();
         }
-        shipsLeft = battle.shipCount();
+        hash = worldStateHash(battle.getWorld());
+        for (int side = 0; side < 2; ++side)
+        {
+            left[side] = battle.shipsOfSide(side);
+            killed[side] = battle.shipDeathsOfSide(side);
+        }
+        deaths = battle.getEvents().deaths;
+        shots = battle.shots();
     }
-    double total = 0.0;
-    for (double ms : battleMs)
-        total += ms;
-    const double meanMs = total / static_cast<double>(battleMs.size());
-    const double bareMs = bareSeconds * 1000.0 / FRAMES;
-    std::sort(battleMs.begin(), battleMs.end());
-    state.counters["world_p50_ms"] = percentile(battleMs, 0.50);
-    state.counters["world_p90_ms"] = percentile(battleMs, 0.90);
-    state.counters["world_p99_ms"] = percentile(battleMs, 0.99);
-    state.counters["world_mean_ms"] = meanMs;
-    state.counters["bare_mean_ms"] = bareMs;
-    state.counters["ratio"] = meanMs / bareMs;
-    state.counters["us_per_ship"] = meanMs * 1000.0 / static_cast<double>(state.range(0));
+    std::fprintf(stderr, "LargeBattle/%d: state hash %016" PRIx64 ", ships left %zu / %zu, killed %ld / %ld, deaths %ld, shots %ld\n",
+                 ships, hash, left[0], left[1], killed[0], killed[1], deaths, shots);
+    const double toMs = 1000.0 / FRAMES;
+    std::sort(battleCpuMs.begin(), battleCpuMs.end());
+    state.counters["world_p50_ms"] = percentile(battleCpuMs, 0.50);
+    state.counters["world_p99_ms"] = percentile(battleCpuMs, 0.99);
+    state.counters["world_wall_ms"] = battleWall * toMs;
+    state.counters["world_cpu_ms"] = battleCpu * toMs;
+    state.counters["bare_wall_ms"] = bareWall * toMs;
+    state.counters["bare_cpu_ms"] = bareCpu * toMs;
+    state.counters["wall_ratio"] = battleWall / bareWall;
+    state.counters["cpu_ratio"] = battleCpu / bareCpu;
+    state.counters["us_per_ship"] = battleCpu * toMs * 1000.0 / ships;
     state.counters["bodies"] = static_cast<double>(bodies);
-    state.counters["ships_end"] = static_cast<double>(shipsLeft);
+    state.counters["left_player"] = static_cast<double>(left[0]);
+    state.counters["left_enemy"] = static_cast<double>(left[1]);
+    state.counters["kills"] = static_cast<double>(killed[0] + killed[1]);
+    state.counters["deaths"] = static_cast<double>(deaths);
+    state.counters["shots"] = static_cast<double>(shots);
+    state.counters["state_hash"] = static_cast<double>(hash % 1000000u);
 }
 
 } // namespace
 
-BENCHMARK(LargeBattle)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(LargeBattle)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);

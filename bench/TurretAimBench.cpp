@@ -7,7 +7,10 @@
 // thread CPU time. Counters: microseconds per turret per frame, and the shots fired (equal shots before
 // and after a change mean the turrets did the same work).
 //
-// Run it from the build's game folder (cd build/game && ../kv_bench --benchmark_filter=TurretAim), where
+// TurretRest: the same row of cruisers drifting with nothing to shoot at, so every turret has come to rest
+// and holds no target (it still looks for one on its own cadence): the cost a battle's idle turrets add.
+//
+// Run it from the build's game folder (cd build/game && ../kv_bench --benchmark_filter=Turret), where
 // the generated meshes are.
 #include <cmath>
 #include <memory>
@@ -54,7 +57,7 @@ std::vector<Turret*> turretsOf(const Ship* ship)
 class Fight
 {
 public:
-    explicit Fight(int ships) : scene(benchRoot()->createSceneManager())
+    Fight(int ships, bool engaged) : scene(benchRoot()->createSceneManager()), engaged(engaged)
     {
         definitions = std::make_unique<DefinitionManager>(std::string(KV_SOURCE_DIR) + "/game");
         world = std::make_unique<WorldManager>(scene, nullptr, nullptr);
@@ -76,6 +79,8 @@ public:
         {
             const Ogre::Vector3 drift(0, 0, -DRIFT_SPEED * FRAME_TIME);
             duel.ship->setPosition(duel.ship->getPosition() + drift);
+            if (!duel.enemy)
+                continue;
             const float angle = ORBIT_SPEED * time;
             const Ogre::Vector3 around(std::cos(angle) * duel.radius, 0.3f * std::sin(2.0f * angle) * duel.radius,
                                        std::sin(angle) * duel.radius);
@@ -120,6 +125,11 @@ private:
             if (turret->getRange() > 0.0f && (shortest == 0.0f || turret->getRange() < shortest))
                 shortest = turret->getRange();
         duel.radius = 0.6f * shortest;
+        if (!engaged)
+        {
+            duels.push_back(duel);
+            return;
+        }
         duel.enemy = world->spawnShip("enemy" + std::to_string(index), "", hashString("kvDreadnaught"), false,
                                       Ogre::Quaternion::IDENTITY, at + Ogre::Vector3(duel.radius, 0, 0),
                                       hashString("syndicate"), false);
@@ -132,12 +142,13 @@ private:
     }
 
     Ogre::SceneManager* scene;
+    bool engaged;
     std::unique_ptr<DefinitionManager> definitions;
     std::unique_ptr<WorldManager> world;
     std::vector<Duel> duels;
 };
 
-void TurretAim(benchmark::State& state)
+void runTurrets(benchmark::State& state, bool engaged)
 {
     benchRoot();
     if (!benchGeneratedMeshes())
@@ -150,7 +161,7 @@ void TurretAim(benchmark::State& state)
     long shots = 0;
     for (auto _ : state)
     {
-        Fight fight(static_cast<int>(state.range(0)));
+        Fight fight(static_cast<int>(state.range(0)), engaged);
         turrets = fight.turretCount();
         seconds = 0.0;
         for (int frame = 0; frame < FRAMES; ++frame)
@@ -162,6 +173,17 @@ void TurretAim(benchmark::State& state)
     state.counters["shots"] = static_cast<double>(shots);
 }
 
+void TurretAim(benchmark::State& state)
+{
+    runTurrets(state, true);
+}
+
+void TurretRest(benchmark::State& state)
+{
+    runTurrets(state, false);
+}
+
 } // namespace
 
 BENCHMARK(TurretAim)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TurretRest)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);

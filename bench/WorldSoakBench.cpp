@@ -3,7 +3,9 @@
 // impact explosion, standing in for weapons until those exist), the dead leave through the world's own
 // frame with their death debris and a death explosion, and the debris burns out or is shot to pieces in
 // turn. Counters: the percentiles of the thread CPU time of WorldManager::update per frame (only that
-// call is timed), the objects alive at the end, and the deaths, spawns and explosions of the run.
+// call is timed), the objects alive at the end, and the spawns, hits and explosions of the run, every
+// object that left the world and every one of them that died (whether a hit killed it, its own update
+// or the frame's contacts: the world tells of each as it goes).
 //
 // Run it from the build's game folder (cd build/game && ../kv_bench --benchmark_filter=WorldSoak), where
 // the generated meshes are: without them the objects would have no bodies and nothing would collide.
@@ -72,7 +74,6 @@ struct Tally
 {
     long spawned = 0;
     long hits = 0;
-    long deaths = 0;
     long explosions = 0;
 };
 
@@ -83,7 +84,7 @@ public:
     Battle() : scene(benchRoot()->createSceneManager())
     {
         definitions = std::make_unique<DefinitionManager>(std::string(KV_SOURCE_DIR) + "/game");
-        world = std::make_unique<WorldManager>(scene, nullptr, nullptr);
+        world = std::make_unique<WorldManager>(scene, nullptr, &events);
         std::vector<char> buffer = readTextFile(std::string(KV_SOURCE_DIR) + "/game/Data/InstantAction",
                                                 "01-kelvarSkirmish.xml");
         XmlDocument document;
@@ -109,6 +110,7 @@ public:
 
     WorldManager& getWorld() { return *world; }
     const Tally& getTally() const { return tally; }
+    const BenchEvents& getEvents() const { return events; }
 
 private:
     void fillField()
@@ -177,7 +179,6 @@ private:
         ++tally.explosions;
         if (!victim->isDead())
             return;
-        ++tally.deaths;
         const ObjectDefinition* definition = victim->getDefinition();
         world->spawnExplosion(victim->getPosition(), definition ? definition->explosionID : hashString("kvExplosionSmall"),
                               victim->getLinearVelocity(), facing, false);
@@ -185,6 +186,7 @@ private:
     }
 
     Ogre::SceneManager* scene;
+    BenchEvents events;
     std::unique_ptr<DefinitionManager> definitions;
     std::unique_ptr<WorldManager> world;
     Tally tally;
@@ -208,6 +210,7 @@ void WorldSoak(benchmark::State& state)
     std::vector<double> frameMs;
     frameMs.reserve(FRAMES);
     Tally tally;
+    long left = 0, deaths = 0;
     size_t ships = 0, asteroids = 0, debris = 0;
     for (auto _ : state)
     {
@@ -217,6 +220,8 @@ void WorldSoak(benchmark::State& state)
         for (int frame = 0; frame < FRAMES; ++frame)
             frameMs.push_back(battle.frame() * 1000.0);
         tally = battle.getTally();
+        left = battle.getEvents().left;
+        deaths = battle.getEvents().deaths;
         ships = battle.getWorld().getShips().size();
         asteroids = battle.getWorld().getAsteroids().size();
         debris = battle.getWorld().getDebris().size();
@@ -231,7 +236,8 @@ void WorldSoak(benchmark::State& state)
     state.counters["debris_end"] = static_cast<double>(debris);
     state.counters["spawned"] = static_cast<double>(tally.spawned);
     state.counters["hits"] = static_cast<double>(tally.hits);
-    state.counters["deaths"] = static_cast<double>(tally.deaths);
+    state.counters["left"] = static_cast<double>(left);
+    state.counters["deaths"] = static_cast<double>(deaths);
     state.counters["explosions"] = static_cast<double>(tally.explosions);
 }
 

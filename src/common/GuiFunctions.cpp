@@ -338,6 +338,23 @@ Ogre::ManualObject* createScreenQuad(Ogre::SceneManager* sceneManager, const std
     return quad;
 }
 
+void drawScreenRectangle(Ogre::ManualObject* object, const Ogre::Vector2& corner, const Ogre::Vector2& oppositeCorner)
+{
+    const float left = 2.0f * corner.x - 1.0f;
+    const float right = 2.0f * oppositeCorner.x - 1.0f;
+    const float top = 1.0f - 2.0f * corner.y;
+    const float bottom = 1.0f - 2.0f * oppositeCorner.y;
+    object->clear();
+    object->begin("BaseWhiteNoLighting", Ogre::RenderOperation::OT_LINE_STRIP);
+    object->position(left, top, -1.0f);
+    object->position(right, top, -1.0f);
+    object->position(right, bottom, -1.0f);
+    object->position(left, bottom, -1.0f);
+    object->position(left, top, -1.0f);
+    object->end();
+    object->setBoundingBox(Ogre::AxisAlignedBox::BOX_INFINITE);
+}
+
 void makeScreenOverlay(Ogre::ManualObject* object)
 {
     object->setUseIdentityProjection(true);

@@ -65,6 +65,9 @@ void hideCursor();
 // A dynamic triangle-fan quad over (-1,-1)..(1,1), not attached to any node.
 Ogre::ManualObject* createScreenQuad(Ogre::SceneManager* sceneManager, const std::string& objectName,
                                      const std::string& materialName);
+// Redraws the object as the outline of the rectangle between two corners given in shares of the screen (0..1,
+// y downwards), in clip space at depth -1, with infinite bounds so it is never culled.
+void drawScreenRectangle(Ogre::ManualObject* object, const Ogre::Vector2& corner, const Ogre::Vector2& oppositeCorner);
 // Drawn in screen space: identity projection and view, infinite bounds, render queue 99, unpickable.
 void makeScreenOverlay(Ogre::ManualObject* object);
 // The same for a movable object that is its own renderable (a billboard set, a simple renderable).

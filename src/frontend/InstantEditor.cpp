@@ -483,21 +483,7 @@ void InstantEditor::mouseMoved(float x, float y, int relX, int relY, int wheel)
 
 void InstantEditor::drawSelectionRectangle()
 {
-    const float left = rectStart.x * 2.0f - 1.0f;
-    const float right = rectEnd.x * 2.0f - 1.0f;
-    const float top = 1.0f - rectStart.y * 2.0f;
-    const float bottom = 1.0f - rectEnd.y * 2.0f;
-    selectionRectangle->clear();
-    selectionRectangle->begin("BaseWhiteNoLighting", Ogre::RenderOperation::OT_LINE_STRIP);
-    selectionRectangle->position(left, top, -1.0f);
-    selectionRectangle->position(right, top, -1.0f);
-    selectionRectangle->position(right, bottom, -1.0f);
-    selectionRectangle->position(left, bottom, -1.0f);
-    selectionRectangle->position(left, top, -1.0f);
-    selectionRectangle->end();
-    Ogre::AxisAlignedBox infinite;
-    infinite.setInfinite();
-    selectionRectangle->setBoundingBox(infinite);
+    drawScreenRectangle(selectionRectangle, rectStart, rectEnd);
 }
 
 bool InstantEditor::guiTakesLeftClick() const

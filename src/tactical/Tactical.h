@@ -741,6 +741,7 @@ private:
     std::vector<RoutePoint> waypoints;
     Ogre::Entity* commandEntity = nullptr;
 
+
     // ---- side panels ----
     bool isPlayerObject(const PhysicalObject* object) const;
     // A click in one of the targets lists focuses its row's overlay; the other lists let go of theirs.
@@ -765,13 +766,13 @@ private:
     bool isRouteEndpointAlive(PhysicalObject* object) const;
     void dropTransportCargo(int resourceType);
     void requestTransportCargo(int resourceType, int amount);
-    bool showingRouteCargo = false;
 
     // ---- Command ship panel ----
     // The upgrade in the info frame, or null.
     CommandShipUpgrade* shownUpgrade() const;
     // A pod of 1000 of the resource from the trading platform, sent to the command ship.
     void requestCargoForCommandShip(int resourceType);
+
 
     // Bookkeeping of this implementation.
     bool rttStageBuilt = false;

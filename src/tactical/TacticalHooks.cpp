@@ -104,9 +104,12 @@ void Tactical::switchToShip(TacticalObject* overlay)
     if (!ship || !isShipSwitchAllowed() || ship == getCurrentShip() || ship->getFactionID() != getPlayerFactionId())
         return;
     dropCurrentShipVisuals();
-    currentShipOverlay = shipOverlay;
+    // The game calls back setCurrentShip, which takes the new ship's hangar and transport routes; taking
+    // the overlay first would make that call think nothing changed.
     if (gameState)
         gameState->setPlayerShip(ship, false);
+    if (currentShipOverlay != shipOverlay)
+        setCurrentShip(ship, false);
     lightCurrentShipButton();
     clearTargetListSelections();
 }

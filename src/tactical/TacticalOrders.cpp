@@ -536,13 +536,13 @@ bool Tactical::orderOnNavPoint(TacticalObject* overlay)
     const Ogre::Vector3 position = overlay->getPosition();
     rebuildOwnCommandedShips();
     const bool any = !commandedShips.empty();
+    // The AI takes a new order up at its next update, so the visuals are dropped for the overlay to build
+    // those of the order that then runs; a go-to already running shows its new point at once.
     orderEach(commandedShips, [&position](ShipTacticalObject* ship, Ship* s) {
         s->goToPosition(position, true, false);
+        ship->resetOrderVisuals();
         if (s->getCurrentOrderType() == AI_NODE_GO_TO_POSITION)
-        {
-            ship->resetOrderVisuals();
             ship->showOrderVisuals();
-        }
     });
     return any;
 }

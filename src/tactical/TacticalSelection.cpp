@@ -275,21 +275,7 @@ void Tactical::drawSelectionRectangle()
 {
     if (!selectionRectangle)
         return;
-    const float left = 2.0f * selectionAnchor.x - 1.0f;
-    const float right = 2.0f * pointer.x - 1.0f;
-    const float top = 1.0f - 2.0f * selectionAnchor.y;
-    const float bottom = 1.0f - 2.0f * pointer.y;
-    selectionRectangle->clear();
-    selectionRectangle->begin("BaseWhiteNoLighting", Ogre::RenderOperation::OT_LINE_STRIP);
-    selectionRectangle->position(left, top, -1.0f);
-    selectionRectangle->position(right, top, -1.0f);
-    selectionRectangle->position(right, bottom, -1.0f);
-    selectionRectangle->position(left, bottom, -1.0f);
-    selectionRectangle->position(left, top, -1.0f);
-    selectionRectangle->end();
-    Ogre::AxisAlignedBox infinite;
-    infinite.setInfinite();
-    selectionRectangle->setBoundingBox(infinite);
+    drawScreenRectangle(selectionRectangle, selectionAnchor, pointer);
 }
 
 bool Tactical::isSelectionRectangleTiny() const
@@ -504,6 +490,7 @@ void Tactical::focusOverlay(TacticalObject* overlay)
     case TACTICAL_PLACEHOLDER:
         clearTurretObjects();
         beginScaffoldDrag();
+        focused = overlay; // the drag starts from a clean focus, but the placeholder is what it moves
         break;
     case TACTICAL_NAV_POINT:
         clearTurretObjects();

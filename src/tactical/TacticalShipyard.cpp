@@ -120,6 +120,7 @@ void Tactical::refreshShipyardButton()
 
 bool Tactical::onShipyardClicked(const CEGUI::EventArgs&)
 {
+    refreshShipyardButton();
     if (currentShipyard)
         openShipyardScreen();
     return true;
@@ -148,6 +149,9 @@ void Tactical::fillShipBuildList()
 
 void Tactical::refreshShipyardScreen()
 {
+    // The shipyard is taken from the focus again: a focused station that left the world while the map was
+    // not shown took its shipyard with it.
+    refreshShipyardButton();
     if (!currentShipyard)
     {
         showMainScreen();
@@ -243,7 +247,9 @@ bool Tactical::onShipyardHelpClicked(const CEGUI::EventArgs&)
 
 bool Tactical::onBuildClicked(const CEGUI::EventArgs&)
 {
-    openBuildScreen();
+    refreshBaseButtons();
+    if (currentBase)
+        openBuildScreen();
     return true;
 }
 
@@ -277,6 +283,7 @@ void Tactical::fillStationBuildList()
 
 void Tactical::refreshBuildScreen()
 {
+    refreshBaseButtons(); // the base from the focus again, as the shipyard's
     if (!currentBase)
     {
         showMainScreen();
@@ -348,7 +355,11 @@ void Tactical::beginScaffoldDrag()
 {
     if (!placeholder || !placeholder->isPlacing())
         return;
+    // Whoever starts the drag focuses the ghost, before or after this call: a ghost already focused stays so.
+    const bool ghostFocused = focused == placeholder;
     clearFocusAndSelection(true);
+    if (ghostFocused)
+        focused = placeholder;
     setMoveObjectMouseMode();
     hideWindow("Tactical/Target");
     hideWindow("Tactical/Ship");

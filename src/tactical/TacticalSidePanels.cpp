@@ -725,10 +725,8 @@ void Tactical::refreshTargetStatus()
         if (auto* base = dynamic_cast<AsteroidBase*>(object))
         {
             text = "Crew " + std::to_string(base->baseCrew) + "/" + std::to_string(base->maxBaseCrew);
-            // A base without quarters has no crew to show, not an endless bar.
-            fraction = base->maxBaseCrew > 0
-                           ? static_cast<float>(base->baseCrew) / static_cast<float>(base->maxBaseCrew)
-                           : 0.0f;
+            // A base without quarters shows an empty bar, not a division by nothing.
+            fraction = base->getBaseCrewFraction();
             if (base->hasBoardingParties())
                 text = " Invaders " + std::to_string(base->getBoardingEnemyCount()) + " - Crew " +
                        std::to_string(base->getTotalCrew());

@@ -135,7 +135,6 @@ void Tactical::showRouteCargo(bool routeA)
     if (!route)
         return;
     const int shown = getShownPodComboCount();
-    showingRouteCargo = true;
     for (int pod = 0; pod < POD_COMBOS; ++pod)
     {
         CEGUI::Combobox* combo = findCombo(podCombo(routeA, pod));
@@ -154,7 +153,6 @@ void Tactical::showRouteCargo(bool routeA)
             combo->setItemSelectState(item, true);
         combo->setText(name);
     }
-    showingRouteCargo = false;
 }
 
 void Tactical::refreshTransportScreen()
@@ -500,14 +498,14 @@ bool Tactical::onRouteBDestinationAccepted(const CEGUI::EventArgs&)
 
 bool Tactical::onRouteAPodAccepted(const CEGUI::EventArgs& args)
 {
-    if (!showingRouteCargo && isPodChoice(args))
+    if (isPodChoice(args))
         applyRouteCargo(true);
     return true;
 }
 
 bool Tactical::onRouteBPodAccepted(const CEGUI::EventArgs& args)
 {
-    if (!showingRouteCargo && isPodChoice(args))
+    if (isPodChoice(args))
         applyRouteCargo(false);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "weapons/ChainInstantWeapon.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <OgreBillboardChain.h>
 #include <OgreSceneManager.h>
@@ -148,14 +149,40 @@ Ogre::Quaternion ChainInstantWeapon::getBarrelWorldOrientation(int barrel)
     return node->_getDerivedOrientation();
 }
 
+namespace {
+
+bool sameBits(const Ogre::Quaternion& a, const Ogre::Quaternion& b)
+{
+    return std::memcmp(a.ptr(), b.ptr(), 4 * sizeof(Ogre::Real)) == 0;
+}
+
+bool sameBits(const Ogre::Vector3& a, const Ogre::Vector3& b)
+{
+    return std::memcmp(a.ptr(), b.ptr(), 3 * sizeof(Ogre::Real)) == 0;
+}
+
+} // namespace
+
 void ChainInstantWeapon::setAimOrientation(const Ogre::Quaternion& orientation)
 {
-    const Ogre::Radian pitch = quaternionPitch(orientation);
+    Ogre::Radian pitch;
+    bool bPitchKnown = false;
     for (size_t i = 0; i < chainBeams.size(); ++i)
     {
-        Ogre::SceneNode* node = chainBeams[i].node;
+        ChainBeam& beam = chainBeams[i];
+        Ogre::SceneNode* node = beam.node;
+        // Firing turns the node on its own (along the barrel or the target); then it is set again.
+        if (beam.bAimSet && sameBits(beam.aimTurn, orientation) && sameBits(node->getOrientation(), beam.aimedOrientation) &&
+            sameBits(node->getPosition(), beam.aimedPosition))
+            continue;
+        if (!bPitchKnown)
+            pitch = quaternionPitch(orientation), bPitchKnown = true;
         node->setOrientation(Ogre::Quaternion::IDENTITY);
         node->pitch(pitch);
         node->setPosition(orientation * barrels[i]);
+        beam.bAimSet = true;
+        beam.aimTurn = orientation;
+        beam.aimedOrientation = node->getOrientation();
+        beam.aimedPosition = node->getPosition();
     }
 }

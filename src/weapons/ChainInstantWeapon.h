@@ -16,6 +16,12 @@ public:
         Ogre::BillboardChain* chain = nullptr; // owned
         bool visible = false;
         float visibleTimer = 0.0f;
+        // The barrel turn the node was last set for, and what that left in the node: a turret at rest
+        // hands over the same turn every frame, and the node is left alone while both still hold.
+        bool bAimSet = false;
+        Ogre::Quaternion aimTurn;
+        Ogre::Quaternion aimedOrientation;
+        Ogre::Vector3 aimedPosition;
     };
 
     ChainInstantWeapon(WorldManager* world, const std::string& name, PhysicalObject* owner,

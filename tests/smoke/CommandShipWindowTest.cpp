@@ -6,16 +6,6 @@ namespace {
 
 using CommandShipWindowTest = InGameMenuTest;
 
-// The "commandShip" part of a save, as written.
-std::string commandShipPart(const std::string& save)
-{
-    const size_t begin = save.find("<commandShip>");
-    const size_t end = save.find("</commandShip>");
-    if (begin == std::string::npos || end == std::string::npos)
-        return {};
-    return save.substr(begin, end - begin);
-}
-
 // The map moves the GUI pointer by relative motion only: a sweep to the far corner and back to the near
 // one pins it to the system pointer's corner, from where a move and a click land where they were aimed.
 ::testing::AssertionResult clickOnMap(const std::string& window, double x, double y, int clicks = 1)
@@ -66,7 +56,7 @@ TEST_F(CommandShipWindowTest, AnUpgradeDoubleClickedOnItsTabIsQueuedAndSaved)
     // Escape takes the map back to its main screen, the next one opens the in-game menu.
     ASSERT_TRUE(pressKeys(window, {"Escape"}));
     ASSERT_TRUE(saveThroughTheMenu(window, name));
-    const std::string saved = commandShipPart(readFile(saveFile(name)));
+    const std::string saved = savePart(readFile(saveFile(name)), "commandShip");
     EXPECT_NE(saved.find("<activeUpgrade>"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<id attr1=\"1\"/>"), std::string::npos) << "Upper turrets\n" << saved;
 

@@ -390,6 +390,16 @@ protected:
         return fs::path(kvtest::gameDir()) / "Save" / (name + ".sav1");
     }
 
+    // The part of a save from "<tag>" up to "</tag>", as written; empty when the save holds none.
+    static std::string savePart(const std::string& save, const std::string& tag)
+    {
+        const size_t begin = save.find("<" + tag + ">");
+        const size_t end = save.find("</" + tag + ">");
+        if (begin == std::string::npos || end == std::string::npos)
+            return {};
+        return save.substr(begin, end - begin);
+    }
+
     // From a running game: Escape opens its menu (pausing the game), Save Game its panel; the name typed
     // into the panel's name box and Save write the file. The menu stays open.
     ::testing::AssertionResult saveThroughTheMenu(const std::string& window, const std::string& name)

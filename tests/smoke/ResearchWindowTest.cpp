@@ -2,7 +2,8 @@
 // and a station queued with the panel's Research button, their share of the base's crew set with the share
 // bar; the queue and the turning preview are kept in a screenshot (build/screenshots/research.png). The first
 // map's research file is swapped for one with small costs, so the base's crew finish the first item within a
-// few of the base's production ticks; the save made afterwards holds it completed and the next one active.
+// few of the base's production ticks; the base's shipyard then offers the destroyer, and the save made
+// afterwards holds both items completed.
 #include "GameWindowFixture.h"
 
 namespace {
@@ -54,16 +55,6 @@ bool dragAcross(const std::string& window, double fromX, double fromY, double to
     return dragged;
 }
 
-// The "research" part of a save, as written.
-std::string researchPart(const std::string& save)
-{
-    const size_t begin = save.find("<research>");
-    const size_t end = save.find("</research>");
-    if (begin == std::string::npos || end == std::string::npos)
-        return {};
-    return save.substr(begin, end - begin);
-}
-
 TEST_F(ResearchWindowTest, ABaseResearchesWhatThePanelQueues)
 {
     const std::string name = "kvresearch1";
@@ -108,8 +99,24 @@ TEST_F(ResearchWindowTest, ABaseResearchesWhatThePanelQueues)
     ASSERT_TRUE(logged("Research completed: Hammer Destroyer", scaledTimeout(60s))) << log();
     ASSERT_TRUE(logged("Research completed: Defense Platform", scaledTimeout(60s))) << log();
     ASSERT_TRUE(pressKeys(window, {"Escape"})); // closes the panel; the next Escape opens the game's menu
+
+    // The base focused from the targets' Bases tab (its row clicked twice: a first click on a list just
+    // after a tab change is sometimes not taken) offers its shipyard, whose list now holds the destroyer.
+    ASSERT_TRUE(clickAt(window, 0.124, 0.081));
+    for (int click = 0; click < 2; ++click)
+        ASSERT_TRUE(clickAt(window, 0.061, 0.118));
+    const fs::path map = screenshotAfter(window, {"Print"}, game);
+    ASSERT_TRUE(clickAt(window, 0.945, 0.147)); // Shipyard
+    std::this_thread::sleep_for(1s * testTimeScale());
+    const fs::path shipyard = screenshotAfter(window, {"Print"}, game);
+    ASSERT_FALSE(map.empty());
+    ASSERT_FALSE(shipyard.empty());
+    EXPECT_GT(differingShare(map, shipyard), 0.1) << "the Shipyard panel did not open";
+    fs::copy_file(shipyard, keptScreenshotFolder() / "research-shipyard.png", fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(pressKeys(window, {"Escape"}));
+
     ASSERT_TRUE(saveThroughTheMenu(window, name));
-    const std::string saved = researchPart(readFile(saveFile(name)));
+    const std::string saved = savePart(readFile(saveFile(name)), "research");
     for (const char* id : {"researchDestroyer", "researchDefensePlatform"})
     {
         const size_t item = saved.find(std::string("<researchID attr1=\"") + id);

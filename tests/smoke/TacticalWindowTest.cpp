@@ -7,16 +7,6 @@ namespace {
 
 using TacticalWindowTest = InGameMenuTest;
 
-// The "tactical" part of a save, as written.
-std::string tacticalPart(const std::string& save)
-{
-    const size_t begin = save.find("<tactical>");
-    const size_t end = save.find("</tactical>");
-    if (begin == std::string::npos || end == std::string::npos)
-        return {};
-    return save.substr(begin, end - begin);
-}
-
 TEST_F(TacticalWindowTest, NavPointsAndAGroupSurviveASaveAndALoad)
 {
     const std::string first = "kvtactical1", second = "kvtactical2";
@@ -42,7 +32,7 @@ TEST_F(TacticalWindowTest, NavPointsAndAGroupSurviveASaveAndALoad)
     ASSERT_TRUE(pressKeys(window, {"alt+1", "F1", "ctrl+2"}));
 
     ASSERT_TRUE(saveThroughTheMenu(window, first));
-    const std::string saved = tacticalPart(readFile(saveFile(first)));
+    const std::string saved = savePart(readFile(saveFile(first)), "tactical");
     EXPECT_NE(saved.find("<groupID attr1=\"2\"/>"), std::string::npos) << saved;
     size_t navPoints = 0;
     for (size_t at = saved.find("<navPosition"); at != std::string::npos; at = saved.find("<navPosition", at + 1))
@@ -52,7 +42,7 @@ TEST_F(TacticalWindowTest, NavPointsAndAGroupSurviveASaveAndALoad)
     ASSERT_TRUE(loadNewestThroughTheMenu(window, first));
     waitOutTheFadeIn();
     ASSERT_TRUE(saveThroughTheMenu(window, second));
-    EXPECT_EQ(tacticalPart(readFile(saveFile(second))), saved) << "the loaded map saves what the first held";
+    EXPECT_EQ(savePart(readFile(saveFile(second)), "tactical"), saved) << "the loaded map saves what the first held";
 
     ASSERT_TRUE(clickAt(window, 0.19, 0.57)); // Exit to Menu
     ASSERT_TRUE(logged("Resuming MenuState...", 30s)) << readFile(game / "OgreLogfile.log");

@@ -7,7 +7,7 @@
 
 #include <CEGUI/CEGUI.h>
 
-#include "GameFixture.h"
+#include "TacticalMapFixture.h"
 #include "common/GuiFunctions.h"
 #include "common/StringId.h"
 #include "data/StationDefinition.h"
@@ -76,18 +76,12 @@ bool openBaseScreenFor(Tactical* map, WorldManager* world, const std::string& ba
 
 namespace {
 
-class BasePanelTest : public gametest::GameFixture
+class BasePanelTest : public tacticaltest::TacticalMapFixture
 {
 protected:
     void openBattle()
     {
-        setLaunch(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvBasePanel", TwoBases));
-        enterGame();
-        ASSERT_TRUE(gameRunning());
-        map = game->getTactical();
-        ASSERT_NE(map, nullptr);
-        game->enterTacticalMode();
-        ASSERT_TRUE(map->isActive());
+        ASSERT_NO_FATAL_FAILURE(openGameMap(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvBasePanel", TwoBases)));
         haven = base("Haven");
         ASSERT_NE(haven, nullptr);
         haven->researchManager = nullptr;
@@ -118,7 +112,6 @@ protected:
     ResearchManager research{hashString("player")};
     StationDefinition mine{nullptr};
     StationDefinition colony{nullptr};
-    Tactical* map = nullptr;
     AsteroidBase* haven = nullptr;
 };
 

@@ -7,7 +7,7 @@
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
 
-#include "GameFixture.h"
+#include "TacticalMapFixture.h"
 #include "common/GuiFunctions.h"
 #include "common/StringId.h"
 #include "data/DefinitionManager.h"
@@ -17,6 +17,7 @@
 #include "ships/Station.h"
 #include "tactical/PlaceholderTacticalObject.h"
 #include "tactical/Tactical.h"
+#include "tactical/TacticalObject.h"
 #include "world/WorldManager.h"
 
 namespace {
@@ -29,19 +30,12 @@ const char* const Colony = R"(<ship_Object><name attr1="Flyer"/><objectID attr1=
 <asteroidBase_Object><objectID attr1="kvAsteroidBase"/><name attr1="Outpost"/><displayName attr1="Outpost"/>
 <faction attr1="player"/><position x="-9000" y="0" z="-9000"/></asteroidBase_Object>)";
 
-class BuildPanelTest : public gametest::GameFixture
+class BuildPanelTest : public tacticaltest::TacticalMapFixture
 {
 protected:
     void openBattle()
     {
-        setLaunch(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvBuildPanel", Colony));
-        enterGame();
-        ASSERT_TRUE(gameRunning());
-        map = game->getTactical();
-        ASSERT_NE(map, nullptr);
-        finishFadeIn(); // the world stands still under the fade
-        game->enterTacticalMode();
-        ASSERT_TRUE(map->isActive());
+        ASSERT_NO_FATAL_FAILURE(openGameMap(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvBuildPanel", Colony), true));
         home = dynamic_cast<AsteroidBase*>(world()->findBaseByName("Home"));
         ASSERT_NE(home, nullptr);
         defense = DefinitionManager::getSingletonPtr()->getStation(hashString("kvDefenseStation"));
@@ -88,6 +82,22 @@ protected:
         ASSERT_TRUE(below ? ghost->getGap() <= target : ghost->getGap() >= target);
         runFrames(2);
     }
+    static void fire(const char* window, const CEGUI::String& event)
+    {
+        CEGUI::Window* target = findWindow(window);
+        ASSERT_NE(target, nullptr) << window;
+        CEGUI::WindowEventArgs args(target);
+        target->fireEvent(event, args);
+    }
+    static std::string text(const char* window) { return findWindow(window)->getText().c_str(); }
+    static CEGUI::Listbox* stationList() { return dynamic_cast<CEGUI::Listbox*>(findWindow("Build/Main/listForBuild")); }
+    TacticalObject* overlayOf(const PhysicalObject* object) const
+    {
+        for (TacticalObject* overlay : map->getWorldOverlays())
+            if (overlay->getPhysicalObject() == object)
+                return overlay;
+        return nullptr;
+    }
     void confirm()
     {
         CEGUI::Window* button = findWindow("Tactical/Scaffold/btnBuild");
@@ -96,7 +106,6 @@ protected:
         button->fireEvent(CEGUI::PushButton::EventClicked, args);
     }
 
-    Tactical* map = nullptr;
     AsteroidBase* home = nullptr;
     const StationDefinition* defense = nullptr;
     PlaceholderTacticalObject* ghost = nullptr;
@@ -188,6 +197,7 @@ TEST_F(BuildPanelTest, ThePlacementEndsWithItsBase)
     ASSERT_EQ(map->getMouseMode(), TACTICAL_MOUSE_MOVE_OBJECT);
     ASSERT_EQ(map->getScreen(), TACTICAL_SCREEN_MOVE_OBJECT);
     ASSERT_TRUE(findWindow("Tactical/Scaffold")->isVisible());
+    EXPECT_EQ(text("Tactical/Scaffold/txtType"), "Defense Platform");
     ASSERT_TRUE(findWindow("MoveObject/txtDistanceMsg")->isVisible());
     map->focusOverlay(ghost);
     Ogre::SceneNode* ghostNode = ghost->getNode();
@@ -211,6 +221,67 @@ TEST_F(BuildPanelTest, ThePlacementEndsWithItsBase)
     world()->destroyObject(home, true, true);
     EXPECT_FALSE(ghost->isPlacing());
     runFrames(3);
+}
+
+// The stations the base may build, green when it can pay them now; the chosen one's details and preview; a
+// placement starts only when the base can pay, else the screen says so until it is opened again.
+TEST_F(BuildPanelTest, TheBuildScreenStartsAPlacementOnlyForAStationTheBaseCanPay)
+{
+    ASSERT_NO_FATAL_FAILURE(openBattle());
+    const StationDefinition* transfer =
+        DefinitionManager::getSingletonPtr()->getStation(hashString("kvTransferPlatform"));
+    ASSERT_NE(transfer, nullptr);
+    world()->unlockStationForFaction(transfer->id, map->getPlayerFactionId());
+    world()->unlockStationForFaction(defense->id, map->getPlayerFactionId());
+    home->setBaseCrew(100);
+    home->energy = 1000;
+    home->food = 500;
+    home->ore = 1200; // the platform's 1000, not the defense station's 1500
+    map->focusOverlay(overlayOf(home));
+    ASSERT_TRUE(findWindow("Tactical/btnBuild")->isVisible());
+    fire("Tactical/btnBuild", CEGUI::PushButton::EventClicked);
+    ASSERT_EQ(map->getScreen(), TACTICAL_SCREEN_BUILD);
+    map->refreshScreen();
+    EXPECT_EQ(text("Build/Main/txtPopulation"),
+              std::to_string(home->getTotalCrew()) + "/" + std::to_string(home->getMaxCrew()));
+    EXPECT_EQ(text("Build/Main/txtEnergy"), "1000");
+    EXPECT_EQ(text("Build/Main/txtOre"), "1200");
+
+    CEGUI::Listbox* list = stationList();
+    ASSERT_EQ(list->getItemCount(), 2u);
+    auto* platformRow = dynamic_cast<CEGUI::ListboxTextItem*>(list->getListboxItemFromIndex(0));
+    auto* defenseRow = dynamic_cast<CEGUI::ListboxTextItem*>(list->getListboxItemFromIndex(1));
+    EXPECT_EQ(platformRow->getText(), transfer->name.c_str());
+    EXPECT_EQ(platformRow->getTextColours().d_top_left, CEGUI::Colour(0.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_EQ(defenseRow->getText(), defense->name.c_str());
+    EXPECT_EQ(defenseRow->getTextColours().d_top_left, CEGUI::Colour(0.7f, 0.7f, 0.7f, 0.7f));
+
+    list->setItemSelectState(defenseRow, true);
+    ASSERT_TRUE(findWindow("Build/BuildInfo")->isVisible());
+    EXPECT_EQ(text("Build/BuildInfo/txtName"), defense->name);
+    EXPECT_EQ(text("Build/BuildInfo/txtType"), "Type: Defense Platform");
+    EXPECT_EQ(text("Build/BuildInfo/txtCrew"), "30");
+    EXPECT_EQ(text("Build/BuildInfo/txtEnergy"), "800");
+    EXPECT_EQ(text("Build/BuildInfo/txtOre"), "1500");
+    EXPECT_EQ(text("Build/BuildInfo/txtTime"), "Time: 150");
+    EXPECT_EQ(text("Build/BuildInfo/multiDesc"), defense->descriptionText + "\n");
+    ASSERT_NE(map->getPreviewEntity(), nullptr);
+    EXPECT_EQ(map->getPreviewEntity()->getMesh()->getName(), defense->meshName);
+
+    fire("Build/Main/btnPlaceScaffold", CEGUI::PushButton::EventClicked);
+    EXPECT_EQ(text("Build/Main/txtStatus"), "Need resources...");
+    EXPECT_FALSE(ghost->isPlacing());
+
+    list->setItemSelectState(platformRow, true);
+    fire("Build/Main/listForBuild", CEGUI::Window::EventMouseDoubleClick);
+    ASSERT_TRUE(ghost->isPlacing());
+    EXPECT_EQ(ghost->getStationDefinitionId(), transfer->id);
+    EXPECT_EQ(ghost->getBase(), home);
+    EXPECT_EQ(map->getScreen(), TACTICAL_SCREEN_BUILD) << "the player places the ghost from the map";
+    EXPECT_EQ(home->ore, 1200) << "nothing is paid before the build is confirmed";
+    EXPECT_EQ(text("Build/Main/txtStatus"), "Need resources...") << "the message stays while the screen is open";
+    map->openBuildScreen();
+    EXPECT_EQ(text("Build/Main/txtStatus"), "");
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 
 #include <CEGUI/CEGUI.h>
 
-#include "GameFixture.h"
+#include "TacticalMapFixture.h"
 #include "common/GuiFunctions.h"
 #include "common/StringId.h"
 #include "ships/Base.h"
@@ -43,18 +43,12 @@ const char* const Fleet = R"(<ship_Object><name attr1="Vorever"/><bCommandShip a
 <asteroidBase_Object><objectID attr1="kvAsteroidBase"/><name attr1="Hold"/>
 <faction attr1="syndicate"/><position x="30000" y="0" z="-30000"/></asteroidBase_Object>)";
 
-class CommandShipPanelTest : public gametest::GameFixture
+class CommandShipPanelTest : public tacticaltest::TacticalMapFixture
 {
 protected:
     void openBattle()
     {
-        setLaunch(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvCommandFleet", Fleet));
-        enterGame();
-        ASSERT_TRUE(gameRunning());
-        map = game->getTactical();
-        ASSERT_NE(map, nullptr);
-        game->enterTacticalMode();
-        ASSERT_TRUE(map->isActive());
+        ASSERT_NO_FATAL_FAILURE(openGameMap(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvCommandFleet", Fleet)));
         manager = map->getCommandShip();
         ASSERT_NE(manager, nullptr);
         ASSERT_EQ(manager, game->getCommandShip());
@@ -118,7 +112,6 @@ protected:
         return platform;
     }
 
-    Tactical* map = nullptr;
     CommandShip* manager = nullptr;
     Ship* commandShip = nullptr;
 };

@@ -9,7 +9,7 @@
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
 
-#include "GameFixture.h"
+#include "TacticalMapFixture.h"
 #include "common/GuiFunctions.h"
 #include "common/StringId.h"
 #include "data/DefinitionManager.h"
@@ -37,18 +37,12 @@ const char* const TwinBases = R"(<ship_Object><name attr1="Raider"/><objectID at
 <asteroidBase_Object><objectID attr1="kvAsteroidBase"/><name attr1="Twin B"/><displayName attr1="Twin"/>
 <faction attr1="player"/><position x="-6000" y="0" z="-6000"/></asteroidBase_Object>)";
 
-class ResearchPanelTest : public gametest::GameFixture
+class ResearchPanelTest : public tacticaltest::TacticalMapFixture
 {
 protected:
     void openBattle()
     {
-        setLaunch(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvResearchTwins", TwinBases));
-        enterGame();
-        ASSERT_TRUE(gameRunning());
-        map = game->getTactical();
-        ASSERT_NE(map, nullptr);
-        game->enterTacticalMode();
-        ASSERT_TRUE(map->isActive());
+        ASSERT_NO_FATAL_FAILURE(openGameMap(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvResearchTwins", TwinBases)));
     }
     // A tree of the player's faction handed to the game and its map, as a map's research file would be.
     ResearchManager* giveResearch()
@@ -108,7 +102,6 @@ protected:
             map->update(frame);
     }
 
-    Tactical* map = nullptr;
 };
 
 TEST_F(ResearchPanelTest, AnItemAppearsAtTheFirstListRefillAfterItsRequirementCompletes)

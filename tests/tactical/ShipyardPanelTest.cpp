@@ -9,7 +9,7 @@
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
 
-#include "GameFixture.h"
+#include "TacticalMapFixture.h"
 #include "common/GuiFunctions.h"
 #include "common/StringId.h"
 #include "data/DefinitionManager.h"
@@ -43,18 +43,12 @@ const ShipDefinition* ship(const char* objectID)
     return DefinitionManager::getSingletonPtr()->getShip(hashString(objectID));
 }
 
-class ShipyardPanelTest : public gametest::GameFixture
+class ShipyardPanelTest : public tacticaltest::TacticalMapFixture
 {
 protected:
     void openBattle()
     {
-        setLaunch(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvShipyardPanel", Yards));
-        enterGame();
-        ASSERT_TRUE(gameRunning());
-        map = game->getTactical();
-        ASSERT_NE(map, nullptr);
-        game->enterTacticalMode();
-        ASSERT_TRUE(map->isActive());
+        ASSERT_NO_FATAL_FAILURE(openGameMap(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvShipyardPanel", Yards)));
         home = dynamic_cast<AsteroidBase*>(world()->findBaseByName("Home"));
         ASSERT_NE(home, nullptr);
     }
@@ -137,7 +131,6 @@ protected:
     }
     int previewId() const { return Ogre::any_cast<int>(map->getPreviewEntity()->getUserObjectBindings().getUserAny()); }
 
-    Tactical* map = nullptr;
     AsteroidBase* home = nullptr;
 };
 

@@ -23,24 +23,6 @@ using tacticaltest::TacticalMapFixture;
 class TacticalHooksTest : public TacticalMapFixture
 {
 protected:
-    // The map open on a game whose frames run: the opening fade holds them back, and its end shows the
-    // flight view.
-    void openRunningMap(const std::string& battle = "")
-    {
-        if (battle.empty())
-            ASSERT_NO_FATAL_FAILURE(openMap());
-        else
-        {
-            setLaunch(LAUNCH_INSTANT_ACTION, battle);
-            enterGame();
-            ASSERT_TRUE(gameRunning());
-            map = game->getTactical();
-        }
-        finishFadeIn();
-        game->enterTacticalMode();
-        ASSERT_EQ(game->getMode(), GAME_MODE_TACTICAL);
-        ASSERT_TRUE(map->isActive());
-    }
     TacticalObject* overlayNamed(const std::string& name) const
     {
         for (TacticalObject* overlay : map->getWorldOverlays())
@@ -200,6 +182,19 @@ TEST_F(TacticalHooksTest, TurretOverlaysGoWithTheirTurrets)
         EXPECT_EQ(map->getFocused(), nullptr);
         runFrames(2); // the map's frame must not reach a turret that is gone
     }
+}
+
+// Switching into a carrier from the map gives the hangar panel the carrier's hangar.
+TEST_F(TacticalHooksTest, SwitchingIntoACarrierShowsItsHangar)
+{
+    ASSERT_NO_FATAL_FAILURE(openRunningMap("03-fleetCommand"));
+    map->clearFocusAndSelection(true);
+    map->switchToShip(shipNamed("Ward"));
+    ASSERT_EQ(map->getCurrentShipOverlay(), shipNamed("Ward"));
+    EXPECT_FALSE(findWindow("Tactical/Hangar")->isVisible());
+    map->switchToShip(shipNamed("Bastion"));
+    ASSERT_EQ(map->getCurrentShipOverlay(), shipNamed("Bastion"));
+    EXPECT_TRUE(findWindow("Tactical/Hangar")->isVisible());
 }
 
 } // namespace

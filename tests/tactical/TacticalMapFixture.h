@@ -19,15 +19,27 @@ namespace tacticaltest {
 class TacticalMapFixture : public gametest::GameFixture
 {
 protected:
-    void openMap()
+    void openMap() { openGameMap(LAUNCH_INSTANT_ACTION, "01-kelvarSkirmish"); }
+    // Starts the game and shows its map; after the opening fade when asked (the world stands still under it).
+    void openGameMap(LaunchMode mode, const std::string& worldFile, bool afterFadeIn = false)
     {
-        setLaunch(LAUNCH_INSTANT_ACTION, "01-kelvarSkirmish");
+        setLaunch(mode, worldFile);
         enterGame();
         ASSERT_TRUE(gameRunning());
         map = game->getTactical();
         ASSERT_NE(map, nullptr);
+        if (afterFadeIn)
+            finishFadeIn();
         game->enterTacticalMode();
         ASSERT_TRUE(map->isActive());
+    }
+    // The map open on a game whose frames run (the first skirmish unless named): the opening fade holds them
+    // back, and its end shows the flight view.
+    void openRunningMap(const std::string& battle = "")
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            openGameMap(LAUNCH_INSTANT_ACTION, battle.empty() ? "01-kelvarSkirmish" : battle, true));
+        ASSERT_EQ(game->getMode(), GAME_MODE_TACTICAL);
     }
     WorldManager* world() const { return game->getWorldManager(); }
 

@@ -11,6 +11,9 @@
 #include "TacticalMapFixture.h"
 #include "ai/AINode.h"
 #include "common/GuiFunctions.h"
+#include "game/MapCam.h"
+#include "ships/Station.h"
+#include "tactical/MoveTacticalObject.h"
 
 namespace {
 
@@ -19,16 +22,6 @@ using tacticaltest::TacticalMapFixture;
 class TacticalOrdersTest : public TacticalMapFixture
 {
 protected:
-    // The map open on a game whose frames run: the opening fade holds them back, and its end shows the
-    // flight view.
-    void openRunningMap()
-    {
-        ASSERT_NO_FATAL_FAILURE(openMap());
-        finishFadeIn();
-        game->enterTacticalMode();
-        ASSERT_EQ(game->getMode(), GAME_MODE_TACTICAL);
-        ASSERT_TRUE(map->isActive());
-    }
     ShipTacticalObject* shipNamed(const std::string& name) const
     {
         for (ShipTacticalObject* overlay : shipOverlays())
@@ -178,6 +171,32 @@ TEST_F(TacticalOrdersTest, MoveTurnMoveLeavesNoWaypointBehind)
     EXPECT_FALSE(map->getRouteVisual()->isAttached());
 }
 
+// Ctrl lifts the waypoint straight up; otherwise it slides in the camera's heading. It then faces what it
+// follows from (here the ship) about the vertical only.
+TEST_F(TacticalOrdersTest, ADraggedWaypointRisesWithCtrlAndTurnsOnlyAboutTheVertical)
+{
+    ASSERT_NO_FATAL_FAILURE(openRunningMap());
+    select({"Blue 1"});
+    map->beginMoveOrder();
+    ASSERT_EQ(map->getRoutePoints().size(), 1u);
+    Ogre::SceneNode* waypoint = map->getRoutePoints()[0].first;
+    const Ogre::Vector3 start = waypoint->getPosition();
+    map->setCtrlDown(true);
+    map->dragRoutePoint(35.0f, -120.0f);
+    EXPECT_TRUE(waypoint->getPosition().positionEquals(start + Ogre::Vector3(0, 120, 0), 1e-3f));
+    map->setCtrlDown(false);
+    const Ogre::Quaternion heading = map->getMapCam()->getYawNode()->_getDerivedOrientation();
+    map->dragRoutePoint(300.0f, 200.0f);
+    const Ogre::Vector3 end = start + Ogre::Vector3(0, 120, 0) + heading * Ogre::Vector3(300, 0, 200);
+    EXPECT_TRUE(waypoint->getPosition().positionEquals(end, 1e-3f)) << waypoint->getPosition() << " vs " << end;
+
+    const Ogre::Quaternion turned = waypoint->getOrientation();
+    EXPECT_TRUE((turned * Ogre::Vector3::UNIT_Y).positionEquals(Ogre::Vector3::UNIT_Y, 1e-4f)) << "no pitch or roll";
+    Ogre::Vector3 towardsShip = shipNamed("Blue 1")->getNode()->_getDerivedPosition() - end;
+    towardsShip.y = 0.0f;
+    EXPECT_TRUE((turned * Ogre::Vector3::UNIT_Z).positionEquals(towardsShip.normalisedCopy(), 1e-3f));
+}
+
 // The circle starts at 350, stops at 2000 and 300 however far it is dragged, and the ships patrol it.
 TEST_F(TacticalOrdersTest, ThePatrolRadiusClampsAndTheShipsPatrolTheCircle)
 {
@@ -303,6 +322,44 @@ TEST_F(TacticalOrdersTest, TheImmediateOrdersReachOnlyPlayerShips)
     map->beginMoveOrder();
     EXPECT_EQ(map->getScreen(), TACTICAL_SCREEN_MAIN);
     EXPECT_FALSE(map->orderAtEmptySpace());
+}
+
+// A right click orders the selected ships onto an object or a nav point; with nothing selected an own
+// defense station takes the clicked ship as its target, a foreign one ignores the click.
+TEST_F(TacticalOrdersTest, RightClickOrdersGoToShipsOrElseToAnOwnStation)
+{
+    ASSERT_NO_FATAL_FAILURE(openRunningMap("03-fleetCommand"));
+    auto overlay = [this](const std::string& name) {
+        return map->findWorldObjectOverlay(world()->findObjectByName(name));
+    };
+    auto* own = dynamic_cast<Station*>(overlay("Forward Picket")->getPhysicalObject());
+    auto* foreign = dynamic_cast<Station*>(overlay("Northern Picket")->getPhysicalObject());
+    ASSERT_TRUE(own && foreign);
+    PhysicalObject* thorn = overlay("Thorn")->getPhysicalObject();
+    PhysicalObject* ward = overlay("Ward")->getPhysicalObject();
+
+    map->clearFocusAndSelection(true);
+    map->focusOverlay(overlay("Forward Picket"));
+    EXPECT_TRUE(map->orderOnObject(overlay("Thorn")));
+    EXPECT_EQ(own->getTarget(), thorn);
+    map->focusOverlay(overlay("Northern Picket"));
+    EXPECT_FALSE(map->orderOnObject(overlay("Ward")));
+    EXPECT_NE(foreign->getTarget(), ward);
+
+    // Selected ships fly to a nav point, and a click on empty space starts a move from them.
+    select({"Ward", "Wisp"});
+    // Near enough that neither ship takes the long-range hop.
+    map->addNavPoint((ward->getPosition() + overlay("Wisp")->getPhysicalObject()->getPosition()) / 2.0f +
+                     Ogre::Vector3(0, 0, 150));
+    ASSERT_FALSE(map->getNavPoints().empty());
+    EXPECT_TRUE(map->orderOnNavPoint(map->getNavPoints().back()));
+    EXPECT_TRUE(map->getCommandedShips().empty());
+    letTheAIRun();
+    for (const char* name : {"Ward", "Wisp"})
+        EXPECT_EQ(ship(name)->getCurrentOrderType(), AI_NODE_GO_TO_POSITION) << name;
+    EXPECT_TRUE(map->orderAtEmptySpace());
+    EXPECT_EQ(map->getScreen(), TACTICAL_SCREEN_MOVE_ORDER);
+    EXPECT_EQ(map->getRoutePoints().size(), 1u);
 }
 
 } // namespace

@@ -11,7 +11,10 @@
 
 #include "TacticalMapFixture.h"
 #include "common/GuiFunctions.h"
+#include "ai/ShipAIManager.h"
 #include "game/MapCam.h"
+#include "tactical/MoveTacticalObject.h"
+#include "tactical/TurretTacticalObject.h"
 #include "world/WorldManager.h"
 
 namespace {
@@ -67,6 +70,8 @@ protected:
     // The map camera hangs straight above the point, looking down.
     void lookDownAt(const Ogre::Vector3& point, float height)
     {
+        lookPoint = point;
+        lookHeight = height;
         MapCam* camera = map->getMapCam();
         camera->startMapMove();
         camera->setPosition(point + Ogre::Vector3(0.0f, height, 0.0f));
@@ -129,8 +134,13 @@ protected:
         map->rightMousePressed();
         map->update(heldSeconds / 2.0f);
         map->update(heldSeconds / 2.0f);
+        // The press hands the mouse to the camera, which may take up its own view: the test aims at its own.
+        lookDownAt(lookPoint, lookHeight);
         map->rightMouseReleased();
     }
+
+    Ogre::Vector3 lookPoint = Ogre::Vector3::ZERO;
+    float lookHeight = 1000.0f;
 };
 
 // The battle holds every kind of object the map's panels work on, and some of them start packed together.
@@ -354,6 +364,112 @@ TEST_F(TacticalPickingTest, OnlyWindowsMarkedGuiClickTakeTheMouse)
         map->leftMouseReleased();
         EXPECT_EQ(map->getMouseMode(), TACTICAL_MOUSE_GUI) << c.what;
     }
+}
+
+// A left press on a nav point drags it instead of starting a rectangle; the release ends the drag.
+TEST_F(TacticalPickingTest, ALeftPressOnANavPointDragsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(openFleetMap());
+    const Ogre::Vector3 spot(9000.0f, 0.0f, 9000.0f);
+    map->addNavPoint(spot);
+    ASSERT_EQ(map->getNavPoints().size(), 1u);
+    TacticalObject* nav = map->getNavPoints().front();
+    lookDownAt(spot, 600.0f);
+    pointAt(screenOf(spot));
+    map->leftMousePressed();
+    EXPECT_EQ(map->getFocused(), nav);
+    EXPECT_EQ(map->getMouseMode(), TACTICAL_MOUSE_MOVE_OBJECT);
+    EXPECT_FALSE(map->isSelectionRectangleVisible());
+    map->leftMouseReleased();
+    EXPECT_EQ(map->getScreen(), TACTICAL_SCREEN_MAIN);
+    EXPECT_EQ(map->getMouseMode(), TACTICAL_MOUSE_GUI);
+    EXPECT_EQ(map->getFocused(), nav);
+}
+
+// A right click of at most half a second without motion, on the main screen, is an order for the commanded
+// ships; a longer hold or a drag only turns the camera.
+TEST_F(TacticalPickingTest, AShortRightClickGivesAnOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(openFleetMap());
+    ShipTacticalObject* ward = shipNamed("Ward");
+    const Ogre::Vector2 centre(0.5f, 0.5f);
+    const struct
+    {
+        float held;
+        bool orders;
+    } cases[] = {{0.5f, true}, {0.52f, false}};
+    for (const auto& c : cases)
+    {
+        map->showMainScreen();
+        map->focusOverlay(ward);
+        lookDownAt(Ogre::Vector3(-600.0f, 0.0f, 2600.0f), 500.0f);
+        rightClick(centre, c.held);
+        // On empty space the order is a move whose waypoint the player places next.
+        EXPECT_EQ(map->getScreen() == TACTICAL_SCREEN_MOVE_ORDER, c.orders) << c.held;
+        EXPECT_FALSE(map->isRightClickPending());
+    }
+
+    // There a Shift+left click only adds a waypoint, a plain one sends the route.
+    ASSERT_EQ(map->getScreen(), TACTICAL_SCREEN_MAIN);
+    rightClick(centre, 0.1f);
+    ASSERT_EQ(map->getScreen(), TACTICAL_SCREEN_MOVE_ORDER);
+    map->setShiftDown(true);
+    map->leftMousePressed();
+    EXPECT_EQ(map->getScreen(), TACTICAL_SCREEN_MOVE_ORDER);
+    map->setShiftDown(false);
+    map->leftMousePressed();
+    EXPECT_EQ(map->getScreen(), TACTICAL_SCREEN_MAIN);
+    EXPECT_EQ(map->getMouseMode(), TACTICAL_MOUSE_GUI);
+
+    // Motion between press and release is a camera drag.
+    map->showMainScreen();
+    map->focusOverlay(ward);
+    pointAt(centre);
+    map->rightMousePressed();
+    map->mouseMoved(centre.x, centre.y, 5.0f, 0.0f, 0.0f);
+    map->rightMouseReleased();
+    EXPECT_EQ(map->getScreen(), TACTICAL_SCREEN_MAIN);
+    EXPECT_EQ(map->getMouseMode(), TACTICAL_MOUSE_GUI);
+
+    // On an object the commanded ship is given an order on it.
+    auto* own = static_cast<Ship*>(ward->getPhysicalObject());
+    const PhysicalObject* enemy = overlayNamed("Maul")->getPhysicalObject();
+    ASSERT_FALSE(own->getAIManager()->hasOrderOnObject(enemy));
+    lookDownAt({"Maul"}, 900.0f);
+    rightClick(screenOf("Maul"), 0.1f);
+    EXPECT_TRUE(own->getAIManager()->hasOrderOnObject(enemy));
+    EXPECT_EQ(map->getScreen(), TACTICAL_SCREEN_MAIN);
+    EXPECT_EQ(map->getMouseMode(), TACTICAL_MOUSE_GUI);
+}
+
+// Turret overlays belong to the focused object; a rectangle that builds a ship selection takes them and the
+// turret selection away, so nothing is left to command through them.
+TEST_F(TacticalPickingTest, AShipSelectionDropsTheTurretSelection)
+{
+    ASSERT_NO_FATAL_FAILURE(openFleetMap());
+    map->clickOverlay(overlayNamed("Bastion"));
+    const std::vector<TurretTacticalObject*> turrets = map->getTurretOverlays();
+    ASSERT_GE(turrets.size(), 2u);
+    map->clickOverlay(turrets[0]);
+    EXPECT_EQ(map->getCommandedTurrets(), std::vector<TurretTacticalObject*>{turrets[0]});
+    map->setShiftDown(true);
+    map->clickOverlay(turrets[1]);
+    EXPECT_EQ(map->getFocused(), nullptr);
+    EXPECT_EQ(map->getCommandedTurrets(), (std::vector<TurretTacticalObject*>{turrets[0], turrets[1]}));
+    map->clickOverlay(turrets[0]);
+    EXPECT_EQ(map->getCommandedTurrets(), std::vector<TurretTacticalObject*>{turrets[1]});
+    map->clickOverlay(turrets[0]);
+    EXPECT_EQ(map->getSelectedTurrets().size(), 2u);
+
+    lookDownAt({"Ward", "Wisp"}, 2500.0f);
+    dragAround({"Ward", "Wisp"});
+    EXPECT_EQ(map->getSelectedShips().size(), 2u);
+    EXPECT_TRUE(map->getTurretOverlays().empty());
+    EXPECT_TRUE(map->getSelectedTurrets().empty());
+    EXPECT_TRUE(map->getCommandedTurrets().empty());
+    CEGUI::Window* panel = findWindow("Tactical/Turret");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
 }
 
 } // namespace

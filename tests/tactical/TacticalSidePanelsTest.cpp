@@ -11,7 +11,7 @@
 #include <Ogre.h>
 #include <rapidxml/rapidxml.hpp>
 
-#include "GameFixture.h"
+#include "TacticalMapFixture.h"
 #include "ai/ShipAIManager.h"
 #include "common/GuiFunctions.h"
 #include "common/KeywordTables.h"
@@ -49,18 +49,12 @@ const char* const Fleet = R"(<ship_Object><name attr1="Keel"/><objectID attr1="k
 
 const char* const SELECTED = "Tactical/SelectedShips/lstShips";
 
-class TacticalSidePanelsTest : public gametest::GameFixture
+class TacticalSidePanelsTest : public tacticaltest::TacticalMapFixture
 {
 protected:
     void openBattle()
     {
-        setLaunch(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvSidePanels", Fleet));
-        enterGame();
-        ASSERT_TRUE(gameRunning());
-        map = game->getTactical();
-        ASSERT_NE(map, nullptr);
-        game->enterTacticalMode();
-        ASSERT_TRUE(map->isActive());
+        ASSERT_NO_FATAL_FAILURE(openGameMap(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvSidePanels", Fleet)));
     }
     WorldManager* world() const { return game->getWorldManager(); }
     TacticalObject* overlayOf(const std::string& name) const
@@ -108,7 +102,6 @@ protected:
         return owners;
     }
 
-    Tactical* map = nullptr;
 };
 
 TEST_F(TacticalSidePanelsTest, MixedPosturesAreCountedAndOneSharedPostureIsNamed)
@@ -400,6 +393,41 @@ TEST_F(TacticalSidePanelsTest, TheTurretPanelsPrimaryTickAndRoleReachTheTurret)
     // An enemy's turrets get no overlays.
     ASSERT_NO_FATAL_FAILURE(focus(shipOverlay("Raider")));
     EXPECT_TRUE(map->getTurretOverlays().empty());
+}
+
+// Selected turrets: one target named by its internal name, "Various" as soon as one differs; the role
+// chosen reaches every selected turret.
+TEST_F(TacticalSidePanelsTest, SelectedTurretsShareATargetLineAndTakeOneRole)
+{
+    ASSERT_NO_FATAL_FAILURE(openBattle());
+    ASSERT_NO_FATAL_FAILURE(focus(shipOverlay("Keel")));
+    const std::vector<TurretTacticalObject*> overlays = map->getTurretOverlays();
+    ASSERT_GE(overlays.size(), 2u);
+    map->clearFocus();
+    map->addTurretsToSelection(overlays);
+    ASSERT_EQ(map->getSelectedTurrets().size(), overlays.size());
+    PhysicalObject* raider = world()->findObjectByName("Raider");
+
+    const auto aimAll = [&](PhysicalObject* first, PhysicalObject* last) {
+        for (TurretTacticalObject* overlay : overlays)
+            overlay->getTurret()->setTarget(overlay == overlays.back() ? last : first, false);
+        map->refreshTurretSelectionPanel();
+        return text("Tactical/Turret/txtTarget");
+    };
+    EXPECT_EQ(aimAll(nullptr, nullptr), "Target: N/A");
+    EXPECT_EQ(aimAll(raider, raider), "Target: Raider");
+    EXPECT_EQ(aimAll(raider, nullptr), "Targets: Various");
+    EXPECT_EQ(aimAll(nullptr, raider), "Targets: Various");
+    EXPECT_EQ(text("Tactical/Turret/txtName"), "Turrets: " + std::to_string(overlays.size()));
+    EXPECT_TRUE(visible("Tactical/Turret"));
+    EXPECT_EQ(text("Tactical/Turret/comRole"), "");
+
+    auto* roles = dynamic_cast<CEGUI::Combobox*>(findWindow("Tactical/Turret/comRole"));
+    ASSERT_NE(roles, nullptr);
+    roles->setItemSelectState(static_cast<std::size_t>(TURRET_ROLE_PARENTS_TARGET), true);
+    fire("Tactical/Turret/comRole", CEGUI::Combobox::EventListSelectionAccepted);
+    for (TurretTacticalObject* overlay : overlays)
+        EXPECT_EQ(overlay->getTurret()->getRole(), TURRET_ROLE_PARENTS_TARGET);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include <CEGUI/CEGUI.h>
 #include <OgreStringConverter.h>
 
-#include "GameFixture.h"
+#include "TacticalMapFixture.h"
 #include "ai/RoleAIManagers.h"
 #include "common/GuiFunctions.h"
 #include "common/StringId.h"
@@ -41,7 +41,8 @@ const char* const Haulage = R"(<ship_Object><name attr1="Flag"/><objectID attr1=
 <ship_Object><name attr1="Barge"/><objectID attr1="kvTransport"/>
 <faction attr1="player"/><position x="-400" y="0" z="0"/></ship_Object>
 <asteroidBase_Object><objectID attr1="kvAsteroidBase"/><name attr1="Kelvar Rock"/>
-<faction attr1="player"/><position x="0" y="0" z="-6000"/><energy attr1="3000"/><ore attr1="4000"/></asteroidBase_Object>
+<faction attr1="player"/><position x="0" y="0" z="-6000"/><energy attr1="3000"/><ore attr1="4000"/>
+</asteroidBase_Object>
 <asteroidBase_Object><objectID attr1="kvAsteroidBase"/><name attr1="Far Rock"/>
 <faction attr1="player"/><position x="-9000" y="0" z="-9000"/></asteroidBase_Object>
 <asteroidBase_Object><objectID attr1="kvAsteroidBase"/><name attr1="Syndicate Hold"/>
@@ -55,18 +56,12 @@ const char* const Haulage = R"(<ship_Object><name attr1="Flag"/><objectID attr1=
 <station_Object><objectID attr1="kvTransferPlatform"/><name attr1="Far Dock"/><faction attr1="player"/>
 <parent attr1="Far Rock"/><position x="-9000" y="0" z="-8000"/></station_Object>)";
 
-class TransportPanelTest : public gametest::GameFixture
+class TransportPanelTest : public tacticaltest::TacticalMapFixture
 {
 protected:
     void openBattle()
     {
-        setLaunch(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvHaulage", Haulage));
-        enterGame();
-        ASSERT_TRUE(gameRunning());
-        map = game->getTactical();
-        ASSERT_NE(map, nullptr);
-        game->enterTacticalMode();
-        ASSERT_TRUE(map->isActive());
+        ASSERT_NO_FATAL_FAILURE(openGameMap(LAUNCH_CUSTOM_BATTLE, writeCustomBattle("kvHaulage", Haulage)));
     }
     WorldManager* world() const { return game->getWorldManager(); }
     Ship* ship(const std::string& name) const { return dynamic_cast<Ship*>(world()->findObjectByName(name)); }
@@ -88,7 +83,8 @@ protected:
     // A transport made from its usual definition with more pod docks.
     Ship* spawnTransportWithPodDocks(const std::string& name, int docks)
     {
-        auto* record = const_cast<ShipDefinition*>(DefinitionManager::getSingletonPtr()->getShip(hashString("kvTransport")));
+        const ShipDefinition* usual = DefinitionManager::getSingletonPtr()->getShip(hashString("kvTransport"));
+        auto* record = const_cast<ShipDefinition*>(usual);
         const std::vector<DockEntry> kept = record->docks;
         record->docks.assign(static_cast<std::size_t>(docks), kept.front());
         PhysicalObject* made = world()->spawnShip(name, name, hashString("kvTransport"), false,
@@ -147,7 +143,6 @@ protected:
         return texts;
     }
 
-    Tactical* map = nullptr;
 };
 
 using Kinds = std::vector<int>;
@@ -292,6 +287,15 @@ TEST_F(TransportPanelTest, EndpointListsOfferTheRoutesPlatformsAndTheRefreshShow
     refresh();
     EXPECT_EQ(text(ROUTE_B_DESTINATION), "NONE");
     EXPECT_EQ(listShown(ROUTE_B_DESTINATION), platforms);
+
+    // A platform that leaves the world while its list is open is no longer a choice.
+    fire("TransportShip/RouteB/btnClear", CEGUI::PushButton::EventClicked);
+    listShown(ROUTE_B_DESTINATION);
+    world()->destroyObject(object("Far Dock"), true, true);
+    ASSERT_EQ(object("Far Dock"), nullptr);
+    choose(ROUTE_B_DESTINATION, "Far Rock");
+    EXPECT_EQ(manager->routeB.destination, nullptr);
+    EXPECT_EQ(combo(ROUTE_B_DESTINATION)->getSelectionLength(), 0u);
 }
 
 TEST_F(TransportPanelTest, RepeatBoxesAndClearReachTheirOwnRoute)
