@@ -317,8 +317,7 @@ TEST_F(CommandWindowTest, ATransportRouteAnUpgradeAndAScaffoldAreOrderedAndSaved
                              "<bRepeat attr1=\"1\"/>", "<cargoKind attr1=\"2\"/>"}) // ore
         EXPECT_NE(routeA.find(line), std::string::npos) << line << "\n" << routeA;
 
-    const size_t commandShip = saved.find("<commandShip>");
-    const std::string upgrades = saved.substr(commandShip, saved.find("</commandShip>") - commandShip);
+    const std::string upgrades = savePart(saved, "commandShip");
     EXPECT_NE(upgrades.find("<activeUpgrade>"), std::string::npos) << upgrades;
     EXPECT_NE(upgrades.find("<id attr1=\"1\"/>"), std::string::npos) << "Upper turrets\n" << upgrades;
 
