@@ -82,14 +82,6 @@ protected:
         ASSERT_TRUE(below ? ghost->getGap() <= target : ghost->getGap() >= target);
         runFrames(2);
     }
-    static void fire(const char* window, const CEGUI::String& event)
-    {
-        CEGUI::Window* target = findWindow(window);
-        ASSERT_NE(target, nullptr) << window;
-        CEGUI::WindowEventArgs args(target);
-        target->fireEvent(event, args);
-    }
-    static std::string text(const char* window) { return findWindow(window)->getText().c_str(); }
     static CEGUI::Listbox* stationList() { return dynamic_cast<CEGUI::Listbox*>(findWindow("Build/Main/listForBuild")); }
     TacticalObject* overlayOf(const PhysicalObject* object) const
     {

@@ -65,23 +65,7 @@ protected:
         return nullptr;
     }
 
-    static std::vector<std::string> rows(const char* list)
-    {
-        std::vector<std::string> texts;
-        auto* box = dynamic_cast<CEGUI::Listbox*>(findWindow(list));
-        for (std::size_t i = 0; box && i < box->getItemCount(); ++i)
-            texts.push_back(box->getListboxItemFromIndex(i)->getText().c_str());
-        return texts;
-    }
-    static std::string text(const char* window) { return findWindow(window)->getText().c_str(); }
     static bool visible(const char* window) { return findWindow(window)->isEffectiveVisible(); }
-    static void fire(const char* window, const CEGUI::String& event)
-    {
-        CEGUI::Window* target = findWindow(window);
-        ASSERT_NE(target, nullptr) << window;
-        CEGUI::WindowEventArgs args(target);
-        target->fireEvent(event, args);
-    }
     static void selectRow(const char* list, const std::string& prefix)
     {
         auto* box = dynamic_cast<CEGUI::Listbox*>(findWindow(list));
@@ -352,7 +336,6 @@ TEST_F(CommandShipPanelTest, SwitchToFocusesTheCommandShipAndIsHiddenWhileFlying
     fire("CommandShip/frmMain/btnFollow", CEGUI::PushButton::EventClicked);
     EXPECT_EQ(map->getFocused(), overlay);
 }
-
 
 // A map without a command ship drops the manager; the map's panel and its button must go with it rather
 // than open a deleted manager's upgrades.

@@ -69,22 +69,6 @@ protected:
         return dynamic_cast<AsteroidBase*>(game->getWorldManager()->findBaseByName(name));
     }
 
-    static std::vector<std::string> rows(const char* list)
-    {
-        std::vector<std::string> texts;
-        auto* box = dynamic_cast<CEGUI::Listbox*>(findWindow(list));
-        for (std::size_t i = 0; box && i < box->getItemCount(); ++i)
-            texts.push_back(box->getListboxItemFromIndex(i)->getText().c_str());
-        return texts;
-    }
-    static std::string text(const char* window) { return findWindow(window)->getText().c_str(); }
-    static void fire(const char* window, const CEGUI::String& event)
-    {
-        CEGUI::Window* target = findWindow(window);
-        ASSERT_NE(target, nullptr) << window;
-        CEGUI::WindowEventArgs args(target);
-        target->fireEvent(event, args);
-    }
     static void selectRow(const char* list, std::size_t index)
     {
         auto* box = dynamic_cast<CEGUI::Listbox*>(findWindow(list));

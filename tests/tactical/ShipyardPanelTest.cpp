@@ -83,14 +83,6 @@ protected:
     }
 
     static CEGUI::Listbox* list(const char* name) { return dynamic_cast<CEGUI::Listbox*>(findWindow(name)); }
-    static std::vector<std::string> rows(const char* name)
-    {
-        std::vector<std::string> texts;
-        CEGUI::Listbox* box = list(name);
-        for (std::size_t i = 0; box && i < box->getItemCount(); ++i)
-            texts.push_back(box->getListboxItemFromIndex(i)->getText().c_str());
-        return texts;
-    }
     static CEGUI::ListboxTextItem* row(const char* name, const std::string& text)
     {
         CEGUI::Listbox* box = list(name);
@@ -109,14 +101,6 @@ protected:
         CEGUI::ListboxTextItem* found = row(name, text);
         ASSERT_NE(found, nullptr) << text;
         list(name)->setItemSelectState(found, true);
-    }
-    static std::string text(const char* window) { return findWindow(window)->getText().c_str(); }
-    static void fire(const char* window, const CEGUI::String& event)
-    {
-        CEGUI::Window* target = findWindow(window);
-        ASSERT_NE(target, nullptr) << window;
-        CEGUI::WindowEventArgs args(target);
-        target->fireEvent(event, args);
     }
     void refreshFor(float seconds)
     {

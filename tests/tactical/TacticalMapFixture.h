@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "common/GuiFunctions.h"
 #include "ships/Ship.h"
 #include "tactical/PhysicalTacticalObject.h"
 #include "tactical/ShipTacticalObject.h"
@@ -61,6 +63,28 @@ protected:
         return ships;
     }
     std::string message() const { return world()->getMessage(1); }
+
+    // The panels' windows as the player would read and use them.
+    static std::string text(const std::string& window)
+    {
+        CEGUI::Window* found = findWindow(window);
+        return found ? found->getText().c_str() : "<missing>";
+    }
+    static std::vector<std::string> rows(const std::string& list)
+    {
+        std::vector<std::string> texts;
+        auto* box = dynamic_cast<CEGUI::Listbox*>(findWindow(list));
+        for (std::size_t i = 0; box && i < box->getItemCount(); ++i)
+            texts.push_back(box->getListboxItemFromIndex(i)->getText().c_str());
+        return texts;
+    }
+    static void fire(const std::string& window, const CEGUI::String& event)
+    {
+        CEGUI::Window* target = findWindow(window);
+        ASSERT_NE(target, nullptr) << window;
+        CEGUI::WindowEventArgs args(target);
+        target->fireEvent(event, args);
+    }
 
     Tactical* map = nullptr;
 };

@@ -71,22 +71,10 @@ protected:
         ASSERT_NE(overlay, nullptr);
         map->focusOverlay(overlay);
     }
-    static void fire(const char* window, const CEGUI::String& event)
-    {
-        CEGUI::Window* target = findWindow(window);
-        ASSERT_NE(target, nullptr) << window;
-        CEGUI::WindowEventArgs args(target);
-        target->fireEvent(event, args);
-    }
     static bool visible(const char* window)
     {
         CEGUI::Window* found = findWindow(window);
         return found && found->isVisible();
-    }
-    static std::string text(const char* window)
-    {
-        CEGUI::Window* found = findWindow(window);
-        return found ? found->getText().c_str() : "<missing>";
     }
     static float progress(const char* window)
     {

@@ -102,14 +102,6 @@ protected:
         ASSERT_EQ(map->getRefreshCount(), wanted);
     }
 
-    static std::string text(const std::string& window) { return findWindow(window)->getText().c_str(); }
-    static void fire(const std::string& window, const CEGUI::String& event)
-    {
-        CEGUI::Window* target = findWindow(window);
-        ASSERT_NE(target, nullptr) << window;
-        CEGUI::WindowEventArgs args(target);
-        target->fireEvent(event, args);
-    }
     static CEGUI::Combobox* combo(const std::string& name)
     {
         return dynamic_cast<CEGUI::Combobox*>(findWindow(name));
