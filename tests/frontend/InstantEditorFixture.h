@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "FrontendTestSupport.h"
+#include "support/FakeKeyboard.h"
 #include "app/AppStateListener.h"
 #include "app/OgreFramework.h"
 #include "frontend/InstantEditor.h"
@@ -62,29 +63,7 @@ public:
     std::vector<std::pair<std::string, AppState*>> registered;
 };
 
-// A keyboard whose held keys the test sets.
-class HeldKeys : public OIS::Keyboard
-{
-public:
-    HeldKeys() : OIS::Keyboard("test keyboard", true, 0, nullptr) {}
-    void hold(OIS::KeyCode key) { down.insert(key); }
-    void letGo(OIS::KeyCode key) { down.erase(key); }
-    bool isKeyDown(OIS::KeyCode key) const override { return down.count(key) > 0; }
-    const std::string& getAsString(OIS::KeyCode) override { return name; }
-    void copyKeyStates(char keys[256]) const override
-    {
-        for (int key = 0; key < 256; ++key)
-            keys[key] = down.count(static_cast<OIS::KeyCode>(key)) ? 1 : 0;
-    }
-    void setBuffered(bool) override {}
-    void capture() override {}
-    OIS::Interface* queryInterface(OIS::Interface::IType) override { return nullptr; }
-    void _initialize() override {}
-
-private:
-    std::set<OIS::KeyCode> down;
-    std::string name = "key";
-};
+using HeldKeys = kvtest::FakeKeyboard;
 
 class InstantEditorFixture : public ::testing::Test
 {
