@@ -355,11 +355,8 @@ void Tactical::beginScaffoldDrag()
 {
     if (!placeholder || !placeholder->isPlacing())
         return;
-    // Whoever starts the drag focuses the ghost, before or after this call: a ghost already focused stays so.
-    const bool ghostFocused = focused == placeholder;
+    // The caller focuses the ghost afterwards: the drag starts from a clean focus.
     clearFocusAndSelection(true);
-    if (ghostFocused)
-        focused = placeholder;
     setMoveObjectMouseMode();
     hideWindow("Tactical/Target");
     hideWindow("Tactical/Ship");
