@@ -1200,6 +1200,20 @@ void transferPlatform(MeshBuilder& b)
         rim.push_back(p * 1.015f);
     b.slab(rim, 0.0f, 2.5f);
     b.torus(Vector3(0, 16.0f, 0), 8.6f, 0.8f, 16, 4, pitch(90));
+    // The control tower's lit floors.
+    b.use(WINDOW);
+    for (int floor = 0; floor < 3; ++floor)
+    {
+        const float y = 7.0f + floor * 3.5f;
+        const float r = 10.0f - (y - 4.0f) / 18.0f * 3.0f + 0.1f;
+        for (int i = 0; i < 12; ++i)
+        {
+            const float a = 2.0f * kPi / 12.0f * (i + 0.5f);
+            b.place(Vector3(r * std::cos(a), y, r * std::sin(a)), yaw(90.0f - Ogre::Math::RadiansToDegrees(a)));
+            b.box(Vector3::ZERO, Vector3(1.2f, 0.5f, 0.3f));
+        }
+    }
+    b.resetPlacement();
     b.use(STATION);
     b.cylinder(Vector3(0, 4.0f, 0), Vector3(0, 22.0f, 0), 10.0f, 7.0f, 12, true);
     b.use(GLOW);
