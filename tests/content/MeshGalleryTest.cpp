@@ -149,6 +149,7 @@ void buildGallery(Ogre::SceneManager* scene, Ogre::RenderWindow* window)
         camera->setFOVy(Ogre::Degree(40));
         Ogre::SceneNode* camNode = scene->getRootSceneNode()->createChildSceneNode();
         camNode->setPosition(centre + Ogre::Vector3(-1.0f, 0.6f, -0.55f).normalisedCopy() * radius * 2.6f);
+        camNode->setFixedYawAxis(true); // up stays up
         camNode->lookAt(centre, Ogre::Node::TS_WORLD);
         camNode->attachObject(camera);
 
@@ -175,25 +176,26 @@ float litShare(const Ogre::Image& image, int column, int row)
     return float(lit) / float(cellW * cellH);
 }
 
-// A faction's fleet in formation, heading -Z: the capital ships behind, escorts and fighters in front,
-// seen from ahead, port side and a little above, as a player meets it at the start of a battle.
+// A faction's fleet in formation, heading -Z, as a player meets it: seen from ahead, port side and above,
+// capital ships far off, escorts nearer, fighters close by. Each ship is placed by where it shows in the
+// picture (x and y from -1 to 1) and how far from the camera it flies.
 struct FleetShip
 {
     const char* mesh;
-    Ogre::Vector3 position;
+    float screenX, screenY, distance;
     float yawDegrees;
 };
 
 const std::vector<FleetShip>& fleetFormation()
 {
     static const std::vector<FleetShip> ships = {
-        {"kvDreadnaught.mesh", {40, -20, 380}, 0},   {"kvCarrier.mesh", {-420, 30, 300}, -4},
-        {"kvCruiser.mesh", {330, 50, 80}, 3},         {"kvDestroyer.mesh", {-230, -10, 20}, -3},
-        {"kvDestroyer.mesh", {150, -40, -120}, 2},    {"kvTransport.mesh", {-90, -60, 180}, 0},
-        {"kvFrigate.mesh", {-110, 30, -200}, -2},     {"kvFrigate.mesh", {60, 10, -260}, 4},
-        {"kvCorvette.mesh", {-30, 10, -380}, 0},      {"kvCorvette.mesh", {40, -15, -400}, 5},
-        {"kvFighter.mesh", {-40, 12, -500}, -6},      {"kvFighter.mesh", {-15, 20, -520}, -2},
-        {"kvFighter.mesh", {-5, 2, -540}, 3},
+        {"kvDreadnaught.mesh", 0.3f, 0.3f, 950, -6}, {"kvCarrier.mesh", -0.55f, 0.42f, 1050, 5},
+        {"kvCruiser.mesh", -0.05f, 0.0f, 620, -3},    {"kvTransport.mesh", -0.72f, -0.1f, 430, 2},
+        {"kvDestroyer.mesh", 0.62f, -0.12f, 470, 4},  {"kvDestroyer.mesh", -0.38f, 0.2f, 560, -2},
+        {"kvFrigate.mesh", 0.3f, -0.42f, 300, 3},     {"kvFrigate.mesh", -0.3f, -0.3f, 290, -4},
+        {"kvCorvette.mesh", 0.62f, -0.62f, 170, 6},   {"kvCorvette.mesh", 0.02f, -0.6f, 190, 0},
+        {"kvFighter.mesh", -0.55f, -0.58f, 70, -8},   {"kvFighter.mesh", -0.4f, -0.7f, 80, -2},
+        {"kvFighter.mesh", -0.66f, -0.78f, 86, 5},
     };
     return ships;
 }
@@ -209,24 +211,32 @@ void buildFleet(Ogre::SceneManager* scene, Ogre::RenderWindow* window, const Fac
     lightNode->setDirection(Ogre::Vector3(0.8f, -0.6f, 0.7f).normalisedCopy(), Ogre::Node::TS_WORLD);
     lightNode->attachObject(sun);
     scene->setSkyBox(true, "Space/Blue_Space", 5000);
-    for (const FleetShip& ship : fleetFormation())
-    {
-        Ogre::Entity* entity = scene->createEntity(ship.mesh);
-        applyLivery(entity, "", faction);
-        Ogre::SceneNode* node = scene->getRootSceneNode()->createChildSceneNode(
-            ship.position, Ogre::Quaternion(Ogre::Degree(ship.yawDegrees), Ogre::Vector3::UNIT_Y));
-        node->attachObject(entity);
-    }
+
     Ogre::Camera* camera = scene->createCamera("fleetCamera");
     camera->setNearClipDistance(5.0f);
     camera->setFarClipDistance(20000.0f);
     camera->setFOVy(Ogre::Degree(42));
-    Ogre::SceneNode* camNode = scene->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(-520, 170, -900));
-    camNode->lookAt(Ogre::Vector3(-20, 0, -40), Ogre::Node::TS_WORLD);
+    Ogre::SceneNode* camNode = scene->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(-450, 260, -800));
+    camNode->setFixedYawAxis(true);
+    camNode->lookAt(Ogre::Vector3::ZERO, Ogre::Node::TS_WORLD);
     camNode->attachObject(camera);
     Ogre::Viewport* viewport = window->addViewport(camera);
     viewport->setBackgroundColour(Ogre::ColourValue::Black);
-    camera->setAspectRatio(float(viewport->getActualWidth()) / float(viewport->getActualHeight()));
+    const float aspect = float(viewport->getActualWidth()) / float(viewport->getActualHeight());
+    camera->setAspectRatio(aspect);
+
+    const Ogre::Quaternion view = camNode->getOrientation();
+    const float tanY = std::tan(Ogre::Degree(21).valueRadians()), tanX = tanY * aspect;
+    for (const FleetShip& ship : fleetFormation())
+    {
+        Ogre::Entity* entity = scene->createEntity(ship.mesh);
+        applyLivery(entity, "", faction);
+        const Ogre::Vector3 local(ship.screenX * tanX, ship.screenY * tanY, -1.0f);
+        const Ogre::Vector3 at = camNode->getPosition() + view * local * ship.distance - entity->getBoundingBox().getCenter();
+        Ogre::SceneNode* node = scene->getRootSceneNode()->createChildSceneNode(
+            at, Ogre::Quaternion(Ogre::Degree(ship.yawDegrees), Ogre::Vector3::UNIT_Y));
+        node->attachObject(entity);
+    }
 }
 
 Ogre::Image readPicture(const std::string& path)
