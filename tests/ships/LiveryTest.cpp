@@ -71,9 +71,7 @@ protected:
                                                          Ogre::Quaternion::IDENTITY,
                                                          Ogre::Vector3(float(counter) * 500.0f, 0, 0),
                                                          hashString(faction), false));
-        EXPECT_NE(ship, nullptr);
-        if (ship)
-            EXPECT_NE(ship->getEntity(), nullptr);
+        EXPECT_TRUE(ship && ship->getEntity());
         return ship;
     }
 
@@ -108,8 +106,10 @@ TEST_F(LiveryTest, EachFactionPaintsHullAndStripesInItsColoursAndLeavesTheFittin
     // The shipped factions tell apart by their stripes.
     for (const char* a : kFactions)
         for (const char* b : kFactions)
+        {
             if (a != b)
                 EXPECT_NE(factionDefinition(a).liveryAccentColor, factionDefinition(b).liveryAccentColor) << a << b;
+        }
 }
 
 TEST_F(LiveryTest, ACapturedShipOrBaseIsRepaintedInItsNewColours)
