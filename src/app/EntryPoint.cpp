@@ -1,5 +1,6 @@
 #include "app/EntryPoint.h"
 
+#include "common/Files.h"
 #include "common/Log.h"
 #include "platform/Os.h"
 
@@ -36,7 +37,7 @@ void logFatalError(const std::string& text)
     }
     // The lines said so far already went to the console: the file alone takes them now.
     auto logs = std::make_unique<Ogre::LogManager>();
-    logs->createLog(GameLogFileName, true, false, false);
+    logs->createLog(runFilePath(GameLogFileName), true, false, false);
     logMessage(line);
 }
 

@@ -24,6 +24,6 @@ int finishRun(const RunOutcome& outcome);
 // it), "OgreLogfile.log" is made for it, holding everything said so far.
 void logFatalError(const std::string& text);
 
-// The file names of the game folder that the entry point needs.
+// The names of the run's files that the entry point needs (where they go: runFilePath).
 extern const char* const GameLogFileName;
 extern const char* const GameFolderLockName;

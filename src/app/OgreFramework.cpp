@@ -1,7 +1,10 @@
 #include "app/OgreFramework.h"
 
 #include "app/EngineConfig.h"
+#include "app/EntryPoint.h"
 #include "common/DisplayText.h"
+#include "common/Files.h"
+#include "common/GuiLog.h"
 #include "common/GuiFunctions.h"
 #include "common/Log.h"
 #include "data/DefinitionManager.h"
@@ -162,7 +165,7 @@ void OgreFramework::createDefinitionManager()
 void OgreFramework::createLog()
 {
     mLogManager = new Ogre::LogManager();
-    log = mLogManager->createLog("OgreLogfile.log", true, true, false);
+    log = mLogManager->createLog(runFilePath(GameLogFileName), true, true, false);
     log->setDebugOutputEnabled(true);
 }
 
@@ -170,7 +173,7 @@ void OgreFramework::createRoot()
 {
     try
     {
-        root = new Ogre::Root("plugins.cfg", kConfigFileName, "Ogre.log");
+        root = new Ogre::Root("plugins.cfg", engineConfigPath(kConfigFileName), runFilePath("Ogre.log"));
     }
     catch (const Ogre::Exception& e)
     {
@@ -239,7 +242,8 @@ void OgreFramework::saveRenderConfig()
     }
     catch (const std::exception& e)
     {
-        logMessage(std::string(kConfigFileName) + " in " + currentDirectory() +
+        const std::string path = engineConfigPath(kConfigFileName);
+        logMessage(path + (path == kConfigFileName ? " in " + currentDirectory() : std::string()) +
                    " could not be written; the game starts with these settings all the same (" + e.what() + ")");
     }
 }
@@ -301,6 +305,7 @@ void OgreFramework::addResourceLocations()
 
 void OgreFramework::createGui()
 {
+    guiLog = new GuiLog(runFilePath("CEGUI.log"));
     guiRenderer = &CEGUI::OgreRenderer::bootstrapSystem(*renderWindow);
     CEGUI::ImageManager::setImagesetDefaultResourceGroup("Imagesets");
     CEGUI::Font::setDefaultResourceGroup("Fonts");
@@ -485,8 +490,8 @@ bool OgreFramework::keyPressed(const OIS::KeyEvent&)
 
 std::string OgreFramework::takeScreenshot()
 {
-    const std::string name = nextFreeScreenshotName(
-        screenshotTag, screenshotCounter, [](const std::string& file) { return std::filesystem::exists(file); });
+    const auto taken = [](const std::string& file) { return std::filesystem::exists(runFilePath(file)); };
+    const std::string name = runFilePath(nextFreeScreenshotName(screenshotTag, screenshotCounter, taken));
     if (!renderWindow)
     {
         logMessage("The screenshot " + name + " was not taken: there is no window.");
@@ -500,7 +505,9 @@ std::string OgreFramework::takeScreenshot()
     catch (const std::exception& e)
     {
         // A full disk or a read-only folder costs the picture, never the game.
-        showNotice("The screenshot " + name + " could not be written in " + currentDirectory() + ".");
+        const PlayerFolders& folders = playerFolders();
+        showNotice("The screenshot " + name + " could not be written in " +
+                   (folders.inGameFolder ? currentDirectory() : folders.data) + ".");
         logMessage(std::string("Screenshot error: ") + e.what());
     }
     return "";
@@ -596,4 +603,6 @@ void OgreFramework::destroyGui()
     CEGUI::OgreRenderer::destroySystem();
     guiRenderer = nullptr;
     guiSystem = nullptr;
+    delete guiLog;
+    guiLog = nullptr;
 }

@@ -31,6 +31,7 @@ namespace OIS { class InputManager; }
 namespace CEGUI { class OgreRenderer; class System; class Window; }
 
 class DefinitionManager;
+class GuiLog;
 class InterfaceSounds;
 class MusicPlayer;
 class ParticleEffectManager;
@@ -133,6 +134,7 @@ public:
     OIS::JoyStick* joystick = nullptr;
     CEGUI::OgreRenderer* guiRenderer = nullptr;
     CEGUI::System* guiSystem = nullptr;
+    GuiLog* guiLog = nullptr;
     int screenshotCounter = 0;
     Ogre::Overlay* debugOverlay = nullptr;
     std::string debugText = " ";

@@ -2,6 +2,7 @@
 // still exists, shown to the player once the window is gone, and ends the program with a failure status.
 #include "app/App.h"
 #include "app/EntryPoint.h"
+#include "common/Files.h"
 #include "common/Log.h"
 #include "platform/Os.h"
 
@@ -9,10 +10,12 @@ int main()
 {
     // Two copies in one folder would write one log, one ogre.cfg and one set of saves. The lock comes
     // before anything is written; the second copy leaves the log alone, since it belongs to the first.
-    const FileLock folderLock(GameFolderLockName);
+    const FileLock folderLock(runFilePath(GameFolderLockName));
     if (folderLock.state() == FileLock::State::HeldElsewhere)
     {
-        showErrorMessageBox("Kelvarion", "Kelvarion is already running in the folder " + currentDirectory() + ".");
+        showErrorMessageBox("Kelvarion", "Kelvarion is already running in the folder " +
+                                             (playerFolders().inGameFolder ? currentDirectory() : playerFolders().data) +
+                                             ".");
         return 1;
     }
     if (folderLock.state() == FileLock::State::Unavailable)

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Os.h"
 
@@ -74,9 +79,133 @@ std::vector<std::string> listFiles(const std::string& directory, const std::stri
     return names;
 }
 
+namespace
+{
+const char* const PlayerFolderName = "kelvarion";
+const char* const ConfigDirectory = "Config";
+
+// The XDG base directory rules: only an absolute path counts; anything else means the default.
+std::string baseFolder(const char* variable, const std::string& home, const char* fallback)
+{
+    if (variable && variable[0] == '/')
+        return variable;
+    return joinPath(home, fallback);
+}
+
+// The directory below "Config" ("" for "Config" itself), or false when the directory is not under it.
+bool configSubdirectory(const std::string& directory, std::string& below)
+{
+    const std::string path = joinPath(directory, "");
+    const std::string prefix = ConfigDirectory;
+    if (path.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    if (path.size() == prefix.size())
+    {
+        below.clear();
+        return true;
+    }
+    if (path[prefix.size()] != '/')
+        return false;
+    below = path.substr(prefix.size() + 1);
+    return true;
+}
+
+std::string homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return home;
+    const passwd* entry = ::getpwuid(::getuid());
+    return entry && entry->pw_dir ? entry->pw_dir : "/tmp";
+}
+
+PlayerFolders decidePlayerFolders()
+{
+    const std::string game = executableDirectory();
+    PlayerFolders folders = choosePlayerFolders(game, isWritableFolder(game), std::getenv("XDG_DATA_HOME"),
+                                                std::getenv("XDG_CONFIG_HOME"), homeFolder().c_str());
+    if (!folders.inGameFolder)
+    {
+        // The game folder ships these folders empty; the player's copies start the same way. A folder
+        // that cannot be made shows up later as the file that could not be written, which is reported.
+        std::error_code error;
+        std::filesystem::create_directories(joinPath(folders.data, "Save/CustomBattle"), error);
+        std::filesystem::create_directories(folders.config, error);
+    }
+    return folders;
+}
+} // namespace
+
+PlayerFolders choosePlayerFolders(const std::string& gameFolder, bool gameFolderWritable, const char* xdgDataHome,
+                                  const char* xdgConfigHome, const char* home)
+{
+    PlayerFolders folders;
+    folders.game = gameFolder;
+    if (gameFolderWritable)
+    {
+        folders.data = gameFolder;
+        folders.config = joinPath(gameFolder, ConfigDirectory);
+        return folders;
+    }
+    const std::string homePath = home ? home : "";
+    folders.data = joinPath(baseFolder(xdgDataHome, homePath, ".local/share"), PlayerFolderName);
+    folders.config = joinPath(baseFolder(xdgConfigHome, homePath, ".config"), PlayerFolderName);
+    folders.inGameFolder = false;
+    return folders;
+}
+
+bool isWritableFolder(const std::string& folder)
+{
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return false;
+    return ::access(folder.c_str(), W_OK) == 0;
+}
+
+const PlayerFolders& playerFolders()
+{
+    static const PlayerFolders folders = decidePlayerFolders();
+    return folders;
+}
+
+std::string playerFilePath(const PlayerFolders& folders, const std::string& name, const std::string& directory)
+{
+    std::string below;
+    if (configSubdirectory(directory, below))
+        return joinPath(folders.config, joinPath(below, name));
+    return joinPath(folders.data, joinPath(directory, name));
+}
+
 std::string outputFilePath(const std::string& name, const std::string& directory)
 {
-    return joinPath(executableDirectory(), joinPath(directory, name));
+    return playerFilePath(playerFolders(), name, directory);
+}
+
+std::string runFilePath(const PlayerFolders& folders, const std::string& name)
+{
+    return folders.inGameFolder ? name : joinPath(folders.data, name);
+}
+
+std::string runFilePath(const std::string& name)
+{
+    return runFilePath(playerFolders(), name);
+}
+
+std::string engineConfigPath(const PlayerFolders& folders, const std::string& name)
+{
+    return folders.inGameFolder ? name : joinPath(folders.config, name);
+}
+
+std::string engineConfigPath(const std::string& name)
+{
+    return engineConfigPath(playerFolders(), name);
+}
+
+std::string shippedFilePath(const std::string& name, const std::string& directory)
+{
+    return joinPath(playerFolders().game, joinPath(directory, name));
 }
 
 std::unique_ptr<std::ofstream> openOutputFile(const std::string& name, const std::string& directory)

@@ -14,7 +14,7 @@ const char* const SAVE_EXTENSION = ".sav1";
 const float SAVE_FORMAT_VERSION = 8888.0f;
 const std::size_t MAX_SAVE_NAME_LENGTH = 40;
 
-std::string saveGameFolder() { return joinPath(executableDirectory(), "Save"); }
+std::string saveGameFolder() { return joinPath(playerFolders().data, "Save"); }
 
 std::string saveGamePath(const std::string& name) { return joinPath(saveGameFolder(), name + SAVE_EXTENSION); }
 

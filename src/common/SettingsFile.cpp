@@ -18,7 +18,7 @@ const char* const XmlHeader = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
 
 std::string gameConfigFolder()
 {
-    return joinPath(executableDirectory(), "Config");
+    return playerFolders().config;
 }
 
 SettingsDocument::SettingsDocument(const std::string& folder, const std::string& name)
@@ -48,10 +48,27 @@ XmlNode* SettingsDocument::top()
 
 void createSettingsFileWhenMissing(const std::string& folder, const std::string& name)
 {
+    // An installed game keeps the player's options apart from its own folder; a default it ships is where
+    // the player's copy starts.
+    const PlayerFolders& folders = playerFolders();
+    const bool apart = !folders.inGameFolder && folder == folders.config;
+    createSettingsFileWhenMissing(folder, name, apart ? shippedFilePath(name, "Config") : std::string());
+}
+
+void createSettingsFileWhenMissing(const std::string& folder, const std::string& name, const std::string& shipped)
+{
     if (fileExists(name, folder))
         return;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
+    if (!shipped.empty() && fileExists(shipped, ""))
+    {
+        std::filesystem::copy_file(shipped, joinPath(folder, name), error);
+        if (!error)
+            return;
+        logMessage("Options: the default " + shipped + " could not be copied to " + folder + " (" +
+                   error.message() + "); its settings keep their defaults");
+    }
     std::ofstream file(joinPath(folder, name), std::ios::out | std::ios::trunc);
     if (!file.is_open())
         logMessage("Options: " + joinPath(folder, name) + " could not be created; its settings keep their defaults");

@@ -9,7 +9,8 @@
 
 #include "common/XmlValues.h"
 
-// The game folder's "Config" folder (beside the executable, which is also the working directory).
+// The folder of the player's option files: the game folder's "Config" folder, or the player's config
+// folder when the game folder is read-only (see playerFolders).
 std::string gameConfigFolder();
 
 // The parsed file folder/name. A missing file reads as empty; a malformed one logs a warning naming the
@@ -33,7 +34,10 @@ private:
 
 // A missing folder/name is created empty (the folder too), so the player finds where the settings live;
 // an empty file reads as every default. When it cannot be made, a log line says so and the defaults hold.
+// In an installed game the player's copy starts as the default the game folder ships, when there is one.
 void createSettingsFileWhenMissing(const std::string& folder, const std::string& name);
+// The same, starting a missing file as a copy of `shipped` when that file exists ("" for none).
+void createSettingsFileWhenMissing(const std::string& folder, const std::string& name, const std::string& shipped);
 
 // Writes folder/name (the folder made when missing) with the XML header line followed by what `body`
 // writes. False, with a log line naming the file, when the file could not be written in full.

@@ -265,7 +265,7 @@ CustomBattleSettings readCustomBattleSettings(const XmlNode* top)
 
 CustomBattleFile::CustomBattleFile(std::string folder) : mFolder(folder.empty() ? defaultFolder() : std::move(folder)) {}
 
-std::string CustomBattleFile::defaultFolder() { return joinPath(executableDirectory(), "Save/CustomBattle"); }
+std::string CustomBattleFile::defaultFolder() { return joinPath(playerFolders().data, "Save/CustomBattle"); }
 
 bool CustomBattleFile::isSafeName(const std::string& mapName)
 {

@@ -1,6 +1,7 @@
 #include "frontend/InstantState.h"
 
 #include "app/OgreFramework.h"
+#include "common/Files.h"
 #include "common/GuiFunctions.h"
 #include "common/Log.h"
 #include "frontend/InstantEditor.h"
@@ -276,7 +277,11 @@ void InstantState::toggleOverlay()
 void InstantState::takeScreenshot()
 {
     OgreFramework& framework = OgreFramework::getSingleton();
-    const std::string name = nextEditorScreenshotName(framework.screenshotCounter);
+    // The name must be free where the picture goes: the player's folder of an installed game too.
+    std::string name;
+    do
+        name = runFilePath(nextEditorScreenshotName(framework.screenshotCounter));
+    while (std::filesystem::exists(name));
     if (!framework.renderWindow)
     {
         logMessage("The screenshot " + name + " was not taken: there is no window.");

@@ -5,7 +5,9 @@
 #include "common/GuiFunctions.h"
 #include "common/Log.h"
 #include "common/Meshes.h"
+#include "common/SaveGameFiles.h"
 #include "common/StringId.h"
+#include "frontend/CustomBattleFile.h"
 #include "frontend/MenuBackground.h"
 #include "frontend/MenuCredits.h"
 #include "frontend/MenuOptions.h"
@@ -123,11 +125,10 @@ struct MenuState::Subscriptions
 MenuFolders MenuFolders::game()
 {
     MenuFolders folders;
-    const std::string gameFolder = executableDirectory();
     folders.tutorials = "Data/Tutorials";
-    folders.saves = joinPath(gameFolder, "Save");
+    folders.saves = saveGameFolder();
     folders.builtInBattles = "Data/InstantAction";
-    folders.customBattles = joinPath(gameFolder, "Save/CustomBattle");
+    folders.customBattles = CustomBattleFile::defaultFolder();
     folders.config = gameConfigFolder();
     folders.backgrounds = "Data/MainMenu";
     return folders;

@@ -369,8 +369,10 @@ bool GameState::saveOutput()
         showMenuStatus("Could not write " + path);
         return false;
     }
-    showMenuStatus("Saved " + std::to_string(records) + (records == 1 ? " hardpoint" : " hardpoints") +
-                   " to output.txt");
+    // Installed, the file is not beside the program: the designer is told where it is.
+    const std::string shownPath = playerFolders().inGameFolder ? kOutputFile : outputFilePath(kOutputFile, "");
+    showMenuStatus("Saved " + std::to_string(records) + (records == 1 ? " hardpoint" : " hardpoints") + " to " +
+                   shownPath);
     return true;
 }
 

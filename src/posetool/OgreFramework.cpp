@@ -1,6 +1,8 @@
 #include "posetool/OgreFramework.h"
 
 #include "app/EngineConfig.h"
+#include "common/Files.h"
+#include "common/GuiLog.h"
 #include "common/Log.h"
 #include "platform/Particles.h"
 #include "platform/WindowInput.h"
@@ -43,6 +45,8 @@ OgreFramework::~OgreFramework()
         mGuiRenderer = nullptr;
         guiSystem = nullptr;
     }
+    delete guiLog;
+    guiLog = nullptr;
     delete overlaySystem;
     overlaySystem = nullptr;
     if (root)
@@ -88,7 +92,7 @@ bool OgreFramework::initOgre(const std::string& windowTitle, OIS::KeyListener* k
 void OgreFramework::createLog()
 {
     mLogManager = new Ogre::LogManager();
-    log = mLogManager->createLog("OgreLogfile.log", true, true, false);
+    log = mLogManager->createLog(runFilePath("OgreLogfile.log"), true, true, false);
     log->setDebugOutputEnabled(true);
 }
 
@@ -96,7 +100,7 @@ bool OgreFramework::createRootAndConfigure()
 {
     try
     {
-        root = new Ogre::Root(kPluginsFile, kConfigFile, "Ogre.log");
+        root = new Ogre::Root(kPluginsFile, engineConfigPath(kConfigFile), runFilePath("Ogre.log"));
     }
     catch (const Ogre::Exception& e)
     {
@@ -156,6 +160,7 @@ void OgreFramework::addResourceLocations()
 
 void OgreFramework::createGui()
 {
+    guiLog = new GuiLog(runFilePath("CEGUI.log"));
     mGuiRenderer = &CEGUI::OgreRenderer::bootstrapSystem(*renderWindow);
     CEGUI::ImageManager::setImagesetDefaultResourceGroup("Imagesets");
     CEGUI::Font::setDefaultResourceGroup("Fonts");
@@ -206,8 +211,8 @@ void OgreFramework::updateStats()
 
 bool OgreFramework::takeScreenshot()
 {
-    const std::string name = nextScreenshotName(
-        screenshotCounter, [](const std::string& file) { return std::filesystem::exists(file); });
+    const auto taken = [](const std::string& file) { return std::filesystem::exists(runFilePath(file)); };
+    const std::string name = runFilePath(nextScreenshotName(screenshotCounter, taken));
     try
     {
         renderWindow->writeContentsToFile(name);

@@ -23,6 +23,7 @@ class Viewport;
 namespace OIS { class InputManager; }
 namespace CEGUI { class OgreRenderer; class System; class Window; }
 
+class GuiLog;
 class ParticleEffectManager;
 
 namespace posetool {
@@ -85,6 +86,7 @@ private:
     void destroyInput();
 
     Ogre::LogManager* mLogManager = nullptr;
+    GuiLog* guiLog = nullptr;
     CEGUI::OgreRenderer* mGuiRenderer = nullptr;
 };
 
