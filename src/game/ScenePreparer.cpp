@@ -279,30 +279,51 @@ void ScenePreparer::addHud(int factionId)
     addMaterial(hud->targetBox.neutralMaterialName);
 }
 
+namespace {
+
+// One resource that cannot be loaded (a broken file) is left to the code that uses it, which reports it as it
+// always has; the others are still prepared.
+template <class Load>
+void loadQuietly(const std::string& name, Load load)
+{
+    try
+    {
+        load();
+    }
+    catch (const std::exception& e)
+    {
+        logMessage("Scene preparation skipped " + name + ": " + e.what());
+    }
+}
+
+} // namespace
+
 void ScenePreparer::prepare()
 {
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     std::set<std::string> materials = mMaterials;
     for (const std::string& name : mMeshes)
-    {
-        Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().getByName(name, AUTODETECT);
-        if (!mesh && !groups.resourceExistsInAnyGroup(name))
-            continue;
-        if (!mesh)
-            mesh = Ogre::MeshManager::getSingleton().load(name, AUTODETECT);
-        else
-            mesh->load();
-        for (const Ogre::SubMesh* subMesh : mesh->getSubMeshes())
-            if (!subMesh->getMaterialName().empty())
-                materials.insert(subMesh->getMaterialName());
-    }
+        loadQuietly(name, [&] {
+            Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().getByName(name, AUTODETECT);
+            if (!mesh && !groups.resourceExistsInAnyGroup(name))
+                return;
+            if (!mesh)
+                mesh = Ogre::MeshManager::getSingleton().load(name, AUTODETECT);
+            else
+                mesh->load();
+            for (const Ogre::SubMesh* subMesh : mesh->getSubMeshes())
+                if (!subMesh->getMaterialName().empty())
+                    materials.insert(subMesh->getMaterialName());
+        });
     if (Ogre::ParticleSystemManager* particles = Ogre::ParticleSystemManager::getSingletonPtr())
         for (const std::string& name : mParticleTemplates)
             if (const Ogre::ParticleSystem* system = particles->getTemplate(name))
                 materials.insert(system->getMaterialName());
     for (const std::string& name : materials)
-        if (Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(name, AUTODETECT))
-            material->load();
+        loadQuietly(name, [&] {
+            if (Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(name, AUTODETECT))
+                material->load();
+        });
 }
 
 void ScenePreparer::prepareWorld(const WorldManager& world)
@@ -310,15 +331,7 @@ void ScenePreparer::prepareWorld(const WorldManager& world)
     Ogre::Timer timer;
     ScenePreparer preparer(DefinitionManager::getSingletonPtr());
     preparer.addWorld(world);
-    try
-    {
-        preparer.prepare();
-    }
-    catch (const std::exception& e)
-    {
-        // A broken mesh or texture shows up (and is reported) where it is used, as it did before.
-        logMessage(std::string("Scene preparation stopped: ") + e.what());
-    }
+    preparer.prepare();
     logMessage("Scene prepared: " + std::to_string(preparer.getMeshes().size()) + " meshes, " +
                std::to_string(preparer.getMaterials().size()) + " materials, " +
                std::to_string(preparer.getParticleTemplates().size()) + " particle templates in " +

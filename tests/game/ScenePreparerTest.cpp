@@ -139,4 +139,26 @@ TEST_F(ScenePreparerTest, ACarrierLeadsToItsFightersTheirMissilesAndItsTurrets)
         EXPECT_EQ(preparer.getParticleTemplates().count(engine.sysName), 1u) << engine.sysName;
 }
 
+// A damaged mesh file costs that mesh only: the load goes on and the rest is still prepared.
+TEST_F(ScenePreparerTest, ADamagedMeshIsSkippedAndTheRestStillPrepared)
+{
+    const std::string folder = scratchFolder();
+    writeScratchFile("kvDamaged.mesh", "not a mesh at all");
+    Ogre::ResourceGroupManager::getSingleton().addResourceLocation(folder, "FileSystem", "General");
+    Ogre::MaterialPtr marker = Ogre::MaterialManager::getSingleton().getByName("Hud/EnemyTarget", AUTODETECT);
+    ASSERT_TRUE(marker);
+    marker->unload();
+
+    ObjectDefinition damaged(1);
+    damaged.meshName = "kvDamaged.mesh";
+    damaged.materialName = "Hud/EnemyTarget";
+    ScenePreparer preparer(&definitions());
+    preparer.addObject(&damaged);
+    EXPECT_NO_THROW(preparer.prepare());
+    EXPECT_TRUE(marker->isLoaded());
+
+    Ogre::MeshManager::getSingleton().remove("kvDamaged.mesh", "General");
+    Ogre::ResourceGroupManager::getSingleton().removeResourceLocation(folder, "General");
+}
+
 } // namespace
