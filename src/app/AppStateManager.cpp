@@ -1,6 +1,7 @@
 #include "app/AppStateManager.h"
 
 #include "app/AppState.h"
+#include "app/FrameTimeLog.h"
 #include "app/OgreFramework.h"
 #include "common/Log.h"
 #include "platform/Sound.h"
@@ -181,6 +182,8 @@ void AppStateManager::followActiveCamera()
 void AppStateManager::start(AppState* first)
 {
     FrameworkLoopHost host(OgreFramework::getSingleton());
+    if (!frameTimes)
+        frameTimes = FrameTimeLog::get();
     start(first, host);
 }
 
@@ -204,6 +207,7 @@ void AppStateManager::runPass(MainLoopHost& host, int& lastFrameMilliseconds)
     if (!host.isWindowActive())
     {
         host.waitWhileInactive();
+        lastFrameEnd = -1.0;
         return;
     }
     const double start = host.nowMilliseconds();
@@ -216,5 +220,24 @@ void AppStateManager::runPass(MainLoopHost& host, int& lastFrameMilliseconds)
         activeStates.back()->update(lastFrameMilliseconds);
     }
     host.finishFrame(lastFrameMilliseconds);
-    lastFrameMilliseconds = static_cast<int>(host.nowMilliseconds() - start);
+    const double end = host.nowMilliseconds();
+    lastFrameMilliseconds = static_cast<int>(end - start);
+    // What the player sees is the time from one shown frame to the next, the message pump included.
+    if (frameTimes)
+    {
+        if (lastFrameEnd >= 0.0)
+            frameTimes->frame(lastFrameEnd, end, topStateName());
+        lastFrameEnd = end;
+    }
+}
+
+const std::string& AppStateManager::topStateName() const
+{
+    static const std::string none = "none";
+    if (activeStates.empty())
+        return none;
+    for (const StateInfo& info : registeredStates)
+        if (info.state == activeStates.back())
+            return info.name;
+    return none;
 }

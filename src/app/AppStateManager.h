@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class FrameTimeLog;
+
 // The window, input devices and clock one pass of the main loop works on. The running game uses the
 // engine framework's; tests drive the loop with their own.
 class MainLoopHost
@@ -50,6 +52,9 @@ public:
     void start(AppState* first);
     void start(AppState* first, MainLoopHost& host);
 
+    // Where every frame's time goes (null: nowhere). The framework's loop takes the process's log.
+    void setFrameTimeLog(FrameTimeLog* log) { frameTimes = log; }
+
     bool isShutdownRequested() const { return shutdownRequested; }
     const std::vector<AppState*>& getActiveStates() const { return activeStates; }
 
@@ -59,8 +64,12 @@ private:
     // player sees.
     void followActiveCamera();
     void runPass(MainLoopHost& host, int& lastFrameMilliseconds);
+    const std::string& topStateName() const;
 
     std::vector<AppState*> activeStates;
     std::vector<StateInfo> registeredStates;
     bool shutdownRequested = false;
+    FrameTimeLog* frameTimes = nullptr;
+    // When the last frame was shown; negative after a pass that waited for the window instead.
+    double lastFrameEnd = -1.0;
 };

@@ -1,4 +1,5 @@
 #include "app/OgreFramework.h"
+#include "app/FrameTimeLog.h"
 
 #include "app/EngineConfig.h"
 #include "app/EntryPoint.h"
@@ -375,6 +376,7 @@ void OgreFramework::createSoundManager()
 // Without a window (the game run headless by tests) there is nothing to draw: the screen's values are only kept.
 void OgreFramework::showLoadingScreen(Ogre::SceneManager* otherSceneManager)
 {
+    FrameTimeLog::noteLoadingScreenShown();
     loadingProgressShown.clear();
     if (guiSystem && loadingScreenRoot)
     {
@@ -497,6 +499,7 @@ std::string OgreFramework::takeScreenshot()
         logMessage("The screenshot " + name + " was not taken: there is no window.");
         return "";
     }
+    FrameTimeLog::noteScreenshotTaken();
     try
     {
         renderWindow->writeContentsToFile(name);

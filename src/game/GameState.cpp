@@ -19,6 +19,7 @@
 #include "common/XmlValues.h"
 #include "frontend/MenuState.h"
 #include "game/PlayerController.h"
+#include "game/ScenePreparer.h"
 #include "game/ScreenFader.h"
 #include "game/ShipSwitch.h"
 #include "missions/CutscenePlayer.h"
@@ -329,6 +330,8 @@ void GameState::createPlayerController(bool newGame)
         refuseGame("The map " + mapFile + " has no ship for the player to fly.");
         return;
     }
+    // Every load ends here with its world complete and the loading screen still up.
+    ScenePreparer::prepareWorld(*worldManager);
     playerController = new PlayerController(this, newGame);
 }
 

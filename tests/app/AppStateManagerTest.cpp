@@ -1,11 +1,15 @@
 #include "app/AppState.h"
 #include "app/AppStateManager.h"
+#include "app/FrameTimeLog.h"
 
 #include <OgreLog.h>
 #include <OgreLogManager.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <unistd.h>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -250,6 +254,33 @@ TEST_F(StateStackTest, MainLoopPassesThePreviousActivePassDurationAndSkipsInacti
     ASSERT_GE(log.lines.size(), 2u);
     EXPECT_EQ(log.lines[log.lines.size() - 2], "Main loop quit");
     EXPECT_EQ(log.lines.back(), "Shutdown OGRE...");
+}
+
+// Each line: when the frame started after the first, the time from the frame shown before, the top state, and
+// the loading-screen mark for the frame that showed one. Waiting for an inactive window is no frame.
+TEST_F(StateStackTest, MainLoopWritesEveryShownFrameWithItsStateAndMarks)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("kvFrameTimes" + std::to_string(::getpid()) + ".log");
+    {
+        FrameTimeLog frameTimes(file.string());
+        manager->setFrameTimeLog(&frameTimes);
+        manager->manageAppState("MenuState", &menu);
+        ScriptedHost host({{true, 16}, {true, 40}, {false, 0}, {true, 7}, {true, 9}});
+        menu.onUpdate = [&] {
+            if (menu.updates.size() == 4)
+                frameTimes.noteLoadingScreen();
+            if (menu.updates.size() == 5)
+                manager->popAppState();
+        };
+        manager->start(&menu, host);
+    }
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::filesystem::remove(file);
+    EXPECT_EQ(lines, (std::vector<std::string>{"0.000 40.00 MenuState", "1.047 9.00 MenuState load", "1.056 5.00 none"}));
 }
 
 TEST_F(StateStackTest, ClosedWindowEndsTheLoopWithTheStatesStillStacked)

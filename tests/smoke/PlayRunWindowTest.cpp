@@ -1,7 +1,9 @@
 // A whole run of the real program played through its window as a player would: a battle from the menu,
 // flown into with throttle and mouse, an enemy targeted, fired on and destroyed, a wingman taken over through
 // the ship switch, the game saved and loaded through its menu, and the program left cleanly. Screenshots of
-// the views worth showing are kept.
+// the views worth showing are kept. Every frame's time is logged, and once play has settled no frame may
+// stutter.
+#include "FrameTimes.h"
 #include "GameWindowFixture.h"
 
 #include <cmath>
@@ -141,6 +143,8 @@ TEST_F(PlayRunWindowTest, FliesIntoCombatDestroysAnEnemySavesLoadsAndLeavesClean
     fs::remove(saveFile(switchedName));
 
     const fs::path output = game / "output.txt";
+    const fs::path frameLog = game / "FrameTimes.log";
+    frametimes::FrameTimesFor frameTimes(frameLog);
     std::unique_ptr<GameProcess> process;
     const std::string window = startToMenu(process, output);
     ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
@@ -241,6 +245,14 @@ TEST_F(PlayRunWindowTest, FliesIntoCombatDestroysAnEnemySavesLoadsAndLeavesClean
     const size_t quit = log.find("Main loop quit");
     ASSERT_NE(quit, std::string::npos) << log;
     EXPECT_NE(log.find("Shutdown OGRE...", quit), std::string::npos) << log;
+
+    // The whole run, menus, flight, fire, the blast, the switch, the saves and the load, without a stutter.
+    const std::vector<frametimes::Frame> steady = frametimes::steadyPlay(frametimes::read(frameLog));
+    ASSERT_GT(steady.size(), 100u) << "too few frames logged in " << frameLog;
+    std::cout << frametimes::summary(steady);
+    const std::vector<frametimes::Frame> stutters = frametimes::stutters(steady);
+    EXPECT_TRUE(stutters.empty()) << "frames that stuttered:\n" << frametimes::describe(stutters)
+                                  << frametimes::summary(steady);
 }
 
 } // namespace
