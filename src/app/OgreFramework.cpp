@@ -22,12 +22,10 @@
 #include <OgreTextAreaOverlayElement.h>
 #include <OgreWindowEventUtilities.h>
 
-#include <chrono>
 #include <ctime>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
-#include <thread>
 
 
 namespace {
@@ -393,7 +391,6 @@ void OgreFramework::setLoadingProgress(float progress)
     if (!renderWindow)
         return;
     renderOneFrame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 }
 
 bool OgreFramework::renderOneFrame()
