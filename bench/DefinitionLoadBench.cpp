@@ -1,5 +1,6 @@
 // Start-up cost of the game data: the definition manager loading the shipped data set, against the same
-// files read and parsed by rapidxml alone; and the same data set copied several times with new ids, to
+// files listed, read (in one go, as the game reads them) and parsed by rapidxml alone with the game's parse
+// flags; and the same data set copied several times with new ids, to
 // show the cost grows linearly with the number of files.
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "common/Files.h"
+#include "common/XmlFileText.h"
+#include "common/XmlValues.h"
 #include "data/DefinitionManager.h"
 
 namespace fs = std::filesystem;
@@ -105,9 +108,10 @@ void parseOnly(benchmark::State& state, const std::string& base)
             const std::string path = joinPath(base, directory);
             for (const std::string& name : listFiles(path, ".xml"))
             {
-                std::vector<char> text = readTextFile(path, name);
+                std::vector<char> text;
+                readXmlFileText(joinPath(path, name), text);
                 document.clear();
-                document.parse<0>(text.data());
+                document.parse<rapidxml::parse_validate_closing_tags>(text.data());
                 benchmark::DoNotOptimize(document.first_node());
             }
         }

@@ -26,12 +26,10 @@
 #include <OgreTextAreaOverlayElement.h>
 #include <OgreWindowEventUtilities.h>
 
-#include <chrono>
 #include <ctime>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
-#include <thread>
 
 
 namespace {
@@ -400,7 +398,6 @@ void OgreFramework::setLoadingProgress(float progress)
     if (!renderWindow)
         return;
     renderOneFrame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 }
 
 bool OgreFramework::renderOneFrame()

@@ -8,6 +8,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "common/Files.h"
+#include "common/XmlFileText.h"
 #include "platform/Os.h"
 
 const char* const SAVE_EXTENSION = ".sav1";
@@ -81,6 +82,7 @@ std::string parseSaveFile(const std::string& path, std::vector<char>& buffer, Xm
     if (!error && bytes > MAX_XML_BYTES)
         return "The save game " + path + " cannot be loaded (it is " + std::to_string(bytes >> 20) +
                " MB; saves of more than " + std::to_string(MAX_XML_BYTES >> 20) + " MB are not read)";
-    buffer = readTextFile(std::string(), path);
+    if (!readXmlFileText(path, buffer))
+        return "The save game " + path + " cannot be opened";
     return parseSaveText(buffer, document, path);
 }

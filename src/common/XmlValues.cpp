@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <ostream>
@@ -315,8 +316,11 @@ const char* firstTagTooDeep(const char* text, std::size_t limit)
     {
         if (*c != '<')
         {
-            ++c;
-            continue;
+            // Text between tags is most of a file: the library's search passes it faster.
+            const char* next = std::strchr(c, '<');
+            if (!next)
+                break;
+            c = next;
         }
         const char* tag = c++;
         if (*c == '?')
@@ -339,15 +343,17 @@ const char* firstTagTooDeep(const char* text, std::size_t limit)
         }
         else
         {
-            char quote = 0;
-            for (; *c && (quote || *c != '>'); ++c)
+            // To the tag's end, past quoted values (which may hold a '>').
+            while (c && *c != '>')
             {
-                if (quote)
-                    quote = (*c == quote) ? 0 : quote;
-                else if (*c == '"' || *c == '\'')
-                    quote = *c;
+                c = std::strpbrk(c, "\"'>");
+                if (c && *c != '>')
+                {
+                    c = std::strchr(c + 1, *c);
+                    c = c ? c + 1 : nullptr;
+                }
             }
-            if (!*c)
+            if (!c)
                 break;
             if (c[-1] != '/' && ++depth > limit)
                 return tag;

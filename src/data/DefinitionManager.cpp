@@ -1,7 +1,6 @@
 #include "data/DefinitionManager.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <unordered_map>
@@ -10,6 +9,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "common/Files.h"
+#include "common/XmlFileText.h"
 #include "common/KeywordTables.h"
 #include "common/Log.h"
 #include "common/XmlValues.h"
@@ -57,13 +57,6 @@ const Record* findById(const DefinitionList<Record>& list, int id)
             return record.get();
     }
     return nullptr;
-}
-
-// Can the file be opened at all? readTextFile cannot tell an unreadable file from an empty one.
-bool isReadable(const std::string& path)
-{
-    std::ifstream probe(path);
-    return probe.good();
 }
 } // namespace
 
@@ -118,12 +111,11 @@ void DefinitionManager::Loader::pass(const std::string& directory, const FileHan
     for (const std::string& name : names)
     {
         const std::string file = joinPath(path, name);
-        if (!isReadable(file))
+        if (!readXmlFileText(file, mBuffer))
         {
             logDataWarning(file, "the file cannot be read; it is skipped");
             continue;
         }
-        mBuffer = readTextFile(path, name);
         mDocument.clear();
         parseXmlDocument(mDocument, mBuffer, file);
         if (!mDocument.first_node())

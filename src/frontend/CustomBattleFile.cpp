@@ -11,6 +11,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "common/Files.h"
+#include "common/XmlFileText.h"
 #include "common/Log.h"
 #include "common/ReplacingFile.h"
 #include "data/AsteroidBaseDefinition.h"
@@ -100,8 +101,7 @@ bool parseMapFile(const std::string& path, std::vector<char>& buffer, XmlDocumen
         error = "the file " + path + " does not exist";
         return false;
     }
-    buffer = readTextFile("", path);
-    if (buffer.size() <= 1 && std::filesystem::file_size(path, code) > 0)
+    if (!readXmlFileText(path, buffer) && std::filesystem::file_size(path, code) > 0)
     {
         error = "the file " + path + " cannot be read";
         return false;

@@ -1,6 +1,7 @@
 #include "game/GameState.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "app/OgreFramework.h"
 #include "common/Files.h"
+#include "common/XmlFileText.h"
 #include "common/KeywordTables.h"
 #include "common/Log.h"
 #include "common/SaveGameFiles.h"
@@ -42,6 +44,16 @@ const char* const FIRST_CAMPAIGN_MAP = "00-palmWorld";
 const char* const MAP_EXTENSION = ".xml";
 const float DEFEAT_QUIT_SECONDS = 180.0f;
 
+double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string millisecondsSince(double seconds)
+{
+    return std::to_string(static_cast<long>((steadySeconds() - seconds) * 1000.0 + 0.5)) + " ms";
+}
+
 // Headless games (tests) and bare game states (world tests) may run without the framework.
 void setLoadingProgress(float progress)
 {
@@ -58,7 +70,8 @@ void readGameFile(XmlDocument& document, std::vector<char>& buffer, const std::s
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         throw std::runtime_error(std::string("The ") + what + " file " + path + " could not be opened.");
-    buffer = readTextFile(directory, name);
+    if (!readXmlFileText(path, buffer))
+        throw std::runtime_error(std::string("The ") + what + " file " + path + " could not be opened.");
     try
     {
         parseXmlDocument(document, buffer, path);
@@ -101,6 +114,8 @@ void GameState::setResearchManager(ResearchManager* manager)
 
 void GameState::enter()
 {
+    enteredAtSeconds = steadySeconds();
+    firstFrameLogged = false;
     resetGameFlags();
     mapFile.clear();
     mapDirectory.clear();
@@ -162,6 +177,7 @@ void GameState::enter()
         logMessage("Game started: save " + startedFromSave);
     else
         logMessage("Game started: " + (mapFile.empty() ? std::string("no map") : mapFile));
+    logMessage("GameState: loaded in " + millisecondsSince(enteredAtSeconds));
 }
 
 // The launch handler of the launch mode; false when what it names could not be loaded (the game is
@@ -569,6 +585,11 @@ void GameState::update(double milliseconds)
         if (parent)
             parent->popAppState();
         return;
+    }
+    if (!firstFrameLogged)
+    {
+        firstFrameLogged = true;
+        logMessage("GameState: first frame " + millisecondsSince(enteredAtSeconds) + " after entering");
     }
     frameSeconds = static_cast<float>(milliseconds / 1000.0);
     if (screenFader && screenFader->update(frameSeconds))

@@ -366,6 +366,9 @@ private:
     std::unique_ptr<MusicPlayer> mMusic;
     std::unique_ptr<InterfaceSounds> mInterfaceSounds;
     std::string refusal; // why the game could not start or go on ("" while it runs)
+    // When enter began, for the log's load times; the first frame after it logs its own.
+    double enteredAtSeconds = 0.0;
+    bool firstFrameLogged = true;
 
     // GameStateModes.cpp
 

@@ -15,6 +15,7 @@
 
 #include "common/Files.h"
 #include "common/StringId.h"
+#include "common/XmlFileText.h"
 #include "common/XmlValues.h"
 
 namespace
@@ -472,4 +473,34 @@ TEST(XmlValues, DocumentsKeepTheNameOfTheirFile)
     EXPECT_EQ(documentFileName(ship), "");
     EXPECT_EQ(writtenValue(xml.document.first_node("odd")), "tab?bell? ??");
     EXPECT_EQ(writtenValue(nullptr), "");
+}
+
+// The one-go reader gives exactly the text the line-by-line reader gives (parse errors are placed by it),
+// whatever the line ends, and tells a missing file from an empty one.
+TEST(XmlValues, FilesReadInOneGoGiveTheLineByLineText)
+{
+    const std::string folder = ::testing::TempDir();
+    const std::string name = "kv_one_go_" + std::to_string(::getpid()) + ".xml";
+    const std::string path = joinPath(folder, name);
+    const std::string big = std::string(70000, 'a') + "\r\n" + std::string(70000, 'b'); // past one block
+    const std::string cases[] = {"",
+                                 "<a/>",
+                                 "<a/>\n<b/>\n",
+                                 "<a/>\r\n<b/>\r\n",
+                                 "<a x=\"1\r2\"/>\n",  // a CR inside a line stays
+                                 "<a/>\r",             // a CR ending the file goes
+                                 "\n\n<a/>\n\r\n",
+                                 std::string("<a x=\"\0\"/>\n", 11),
+                                 big};
+    for (const std::string& text : cases)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+        std::vector<char> buffer{'x'};
+        ASSERT_TRUE(readXmlFileText(path, buffer));
+        EXPECT_EQ(buffer, readTextFile(folder, name)) << text.substr(0, 40);
+    }
+    std::filesystem::remove(path);
+    std::vector<char> buffer{'x'};
+    EXPECT_FALSE(readXmlFileText(path, buffer));
+    EXPECT_TRUE(buffer.empty());
 }
