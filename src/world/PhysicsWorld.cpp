@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -29,6 +30,13 @@ constexpr int MAX_SUB_STEPS = 7;
 constexpr float FIXED_STEP = 1.0f / 60.0f;
 constexpr float SUN_DAMAGE_TO_SHIP = 3000.0f;
 constexpr float SUN_DAMAGE_TO_POD = 1000.0f;
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 std::string sixDigits(float value)
 {
@@ -514,6 +522,7 @@ void PhysicsWorld::setKeepsSpin(PhysicalObject* object, bool keepsSpin)
 
 void PhysicsWorld::step(float seconds)
 {
+    const double cpuBegin = threadCpuSeconds();
     stepTime = seconds;
     placeFollowers();
     dynamicsWorld->stepSimulation(seconds, MAX_SUB_STEPS, FIXED_STEP);
@@ -543,6 +552,7 @@ void PhysicsWorld::step(float seconds)
     }
 
     stopFollowerSpin();
+    stepCpuSeconds += threadCpuSeconds() - cpuBegin;
 }
 
 // Bodies that follow their nodes are rare (ships in a gate, flying missiles): a battle of thousands of
