@@ -171,13 +171,19 @@ public:
     // The full pass after a step; remembers what it saw.
     void closingPass()
     {
+        closing = true;
         btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+        closing = false;
         remember();
     }
 
     void performDiscreteCollisionDetection() override
     {
-        const size_t kept = closingPassCurrent ? markUnchanged() : 0;
+        size_t kept = closingPassCurrent ? markUnchanged() : 0;
+        // The shields count among the objects that changed or not only where they could decide what
+        // follows: a pass that keeps nothing else, or none at all.
+        if (closingPassCurrent && (kept == 0 || kept == unchanged.size()))
+            kept += shields->countUnchanged();
         closingPassCurrent = false;
         // Nothing changed at all: the pass could only repeat ours, bounds and broadphase included.
         if (kept > 0 && kept == unchanged.size() + shields->size())
@@ -192,7 +198,10 @@ public:
 
     void updateAabbs() override
     {
-        shields->updateBounds(reusing);
+        if (closing)
+            shields->closingPass();
+        else
+            shields->putOffPass(reusing);
         if (!reusing)
         {
             btDiscreteDynamicsWorld::updateAabbs();
@@ -251,7 +260,6 @@ private:
             seen[static_cast<size_t>(i)] = look(objects[i]);
             objects[i]->setUserIndex3(i);
         }
-        shields->remember();
         closingPassCurrent = true;
     }
 
@@ -269,7 +277,7 @@ private:
                 same(seen[static_cast<size_t>(place)], look(objects[i])))
                 unchanged[static_cast<size_t>(i)] = 1, ++count;
         }
-        return count + shields->markUnchanged();
+        return count;
     }
 
     KeepingDispatcher* keeping;
@@ -278,6 +286,7 @@ private:
     std::vector<char> unchanged;
     bool closingPassCurrent = false;
     bool reusing = false;
+    bool closing = false;
 };
 
 PhysicsWorld::PhysicsWorld(WorldManager* worldManager, Ogre::SceneManager* sceneManager)
