@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -29,6 +30,13 @@ constexpr int MAX_SUB_STEPS = 7;
 constexpr float FIXED_STEP = 1.0f / 60.0f;
 constexpr float SUN_DAMAGE_TO_SHIP = 3000.0f;
 constexpr float SUN_DAMAGE_TO_POD = 1000.0f;
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 std::string sixDigits(float value)
 {
@@ -163,13 +171,19 @@ public:
     // The full pass after a step; remembers what it saw.
     void closingPass()
     {
+        closing = true;
         btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+        closing = false;
         remember();
     }
 
     void performDiscreteCollisionDetection() override
     {
-        const size_t kept = closingPassCurrent ? markUnchanged() : 0;
+        size_t kept = closingPassCurrent ? markUnchanged() : 0;
+        // The shields count among the objects that changed or not only where they could decide what
+        // follows: a pass that keeps nothing else, or none at all.
+        if (closingPassCurrent && (kept == 0 || kept == unchanged.size()))
+            kept += shields->countUnchanged();
         closingPassCurrent = false;
         // Nothing changed at all: the pass could only repeat ours, bounds and broadphase included.
         if (kept > 0 && kept == unchanged.size() + shields->size())
@@ -184,7 +198,10 @@ public:
 
     void updateAabbs() override
     {
-        shields->updateBounds(reusing);
+        if (closing)
+            shields->closingPass();
+        else
+            shields->putOffPass(reusing);
         if (!reusing)
         {
             btDiscreteDynamicsWorld::updateAabbs();
@@ -243,7 +260,6 @@ private:
             seen[static_cast<size_t>(i)] = look(objects[i]);
             objects[i]->setUserIndex3(i);
         }
-        shields->remember();
         closingPassCurrent = true;
     }
 
@@ -261,7 +277,7 @@ private:
                 same(seen[static_cast<size_t>(place)], look(objects[i])))
                 unchanged[static_cast<size_t>(i)] = 1, ++count;
         }
-        return count + shields->markUnchanged();
+        return count;
     }
 
     KeepingDispatcher* keeping;
@@ -270,6 +286,7 @@ private:
     std::vector<char> unchanged;
     bool closingPassCurrent = false;
     bool reusing = false;
+    bool closing = false;
 };
 
 PhysicsWorld::PhysicsWorld(WorldManager* worldManager, Ogre::SceneManager* sceneManager)
@@ -514,6 +531,7 @@ void PhysicsWorld::setKeepsSpin(PhysicalObject* object, bool keepsSpin)
 
 void PhysicsWorld::step(float seconds)
 {
+    const double cpuBegin = threadCpuSeconds();
     stepTime = seconds;
     placeFollowers();
     dynamicsWorld->stepSimulation(seconds, MAX_SUB_STEPS, FIXED_STEP);
@@ -543,6 +561,7 @@ void PhysicsWorld::step(float seconds)
     }
 
     stopFollowerSpin();
+    stepCpuSeconds += threadCpuSeconds() - cpuBegin;
 }
 
 // Bodies that follow their nodes are rare (ships in a gate, flying missiles): a battle of thousands of

@@ -98,6 +98,8 @@ public:
     void dispatchContact(PhysicsObject* a, PhysicsObject* b, const Ogre::Vector3& point);
 
     float getStepTime() const { return stepTime; }
+    // Thread CPU seconds spent in step() since the world was made (benchmarks compare it with a bare step).
+    double getStepCpuSeconds() const { return stepCpuSeconds; }
     size_t bodyCount() const { return bodyEntries.size(); }
     size_t volumeCount() const { return volumeEntries.size(); }
     size_t shapeCacheSize() const { return shapeCache.size(); }
@@ -131,6 +133,7 @@ private:
     WorldManager* worldManager;
     Ogre::SceneManager* sceneManager;
     float stepTime = 0.0f;
+    double stepCpuSeconds = 0.0;
     std::vector<VolumeEntry> volumeEntries;
     std::vector<BodyEntry> bodyEntries;
     std::vector<ShapeCacheEntry> shapeCache;

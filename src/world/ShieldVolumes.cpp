@@ -78,15 +78,49 @@ size_t ShieldVolumes::size() const
     return entries.size();
 }
 
-size_t ShieldVolumes::markUnchanged()
+size_t ShieldVolumes::countUnchanged() const
 {
     size_t count = 0;
-    for (Entry& entry : entries)
-    {
-        entry.unchanged = entry.sameAsSeen();
-        count += entry.unchanged ? 1 : 0;
-    }
+    for (const Entry& entry : entries)
+        count += entry.sameAsSeen() ? 1 : 0;
     return count;
+}
+
+void ShieldVolumes::closingPass()
+{
+    // Nothing moves a shield inside a step, so what a pass of the step saw unchanged is still so now.
+    if (putOff.size() == 1 && putOff.front())
+    {
+        // The usual step: one pass that kept the last closing pass's bounds, then this one, in one walk
+        // over the shields instead of two.
+        for (Entry& entry : entries)
+        {
+            btCollisionObject* object = entry.object;
+            btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            if (entry.sameAsSeen())
+                broadphase->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, dispatcher);
+            else
+                updateMovedBounds(object);
+            if (object->isActive())
+                world->updateSingleAabb(object);
+            entry.look();
+        }
+        static_cast<btDbvtBroadphase*>(broadphase)->m_sets[0].optimizeIncremental(2);
+    }
+    else
+    {
+        for (const bool keeping : putOff)
+        {
+            if (keeping)
+                for (Entry& entry : entries)
+                    entry.unchanged = entry.sameAsSeen();
+            updateBounds(keeping);
+        }
+        updateBounds(false);
+        for (Entry& entry : entries)
+            entry.look();
+    }
+    putOff.clear();
 }
 
 void ShieldVolumes::updateBounds(bool keepingClosingPass)
@@ -127,10 +161,4 @@ void ShieldVolumes::updateMovedBounds(btCollisionObject* object)
     }
     const btVector3 room = (high - low) * btScalar(0.25);
     broadphase->setAabb(proxy, low - room, high + room, dispatcher);
-}
-
-void ShieldVolumes::remember()
-{
-    for (Entry& entry : entries)
-        entry.look();
 }

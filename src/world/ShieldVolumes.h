@@ -28,21 +28,26 @@ public:
     // Ray tests and debug drawing go through this world; objects come and go through add and remove.
     btCollisionWorld* getWorld() const { return world; }
 
-    // The dynamics world's collision pass, for the shields. Counts (and marks) the shields as the last
-    // closing pass saw them.
-    size_t markUnchanged();
-    // Refreshes the bounds: while the pass keeps what the closing pass saw, a shield nothing moved keeps
-    // its own and a moved one is filed with room to move; otherwise as Bullet's own update does.
-    void updateBounds(bool keepingClosingPass);
-    // The closing pass saw every shield as it is now.
-    void remember();
+    // How many shields are as the last closing pass saw them (the dynamics world's own pass asks).
+    size_t countUnchanged() const;
+    // The dynamics world's own pass inside a step. The shields' bounds serve rays alone and no ray is
+    // cast inside a step, so the pass only notes what it would have done, and the closing pass does it.
+    void putOffPass(bool keepingClosingPass) { putOff.push_back(keepingClosingPass); }
+    // The closing pass: files each shield's bounds as the step's own passes would have (while a pass
+    // keeps what the closing pass saw, a shield nothing moved keeps its bounds and a moved one is filed
+    // with room to move; otherwise as Bullet's own update does), then as the closing pass does, and
+    // remembers the shields as it saw them.
+    void closingPass();
 
 private:
     struct Entry;
     void updateMovedBounds(btCollisionObject* object);
+    void updateBounds(bool keepingClosingPass);
 
     btBroadphaseInterface* broadphase;
     btCollisionDispatcher* dispatcher;
     btCollisionWorld* world;
     std::vector<Entry> entries;
+    // The kinds of the step's own passes since the last closing pass, in order.
+    std::vector<bool> putOff;
 };

@@ -177,30 +177,46 @@ TEST_F(PhysicsPassTest, TheRulesHearOfTouchesAsTheStepLeavesThem)
 }
 
 // A shield is filed in the broadphase with room to move; shots must still meet it wherever it is now,
-// however far it has flown, and pass where it was.
+// however far it has flown, and pass where it was. Its bounds are filed once a step, whether the step
+// ran one fixed step of Bullet's or several.
 TEST_F(PhysicsPassTest, AFlyingShieldStopsShotsWhereverItIs)
 {
+    struct Case
+    {
+        const char* step;
+        float seconds;
+        int frames;
+    };
+    const Case cases[] = {
+        {"one fixed step a frame", FRAME, 30},
+        {"three fixed steps a frame", 3.0f * FRAME, 10},
+    };
     ShieldDefinition shieldRecord(nullptr);
     shieldRecord.collisionMeshName = boxMesh(30.0f);
-    Ship* ship = makeShip(Ogre::Vector3(0, 0, 0));
-    HardShield shield(world, "unused", ship, 0, Ogre::Vector3::ZERO, &shieldRecord);
-    ship->setLinearVelocity(300, 0, 0); // 5 units a step: out of its room every few steps
-    for (int frame = 0; frame < 30; ++frame)
+    for (const Case& c : cases)
     {
-        SCOPED_TRACE(frame);
-        shield.update();
-        physics()->step(FRAME);
-        const Ogre::Vector3 at = toOgre(shield.getVolume()->getWorldTransform().getOrigin());
-        Ogre::Vector3 point, normal;
-        bool stopped = false;
-        physics()->sweepTest(at + Ogre::Vector3(0, 100, 0), at, point, normal, nullptr, stopped);
-        EXPECT_TRUE(stopped);
-        EXPECT_NEAR(point.y, at.y + 15.0f, 0.5f);
-        stopped = false;
-        const Ogre::Vector3 behind = at - Ogre::Vector3(40, 0, 0);
-        EXPECT_EQ(physics()->sweepTest(behind + Ogre::Vector3(0, 100, 0), behind, point, normal, nullptr, stopped),
-                  nullptr);
-        EXPECT_FALSE(stopped) << "nothing left where it was";
+        SCOPED_TRACE(c.step);
+        Ship* ship = makeShip(Ogre::Vector3(0, 0, 0));
+        HardShield shield(world, "unused", ship, 0, Ogre::Vector3::ZERO, &shieldRecord);
+        ship->setLinearVelocity(300, 0, 0); // 5 units a fixed step: out of its room every few steps
+        for (int frame = 0; frame < c.frames; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            shield.update();
+            physics()->step(c.seconds);
+            const Ogre::Vector3 at = toOgre(shield.getVolume()->getWorldTransform().getOrigin());
+            Ogre::Vector3 point, normal;
+            bool stopped = false;
+            physics()->sweepTest(at + Ogre::Vector3(0, 100, 0), at, point, normal, nullptr, stopped);
+            EXPECT_TRUE(stopped);
+            EXPECT_NEAR(point.y, at.y + 15.0f, 0.5f);
+            stopped = false;
+            const Ogre::Vector3 behind = at - Ogre::Vector3(40, 0, 0);
+            EXPECT_EQ(physics()->sweepTest(behind + Ogre::Vector3(0, 100, 0), behind, point, normal, nullptr, stopped),
+                      nullptr);
+            EXPECT_FALSE(stopped) << "nothing left where it was";
+        }
+        EXPECT_GT(ship->getPosition().x, 140.0f);
+        ship->removeBody();
     }
-    EXPECT_GT(ship->getPosition().x, 140.0f);
 }
