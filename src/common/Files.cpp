@@ -46,16 +46,29 @@ std::string joinPath(const std::string& directory, const std::string& name)
     return joined + withSlashes(name);
 }
 
+std::string readingPath(const PlayerFolders& folders, const std::string& path)
+{
+    if (folders.inGameFolder || path.empty() || path[0] == '/')
+        return path;
+    const std::size_t slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    if (first != "Save" && first != "Config")
+        return path;
+    const std::string base = first == "Save" ? joinPath(folders.data, "Save") : folders.config;
+    const std::string rest = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+    return rest.empty() ? base : joinPath(base, rest);
+}
+
 bool fileExists(const std::string& name, const std::string& directory)
 {
     struct stat status {};
-    return ::stat(joinPath(directory, name).c_str(), &status) == 0;
+    return ::stat(readingPath(playerFolders(), joinPath(directory, name)).c_str(), &status) == 0;
 }
 
 std::vector<char> readTextFile(const std::string& directory, const std::string& name)
 {
     std::vector<char> buffer;
-    std::ifstream file(joinPath(directory, name));
+    std::ifstream file(readingPath(playerFolders(), joinPath(directory, name)));
     std::string line;
     while (file && std::getline(file, line))
     {
@@ -71,7 +84,7 @@ std::vector<char> readTextFile(const std::string& directory, const std::string& 
 std::vector<std::string> listFiles(const std::string& directory, const std::string& extension)
 {
     std::vector<std::string> names;
-    for (const DirectoryEntry& entry : listDirectory(joinPath(directory, "")))
+    for (const DirectoryEntry& entry : listDirectory(readingPath(playerFolders(), joinPath(directory, ""))))
     {
         if (entry.isRegularFile && endsWithIgnoringCase(entry.name, extension))
             names.push_back(entry.name);

@@ -15,6 +15,12 @@
 // alone (still relative to the working directory, never the file system's root).
 std::string joinPath(const std::string& directory, const std::string& name);
 
+// The path a read of `path` (as joinPath gives it) opens. Data names the player's folders the way the game
+// folder lays them out ("Save/CustomBattle", "Config"); an installed game keeps them elsewhere, so such a
+// relative path is taken from the player's folders then. Every other path is used unchanged.
+struct PlayerFolders;
+std::string readingPath(const PlayerFolders& folders, const std::string& path);
+
 // True when directory/name exists (a directory of that name counts too).
 bool fileExists(const std::string& name, const std::string& directory);
 

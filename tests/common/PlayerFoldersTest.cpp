@@ -92,6 +92,19 @@ TEST(PlayerFolders, ConfigFilesGoToTheConfigFolderAndTheRestToTheDataFolder)
     for (const Case& c : cases)
         EXPECT_EQ(playerFilePath(installed, c.name, c.directory), c.path) << c.directory;
     EXPECT_EQ(runFilePath(installed, "OgreLogfile.log"), "/d/kelvarion/OgreLogfile.log");
+
+    // Data names the player's folders as the game folder lays them out (a custom battle's map, its missions).
+    const Case reads[] = {
+        {"", "Save/CustomBattle/b.xml", "/d/kelvarion/Save/CustomBattle/b.xml"},
+        {"", "Save/CustomBattle/", "/d/kelvarion/Save/CustomBattle/"},
+        {"", "Save", "/d/kelvarion/Save"},
+        {"", "Config/news.xml", "/c/kelvarion/news.xml"},
+        {"", "Data/InstantAction/a.xml", "Data/InstantAction/a.xml"},
+        {"", "Saved/a.xml", "Saved/a.xml"},
+        {"", "/abs/Save/a.xml", "/abs/Save/a.xml"},
+    };
+    for (const Case& c : reads)
+        EXPECT_EQ(readingPath(installed, c.name), c.path) << c.name;
     EXPECT_EQ(runFilePath(installed, "screenshot_1.png"), "/d/kelvarion/screenshot_1.png");
     EXPECT_EQ(engineConfigPath(installed, "ogre.cfg"), "/c/kelvarion/ogre.cfg");
 
@@ -101,6 +114,7 @@ TEST(PlayerFolders, ConfigFilesGoToTheConfigFolderAndTheRestToTheDataFolder)
     EXPECT_EQ(playerFilePath(build, "sound.xml", "Config"), "/b/game/Config/sound.xml");
     EXPECT_EQ(playerFilePath(build, "one.sav1", "Save"), "/b/game/Save/one.sav1");
     EXPECT_EQ(runFilePath(build, "OgreLogfile.log"), "OgreLogfile.log");
+    EXPECT_EQ(readingPath(build, "Save/CustomBattle/b.xml"), "Save/CustomBattle/b.xml");
     EXPECT_EQ(engineConfigPath(build, "ogre.cfg"), "ogre.cfg");
 }
 

@@ -95,12 +95,13 @@ protected:
     }
     void TearDown() override
     {
-        GameWindowTest::TearDown();
+        // Before the display lock goes with the fixture: the next holder may use the same scratch folder.
         if (!HasFailure())
         {
             removeScratch();
             fs::remove_all(mFixtureFolder);
         }
+        GameWindowTest::TearDown();
     }
     void removeScratch()
     {
