@@ -187,3 +187,67 @@ void NearestRayCaster::cast(btCollisionWorld* const* worlds, int worldCount, con
         }
     }
 }
+
+void NearestRayCaster::castInOrder(btCollisionWorld* const* worlds, int worldCount, const btVector3& from,
+                                   const btVector3& to, btCollisionWorld::ClosestRayResultCallback& callback)
+{
+    // The ray as Bullet's rayTest sets it up, to the bit.
+    btVector3 direction = to - from;
+    direction.normalize();
+    btVector3 inverse;
+    unsigned signs[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        inverse[i] = direction[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[i];
+        signs[i] = inverse[i] < 0.0;
+    }
+    const btScalar lambdaMax = direction.dot(to - from);
+    const btVector3 zero(0, 0, 0);
+    btTransform fromTransform;
+    fromTransform.setIdentity();
+    fromTransform.setOrigin(from);
+    btTransform toTransform;
+    toTransform.setIdentity();
+    toTransform.setOrigin(to);
+    for (int w = 0; w < worldCount; ++w)
+    {
+        auto* tree = dynamic_cast<btDbvtBroadphase*>(worlds[w]->getBroadphase());
+        if (!tree)
+        {
+            worlds[w]->rayTest(from, to, callback);
+            continue;
+        }
+        // Each tree depth first, a node's second child before its first, the moving objects' tree first.
+        for (unsigned set = 0; set < 2; ++set)
+        {
+            const btDbvtNode* root = tree->m_sets[set].m_root;
+            if (!root)
+                continue;
+            plainStack.clear();
+            plainStack.push_back(root);
+            while (!plainStack.empty())
+            {
+                const btDbvtNode* node = plainStack.back();
+                plainStack.pop_back();
+                const btVector3 bounds[2] = {node->volume.Mins() - zero, node->volume.Maxs() - zero};
+                btScalar entry = 1.0f;
+                if (!btRayAabb2(from, inverse, signs, bounds, entry, 0.0f, lambdaMax))
+                    continue;
+                if (node->isinternal())
+                {
+                    plainStack.push_back(node->childs[0]);
+                    plainStack.push_back(node->childs[1]);
+                    continue;
+                }
+                // Bullet passes over every object once a hit lies at the very start.
+                if (callback.m_closestHitFraction == btScalar(0.f))
+                    continue;
+                auto* object =
+                    static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
+                if (callback.needsCollision(object->getBroadphaseHandle()))
+                    btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
+                                                    object->getWorldTransform(), callback);
+            }
+        }
+    }
+}

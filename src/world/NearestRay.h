@@ -21,6 +21,11 @@ public:
     // broadphase is not a dynamic AABB tree is asked through its own rayTest.
     void cast(btCollisionWorld* const* worlds, int worldCount, const btVector3& from, const btVector3& to,
               btCollisionWorld::ClosestRayResultCallback& callback);
+    // Bullet's own walk, step for step, but on this caster's stack: Bullet's broadphase keeps one stack
+    // for every caller, so two threads in its rayTest at once would share it. Cheaper than cast along a
+    // short ray, which opens few boxes.
+    void castInOrder(btCollisionWorld* const* worlds, int worldCount, const btVector3& from, const btVector3& to,
+                     btCollisionWorld::ClosestRayResultCallback& callback);
 
 private:
     // A tree node waiting in the walk: where along the ray it starts, and which tree it is in (Bullet's
@@ -32,6 +37,7 @@ private:
         unsigned tree;
     };
     std::vector<Pending> stack;
+    std::vector<const btDbvtNode*> plainStack;
     std::vector<const btDbvtNode*> pathA;
     std::vector<const btDbvtNode*> pathB;
 };

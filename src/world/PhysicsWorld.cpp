@@ -30,6 +30,8 @@ constexpr int MAX_SUB_STEPS = 7;
 constexpr float FIXED_STEP = 1.0f / 60.0f;
 constexpr float SUN_DAMAGE_TO_SHIP = 3000.0f;
 constexpr float SUN_DAMAGE_TO_POD = 1000.0f;
+// Rays shorter than this walk the trees as Bullet's rayTest does.
+constexpr float SHORT_RAY = 200.0f;
 
 double threadCpuSeconds()
 {
@@ -785,12 +787,18 @@ struct RayWorlds
 void castRay(const RayWorlds& worlds, const btVector3& from, const btVector3& to,
              btCollisionWorld::ClosestRayResultCallback& callback)
 {
-    thread_local NearestRayCaster caster;
     btCollisionWorld* asked[2] = {worlds.dynamics, nullptr};
     int count = 1;
     if (worlds.shields && worlds.shields->size() > 0)
         asked[count++] = worlds.shields->getWorld();
-    caster.cast(asked, count, from, to, callback);
+    // A short ray (a shot's sweep covers one frame of its flight) opens few boxes, and there Bullet's own
+    // walk costs about half of the nearest-first one, whose setup and bookkeeping only pay off along a
+    // long ray that passes many objects behind its hit. Both give the same answer.
+    thread_local NearestRayCaster caster;
+    if ((to - from).length2() < SHORT_RAY * SHORT_RAY)
+        caster.castInOrder(asked, count, from, to, callback);
+    else
+        caster.cast(asked, count, from, to, callback);
 }
 
 // Nearest of the hits that pass the filter, by distance from the ray's start.

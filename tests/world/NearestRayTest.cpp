@@ -205,11 +205,17 @@ TEST_F(NearestRayTest, EveryRayFindsWhatBulletsWalkFinds)
             btCollisionWorld::ClosestRayResultCallback walked(from, to);
             caster.cast(worlds, 1, from, to, walked);
             expectSameAnswer(bullet, walked, describe(seed, from, to));
+            btCollisionWorld::ClosestRayResultCallback inOrder(from, to);
+            caster.castInOrder(worlds, 1, from, to, inOrder);
+            expectSameAnswer(bullet, inOrder, "in Bullet's order, " + describe(seed, from, to));
             SkippingRay bulletFiltered(from, to);
             world.world.rayTest(from, to, bulletFiltered);
             SkippingRay walkedFiltered(from, to);
             caster.cast(worlds, 1, from, to, walkedFiltered);
             expectSameAnswer(bulletFiltered, walkedFiltered, "filtered, " + describe(seed, from, to));
+            SkippingRay inOrderFiltered(from, to);
+            caster.castInOrder(worlds, 1, from, to, inOrderFiltered);
+            expectSameAnswer(bulletFiltered, inOrderFiltered, "filtered in Bullet's order, " + describe(seed, from, to));
             hits += bullet.hasHit();
         }
     }
@@ -241,6 +247,9 @@ TEST_F(NearestRayTest, TwoWorldsAreAskedAsIfOneAfterTheOther)
             btCollisionWorld::ClosestRayResultCallback walked(from, to);
             caster.cast(worlds, 2, from, to, walked);
             expectSameAnswer(bullet, walked, describe(seed, from, to));
+            btCollisionWorld::ClosestRayResultCallback inOrder(from, to);
+            caster.castInOrder(worlds, 2, from, to, inOrder);
+            expectSameAnswer(bullet, inOrder, "in Bullet's order, " + describe(seed, from, to));
         }
     }
 }

@@ -116,6 +116,10 @@ TEST_F(ShieldRaysTest, EachQueryMeetsOrPassesShieldsAsItsFilterSays)
         {"a ship nearer than a shield", {100, 100, 0}, {100, -100, 0}, nullptr, onAbove, onAbove, onAbove, onAbove},
         {"that nearer ship excluded", {100, 100, 0}, {100, -100, 0}, above, none, onUnderShield, none, onUnderHull},
         {"empty space", {200, 100, 0}, {200, -100, 0}, nullptr, none, none, none, none},
+        // A shot's sweep covers one frame of its flight, a few units.
+        {"a short one onto a shield", {0, 20, 0}, {0, 12, 0}, nullptr, onShield, onShield, none, none},
+        {"a short one onto a ship above a shield", {100, 40, 0}, {100, 32, 0}, nullptr, onAbove, onAbove, onAbove,
+         onAbove},
     };
     for (const Case& c : cases)
     {
