@@ -1,9 +1,10 @@
 // The frame times a game run wrote (KV_FRAME_TIMES), and the stutters among them.
 //
 // Frames here are slow in general (software GL under Xvfb, on a machine shared with builds), so a stutter is
-// a frame that is both over 100 ms and several times the median frame of its state: a frame the player would
-// feel as a jolt against the frames around it. Frames that showed a loading screen or wrote a screenshot are long by
-// design and left out, and so is the first second after each of those and after each change of state.
+// a frame that is both over 100 ms and five times the median frame of its state: a frame the player would feel
+// as a jolt against the frames around it. (On a busy machine frames of up to about four times the median come
+// and go with the load alone.) Frames that showed a loading screen or wrote a screenshot are long by design and
+// left out, and so is the first second after each of those and after each change of state.
 #pragma once
 #include <algorithm>
 #include <cstdlib>
@@ -90,7 +91,7 @@ inline double median(std::vector<Frame> frames)
 // The frames over the floor and over `factor` times the median of the frames of their own state (the menu
 // draws far less than a battle).
 inline std::vector<Frame> stutters(const std::vector<Frame>& frames, double floorMilliseconds = 100.0,
-                                   double factor = 4.0)
+                                   double factor = 5.0)
 {
     std::map<std::string, std::vector<Frame>> byState;
     for (const Frame& frame : frames)
