@@ -1,15 +1,17 @@
 // Saving and loading a real battle of 1,000 ships: the shipped skirmish map with two fleets of the shipped
 // armed classes (their turrets, weapons, shields and AI), fought for two seconds so that orders, aims and
-// shots in flight are in the save. Each case reports milliseconds of wall time per save or load:
+// shots in flight are in the save. Each case reports milliseconds per save or load, of this thread's CPU
+// time (ms, as the other save benchmarks) and of wall time (wall_ms, which a busy machine stretches):
 //
 // - BattleFirstLoad: the first load in a process, the way a player's first Load is: the ship meshes, their
 //   collision shapes and materials are not loaded yet (the battle is fought and saved in a child process).
 //   The counter meshes_before shows how many meshes were loaded before it: 0 when it ran first, as it must
-//   (run it alone: --benchmark_filter=Battle).
+//   (run it alone: --benchmark_filter=^Battle). Most of what it costs beyond a later load is the process's
+//   heap growing a page at a time: with GLIBC_TUNABLES=glibc.malloc.hugetlb=1 it comes near a later load.
 // - BattleLoad: later loads of the same save, file read, parse, both passes and the background included.
 // - BattleSave: the world's writers in the save file's order, written to a file.
 //
-// Run it from the build's game folder (cd build/game && ../kv_bench --benchmark_filter=Battle), where the
+// Run it from the build's game folder (cd build/game && ../kv_bench --benchmark_filter=^Battle), where the
 // generated meshes are.
 #include <cmath>
 #include <cstdio>
@@ -203,17 +205,19 @@ void BattleFirstLoad(benchmark::State& state)
         return;
     DefinitionManager definitions(shippedGame());
     const std::size_t before = loadedMeshes();
-    double seconds = 0.0;
+    double seconds = 0.0, wall = 0.0;
     std::size_t ships = 0;
     for (auto _ : state)
     {
         BattleWorld target;
-        const double start = wallSeconds();
+        const double start = threadSeconds(), wallStart = wallSeconds();
         loadWorld(*target.world, save);
-        seconds += wallSeconds() - start;
+        seconds += threadSeconds() - start;
+        wall += wallSeconds() - wallStart;
         ships = target.world->getShips().size();
     }
     state.counters["ms"] = seconds * 1000.0;
+    state.counters["wall_ms"] = wall * 1000.0;
     state.counters["ships"] = static_cast<double>(ships);
     state.counters["meshes_before"] = static_cast<double>(before);
 }
@@ -225,22 +229,24 @@ void BattleLoad(benchmark::State& state)
         return;
     DefinitionManager definitions(shippedGame());
     { BattleWorld warm; loadWorld(*warm.world, save); }
-    double seconds = 0.0;
+    double seconds = 0.0, wall = 0.0;
     std::size_t ships = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         auto target = std::make_unique<BattleWorld>();
         state.ResumeTiming();
-        const double start = wallSeconds();
+        const double start = threadSeconds(), wallStart = wallSeconds();
         loadWorld(*target->world, save);
-        seconds += wallSeconds() - start;
+        seconds += threadSeconds() - start;
+        wall += wallSeconds() - wallStart;
         ships = target->world->getShips().size();
         state.PauseTiming();
         target.reset();
         state.ResumeTiming();
     }
     state.counters["ms"] = seconds * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["wall_ms"] = wall * 1000.0 / static_cast<double>(state.iterations());
     state.counters["ships"] = static_cast<double>(ships);
 }
 
@@ -253,18 +259,20 @@ void BattleSave(benchmark::State& state)
     BattleWorld source;
     loadWorld(*source.world, save);
     const std::string written = save + ".again";
-    double seconds = 0.0;
+    double seconds = 0.0, wall = 0.0;
     std::size_t bytes = 0;
     for (auto _ : state)
     {
-        const double start = wallSeconds();
+        const double start = threadSeconds(), wallStart = wallSeconds();
         const std::string text = saveWorld(*source.world);
         std::ofstream(written) << text;
-        seconds += wallSeconds() - start;
+        seconds += threadSeconds() - start;
+        wall += wallSeconds() - wallStart;
         bytes = text.size();
     }
     fs::remove(written);
     state.counters["ms"] = seconds * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["wall_ms"] = wall * 1000.0 / static_cast<double>(state.iterations());
     state.counters["kB"] = static_cast<double>(bytes) / 1024.0;
 }
 

@@ -8,16 +8,29 @@ bool readXmlFileText(const std::string& path, std::vector<char>& buffer)
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
-    // Whole blocks at a time: a line at a time costs more than the parse of a large save.
-    constexpr std::size_t BLOCK = 1u << 16;
+    // One read into a buffer of the file's size: a line at a time, or a buffer grown as it fills, costs
+    // more than the parse of a large save. A file that cannot tell its size is read in blocks.
     std::size_t used = 0;
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        size = std::ftell(file);
+    // A folder opens too and tells no size worth believing.
+    constexpr long LARGEST_BELIEVED = 1L << 30;
+    if (size < 0 || size > LARGEST_BELIEVED || std::fseek(file, 0, SEEK_SET) != 0)
+    {
+        std::clearerr(file);
+        size = 0;
+    }
+    constexpr std::size_t BLOCK = 1u << 16;
+    // One more than the size, so that a file which has grown since is still read to its end.
+    std::size_t capacity = static_cast<std::size_t>(size) + 1;
     for (;;)
     {
-        buffer.resize(used + BLOCK);
-        const std::size_t got = std::fread(buffer.data() + used, 1, BLOCK, file);
-        used += got;
-        if (got < BLOCK)
+        buffer.resize(capacity);
+        used += std::fread(buffer.data() + used, 1, capacity - used, file);
+        if (used < capacity)
             break;
+        capacity += BLOCK;
     }
     std::fclose(file);
     // Line breaks go, and a CR only where it ends a line, as a line-by-line read leaves the text.
