@@ -338,14 +338,18 @@ void LargeBattle(benchmark::State& state)
         return;
     }
     const int ships = static_cast<int>(state.range(0));
+    const int workers = static_cast<int>(state.range(1));
     std::vector<double> battleCpuMs;
     double battleWall = 0.0, battleCpu = 0.0, bareWall = 0.0, bareCpu = 0.0;
     size_t bodies = 0, left[2] = {0, 0};
     long killed[2] = {0, 0}, deaths = 0, shots = 0;
     std::uint64_t hash = 0;
+    unsigned long plannedRays = 0, takenRays = 0;
+    double stepCpu = 0.0;
     for (auto _ : state)
     {
         Battle battle(ships);
+        battle.getWorld().setWorkerCount(workers);
         BareWorld bare(*battle.getWorld().getPhysicsWorld()->getDynamicsWorld());
         bodies = bare.size();
         battleCpuMs.clear();
@@ -373,6 +377,7 @@ void LargeBattle(benchmark::State& state)
             else
                 bareFrame(), battleFrame();
         }
+        stepCpu = battle.getWorld().getPhysicsWorld()->getStepCpuSeconds();
         hash = worldStateHash(battle.getWorld());
         for (int side = 0; side < 2; ++side)
         {
@@ -381,9 +386,13 @@ void LargeBattle(benchmark::State& state)
         }
         deaths = battle.getEvents().deaths;
         shots = battle.shots();
+        plannedRays = battle.getWorld().getPlannedRayCount();
+        takenRays = battle.getWorld().getTakenRayCount();
     }
-    std::fprintf(stderr, "LargeBattle/%d: state hash %016" PRIx64 ", ships left %zu / %zu, killed %ld / %ld, deaths %ld, shots %ld\n",
-                 ships, hash, left[0], left[1], killed[0], killed[1], deaths, shots);
+    std::fprintf(stderr,
+                 "LargeBattle/%d/%d: state hash %016" PRIx64 ", ships left %zu / %zu, killed %ld / %ld, deaths %ld, "
+                 "shots %ld, obstacle rays cast ahead %lu, taken %lu\n",
+                 ships, workers, hash, left[0], left[1], killed[0], killed[1], deaths, shots, plannedRays, takenRays);
     const double toMs = 1000.0 / FRAMES;
     std::sort(battleCpuMs.begin(), battleCpuMs.end());
     state.counters["world_p50_ms"] = percentile(battleCpuMs, 0.50);
@@ -394,6 +403,8 @@ void LargeBattle(benchmark::State& state)
     state.counters["bare_cpu_ms"] = bareCpu * toMs;
     state.counters["wall_ratio"] = battleWall / bareWall;
     state.counters["cpu_ratio"] = battleCpu / bareCpu;
+    state.counters["step_cpu_ms"] = stepCpu * toMs;
+    state.counters["step_ratio"] = stepCpu / bareCpu;
     state.counters["us_per_ship"] = battleCpu * toMs * 1000.0 / ships;
     state.counters["bodies"] = static_cast<double>(bodies);
     state.counters["left_player"] = static_cast<double>(left[0]);
@@ -402,8 +413,16 @@ void LargeBattle(benchmark::State& state)
     state.counters["deaths"] = static_cast<double>(deaths);
     state.counters["shots"] = static_cast<double>(shots);
     state.counters["state_hash"] = static_cast<double>(hash % 1000000u);
+    state.counters["workers"] = workers;
+    // The share of the obstacle rays cast ahead that their ships could take as they were.
+    state.counters["rays_taken"] = plannedRays ? static_cast<double>(takenRays) / plannedRays : 0.0;
 }
 
 } // namespace
 
-BENCHMARK(LargeBattle)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
+// Ships, then worker threads (1: none, the frame on one thread); the state hash is the same for every count.
+BENCHMARK(LargeBattle)
+    ->ArgsProduct({{100, 250, 500, 1000, 2000}, {1, 2, 8}})
+    ->ArgNames({"", "workers"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);

@@ -4,10 +4,12 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include "ai/ShipAIManager.h"
 #include "ai/TurnNodes.h"
 #include "common/XmlValues.h"
 #include "data/ShipDefinition.h"
 #include "ships/Ship.h"
+#include "weapons/Hardpoint.h"
 #include "world/PhysicsWorld.h"
 #include "world/WorldManager.h"
 
@@ -40,6 +42,8 @@ GoTowardPositionNode::GoTowardPositionNode(const Ogre::Vector3& destination, Wor
 
 GoTowardPositionNode::~GoTowardPositionNode()
 {
+    if (ShipAIManager* ai = ship ? ship->getAIManager() : nullptr)
+        ai->forgetObstacleRayNode(this);
     delete turnNode;
 }
 
@@ -104,8 +108,13 @@ void GoTowardPositionNode::dodgeObstacle(Ogre::Vector3& aim)
     PhysicsWorld* physics = world ? world->getPhysicsWorld() : nullptr;
     if (!physics)
         return;
+    if (world->getWorkerCount() > 1)
+        noteObstacleRay(aim);
+    const Ogre::Vector3 from = ship->getPosition();
     Ogre::Vector3 hitPoint, hitNormal;
-    PhysicalObject* hit = physics->rayTestNearestObject(ship->getPosition(), aim, hitPoint, hitNormal, ship);
+    PhysicalObject* hit = nullptr;
+    if (!world->takePlannedRay(plannedRay, from, aim, ship, hit, hitPoint, hitNormal))
+        hit = physics->rayTestNearestObject(from, aim, hitPoint, hitNormal, ship);
     if (!hit)
         return;
     // An object that holds the point itself cannot be flown around to reach it: the step flies
@@ -123,6 +132,65 @@ void GoTowardPositionNode::dodgeObstacle(Ogre::Vector3& aim)
     avoidPoint = hitPoint + n * r + n.crossProduct(Ogre::Vector3::UNIT_Y) * r;
     aim = avoidPoint;
     turnNode->skipAimCheckOnce();
+}
+
+void GoTowardPositionNode::noteObstacleRay(const Ogre::Vector3& aim)
+{
+    rayFrame = world->getFrameNumber();
+    rayAim = aim;
+    PhysicalObject* object = getTargetObject();
+    if (object && aim == object->getPosition() + appendPosition)
+        rayAimKind = RAY_AIM_OBJECT;
+    else if (object && ship->getTarget() == object && aim == ship->getAimPoint() + appendPosition)
+        rayAimKind = RAY_AIM_LEAD;
+    else
+        rayAimKind = RAY_AIM_FIXED;
+    if (ShipAIManager* ai = ship->getAIManager())
+        ai->setObstacleRayNode(this);
+}
+
+PlannedRay* GoTowardPositionNode::planObstacleRay(unsigned long frame)
+{
+    if (rayFrame + 1 != frame)
+        return nullptr;
+    Ogre::Vector3 aim = rayAim;
+    PhysicalObject* object = getTargetObject();
+    switch (rayAimKind)
+    {
+    case RAY_AIM_OBJECT:
+        if (!object)
+            return nullptr;
+        aim = object->getPosition() + appendPosition;
+        break;
+    case RAY_AIM_LEAD:
+    {
+        // The ship's lead point as its update will work it out (Ship::updateAimPoint, with the target
+        // distance the combat go-to refreshes first), taking last frame's time for this one's. A guess
+        // only: a wrong one costs one ray.
+        if (!object || ship->getTarget() != object)
+            return nullptr;
+        Ogre::Vector3 lead = object->getPosition();
+        const Hardpoint* weapon = ship->hasPrimaryWeapons() && ship->getPrimaryWeaponType() == WEAPON_PROJECTILE
+                                      ? ship->getPrimaryWeapon()
+                                      : nullptr;
+        if (weapon && weapon->getProjectileSpeed() > 0.0f)
+        {
+            const float targetDistance = ship->getPosition().distance(object->getPosition());
+            const float leadTime = targetDistance / weapon->getProjectileSpeed() + dt;
+            lead = lead - ship->getLinearVelocity() * leadTime + object->getLinearVelocity() * leadTime;
+        }
+        aim = lead + appendPosition;
+        break;
+    }
+    default:
+        break;
+    }
+    plannedRay.from = ship->getPosition();
+    plannedRay.to = aim;
+    plannedRay.excluded = ship;
+    plannedRay.hit = nullptr;
+    plannedRay.frame = frame;
+    return &plannedRay;
 }
 
 bool GoTowardPositionNode::moveTowardDestination()

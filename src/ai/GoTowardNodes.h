@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ai/AINode.h"
+#include "world/PlannedRay.h"
 
 class TurnToPositionNode;
 
@@ -64,6 +65,11 @@ public:
 
     // The go-toward step; subclasses call it from their own update. True on arrival.
     bool moveTowardDestination();
+    // The obstacle ray this node is expected to cast in the frame, when it cast one in the frame before:
+    // from the ship to where it aimed then (its object's place now, or the lead point on it). Null
+    // when no guess is to be had. The world casts it ahead; the step takes the answer only if it asks
+    // the same question.
+    PlannedRay* planObstacleRay(unsigned long frame);
 
     // Trips beyond this go by gravity drive when the node may hop.
     static constexpr float LONG_RANGE_HOP_DISTANCE = 1500.0f;
@@ -76,6 +82,8 @@ protected:
     void readGoTowardXml(rapidxml::xml_node<char>* element);
     // Looks for an obstacle on the line to aim; moves aim to the detour point when one is dodged.
     void dodgeObstacle(Ogre::Vector3& aim);
+    // Remembers the ray's frame and aim for next frame's guess.
+    void noteObstacleRay(const Ogre::Vector3& aim);
     // Yaw beyond which the ship's class stops to turn before it flies on; negative for no limit.
     float turnSpeedLimit() const;
 
@@ -94,6 +102,18 @@ protected:
     // The base speed rule's last answer, held until it runs again; negative before its first run.
     float ruleSpeed = -1.0f;
     PhysicalObject* coveringObject = nullptr; // identity of the last step's covering object only
+    // The last obstacle ray's frame and aim, and what the aim was (a fixed point, the node's object, or
+    // the ship's lead point on it), for next frame's guess.
+    enum RayAimKind
+    {
+        RAY_AIM_FIXED,
+        RAY_AIM_OBJECT,
+        RAY_AIM_LEAD
+    };
+    unsigned long rayFrame = 0;
+    Ogre::Vector3 rayAim = Ogre::Vector3::ZERO;
+    RayAimKind rayAimKind = RAY_AIM_FIXED;
+    PlannedRay plannedRay;
 };
 
 class GoToPositionNode : public GoTowardPositionNode

@@ -11,6 +11,7 @@
 
 #include "ai/AINode.h"
 
+class GoTowardPositionNode;
 class PhysicalObject;
 class Ship;
 class WorldManager;
@@ -148,6 +149,14 @@ public:
     void setHitsTaken(int value) { hitsTaken = value; }
     bool isIdle() const { return bIdle; }
     Ship* getShip() const { return ship; }
+    // The go-toward node that cast the ship's last obstacle ray: the world casts its next one ahead.
+    GoTowardPositionNode* getObstacleRayNode() const { return obstacleRayNode; }
+    void setObstacleRayNode(GoTowardPositionNode* node) { obstacleRayNode = node; }
+    void forgetObstacleRayNode(const GoTowardPositionNode* node)
+    {
+        if (obstacleRayNode == node)
+            obstacleRayNode = nullptr;
+    }
 
     // ---- Node makers (the orders and the restore use them) ---------------------------------------
     AINode* makeIdleNode();
@@ -207,6 +216,7 @@ protected:
     Ship* ship;
     bool bIsActive = false;
     bool bIdle = false;
+    GoTowardPositionNode* obstacleRayNode = nullptr;
     float scanTimer = 1.0f;
     std::deque<AINode*> orders;
     AINode* currentNode = nullptr;

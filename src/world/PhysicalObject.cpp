@@ -231,13 +231,24 @@ void PhysicalObject::createBody(int shapeType, bool infiniteMass, float scale, b
     else
         // No mesh asked for: a body of no size and no mass, as the bounding box of nothing gives.
         rigidBody = physicsWorld->addMissileBody(this, 0.0f, 0.0f, 0.0f, noResponse);
+    noteBodyChange();
 }
 
 void PhysicalObject::removeBody()
 {
     if (rigidBody)
+    {
+        noteBodyChange();
         physicsWorld->removeBody(this);
+    }
     rigidBody = nullptr;
+}
+
+void PhysicalObject::noteBodyChange() const
+{
+    // Rays cast ahead of the ships must learn of a body that joins, leaves or jumps during their pass.
+    if (rigidBody && worldManager)
+        worldManager->getBodyChanges().note(rigidBody);
 }
 
 void PhysicalObject::tagSceneObjects()
@@ -292,10 +303,12 @@ void PhysicalObject::setPosition(const Ogre::Vector3& position)
         sceneNode->setPosition(position);
     if (rigidBody)
     {
+        noteBodyChange();
         btTransform transform = rigidBody->getWorldTransform();
         transform.setOrigin(toBullet(position));
         rigidBody->setWorldTransform(transform);
         rigidBody->getMotionState()->setWorldTransform(transform);
+        noteBodyChange();
     }
 }
 
@@ -305,10 +318,12 @@ void PhysicalObject::setOrientation(const Ogre::Quaternion& orientation)
         sceneNode->setOrientation(orientation);
     if (rigidBody)
     {
+        noteBodyChange();
         btTransform transform = rigidBody->getWorldTransform();
         transform.setRotation(toBullet(orientation));
         rigidBody->setWorldTransform(transform);
         rigidBody->getMotionState()->setWorldTransform(transform);
+        noteBodyChange();
     }
 }
 

@@ -100,6 +100,8 @@ public:
     void applyMaterial();
     void createBody(int shapeType, bool infiniteMass, float scale, bool noResponse);
     void removeBody();
+    // Tells the world's record of body changes (kept while the ships' pass runs) where the body is now.
+    void noteBodyChange() const;
     void tagSceneObjects();
     void detachFromWorld();
     void reattachToWorld();

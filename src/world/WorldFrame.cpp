@@ -3,7 +3,12 @@
 #include "world/WorldManager.h"
 
 #include <algorithm>
+#include <thread>
 
+#include <LinearMath/btVector3.h>
+
+#include "ai/GoTowardNodes.h"
+#include "ai/ShipAIManager.h"
 #include "common/Log.h"
 #include "ships/AsteroidBase.h"
 #include "ships/Ship.h"
@@ -18,7 +23,9 @@
 #include "world/PhysicsWorld.h"
 #include "world/SpatialIndex.h"
 #include "world/Planet.h"
+#include "world/PlannedRay.h"
 #include "world/Sun.h"
+#include "world/WorkerPool.h"
 #include "world/WorldEvents.h"
 
 namespace {
@@ -58,6 +65,14 @@ bool takeOut(std::vector<T*>& list, T* element, ListPass& pass)
     return true;
 }
 
+btVector3 toBulletVector(const Ogre::Vector3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+
+// Below this many rays a frame the hand-over to the workers costs more than it saves.
+constexpr size_t FEWEST_RAYS_TO_SHARE = 16;
+
 } // namespace
 
 // --- Frame update -----------------------------------------------------------------------------------
@@ -67,6 +82,7 @@ void WorldManager::update(float dt)
     if (gameState && gameState->isPaused())
         return;
     clock += dt;
+    ++frameNumber;
     // Until the ships are done nothing moves but by joining or leaving a list: the grid may answer.
     spatialIndex->open();
     // Suns and planets leave the world only through clearing.
@@ -81,9 +97,12 @@ void WorldManager::update(float dt)
         return static_cast<Station*>(station)->update(seconds);
     });
     updateGates(dt);
+    planObstacleRays();
+    bodyChanges.begin();
     updateAndRemove(ships, dt, [](PhysicalObject* ship, float seconds) {
         return static_cast<Ship*>(ship)->update(seconds);
     });
+    bodyChanges.end();
     spatialIndex->close();
     updateGateTransits(dt);
     updateProjectiles(dt);
@@ -101,6 +120,77 @@ void WorldManager::update(float dt)
     if (explosionManager)
         explosionManager->update(dt);
     ageMessageLines(dt);
+}
+
+// --- Decide work ahead of the ships ------------------------------------------------------------------
+
+int WorldManager::defaultWorkerCount()
+{
+    const int hardware = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(hardware - 1, 1, MAX_WORKERS);
+}
+
+void WorldManager::setWorkerCount(int count)
+{
+    count = std::clamp(count, 1, MAX_WORKERS);
+    if (count == workerCount)
+        return;
+    workerCount = count;
+    workers.reset();
+}
+
+void WorldManager::planObstacleRays()
+{
+    // One worker casts nothing ahead: each ship asks the world itself when its turn comes.
+    rayPlans.clear();
+    if (workerCount <= 1 || !physicsWorld)
+        return;
+    // The plans are made on this thread (they read scene nodes); only the casting is shared.
+    for (PhysicalObject* object : ships)
+    {
+        ShipAIManager* ai = static_cast<Ship*>(object)->getAIManager();
+        if (!ai || !ai->isActive())
+            continue;
+        GoTowardPositionNode* node = ai->getObstacleRayNode();
+        if (PlannedRay* plan = node ? node->planObstacleRay(frameNumber) : nullptr)
+            rayPlans.push_back(plan);
+    }
+    if (rayPlans.size() < FEWEST_RAYS_TO_SHARE)
+    {
+        for (PlannedRay* plan : rayPlans)
+            plan->frame = 0;
+        rayPlans.clear();
+        return;
+    }
+    if (!workers)
+        workers = std::make_unique<WorkerPool>(workerCount);
+    PhysicsWorld* physics = physicsWorld;
+    workers->run(rayPlans.size(), [this, physics](size_t i) {
+        PlannedRay& plan = *rayPlans[i];
+        plan.hit = physics->rayTestNearestObject(plan.from, plan.to, plan.hitPoint, plan.hitNormal, plan.excluded);
+    });
+    plannedRays += rayPlans.size();
+}
+
+bool WorldManager::takePlannedRay(PlannedRay& plan, const Ogre::Vector3& from, const Ogre::Vector3& to,
+                                  PhysicalObject* excluded, PhysicalObject*& hit, Ogre::Vector3& hitPoint,
+                                  Ogre::Vector3& hitNormal)
+{
+    if (plan.frame != frameNumber || frameNumber == 0)
+        return false;
+    plan.frame = 0;
+    if (plan.from != from || plan.to != to || plan.excluded != excluded)
+        return false;
+    // Bodies that joined, left or jumped since the cast change the answer only where they meet the ray
+    // up to its hit (the hit's own body among them when it left or moved).
+    const Ogre::Vector3& end = plan.hit ? plan.hitPoint : to;
+    if (bodyChanges.meetsSegment(toBulletVector(from), toBulletVector(end)))
+        return false;
+    hit = plan.hit;
+    hitPoint = plan.hitPoint;
+    hitNormal = plan.hitNormal;
+    ++takenRays;
+    return true;
 }
 
 void WorldManager::updateAndRemove(ObjectList& list, float dt, bool (*update)(PhysicalObject*, float))

@@ -35,6 +35,7 @@
 #include "world/Gate.h"
 #include "world/PhysicsWorld.h"
 #include "world/SpatialIndex.h"
+#include "world/WorkerPool.h"
 #include "world/SunKeep.h"
 #include "world/WorldEvents.h"
 

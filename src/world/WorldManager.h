@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <deque>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -16,6 +17,7 @@
 #include <OgreVector.h>
 #include <rapidxml/rapidxml.hpp>
 
+#include "world/BodyChanges.h"
 #include "world/MissilePool.h"
 #include "world/ObjectPlacement.h"
 #include "world/ProjectilePool.h"
@@ -41,6 +43,8 @@ class ProjectileDefinition;
 class ShipyardStation;
 class Turret;
 class WorldEvents;
+class WorkerPool;
+struct PlannedRay;
 struct TurretMount;
 namespace Ogre { class RibbonTrail; class SceneManager; class SceneNode; }
 
@@ -235,6 +239,28 @@ public:
     void showMessage2(const std::string& text, float seconds);
     void showFactionMessage(const std::string& text, float seconds, int factionID);
     std::string getMessage(int lineNumber) const;
+
+    // ---- Worker threads for the frame's decide work ----------------------------------------------
+    // Threads that share the read-only work of the frame (the AI's obstacle rays, cast ahead of the
+    // ships' pass); 1 means none: everything runs on the calling thread in the ships' order. The answers
+    // are the same with any number. Below 1 counts as 1; at most MAX_WORKERS.
+    void setWorkerCount(int count);
+    int getWorkerCount() const { return workerCount; }
+    // Hardware threads less one (the main thread), within 1 and MAX_WORKERS.
+    static int defaultWorkerCount();
+    static constexpr int MAX_WORKERS = 8;
+    // Frames updated so far (paused frames do not count).
+    unsigned long getFrameNumber() const { return frameNumber; }
+    // Bodies that joined, left or jumped during the ships' pass.
+    BodyChanges& getBodyChanges() { return bodyChanges; }
+    // A ray planned for this frame: the answer cast ahead when the question is the same and nothing noted
+    // since lies on its way; false (ask the world) otherwise. Takes the plan either way.
+    bool takePlannedRay(PlannedRay& plan, const Ogre::Vector3& from, const Ogre::Vector3& to,
+                        PhysicalObject* excluded, PhysicalObject*& hit, Ogre::Vector3& hitPoint,
+                        Ogre::Vector3& hitNormal);
+    // Planned rays this world's frames cast, and how many of them their ships took.
+    unsigned long getPlannedRayCount() const { return plannedRays; }
+    unsigned long getTakenRayCount() const { return takenRays; }
 
     ExplosionManager* getExplosionManager() const { return explosionManager; }
     // The grid the nearest-hostile questions use during the frame's object passes.
@@ -433,6 +459,8 @@ private:
     void updateAndRemove(ObjectList& list, float dt, bool (*update)(PhysicalObject*, float));
     void updateProjectiles(float dt);
     void updateMissiles(float dt);
+    // Casts the obstacle rays the ships' AI is expected to ask for this frame, on the workers.
+    void planObstacleRays();
     void ageMessageLines(float dt);
     // Takes the object out of whichever list holds it (the pass under way keeps its place); false
     // when no list holds it.
@@ -486,6 +514,13 @@ private:
     std::string saveSource = "save game";
     mutable std::unordered_set<std::string> loadingNames;
     bool loadingNamesValid = false;
+    int workerCount = defaultWorkerCount();
+    std::unique_ptr<WorkerPool> workers;
+    unsigned long frameNumber = 0;
+    BodyChanges bodyChanges;
+    std::vector<PlannedRay*> rayPlans;
+    unsigned long plannedRays = 0;
+    unsigned long takenRays = 0;
     // The sun keep's record is made here, not read from data; it lives as long as the keep.
     class ObjectDefinition* sunKeepDefinition = nullptr;
 };
