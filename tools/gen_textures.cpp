@@ -914,7 +914,7 @@ void streak(Canvas& c)
 {
     c.fill([](float, float v) {
         const float glowPart = std::exp(-v * v * 5.0f) * 0.55f;
-        const float core = std::exp(-v * v * 45.0f);
+        const float core = std::exp(-v * v * 25.0f);
         const float i = std::min(1.0f, glowPart + core);
         return Rgba{i, i, i, i};
     });
@@ -925,8 +925,8 @@ void tracer(Canvas& c)
 {
     c.fill([](float u, float v) {
         const float along = std::pow(smoothstep(-1.0f, 0.9f, v), 1.5f);
-        const float core = std::exp(-u * u * 40.0f);
-        const float halo = std::exp(-u * u * 6.0f) * 0.45f;
+        const float core = std::exp(-u * u * 14.0f);
+        const float halo = std::exp(-u * u * 4.0f) * 0.45f;
         const float i = std::min(1.0f, (core + halo) * along);
         return Rgba{i, i, i, i};
     });
