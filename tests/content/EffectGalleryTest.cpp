@@ -21,6 +21,7 @@
 #include <OgreViewport.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -148,10 +149,12 @@ Ogre::Image loadPicture(const std::string& path)
     return image;
 }
 
-float luminance(const Ogre::ColourValue& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+// The brightest channel: a red laser or an orange trail is as plain to the eye as a white one.
+float brightness(const Ogre::ColourValue& c) { return std::max(c.r, std::max(c.g, c.b)); }
 
 // Pixels within the square around the spot that are clearly brighter with the effect than without.
-int brightenedPixels(const Ogre::Image& with, const Ogre::Image& without, const Ogre::Vector2& spot, int half)
+int brightenedPixels(const Ogre::Image& with, const Ogre::Image& without, const Ogre::Vector2& spot, int half,
+                      float by = 0.2f)
 {
     int count = 0;
     for (int y = int(spot.y) - half; y <= int(spot.y) + half; ++y)
@@ -159,9 +162,9 @@ int brightenedPixels(const Ogre::Image& with, const Ogre::Image& without, const 
         {
             if (x < 0 || y < 0 || x >= int(with.getWidth()) || y >= int(with.getHeight()))
                 continue;
-            if (luminance(with.getColourAt(size_t(x), size_t(y), 0)) -
-                    luminance(without.getColourAt(size_t(x), size_t(y), 0)) >
-                0.12f)
+            if (brightness(with.getColourAt(size_t(x), size_t(y), 0)) -
+                    brightness(without.getColourAt(size_t(x), size_t(y), 0)) >
+                by)
                 ++count;
         }
     return count;
@@ -218,7 +221,7 @@ TEST(EffectGallery, EveryEffectLightsItsSpotFrom500Metres)
     const Ogre::Vector3 beamHit(-4, 3, -38), laserHit(-6, -2, -20);
     effects.push_back({"beam", {beamChain(scene, "beam", "Kv/Effects/BeamBlue", beamShooter, beamHit, 1.6f)},
                        beamShooter + (beamHit - beamShooter) * 0.5f});
-    effects.push_back({"laser", {beamChain(scene, "laser", "Kv/Effects/BeamRed", laserShooter, laserHit, 1.1f)},
+    effects.push_back({"laser", {beamChain(scene, "laser", "Kv/Effects/BeamRed", laserShooter, laserHit, 1.6f)},
                        laserShooter + (laserHit - laserShooter) * 0.5f});
     {
         // Bolts in flight from the gun toward the frigate: heads and tails in shared billboard sets.
@@ -227,7 +230,7 @@ TEST(EffectGallery, EveryEffectLightsItsSpotFrom500Metres)
         heads->setDefaultDimensions(3.5f, 3.5f);
         Ogre::BillboardSet* tails = scene->createBillboardSet("tails");
         tails->setMaterialName("Kv/Effects/TracerRed");
-        tails->setDefaultDimensions(1.4f, 28.0f);
+        tails->setDefaultDimensions(2.0f, 28.0f);
         tails->setBillboardType(Ogre::BBT_ORIENTED_SELF);
         tails->setBillboardOrigin(Ogre::BBO_TOP_CENTER);
         for (Ogre::BillboardSet* set : {heads, tails})
@@ -246,7 +249,7 @@ TEST(EffectGallery, EveryEffectLightsItsSpotFrom500Metres)
     }
     {
         const Ogre::Vector3 head(30, -20, -120), back(80, -40, -150);
-        effects.push_back({"ribbon tracer", {ribbon(scene, "ribbon", head, back, 1.4f, Ogre::ColourValue(1, 0.75f, 0.35f, 1))},
+        effects.push_back({"ribbon tracer", {ribbon(scene, "ribbon", head, back, 2.2f, Ogre::ColourValue(1, 0.75f, 0.35f, 1))},
                            head + (back - head) * 0.3f});
     }
     const auto burst = [&](const std::string& name, const std::string& templ, const Ogre::Vector3& at, float age) {
@@ -275,7 +278,7 @@ TEST(EffectGallery, EveryEffectLightsItsSpotFrom500Metres)
     Ogre::Viewport* viewport = engine.window()->addViewport(camera);
     viewport->setBackgroundColour(Ogre::ColourValue::Black);
     const Ogre::Vector3 aim(-20, 0, -60);
-    const Ogre::Vector3 from = Ogre::Vector3(-0.75f, 0.3f, -0.6f).normalisedCopy();
+    const Ogre::Vector3 from = Ogre::Vector3(-1.0f, 0.3f, 0.1f).normalisedCopy();
     const auto shoot = [&](const std::string& file) {
         engine.root()->renderOneFrame();
         engine.root()->renderOneFrame();
@@ -299,7 +302,7 @@ TEST(EffectGallery, EveryEffectLightsItsSpotFrom500Metres)
             const Ogre::Image without = shoot(scratch);
             for (Ogre::MovableObject* object : effect.objects)
                 object->setVisible(true);
-            EXPECT_GE(brightenedPixels(with, without, onScreen(camera, effect.spot), 12), 6)
+            EXPECT_GE(brightenedPixels(with, without, onScreen(camera, effect.spot), 12), 10)
                 << effect.name << " barely shows from " << distance << " m (" << picture << ")";
         }
         std::filesystem::remove(scratch);
