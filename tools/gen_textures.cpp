@@ -903,6 +903,72 @@ void writeSky(const std::string& dir, const std::string& name, int size, const S
     }
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// Weapon and blast sprites that have to read from combat range (hundreds of metres off): hot white cores
+// that the particle or material colour tints toward their hue at the edges.
+
+// A beam or trail seen along a billboard chain: the chain runs along u and spans v across its width, so the
+// profile lies across v (rows) and stays even along u.
+void streak(Canvas& c)
+{
+    c.fill([](float, float v) {
+        const float glowPart = std::exp(-v * v * 5.0f) * 0.55f;
+        const float core = std::exp(-v * v * 25.0f);
+        const float i = std::min(1.0f, glowPart + core);
+        return Rgba{i, i, i, i};
+    });
+}
+
+// A tracer's tail billboard, its head at the top (where the shot is) fading out toward the bottom.
+void tracer(Canvas& c)
+{
+    c.fill([](float u, float v) {
+        const float along = std::pow(smoothstep(-1.0f, 0.9f, v), 1.5f);
+        const float core = std::exp(-u * u * 14.0f);
+        const float halo = std::exp(-u * u * 4.0f) * 0.45f;
+        const float i = std::min(1.0f, (core + halo) * along);
+        return Rgba{i, i, i, i};
+    });
+}
+
+// An impact flash: a hot core with a soft halo and four thin rays, so even a few pixels of it catch the eye.
+void starFlare(Canvas& c)
+{
+    c.fill([](float u, float v) {
+        const float r = std::sqrt(u * u + v * v);
+        const float core = std::exp(-r * r * 30.0f);
+        const float halo = std::pow(std::max(0.0f, 1.0f - r), 3.0f) * 0.5f;
+        const float fade = std::max(0.0f, 1.0f - r);
+        const float rays = (std::exp(-u * u * 900.0f) + std::exp(-v * v * 900.0f)) * fade * fade * 0.8f;
+        return glow(std::min(1.0f, core + halo + rays));
+    });
+}
+
+// A billow of burning gas: a bright, lumpy puff whose edge breaks up.
+void fireball(Canvas& c)
+{
+    c.fill([](float u, float v) {
+        const float r = std::sqrt(u * u + v * v);
+        const float n = fractal(u * 2.5f + 11.0f, v * 2.5f + 5.0f, 1.5f, 23u, 4);
+        const float edge = 1.0f - smoothstep(0.45f + 0.35f * n, 1.0f, r);
+        const float i = std::min(1.0f, edge * (0.45f + 0.75f * n) + std::exp(-r * r * 12.0f) * 0.4f);
+        return glow(i);
+    });
+}
+
+// A hard shield's rim read by the angle of the line of sight (sphere map: the distance from the centre is
+// the sine of that angle): black face on, so a shield between the camera and a hull adds nothing there, and
+// a thin band at the silhouette.
+void shieldFresnel(Canvas& c)
+{
+    c.fill([](float u, float v) {
+        const float r = std::min(1.0f, std::sqrt(u * u + v * v));
+        const float a = std::pow(r, 10.0f) * 0.35f;
+        return Rgba{0.3f * a, 0.6f * a, a, 1.0f};
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -942,6 +1008,11 @@ int main(int argc, char** argv)
             {"kvRadarShipBlip.png", 64, radarShipBlip},
             {"kvRadarMissileBlip.png", 32, radarMissileBlip},
             {"kvRadarTargetBlip.png", 64, radarTargetBlip},
+            {"kvStreak.png", 64, streak},
+            {"kvTracer.png", 64, tracer},
+            {"kvStarFlare.png", 128, starFlare},
+            {"kvFireball.png", 128, fireball},
+            {"kvShieldFresnel.png", 128, shieldFresnel},
         };
         for (const Job& job : jobs)
         {

@@ -87,7 +87,10 @@ void ChainInstantWeapon::fadeBeams(float dt)
             hideBeam(beam);
             continue;
         }
-        beam.node->scale(fraction, fraction, 1.0f);
+        // Narrowed from the width it was fired at, not from last frame's: a fade that compounds frame on
+        // frame would thin the shot to a hair within a few frames, long before its time is up.
+        const Ogre::Vector3 scale = beam.node->getScale();
+        beam.node->setScale(beam.shownWidth * fraction, beam.shownWidth * fraction, scale.z);
     }
 }
 
@@ -110,6 +113,7 @@ void ChainInstantWeapon::showBeam(size_t barrel, float length)
         return;
     ChainBeam& beam = chainBeams[barrel];
     beam.node->setScale(beamWidth, beamWidth, length);
+    beam.shownWidth = beamWidth;
     beam.visibleTimer = instantDefinition ? instantDefinition->visualTimer : 0.0f;
     beam.visible = true;
 }

@@ -16,6 +16,7 @@ public:
         Ogre::BillboardChain* chain = nullptr; // owned
         bool visible = false;
         float visibleTimer = 0.0f;
+        float shownWidth = 0.0f; // the width the shot was fired at, which the fade narrows from
         // The barrel turn the node was last set for, and what that left in the node: a turret at rest
         // hands over the same turn every frame, and the node is left alone while both still hold.
         bool bAimSet = false;

@@ -13,6 +13,7 @@
 #include "data/DefinitionManager.h"
 #include "data/ProjectileDefinition.h"
 #include "platform/Particles.h"
+#include "world/HardShield.h"
 #include "world/PhysicalObject.h"
 #include "world/PhysicsWorld.h"
 #include "world/WorldManager.h"
@@ -192,7 +193,11 @@ void Projectile::testSegment()
     PhysicalObject* object =
         physicsWorld->sweepTest(previousPosition, node->getPosition(), hitPoint, hitNormal, shooter, bHit);
     if (!object)
+    {
+        if (bHit)
+            stopOnShield(hitPoint);
         return;
+    }
     bFinished = true;
     // Suns and planets swallow shots: no damage, no push, no explosion.
     if (object->getType() == OBJECT_SUN || object->getType() == OBJECT_PLANET)
@@ -204,6 +209,17 @@ void Projectile::testSegment()
     if (world && definition)
         world->spawnExplosion(hitPoint, definition->explosionID, object->getLinearVelocity(), orientation, true);
     bHitThisFrame = true;
+}
+
+void Projectile::stopOnShield(const Ogre::Vector3& hitPoint)
+{
+    // The shot met a hard shield before any hull. A ship's own shields wrap its guns: its shots leave
+    // through them.
+    auto* shield = dynamic_cast<HardShield*>(physicsWorld->closestBlocker(previousPosition, node->getPosition()));
+    if (!shield || shield->getOwner() == shooter)
+        return;
+    bFinished = true;
+    shield->flash(hitPoint, getWorldOrientation());
 }
 
 void Projectile::explode(bool bBurst)

@@ -68,6 +68,7 @@ protected:
     // Moves the node on and tests the segment; the shared steps of every renderer's update.
     bool fly(float dt);
     void testSegment();
+    void stopOnShield(const Ogre::Vector3& hitPoint);
     void burst();
     // Under the scene root at the pose, the trail attached.
     void enterFlight(const Ogre::Vector3& position, const Ogre::Quaternion& orientation);

@@ -4,6 +4,7 @@
 #include <OgreBillboardSet.h>
 #include <OgreEntity.h>
 #include <OgreException.h>
+#include <OgreMath.h>
 #include <OgreMesh.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
@@ -18,9 +19,16 @@
 
 namespace {
 
+// A set of shots, never culled as a whole. Its bounds would be where its billboards were made, at the guns:
+// shots fly hundreds of metres on, and a camera that sees only their flight would see none of them.
 Ogre::BillboardSet* findSet(Ogre::SceneManager* sceneManager, const std::string& name)
 {
-    return sceneManager && sceneManager->hasBillboardSet(name) ? sceneManager->getBillboardSet(name) : nullptr;
+    if (!sceneManager || !sceneManager->hasBillboardSet(name))
+        return nullptr;
+    Ogre::BillboardSet* set = sceneManager->getBillboardSet(name);
+    if (!set->getBoundingBox().isInfinite())
+        set->setBounds(Ogre::AxisAlignedBox(Ogre::AxisAlignedBox::EXTENT_INFINITE), Ogre::Math::POS_INFINITY);
+    return set;
 }
 
 } // namespace

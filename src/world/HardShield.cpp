@@ -8,10 +8,12 @@
 #include "common/Log.h"
 #include "common/Meshes.h"
 #include "common/SceneQueries.h"
+#include "common/StringId.h"
 #include "data/ShieldDefinition.h"
 #include "platform/MeshToPhysics.h"
 #include "world/PhysicalObject.h"
 #include "world/PhysicsWorld.h"
+#include "world/WorldManager.h"
 
 namespace {
 
@@ -82,4 +84,18 @@ void HardShield::update()
     btTransform& transform = volume->getWorldTransform();
     transform.setOrigin(toBullet(sceneNode->_getDerivedPosition()));
     transform.setRotation(toBullet(sceneNode->_getDerivedOrientation()));
+}
+
+int HardShield::flashExplosionID()
+{
+    static const int id = hashString("kvShieldHit");
+    return id;
+}
+
+void HardShield::flash(const Ogre::Vector3& hitPoint, const Ogre::Quaternion& orientation)
+{
+    if (!worldManager || !entity)
+        return;
+    const Ogre::Vector3 velocity = owner ? owner->getLinearVelocity() : Ogre::Vector3::ZERO;
+    worldManager->spawnExplosion(hitPoint, flashExplosionID(), velocity, orientation, true);
 }

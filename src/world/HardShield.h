@@ -21,6 +21,11 @@ public:
     // The volume takes the node's world position and orientation.
     void update() override;
 
+    // A shot stopped on the shield: a ripple of light at the point, carried along with the ship.
+    void flash(const Ogre::Vector3& hitPoint, const Ogre::Quaternion& orientation);
+    // The explosion a hit on a shield shows.
+    static int flashExplosionID();
+
     PhysicalObject* getOwner() const { return owner; }
     int getSideCode() const { return sideCode; }
     Ogre::Entity* getEntity() const { return entity; }

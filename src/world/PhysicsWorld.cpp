@@ -840,6 +840,13 @@ PhysicalObject* PhysicsWorld::sweepTest(const Ogre::Vector3& from, const Ogre::V
     return object;
 }
 
+PhysicsObject* PhysicsWorld::closestBlocker(const Ogre::Vector3& from, const Ogre::Vector3& to)
+{
+    btCollisionWorld::ClosestRayResultCallback closest(toBullet(from), toBullet(to));
+    castRay({dynamicsWorld, shieldVolumes}, toBullet(from), toBullet(to), closest);
+    return closest.hasHit() ? ownerOf(closest.m_collisionObject) : nullptr;
+}
+
 PhysicalObject* PhysicsWorld::rayTestBeam(const Ogre::Vector3& from, const Ogre::Vector3& to, Ogre::Vector3& hitPoint,
                                           Ogre::Vector3& hitNormal, PhysicalObject* excluded, bool& hit)
 {

@@ -86,6 +86,9 @@ public:
                                    Ogre::Vector3& hitNormal, PhysicalObject* excluded);
     PhysicalObject* sweepTest(const Ogre::Vector3& from, const Ogre::Vector3& to, Ogre::Vector3& hitPoint,
                               Ogre::Vector3& hitNormal, PhysicalObject* excluded, bool& stopped);
+    // What the closest hit along the segment belongs to, volumes and shields included (null for none): a shot
+    // that sweepTest reports stopped without an object asks this which shield took it.
+    PhysicsObject* closestBlocker(const Ogre::Vector3& from, const Ogre::Vector3& to);
     PhysicalObject* rayTestBeam(const Ogre::Vector3& from, const Ogre::Vector3& to, Ogre::Vector3& hitPoint,
                                 Ogre::Vector3& hitNormal, PhysicalObject* excluded, bool& hit);
 

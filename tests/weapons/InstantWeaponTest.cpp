@@ -27,7 +27,7 @@ namespace {
 const std::vector<Ogre::Vector3> ONE_BARREL = {Ogre::Vector3::ZERO};
 
 // Railgun: invisible instant, damage 45, push 10, range 1400. Chain laser: damage 14, range 800.
-// Charge cannon: chain instant charge gun, capacity 2.5, damage 260, push 40, base scale 1.2.
+// Charge cannon: chain instant charge gun, capacity 2.5, damage 260, push 40.
 const char* const RAILGUN = "kvRailgun";
 const char* const CHAIN_LASER = "kvChainLaser";
 const char* const CHARGE_CANNON = "kvChargeCannon";
@@ -171,6 +171,25 @@ TEST_F(InstantWeaponTest, ChainBeamEndsAtAShipButNotAtAMissile)
     frame(*gun, true);
     // The box's near face lies at 95; the beam reaches 1.2 past it (Bullet's margin aside).
     EXPECT_NEAR(gun->getChainBeams()[0].node->getScale().z, 96.2f, 0.15f);
+    EXPECT_TRUE(gun->getChainBeams()[0].visible);
+}
+
+// A chain shot is drawn at the weapon's width and narrows from it in step with its time left: frame on
+// frame the same share of the full width, never a compounding shrink to a hair.
+TEST_F(InstantWeaponTest, ChainShotShowsItsOwnWidthAndFadesFromIt)
+{
+    ChainInstantWeapon* gun = dynamic_cast<ChainInstantWeapon*>(make(CHAIN_LASER));
+    ASSERT_NE(gun, nullptr);
+    const InstantWeaponDefinition& laser = instantDefinition(CHAIN_LASER);
+    const float dt = laser.visualTimer / 4.0f;
+    frame(*gun, true, dt); // fired, and a quarter of its time gone
+    const Ogre::Vector3 fired = gun->getChainBeams()[0].node->getScale();
+    EXPECT_NEAR(fired.x, 0.75f * laser.baseScale, 1e-4f);
+    EXPECT_NEAR(fired.y, 0.75f * laser.baseScale, 1e-4f);
+    frame(*gun, false, dt);
+    const Ogre::Vector3 half = gun->getChainBeams()[0].node->getScale();
+    EXPECT_NEAR(half.x, 0.5f * laser.baseScale, 1e-4f);
+    EXPECT_FLOAT_EQ(half.z, fired.z) << "the length stays";
     EXPECT_TRUE(gun->getChainBeams()[0].visible);
 }
 

@@ -12,9 +12,12 @@
 #include "common/StringId.h"
 #include "data/DefinitionManager.h"
 #include "data/ProjectileDefinition.h"
+#include "data/ShieldDefinition.h"
 #include "weapons/Projectile.h"
 #include "weapons/ProjectileRenderers.h"
+#include "world/Explosion.h"
 #include "world/ExplosionManager.h"
+#include "world/HardShield.h"
 #include "world/WorldManager.h"
 
 using namespace weapontest;
@@ -43,6 +46,15 @@ size_t explosionsRunning(const WorldManager* world)
     for (const ExplosionPool& pool : world->getExplosionManager()->getPools())
         count += pool.active.size();
     return count;
+}
+
+// The running explosions of one id.
+std::vector<Explosion*> explosionsOf(const WorldManager* world, int explosionID)
+{
+    for (const ExplosionPool& pool : world->getExplosionManager()->getPools())
+        if (pool.explosionID == explosionID)
+            return pool.active;
+    return {};
 }
 
 // Frames of the projectile's own update until it ends (at most the seconds); true when it ended.
@@ -192,9 +204,9 @@ TEST_F(ProjectileTest, ABillboardShotAppearsAfterOneTailLengthAndARestoredOneAtO
     EXPECT_FLOAT_EQ(fired->getTailDelay(), bolt->projectileTailSize.y / bolt->projectileVelocity);
     Ogre::BillboardSet* tails = scene->getBillboardSet("Projectile Tail BBSet" + std::to_string(static_cast<unsigned>(bolt->id)));
     EXPECT_FALSE(fired->isShown());
-    world->update(FRAME / 4.0f); // less than the tail delay (8 / 900 s)
+    world->update(fired->getTailDelay() * 0.5f);
     EXPECT_FALSE(fired->isShown());
-    world->update(FRAME);
+    world->update(fired->getTailDelay() * 0.6f);
     world->update(FRAME);
     EXPECT_TRUE(fired->isShown());
     EXPECT_EQ(tails->getNumBillboards(), 1u);
@@ -207,6 +219,12 @@ TEST_F(ProjectileTest, ABillboardShotAppearsAfterOneTailLengthAndARestoredOneAtO
     ASSERT_NE(restored, nullptr);
     EXPECT_TRUE(restored->isShown());
     EXPECT_EQ(tails->getNumBillboards(), 2u);
+
+    // Far down its flight, the shot still lies within what the camera tests its set against.
+    runWorld(0.6f);
+    ASSERT_TRUE(fired->isShown());
+    EXPECT_TRUE(tails->getBoundingBox().contains(fired->getWorldPosition()));
+    EXPECT_LT(fired->getWorldPosition().z, -400.0f);
 
     runWorld(1.5f);
     EXPECT_EQ(tails->getNumBillboards(), 0u) << "spent shots take their billboards with them";
@@ -260,4 +278,32 @@ TEST_F(ProjectileTest, TheProjectileElementRestoresFlightShooterAndTarget)
     shot->save(bare);
     EXPECT_EQ(bare.str().find("parentName"), std::string::npos);
     EXPECT_EQ(bare.str().find("targetName"), std::string::npos);
+}
+
+// A hard shield stops a shot short of the hull it guards and ripples where it was struck; the shots of its
+// own ship, fired from inside it, leave through it.
+TEST_F(ProjectileTest, AShieldStopsAShotAndFlashesWhereItWasStruckButLetsItsOwnShipFireOut)
+{
+    Ship* guarded = makeShip(Ogre::Vector3(0, 0, -100));
+    ShieldDefinition record{nullptr};
+    record.collisionMeshName = worldtest::boxMesh(30.0f); // its near face at z -85, the hull's at -95
+    HardShield shield(world, "unused", guarded, 0, Ogre::Vector3::ZERO, &record);
+    shield.update();
+    const float health = guarded->getHealth();
+    Projectile shot(world, uniqueName("slug"), munition("kvSlug"));
+    shot.launch(forwardFrom(Ogre::Vector3::ZERO));
+    ASSERT_TRUE(flyOut(shot, 1.0f));
+    EXPECT_FLOAT_EQ(guarded->getHealth(), health) << "the shield took the shot";
+    EXPECT_GT(shot.getLife(), 0.0f) << "ended on the shield, not by age";
+    const std::vector<Explosion*> flashes = explosionsOf(world, HardShield::flashExplosionID());
+    ASSERT_EQ(flashes.size(), 1u);
+    EXPECT_NEAR(flashes[0]->getSceneNode()->getPosition().z, -85.0f, 0.5f);
+
+    Ship* beyond = makeShip(Ogre::Vector3(0, 0, -200));
+    const float beyondHealth = beyond->getHealth();
+    Projectile own(world, uniqueName("slug"), munition("kvSlug"));
+    own.launch(forwardFrom(Ogre::Vector3(0, 0, -100), guarded));
+    ASSERT_TRUE(flyOut(own, 1.0f));
+    EXPECT_LT(beyond->getHealth(), beyondHealth);
+    EXPECT_EQ(explosionsOf(world, HardShield::flashExplosionID()).size(), 1u) << "no flash for its own shot";
 }

@@ -56,8 +56,9 @@ TEST_F(DebrisTest, BurnsFromItsFirstFrame)
     auto* wreck = dynamic_cast<Debris*>(made);
     ASSERT_NE(wreck, nullptr);
     EXPECT_EQ(wreck->getDisplayName(), "Hull Fragment") << "the record's display name";
-    ASSERT_EQ(wreck->getDamageEffects().size(), 1u);
-    EXPECT_TRUE(wreck->getDamageEffects()[0].lit) << "lit at full health";
+    ASSERT_EQ(wreck->getDamageEffects().size(), 2u) << "smoke and fire";
+    for (const auto& effect : wreck->getDamageEffects())
+        EXPECT_TRUE(effect.lit) << "lit at full health";
     EXPECT_TRUE(wreck->isLifeTimerRunning());
     EXPECT_FLOAT_EQ(wreck->getLifeTimer(), 40.0f);
 }
