@@ -82,6 +82,14 @@ public:
     }
     void resetPlacement() { place(Vector3::ZERO); }
     void setBone(unsigned short bone) { mBone = bone; }
+    // Texture repeats per world unit on flat faces: bigger hulls take bigger plates, so their plating
+    // still reads from afar.
+    // Tubes, spheres and rings then take world-sized texture coordinates too, instead of one stretched tile.
+    void setUvScale(float scale)
+    {
+        mUvScale = scale;
+        mWorldUv = true;
+    }
 
     uint32_t vertex(const Vector3& p, const Vector3& n, const Vector2& uv)
     {
@@ -200,6 +208,8 @@ public:
         const Vector3 u = axis.perpendicular();
         const Vector3 v = axis.crossProduct(u);
         const float slope = (ra - rb) / length;
+        const float around = mWorldUv ? kPi * (ra + rb) * mUvScale : 1.0f;
+        const float along = mWorldUv ? length * mUvScale : 1.0f;
         std::vector<uint32_t> ia, ib;
         for (int i = 0; i <= segments; ++i)
         {
@@ -207,8 +217,8 @@ public:
             const float ang = 2.0f * kPi * t;
             const Vector3 radial = u * std::cos(ang) + v * std::sin(ang);
             const Vector3 n = (radial + axis * slope).normalisedCopy();
-            ia.push_back(vertex(a + radial * ra, n, Vector2(t, 0.0f)));
-            ib.push_back(vertex(b + radial * rb, n, Vector2(t, 1.0f)));
+            ia.push_back(vertex(a + radial * ra, n, Vector2(t * around, 0.0f)));
+            ib.push_back(vertex(b + radial * rb, n, Vector2(t * around, along)));
         }
         for (int i = 0; i < segments; ++i)
         {
@@ -244,7 +254,9 @@ public:
                 const float theta = 2.0f * kPi * float(s) / float(segments);
                 const Vector3 d(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
                 Vector3 n = Vector3(d.x / scale.x, d.y / scale.y, d.z / scale.z).normalisedCopy();
-                vertex(centre + d * scale, n, Vector2(float(s) / segments, float(r) / rings));
+                const Vector2 uv(float(s) / segments, float(r) / rings);
+                const float size = std::max({scale.x, scale.y, scale.z}) * mUvScale;
+                vertex(centre + d * scale, n, mWorldUv ? Vector2(uv.x * 2.0f * kPi * size, uv.y * kPi * size) : uv);
             }
         }
         const uint32_t row = uint32_t(segments + 1);
@@ -271,7 +283,10 @@ public:
                 const float b = 2.0f * kPi * float(j) / float(sides);
                 const Vector3 n = dir * std::cos(b) + Vector3::UNIT_Z * std::sin(b);
                 const Vector3 p = dir * radius + n * tube;
-                vertex(centre + turn * p, turn * n, Vector2(float(i) / segments * 4.0f, float(j) / sides));
+                const Vector2 uv = mWorldUv ? Vector2(float(i) / segments * 2.0f * kPi * radius * mUvScale,
+                                                      float(j) / sides * 2.0f * kPi * tube * mUvScale)
+                                            : Vector2(float(i) / segments * 4.0f, float(j) / sides);
+                vertex(centre + turn * p, turn * n, uv);
             }
         }
         const uint32_t row = uint32_t(sides + 1);
@@ -322,10 +337,10 @@ public:
     std::vector<Batch>& batches() { return mBatches; }
 
 private:
-    static Vector2 project(const Vector3& p, const Vector3& n)
+    Vector2 project(const Vector3& p, const Vector3& n) const
     {
         const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
-        const float s = 0.1f;
+        const float s = mUvScale;
         if (ax >= ay && ax >= az)
             return Vector2(p.z * s, -p.y * s);
         if (ay >= az)
@@ -338,6 +353,8 @@ private:
     Vector3 mOffset = Vector3::ZERO;
     Quaternion mRotation = Quaternion::IDENTITY;
     unsigned short mBone = 0;
+    float mUvScale = 0.1f;
+    bool mWorldUv = false;
 };
 
 uint32_t hash3(int x, int y, int z, uint32_t seed)
@@ -559,21 +576,17 @@ const char* const GLOW = "Kv/Projectile";
 const char* const GLASS = "Kv/Shield";
 const char* const STATION = "Kv/Station";
 const char* const DOCK = "Kv/Dock";
+// A faction's colour: the game paints these parts in the owner's accent (its livery).
+const char* const ACCENT = "Kv/HullAccent";
+const char* const WINDOW = "Kv/Window";
+const char* const BELL = "Kv/EngineBell";
+const char* const ENGINE_GLOW = "Kv/EngineGlow";
 
 using Section = MeshBuilder::Section;
 
 Quaternion yaw(float degrees) { return Quaternion(Degree(degrees), Vector3::UNIT_Y); }
 Quaternion pitch(float degrees) { return Quaternion(Degree(degrees), Vector3::UNIT_X); }
 Quaternion roll(float degrees) { return Quaternion(Degree(degrees), Vector3::UNIT_Z); }
-
-// Engine nozzle facing aft (+Z) with a glowing disc inside.
-void engine(MeshBuilder& b, const Vector3& at, float radius, float length)
-{
-    b.use(DETAIL);
-    b.cylinder(at - Vector3(0, 0, length), at, radius * 0.8f, radius, 10, true);
-    b.use(GLOW);
-    b.cylinder(at + Vector3(0, 0, 0.01f), at + Vector3(0, 0, radius * 0.1f), radius * 0.75f, radius * 0.6f, 10, true);
-}
 
 // Mirrors a fitting across X: the callback gets +1 and -1.
 void mirrored(const std::function<void(float)>& build)
@@ -591,11 +604,177 @@ std::vector<Vector2> side(const std::vector<Vector2>& right, float s)
     return out;
 }
 
+// Engine: a housing ring ahead of a flared bell that opens aft (+Z), a cooling collar around the throat
+// and a hot core deep in the bell, so the glow shows from behind and the bell's rim from the side. The
+// bell's mouth lies at `at`.
+void engine(MeshBuilder& b, const Vector3& at, float radius, float length)
+{
+    const Vector3 throat = at - Vector3(0, 0, length * 0.45f);
+    b.use(DETAIL);
+    b.cylinder(at - Vector3(0, 0, length), throat, radius * 0.8f, radius * 0.72f, 12, true);
+    b.torus(throat, radius * 0.76f, radius * 0.07f, 12, 4);
+    // The bell: outer skin and inner skin, so it reads as a shell from any side.
+    b.use(BELL);
+    b.cylinder(throat, at, radius * 0.7f, radius, 12, false);
+    b.cylinder(at, throat, radius * 0.94f, radius * 0.64f, 12, false);
+    b.use(ENGINE_GLOW);
+    b.cylinder(throat + Vector3(0, 0, 0.02f * length), throat + Vector3(0, 0, radius * 0.08f), radius * 0.66f,
+               radius * 0.5f, 12, true);
+}
+
+// A lofted hull, remembered so that fittings can be set on its skin.
+struct Hull
+{
+    std::vector<Section> sections; // aft (+Z) to fore (-Z), as for MeshBuilder::loft
+    int sides;
+    float phase;
+
+    void build(MeshBuilder& b) const { b.loft(sections, sides, phase, true); }
+
+    // The cross-section at z, between the nearest two sections; the end sections beyond the hull's ends.
+    Section at(float z) const
+    {
+        if (z >= sections.front().z)
+            return sections.front();
+        for (size_t k = 0; k + 1 < sections.size(); ++k)
+        {
+            const Section& a = sections[k];
+            const Section& c = sections[k + 1];
+            if (z <= a.z && z >= c.z)
+            {
+                const float t = (a.z - z) / std::max(1e-6f, a.z - c.z);
+                auto mix = [t](float p, float q) { return p + (q - p) * t; };
+                return Section{z, mix(a.halfWidth, c.halfWidth), mix(a.halfHeight, c.halfHeight), mix(a.x, c.x),
+                               mix(a.y, c.y)};
+            }
+        }
+        return sections.back();
+    }
+
+    // The point of the skin at z in the direction of `angle` (radians, 0 = +X, pi/2 = +Y) and the
+    // skin's outward normal there (across the hull, ignoring its taper).
+    Vector3 surface(float z, float angle, Vector3* normal = nullptr) const
+    {
+        const Section s = at(z);
+        const float k = sides == 4 ? std::sqrt(2.0f) : 1.0f;
+        const float step = 2.0f * kPi / float(sides);
+        float rel = std::fmod(angle - phase, 2.0f * kPi);
+        if (rel < 0.0f)
+            rel += 2.0f * kPi;
+        const int i = int(rel / step) % sides;
+        const float a0 = phase + step * float(i), a1 = a0 + step;
+        // Corners of the unit polygon, the ray's meeting with their edge, then stretched to the section.
+        const Vector2 c0(std::cos(a0), std::sin(a0)), c1(std::cos(a1), std::sin(a1)), d(std::cos(angle), std::sin(angle));
+        const Vector2 e = c1 - c0;
+        const float denom = d.x * e.y - d.y * e.x;
+        const float r = std::fabs(denom) < 1e-6f ? 1.0f : (c0.x * e.y - c0.y * e.x) / denom;
+        const float w = k * s.halfWidth, h = k * s.halfHeight;
+        if (normal)
+        {
+            const Vector2 edge((c1.x - c0.x) * w, (c1.y - c0.y) * h);
+            Vector3 n(edge.y, -edge.x, 0.0f);
+            if (n.x * d.x * w + n.y * d.y * h < 0.0f)
+                n = -n;
+            *normal = n.isZeroLength() ? Vector3(d.x, d.y, 0.0f) : n.normalisedCopy();
+        }
+        return Vector3(s.x + d.x * r * w, s.y + d.y * r * h, z);
+    }
+};
+
+// A rotation that turns +Y to the given normal and keeps +Z along the hull.
+Quaternion onSkin(const Vector3& normal)
+{
+    Vector3 x = normal.crossProduct(Vector3::UNIT_Z);
+    if (x.isZeroLength())
+        x = Vector3::UNIT_X;
+    x.normalise();
+    const Vector3 z = x.crossProduct(normal).normalisedCopy();
+    return Quaternion(x, normal, z);
+}
+
+float hashUnit(int i, int j, uint32_t seed) { return float(hash3(i, j, 17, seed) & 0xFFFF) / 65535.0f; }
+
+// Greebles: vents, conduits and plates half sunk into the skin, scattered between z0 and z1 (z0 > z1) at
+// angles from a0 to a1 (radians), mirrored across X. `size` is the longest greeble's length.
+void greebles(MeshBuilder& b, const Hull& hull, uint32_t seed, int count, float z0, float z1, float a0, float a1,
+              float size)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float z = z0 + (z1 - z0) * hashUnit(i, 0, seed);
+        const float a = a0 + (a1 - a0) * hashUnit(i, 1, seed);
+        const int kind = int(hashUnit(i, 2, seed) * 3.0f);
+        const float len = size * (0.35f + 0.65f * hashUnit(i, 3, seed));
+        const float wid = size * (0.15f + 0.3f * hashUnit(i, 4, seed));
+        const float tall = size * (0.05f + 0.1f * hashUnit(i, 5, seed));
+        mirrored([&](float s) {
+            const float angle = s > 0.0f ? a : kPi - a;
+            Vector3 n;
+            const Vector3 p = hull.surface(z, angle, &n);
+            b.place(p, onSkin(n));
+            if (kind == 0)
+            {
+                // A conduit along the hull.
+                b.use(DETAIL);
+                b.cylinder(Vector3(0, tall * 0.3f, len * 0.5f), Vector3(0, tall * 0.3f, -len * 0.5f), tall * 0.9f,
+                           tall * 0.9f, 6, true);
+            }
+            else if (kind == 1)
+            {
+                // A raised plate with a vent on it.
+                b.use(HULL);
+                b.box(Vector3(0, 0, 0), Vector3(wid, tall, len * 0.5f));
+                b.use(DETAIL);
+                b.box(Vector3(0, tall, 0), Vector3(wid * 0.5f, tall * 0.4f, len * 0.25f));
+            }
+            else
+            {
+                // A sensor block.
+                b.use(DETAIL);
+                b.box(Vector3(0, tall * 0.5f, 0), Vector3(wid * 0.6f, tall * 1.5f, wid * 0.8f));
+            }
+        });
+    }
+    b.resetPlacement();
+}
+
+// A row of lit windows along the skin at `angle`, mirrored across X, from z0 to z1 (z0 > z1).
+void windows(MeshBuilder& b, const Hull& hull, float z0, float z1, float angle, float spacing, float size)
+{
+    b.use(WINDOW);
+    const int count = std::max(1, int((z0 - z1) / spacing));
+    for (int i = 0; i <= count; ++i)
+    {
+        const float z = z0 - (z0 - z1) * float(i) / float(count);
+        mirrored([&](float s) {
+            Vector3 n;
+            const Vector3 p = hull.surface(z, s > 0.0f ? angle : kPi - angle, &n);
+            b.place(p, onSkin(n));
+            b.box(Vector3::ZERO, Vector3(size * 0.12f, size * 0.08f, size * 0.22f));
+        });
+    }
+    b.resetPlacement();
+}
+
+// A band of the faction's accent colour around the hull from z0 to z1 (z0 > z1), standing a little proud.
+void band(MeshBuilder& b, const Hull& hull, float z0, float z1, float proud = 0.03f)
+{
+    b.use(ACCENT);
+    Section s0 = hull.at(z0), s1 = hull.at(z1);
+    for (Section* s : {&s0, &s1})
+    {
+        s->halfWidth *= 1.0f + proud;
+        s->halfHeight *= 1.0f + proud;
+    }
+    b.loft({s0, s1}, hull.sides, hull.phase, false);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Ships (nose toward -Z)
 
 void oreDrone(MeshBuilder& b)
 {
+    b.setUvScale(0.08f);
     // Squat body with a wide ore scoop in front.
     b.use(HULL);
     b.taperedBox(Vector3(0, 0, 0.8f), Vector3(2.2f, 1.5f, 2.6f), 0.85f, 0.8f);
@@ -612,14 +791,23 @@ void oreDrone(MeshBuilder& b)
     });
     b.use(GLASS);
     b.taperedBox(Vector3(0, 0.9f, -1.6f), Vector3(0.8f, 0.4f, 0.3f), 0.8f, 0.6f);
+    // Hazard stripes on the scoop's lip and the cargo hump in the owner's colour.
+    b.use(ACCENT);
+    b.cylinder(Vector3(0, -0.2f, -4.45f), Vector3(0, -0.2f, -4.75f), 2.08f, 2.18f, 10, false);
+    b.box(Vector3(0, 2.07f, 1.2f), Vector3(1.25f, 0.04f, 0.3f));
+    b.use(DETAIL);
+    b.box(Vector3(0.6f, 2.1f, 2.0f), Vector3(0.25f, 0.15f, 0.25f));
+    b.cylinder(Vector3(-0.6f, 2.05f, 1.6f), Vector3(-0.6f, 2.9f, 1.6f), 0.08f, 0.04f, 5, true);
 }
 
 void fighter(MeshBuilder& b)
 {
+    b.setUvScale(0.08f);
     // Small dart with swept wings and a tail fin, 12 units long.
     b.use(HULL);
-    b.loft({{5.2f, 0.7f, 0.6f}, {3.0f, 0.95f, 0.8f}, {-1.5f, 0.85f, 0.7f}, {-4.5f, 0.45f, 0.35f}, {-7.0f, 0.0f, 0.0f}}, 6,
-           kPi / 6.0f);
+    const Hull hull{{{5.2f, 0.7f, 0.6f}, {3.0f, 0.95f, 0.8f}, {-1.5f, 0.85f, 0.7f}, {-4.5f, 0.45f, 0.35f}, {-7.0f, 0.0f, 0.0f}},
+                    6, kPi / 6.0f};
+    hull.build(b);
     mirrored([&](float s) {
         b.use(HULL);
         b.slab(side({{0.6f, 3.8f}, {5.2f, 4.8f}, {5.4f, 3.6f}, {0.6f, -1.8f}}, s), -0.1f, 0.18f);
@@ -635,14 +823,26 @@ void fighter(MeshBuilder& b)
     b.use(GLASS);
     b.loft({{0.6f, 0.35f, 0.3f, 0, 0.55f}, {-0.9f, 0.45f, 0.4f, 0, 0.6f}, {-2.8f, 0.0f, 0.0f, 0, 0.5f}}, 6, kPi / 6.0f);
     engine(b, Vector3(0, 0, 5.3f), 0.55f, 0.4f);
+    // Livery: a nose band, the wing tips and the fin's top in the owner's colour.
+    band(b, hull, -3.4f, -4.3f, 0.06f);
+    mirrored([&](float s) {
+        b.use(ACCENT);
+        b.slab(side({{3.9f, 4.55f}, {5.2f, 4.8f}, {5.4f, 3.6f}, {3.9f, 1.1f}}, s), -0.1f, 0.22f);
+    });
+    b.place(Vector3(0, 0.55f, 0), roll(90));
+    b.slab({{1.5f, 5.2f}, {2.2f, 5.4f}, {2.2f, 4.4f}, {1.5f, 3.9f}}, 0.0f, 0.18f);
+    b.resetPlacement();
+    greebles(b, hull, 101u, 5, 4.6f, -0.5f, kPi * 0.05f, kPi * 0.4f, 0.9f);
 }
 
 void corvette(MeshBuilder& b)
 {
+    b.setUvScale(0.06f);
     // Slim hull with two engine nacelles on pylons, 30 units long.
     b.use(HULL);
-    b.loft({{12.0f, 2.2f, 1.8f}, {6.0f, 2.6f, 2.0f}, {-6.0f, 2.2f, 1.6f}, {-12.0f, 1.2f, 0.9f}, {-17.0f, 0.2f, 0.2f}}, 6,
-           kPi / 6.0f);
+    const Hull hull{{{12.0f, 2.2f, 1.8f}, {6.0f, 2.6f, 2.0f}, {-6.0f, 2.2f, 1.6f}, {-12.0f, 1.2f, 0.9f}, {-17.0f, 0.2f, 0.2f}},
+                    6, kPi / 6.0f};
+    hull.build(b);
     b.taperedBox(Vector3(0, 2.3f, 2.0f), Vector3(1.2f, 0.7f, 3.5f), 0.7f, 0.6f);
     b.use(GLASS);
     b.box(Vector3(0, 2.5f, -1.4f), Vector3(0.9f, 0.35f, 0.2f));
@@ -656,13 +856,24 @@ void corvette(MeshBuilder& b)
         b.slab(side({{1.5f, -6.0f}, {4.5f, -3.5f}, {4.5f, -2.5f}, {1.5f, -2.5f}}, s), -0.4f, 0.25f);
     });
     engine(b, Vector3(0, 0, 12.8f), 1.5f, 0.8f);
+    band(b, hull, -9.0f, -10.5f);
+    band(b, hull, 9.0f, 8.2f);
+    mirrored([&](float s) {
+        // Nacelle noses in the owner's colour.
+        b.use(ACCENT);
+        b.cylinder(Vector3(s * 5.6f, 0, -0.6f), Vector3(s * 5.6f, 0, -2.05f), 0.98f, 0.93f, 10, true);
+    });
+    windows(b, hull, 4.0f, -6.0f, kPi * 0.2f, 1.4f, 0.5f);
+    greebles(b, hull, 202u, 10, 10.0f, -8.0f, -kPi * 0.35f, kPi * 0.15f, 1.6f);
 }
 
 void frigate(MeshBuilder& b)
 {
+    b.setUvScale(0.04f);
     // A chunky hull behind a broad hammerhead prow, a raised bridge and twin engine blocks; 60 units long.
     b.use(HULL);
-    b.loft({{22.0f, 5.0f, 4.0f}, {6.0f, 6.0f, 4.5f}, {-16.0f, 5.0f, 3.6f}, {-27.0f, 3.0f, 2.4f}}, 6, kPi / 6.0f);
+    const Hull hull{{{22.0f, 5.0f, 4.0f}, {6.0f, 6.0f, 4.5f}, {-16.0f, 5.0f, 3.6f}, {-27.0f, 3.0f, 2.4f}}, 6, kPi / 6.0f};
+    hull.build(b);
     b.taperedBox(Vector3(0, 0.0f, -31.0f), Vector3(9.0f, 2.0f, 4.0f), 0.7f, 0.6f);
     b.taperedBox(Vector3(0, 5.0f, 10.0f), Vector3(2.8f, 1.6f, 7.0f), 0.8f, 0.7f);
     b.taperedBox(Vector3(0, 7.8f, 12.0f), Vector3(4.0f, 1.2f, 3.0f), 0.6f, 0.8f);
@@ -683,14 +894,23 @@ void frigate(MeshBuilder& b)
         b.box(Vector3(s * 9.0f, 0.0f, 18.0f), Vector3(2.4f, 2.8f, 7.0f));
         engine(b, Vector3(s * 9.0f, 1.1f, 25.0f), 1.6f, 1.0f);
         engine(b, Vector3(s * 9.0f, -1.4f, 25.0f), 1.3f, 1.0f);
+        // The engine blocks' flanks carry the owner's colour.
+        b.use(ACCENT);
+        b.box(Vector3(s * 11.45f, 0.0f, 18.0f), Vector3(0.08f, 0.8f, 6.0f));
     });
+    band(b, hull, -20.0f, -22.5f);
+    windows(b, hull, 14.0f, -14.0f, kPi * 0.12f, 2.0f, 0.8f);
+    windows(b, hull, 12.0f, -10.0f, -kPi * 0.1f, 2.0f, 0.8f);
+    greebles(b, hull, 303u, 16, 20.0f, -24.0f, -kPi * 0.4f, kPi * 0.3f, 2.6f);
 }
 
 void captureShip(MeshBuilder& b)
 {
+    b.setUvScale(0.04f);
     // A stubby hull behind a long grapple prong with three claws, 45 units long.
     b.use(HULL);
-    b.loft({{18.0f, 4.0f, 3.5f}, {8.0f, 4.8f, 4.0f}, {-4.0f, 3.8f, 3.4f}, {-8.0f, 2.0f, 2.0f}}, 8, kPi / 8.0f);
+    const Hull hull{{{18.0f, 4.0f, 3.5f}, {8.0f, 4.8f, 4.0f}, {-4.0f, 3.8f, 3.4f}, {-8.0f, 2.0f, 2.0f}}, 8, kPi / 8.0f};
+    hull.build(b);
     b.taperedBox(Vector3(0, 4.2f, 6.0f), Vector3(2.0f, 1.0f, 4.0f), 0.7f, 0.7f);
     b.use(GLASS);
     b.box(Vector3(0, 4.4f, 1.9f), Vector3(1.4f, 0.4f, 0.2f));
@@ -713,14 +933,24 @@ void captureShip(MeshBuilder& b)
         engine(b, Vector3(s * 4.8f, -1.0f, 17.2f), 1.2f, 1.0f);
         b.use(DETAIL);
         b.slab(side({{3.5f, 2.0f}, {7.5f, 6.0f}, {7.5f, 9.0f}, {3.5f, 9.0f}}, s), 0.0f, 0.4f);
+        b.use(ACCENT);
+        b.slab(side({{6.3f, 4.8f}, {7.6f, 6.0f}, {7.6f, 9.1f}, {6.3f, 9.1f}}, s), 0.0f, 0.5f);
     });
+    // Hazard rings on the grapple: the owner's colour where the claws close.
+    b.use(ACCENT);
+    b.cylinder(Vector3(0, 0, -17.0f), Vector3(0, 0, -18.5f), 0.95f, 0.93f, 8, false);
+    band(b, hull, 0.0f, -2.0f);
+    windows(b, hull, 12.0f, -2.0f, kPi * 0.15f, 1.8f, 0.7f);
+    greebles(b, hull, 404u, 12, 16.0f, -6.0f, -kPi * 0.4f, kPi * 0.3f, 2.2f);
 }
 
 void transport(MeshBuilder& b)
 {
+    b.setUvScale(0.04f);
     // Cab up front, a long spine carrying rows of cargo pods, engines aft; 68 units long.
     b.use(HULL);
-    b.loft({{-22.0f, 4.0f, 3.5f}, {-30.0f, 3.5f, 3.0f}, {-40.0f, 1.8f, 1.5f}}, 6, kPi / 6.0f);
+    const Hull cab{{{-22.0f, 4.0f, 3.5f}, {-30.0f, 3.5f, 3.0f}, {-40.0f, 1.8f, 1.5f}}, 6, kPi / 6.0f};
+    cab.build(b);
     b.box(Vector3(0, 0, -4.0f), Vector3(4.0f, 3.5f, 18.0f) * Vector3(0.3f, 0.3f, 1.0f));
     b.use(GLASS);
     b.box(Vector3(0, 2.2f, -31.5f), Vector3(1.8f, 0.6f, 0.4f));
@@ -739,14 +969,34 @@ void transport(MeshBuilder& b)
     b.use(HULL);
     b.taperedBox(Vector3(0, 0, 22.0f), Vector3(4.5f, 3.5f, 4.0f), 1.1f, 1.1f);
     mirrored([&](float s) { engine(b, Vector3(s * 2.2f, 0, 26.8f), 1.8f, 0.8f); });
+    band(b, cab, -24.0f, -26.0f, 0.04f);
+    windows(b, cab, -23.0f, -29.0f, kPi * 0.1f, 1.5f, 0.7f);
+    // Every second pod ring and the engine block's flanks in the owner's colour.
+    b.use(ACCENT);
+    for (int row = 0; row < 4; row += 2)
+    {
+        const float z = -16.0f + row * 8.5f;
+        mirrored([&](float s) {
+            b.torus(Vector3(s * 3.0f, 2.2f, z), 2.12f, 0.25f, 12, 4);
+            b.torus(Vector3(s * 3.0f, -2.2f, z), 2.12f, 0.25f, 12, 4);
+        });
+    }
+    mirrored([&](float s) { b.box(Vector3(s * 4.72f, 0, 22.0f), Vector3(0.08f, 1.4f, 3.0f)); });
+    b.use(DETAIL);
+    mirrored([&](float s) {
+        b.box(Vector3(s * 1.5f, 1.3f, 24.0f), Vector3(0.5f, 0.35f, 1.0f));
+        b.cylinder(Vector3(s * 0.6f, -1.1f, 10.0f), Vector3(s * 0.6f, -1.1f, -20.0f), 0.25f, 0.25f, 6, true);
+    });
 }
 
 void destroyer(MeshBuilder& b)
 {
+    b.setUvScale(0.03f);
     // A wedge: broad stern, knife prow, dorsal deck with gun mounts; 110 units long.
     b.use(HULL);
-    b.loft({{45.0f, 10.0f, 5.0f}, {20.0f, 11.0f, 5.5f}, {-15.0f, 7.0f, 4.2f}, {-45.0f, 2.5f, 2.5f}, {-65.0f, 0.4f, 0.6f}}, 4,
-           kPi / 4.0f);
+    const Hull hull{{{45.0f, 10.0f, 5.0f}, {20.0f, 11.0f, 5.5f}, {-15.0f, 7.0f, 4.2f}, {-45.0f, 2.5f, 2.5f}, {-65.0f, 0.4f, 0.6f}},
+                    4, kPi / 4.0f};
+    hull.build(b);
     b.taperedBox(Vector3(0, 6.0f, 14.0f), Vector3(5.0f, 2.0f, 20.0f), 0.5f, 0.8f);
     b.taperedBox(Vector3(0, 9.5f, 26.0f), Vector3(3.5f, 2.0f, 5.0f), 0.7f, 0.8f);
     b.use(GLASS);
@@ -761,17 +1011,27 @@ void destroyer(MeshBuilder& b)
         engine(b, Vector3(s * 12.5f, 0, 46.2f), 2.8f, 1.4f);
         b.use(DETAIL);
         b.slab(side({{12.0f, 20.0f}, {18.0f, 24.0f}, {18.0f, 28.0f}, {12.0f, 28.0f}}, s), 0.0f, 0.8f);
+        // A chevron along each flank of the prow, in the owner's colour.
+        b.use(ACCENT);
+        b.slab(side({{14.5f, 23.0f}, {18.1f, 25.2f}, {18.1f, 28.1f}, {14.5f, 28.1f}}, s), 0.0f, 1.0f);
     });
     engine(b, Vector3(0, 0, 45.5f), 3.5f, 1.5f);
+    band(b, hull, -30.0f, -34.0f);
+    band(b, hull, -38.0f, -39.5f);
+    windows(b, hull, 30.0f, -20.0f, kPi * 0.06f, 2.5f, 0.9f);
+    greebles(b, hull, 505u, 22, 40.0f, -40.0f, kPi * 0.08f, kPi * 0.42f, 3.2f);
+    greebles(b, hull, 506u, 14, 40.0f, -30.0f, -kPi * 0.42f, -kPi * 0.08f, 3.2f);
 }
 
 void cruiser(MeshBuilder& b)
 {
+    b.setUvScale(0.025f);
     // A heavy hull with a midship bulge, engine pods on outriggers and a tall bridge; 180 units long.
     b.use(HULL);
-    b.loft({{75.0f, 12.0f, 9.0f}, {40.0f, 16.0f, 11.0f}, {0.0f, 17.0f, 12.0f}, {-45.0f, 11.0f, 8.0f}, {-95.0f, 3.0f, 3.5f},
-            {-105.0f, 0.5f, 1.0f}},
-           8, kPi / 8.0f);
+    const Hull hull{{{75.0f, 12.0f, 9.0f}, {40.0f, 16.0f, 11.0f}, {0.0f, 17.0f, 12.0f}, {-45.0f, 11.0f, 8.0f}, {-95.0f, 3.0f, 3.5f},
+                     {-105.0f, 0.5f, 1.0f}},
+                    8, kPi / 8.0f};
+    hull.build(b);
     b.taperedBox(Vector3(0, 13.0f, 30.0f), Vector3(5.0f, 4.0f, 12.0f), 0.6f, 0.8f);
     b.taperedBox(Vector3(0, 19.0f, 34.0f), Vector3(8.0f, 2.5f, 4.5f), 0.6f, 0.8f);
     b.use(GLASS);
@@ -785,9 +1045,12 @@ void cruiser(MeshBuilder& b)
         b.use(DETAIL);
         b.slab(side({{10.0f, 10.0f}, {30.0f, 30.0f}, {30.0f, 50.0f}, {10.0f, 50.0f}}, s), -2.0f, 2.0f);
         b.use(HULL);
-        b.loft({{62.0f, 6.0f, 6.0f, s * 32.0f, -2.0f}, {-10.0f, 6.5f, 6.5f, s * 32.0f, -2.0f},
-                {-35.0f, 2.0f, 2.0f, s * 32.0f, -2.0f}},
-               8, kPi / 8.0f);
+        const Hull pod{{{62.0f, 6.0f, 6.0f, s * 32.0f, -2.0f}, {-10.0f, 6.5f, 6.5f, s * 32.0f, -2.0f},
+                        {-35.0f, 2.0f, 2.0f, s * 32.0f, -2.0f}},
+                       8, kPi / 8.0f};
+        pod.build(b);
+        band(b, pod, -20.0f, -25.0f);
+        band(b, pod, 50.0f, 46.0f);
         engine(b, Vector3(s * 32.0f, -2.0f, 66.0f), 5.0f, 4.0f);
         b.use(GLOW);
         b.box(Vector3(s * 32.0f, -2.0f, -35.5f), Vector3(0.8f, 0.8f, 0.5f));
@@ -796,16 +1059,24 @@ void cruiser(MeshBuilder& b)
         engine(b, Vector3(s * 6.0f, 3.0f, 78.5f), 4.5f, 3.5f);
         engine(b, Vector3(s * 6.0f, -5.0f, 78.5f), 3.5f, 3.5f);
     });
+    band(b, hull, -70.0f, -76.0f);
+    band(b, hull, -80.0f, -82.0f);
+    windows(b, hull, 55.0f, -40.0f, kPi * 0.04f, 3.0f, 1.1f);
+    windows(b, hull, 50.0f, -30.0f, kPi * 0.22f, 3.0f, 1.1f);
+    greebles(b, hull, 606u, 30, 70.0f, -80.0f, kPi * 0.26f, kPi * 0.38f, 4.5f);
+    greebles(b, hull, 607u, 20, 70.0f, -60.0f, -kPi * 0.45f, -kPi * 0.1f, 4.5f);
 }
 
 void carrier(MeshBuilder& b)
 {
+    b.setUvScale(0.02f);
     // A broad, flat flight deck over a deep hull, an island to starboard, a hangar mouth at the bow.
     b.use(HULL);
-    b.loft({{115.0f, 22.0f, 12.0f, 0, -6.0f}, {60.0f, 26.0f, 14.0f, 0, -7.0f}, {-80.0f, 24.0f, 12.0f, 0, -6.0f},
-            {-130.0f, 10.0f, 7.0f, 0, -6.0f}},
-           4, kPi / 4.0f);
-    b.use(DETAIL);
+    const Hull hull{{{115.0f, 22.0f, 12.0f, 0, -6.0f}, {60.0f, 26.0f, 14.0f, 0, -7.0f}, {-80.0f, 24.0f, 12.0f, 0, -6.0f},
+                     {-130.0f, 10.0f, 7.0f, 0, -6.0f}},
+                    4, kPi / 4.0f};
+    hull.build(b);
+    b.use(HULL);
     // Flight deck: a slab wider than the hull, with a dark runway strip.
     b.slab({{-36.0f, 120.0f}, {36.0f, 120.0f}, {40.0f, -60.0f}, {22.0f, -140.0f}, {-22.0f, -140.0f}, {-40.0f, -60.0f}}, 8.0f, 3.0f);
     b.use(DOCK);
@@ -825,16 +1096,34 @@ void carrier(MeshBuilder& b)
     b.cylinder(Vector3(28.0f, 31.5f, 36.0f), Vector3(28.0f, 44.0f, 36.0f), 0.8f, 0.3f, 6, true);
     for (int i = 0; i < 3; ++i)
         mirrored([&](float s) { engine(b, Vector3(s * (6.0f + i * 12.0f), -6.0f, 117.0f), 5.0f, 3.0f); });
+    // The deck's edge stripes and the island's flank in the owner's colour, deck lights along the runway.
+    b.use(ACCENT);
+    mirrored([&](float s) {
+        b.slab(side({{36.0f, 120.2f}, {40.2f, -60.0f}, {37.0f, -60.0f}, {33.0f, 120.2f}}, s), 8.0f, 3.2f);
+    });
+    band(b, hull, -100.0f, -108.0f);
+    windows(b, hull, 100.0f, -100.0f, -kPi * 0.02f, 4.0f, 1.4f);
+    windows(b, hull, 90.0f, -90.0f, -kPi * 0.12f, 4.0f, 1.4f);
+    greebles(b, hull, 707u, 30, 110.0f, -120.0f, -kPi * 0.45f, -kPi * 0.2f, 6.0f);
+    b.use(DETAIL);
+    for (int i = 0; i < 5; ++i)
+    {
+        // Parked deck gear and hatches.
+        b.box(Vector3(18.0f, 10.0f, -100.0f + i * 45.0f), Vector3(5.0f, 0.6f, 8.0f));
+        b.box(Vector3(-28.0f, 10.4f, -80.0f + i * 40.0f), Vector3(2.5f, 1.0f, 2.5f));
+    }
 }
 
 void dreadnaught(MeshBuilder& b)
 {
+    b.setUvScale(0.015f);
     // Long and massive: a slab-sided hull under stepped armour decks and a command tower, broadside
     // batteries along both flanks and a wall of engines; 400 units long.
     b.use(HULL);
-    b.loft({{170.0f, 40.0f, 30.0f}, {100.0f, 46.0f, 34.0f}, {-60.0f, 42.0f, 30.0f}, {-170.0f, 26.0f, 20.0f},
-            {-230.0f, 8.0f, 8.0f}},
-           4, kPi / 4.0f);
+    const Hull hull{{{170.0f, 40.0f, 30.0f}, {100.0f, 46.0f, 34.0f}, {-60.0f, 42.0f, 30.0f}, {-170.0f, 26.0f, 20.0f},
+                     {-230.0f, 8.0f, 8.0f}},
+                    4, kPi / 4.0f};
+    hull.build(b);
     b.taperedBox(Vector3(0, 38.0f, 20.0f), Vector3(30.0f, 8.0f, 120.0f), 0.5f, 0.8f);
     b.taperedBox(Vector3(0, 52.0f, 60.0f), Vector3(20.0f, 7.0f, 70.0f), 0.6f, 0.8f);
     b.taperedBox(Vector3(0, 68.0f, 100.0f), Vector3(12.0f, 10.0f, 20.0f), 0.6f, 0.8f);
@@ -868,6 +1157,18 @@ void dreadnaught(MeshBuilder& b)
     for (int i = 0; i < 3; ++i)
         engine(b, Vector3(-24.0f + i * 24.0f, 2.0f, 173.0f), 12.0f, 6.0f);
     engine(b, Vector3(0, 30.0f, 141.0f), 7.0f, 4.0f);
+    // Two broad bands at the bow and a stripe along each battery deck in the owner's colour.
+    band(b, hull, -150.0f, -165.0f, 0.02f);
+    band(b, hull, -175.0f, -181.0f, 0.02f);
+    mirrored([&](float s) {
+        b.use(ACCENT);
+        b.box(Vector3(s * 59.6f, -14.0f, 95.0f), Vector3(1.0f, 2.0f, 35.0f));
+    });
+    windows(b, hull, 150.0f, -140.0f, kPi * 0.02f, 5.0f, 2.0f);
+    windows(b, hull, 150.0f, -140.0f, -kPi * 0.08f, 5.0f, 2.0f);
+    windows(b, hull, 140.0f, -120.0f, -kPi * 0.16f, 5.0f, 2.0f);
+    greebles(b, hull, 808u, 40, 160.0f, -210.0f, -kPi * 0.45f, -kPi * 0.2f, 10.0f);
+    greebles(b, hull, 809u, 20, -110.0f, -210.0f, kPi * 0.1f, kPi * 0.4f, 8.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -883,6 +1184,7 @@ void dockingArm(MeshBuilder& b, const Vector3& from, const Vector3& to)
 
 void transferPlatform(MeshBuilder& b)
 {
+    b.setUvScale(0.02f);
     // A flat hexagonal deck with cargo racks on top and docking arms at three corners.
     b.use(STATION);
     std::vector<Vector2> hex;
@@ -891,6 +1193,28 @@ void transferPlatform(MeshBuilder& b)
     std::reverse(hex.begin(), hex.end());
     b.slab(hex, 0.0f, 8.0f);
     b.cylinder(Vector3(0, -4.0f, 0), Vector3(0, -30.0f, 0), 16.0f, 6.0f, 12, true);
+    // The deck's rim in the owner's colour.
+    b.use(ACCENT);
+    std::vector<Vector2> rim;
+    for (const Vector2& p : hex)
+        rim.push_back(p * 1.015f);
+    b.slab(rim, 0.0f, 2.5f);
+    b.torus(Vector3(0, 16.0f, 0), 8.6f, 0.8f, 16, 4, pitch(90));
+    // The control tower's lit floors.
+    b.use(WINDOW);
+    for (int floor = 0; floor < 3; ++floor)
+    {
+        const float y = 7.0f + floor * 3.5f;
+        const float r = 10.0f - (y - 4.0f) / 18.0f * 3.0f + 0.1f;
+        for (int i = 0; i < 12; ++i)
+        {
+            const float a = 2.0f * kPi / 12.0f * (i + 0.5f);
+            b.place(Vector3(r * std::cos(a), y, r * std::sin(a)), yaw(90.0f - Ogre::Math::RadiansToDegrees(a)));
+            b.box(Vector3::ZERO, Vector3(1.2f, 0.5f, 0.3f));
+        }
+    }
+    b.resetPlacement();
+    b.use(STATION);
     b.cylinder(Vector3(0, 4.0f, 0), Vector3(0, 22.0f, 0), 10.0f, 7.0f, 12, true);
     b.use(GLOW);
     b.cylinder(Vector3(0, 22.0f, 0), Vector3(0, 23.0f, 0), 7.0f, 5.0f, 12, true);
@@ -914,6 +1238,7 @@ void transferPlatform(MeshBuilder& b)
 
 void defenseStation(MeshBuilder& b)
 {
+    b.setUvScale(0.02f);
     // An armoured sphere ringed by a weapons belt, with gun spikes above and below.
     b.use(STATION);
     b.sphere(Vector3::ZERO, Vector3(40.0f, 34.0f, 40.0f), 16, 10);
@@ -923,7 +1248,7 @@ void defenseStation(MeshBuilder& b)
     {
         const float a = kPi / 4.0f * i;
         const Vector3 dir(std::cos(a), 0, std::sin(a));
-        b.use(HULL);
+        b.use(ACCENT);
         b.box(dir * 52.0f, Vector3(5.0f, 5.0f, 5.0f));
         b.use(DETAIL);
         b.cylinder(dir * 52.0f + Vector3(0, 4.0f, 0), dir * 52.0f + Vector3(0, 4.0f, 0) + dir * 14.0f, 1.2f, 0.8f, 6, true);
@@ -933,10 +1258,20 @@ void defenseStation(MeshBuilder& b)
     b.cylinder(Vector3(0, -30.0f, 0), Vector3(0, -60.0f, 0), 8.0f, 1.0f, 8, true);
     b.use(GLOW);
     b.sphere(Vector3(0, 61.0f, 0), Vector3(2.0f), 8, 5);
+    b.use(WINDOW);
+    for (int i = 0; i < 16; ++i)
+    {
+        // A ring of observation ports above the weapons belt.
+        const float a = kPi / 8.0f * (i + 0.5f);
+        b.place(Vector3(38.6f * std::cos(a), 10.0f, 38.6f * std::sin(a)), yaw(-Ogre::Math::RadiansToDegrees(a) + 90.0f));
+        b.box(Vector3::ZERO, Vector3(2.0f, 1.2f, 0.8f));
+    }
+    b.resetPlacement();
 }
 
 void shipyardStation(MeshBuilder& b)
 {
+    b.setUvScale(0.02f);
     // An open construction cradle: a long U of girders with gantries, a command block at its root.
     b.use(STATION);
     b.box(Vector3(0, 0, 120.0f), Vector3(40.0f, 30.0f, 30.0f));
@@ -961,10 +1296,22 @@ void shipyardStation(MeshBuilder& b)
         b.box(Vector3(0, 28.0f, z), Vector3(2.0f, 0.5f, 2.0f));
     }
     dockingArm(b, Vector3(40.0f, 0, 130.0f), Vector3(65.0f, 0, 130.0f));
+    // The command block's flanks and the gantries' tops in the owner's colour; lit offices along the block.
+    b.use(ACCENT);
+    mirrored([&](float s) { b.box(Vector3(s * 40.1f, 14.0f, 120.0f), Vector3(0.3f, 4.0f, 30.2f)); });
+    for (int i = 0; i < 6; ++i)
+        b.box(Vector3(0, 35.6f, -120.0f + i * 40.0f), Vector3(40.0f, 0.3f, 3.6f));
+    b.use(WINDOW);
+    mirrored([&](float s) {
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i < 8; ++i)
+                b.box(Vector3(s * 40.1f, -4.0f - row * 8.0f, 96.0f + i * 7.0f), Vector3(0.3f, 1.0f, 2.0f));
+    });
 }
 
 void hangarStation(MeshBuilder& b)
 {
+    b.setUvScale(0.0175f);
     // A fat drum with hangar bays around its rim and launch lights; 250 units across.
     b.use(STATION);
     b.cylinder(Vector3(0, -40.0f, 0), Vector3(0, 40.0f, 0), 110.0f, 110.0f, 24, true);
@@ -982,12 +1329,20 @@ void hangarStation(MeshBuilder& b)
         b.box(Vector3(0, 19.0f, -111.0f), Vector3(20.0f, 1.2f, 1.5f));
         b.use(DETAIL);
         b.box(Vector3(0, 0, -122.0f), Vector3(24.0f, 1.5f, 10.0f));
+        b.use(WINDOW);
+        for (int i = 0; i < 4; ++i)
+            b.box(Vector3(0, -25.0f - i * 3.5f, -110.5f), Vector3(12.0f, 0.8f, 0.8f));
     }
     b.resetPlacement();
+    // The drum's rims in the owner's colour.
+    b.use(ACCENT);
+    b.cylinder(Vector3(0, 30.0f, 0), Vector3(0, 38.0f, 0), 111.0f, 111.0f, 24, false);
+    b.cylinder(Vector3(0, -38.0f, 0), Vector3(0, -30.0f, 0), 111.0f, 111.0f, 24, false);
 }
 
 void colonyPlatform(MeshBuilder& b)
 {
+    b.setUvScale(0.02f);
     // A habitat wheel: hub, spokes and a broad ring with green-lit windows.
     b.use(STATION);
     b.torus(Vector3::ZERO, 90.0f, 14.0f, 36, 10, pitch(90));
@@ -1009,11 +1364,25 @@ void colonyPlatform(MeshBuilder& b)
     }
     b.use(GLASS);
     b.sphere(Vector3(0, 40.0f, 0), Vector3(14.0f, 8.0f, 14.0f), 12, 6);
+    b.use(ACCENT);
+    for (float y : {-5.0f, 5.0f})
+        b.torus(Vector3(0, y, 0), 103.1f, 1.5f, 36, 4, pitch(90));
+    b.use(WINDOW);
+    for (int i = 0; i < 48; ++i)
+    {
+        // Two rows of habitat windows on the wheel's top.
+        const float a = 2.0f * kPi / 48.0f * i;
+        for (float r : {84.0f, 96.0f})
+            b.box(Vector3(r * std::cos(a), 12.6f, r * std::sin(a)), Vector3(1.6f, 0.6f, 1.6f));
+    }
 }
 
 void asteroidBase(MeshBuilder& b)
 {
-    // A big rock with built structures: domes, a tower, a landing pad and docking arms.
+    b.setUvScale(0.02f);
+    // A big rock with built structures: domes, a tower, a landing pad and docking arms. The structures
+    // come first: they are the hull the owner's livery paints, the rock stays rock.
+    b.use(STATION);
     b.use("Kv/Asteroid");
     b.rock(Vector3::ZERO, Vector3(140.0f, 95.0f, 120.0f), 7u, 3, 0.18f);
     b.use(STATION);
@@ -1029,6 +1398,23 @@ void asteroidBase(MeshBuilder& b)
         b.box(Vector3(43.0f + (i % 2) * 44.0f, 81.0f, 23.0f + (i / 2) * 44.0f), Vector3(2.0f, 0.8f, 2.0f));
     dockingArm(b, Vector3(0, 0, -110.0f), Vector3(0, 0, -150.0f));
     dockingArm(b, Vector3(125.0f, -10.0f, 0), Vector3(165.0f, -10.0f, 0));
+    // The tower's crown and the pad's edge in the owner's colour, lit floors up the tower.
+    b.use(ACCENT);
+    b.cylinder(Vector3(0, 118.0f, 0), Vector3(0, 126.0f, 0), 10.4f, 9.6f, 10, false);
+    b.slab({{39.0f, 19.0f}, {91.0f, 19.0f}, {91.0f, 23.0f}, {39.0f, 23.0f}}, 78.0f, 4.4f);
+    b.use(WINDOW);
+    for (int floor = 0; floor < 6; ++floor)
+    {
+        const float y = 80.0f + floor * 6.0f;
+        const float r = 14.0f - (y - 70.0f) / 70.0f * 6.0f + 0.2f;
+        for (int i = 0; i < 10; ++i)
+        {
+            const float a = 2.0f * kPi / 10.0f * (i + 0.5f);
+            b.place(Vector3(r * std::cos(a), y, r * std::sin(a)), yaw(-Ogre::Math::RadiansToDegrees(a) + 90.0f));
+            b.box(Vector3::ZERO, Vector3(1.6f, 0.8f, 0.4f));
+        }
+    }
+    b.resetPlacement();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -969,6 +969,75 @@ void shieldFresnel(Canvas& c)
     });
 }
 
+// ---------------------------------------------------------------------------------------------
+// Hull surfaces: plating that the livery colours, and the lit windows of stations.
+
+// Hull plating, grey so that the hull material's colour (a faction's livery) shows through: plates on a
+// coarse grid, some split in four, each a slightly different tone, seams with a lit and a shaded lip so the
+// plates seem raised under any light, rivets at the corners, and here and there a vent grille. Tiles.
+void hullPlating(Canvas& c)
+{
+    c.fill([](float u, float v) {
+        const float x = (u + 1.0f) * 4.0f, y = (v + 1.0f) * 4.0f; // 8 x 8 cells
+        const int cx = int(x) & 7, cy = int(y) & 7;
+        float fx = x - std::floor(x), fy = y - std::floor(y);
+        // Every other cell pair is one wide plate, some cells are four small ones.
+        const uint32_t h = hash3(cx / 2, cy, 0, 91u);
+        int px = cx, py = cy;
+        float sx = 1.0f, sy = 1.0f;
+        if ((h & 3u) == 0u)
+        {
+            fx = (float(cx & 1) + fx) * 0.5f;
+            px = cx / 2 + 100;
+        }
+        else if ((hash3(cx, cy, 1, 91u) & 3u) == 0u)
+        {
+            px = cx * 2 + (fx > 0.5f ? 1 : 0);
+            py = cy * 2 + (fy > 0.5f ? 1 : 0) + 200;
+            fx = std::fmod(fx * 2.0f, 1.0f);
+            fy = std::fmod(fy * 2.0f, 1.0f);
+            sx = sy = 0.5f;
+        }
+        const float tone = 0.84f + 0.12f * unit(hash3(px, py, 2, 91u));
+        float g = tone;
+        // Raised plates: light on the upper left lip, shade on the lower right, a dark seam between.
+        const float lip = 0.06f / sx;
+        g += 0.06f * (1.0f - smoothstep(0.0f, lip, fx)) + 0.06f * (1.0f - smoothstep(0.0f, lip, 1.0f - fy));
+        g -= 0.1f * (1.0f - smoothstep(0.0f, lip, 1.0f - fx)) + 0.1f * (1.0f - smoothstep(0.0f, lip, fy));
+        const float seam = std::min({fx, 1.0f - fx, fy, 1.0f - fy}) * sx;
+        g *= 0.55f + 0.45f * smoothstep(0.004f, 0.016f, seam);
+        // Rivets near the corners.
+        for (float rx : {0.1f, 0.9f})
+            for (float ry : {0.1f, 0.9f})
+            {
+                const float d = std::hypot((fx - rx) * sx, (fy - ry) * sy);
+                g *= 1.0f - 0.35f * (1.0f - smoothstep(0.012f, 0.02f, d));
+            }
+        // A vent grille in one plate of ten.
+        if (sx == 1.0f && (hash3(px, py, 3, 91u) % 10u) == 0u && fx > 0.25f && fx < 0.75f && fy > 0.3f && fy < 0.7f)
+            g *= std::sin(fy * 3.14159265f * 24.0f) > 0.0f ? 0.7f : 0.95f;
+        return Rgba{g, g, g * 1.02f, 1};
+    });
+}
+
+// Station windows, added on top of the lit plating: black, with rows of small lit panes, most of them
+// warm, some cool, many rows dark, like a station's decks at night. Tiles.
+void stationLights(Canvas& c)
+{
+    c.fill([](float u, float v) {
+        const float x = (u + 1.0f) * 16.0f, y = (v + 1.0f) * 8.0f; // 32 panes across, 16 rows
+        const int cx = int(x) & 31, cy = int(y) & 15;
+        const float fx = x - std::floor(x), fy = y - std::floor(y);
+        if ((hash3(0, cy, 4, 57u) % 4u) != 0u)
+            return Rgba{0, 0, 0, 1};
+        const uint32_t h = hash3(cx, cy, 5, 57u);
+        if ((h % 10u) >= 6u || fx < 0.2f || fx > 0.8f || fy < 0.35f || fy > 0.65f)
+            return Rgba{0, 0, 0, 1};
+        const float k = 0.6f + 0.4f * unit(hash3(cx, cy, 6, 57u));
+        return (h % 7u) == 0u ? Rgba{0.55f * k, 0.78f * k, 1.0f * k, 1} : Rgba{1.0f * k, 0.84f * k, 0.55f * k, 1};
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1013,6 +1082,8 @@ int main(int argc, char** argv)
             {"kvStarFlare.png", 128, starFlare},
             {"kvFireball.png", 128, fireball},
             {"kvShieldFresnel.png", 128, shieldFresnel},
+            {"kvHullPlating.png", 256, hullPlating},
+            {"kvStationLights.png", 256, stationLights},
         };
         for (const Job& job : jobs)
         {

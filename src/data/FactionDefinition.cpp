@@ -22,4 +22,7 @@ FactionDefinition::FactionDefinition(XmlNode* top, const std::string& file)
     readStringIfPresent(buildTacticalMaterial, top, "buildTacticalMaterial");
     readStringIfPresent(bareBonesMaterialName, top, "bareBonesMaterialName");
     readBoolIfPresent(bNoShow, top, "bNoShow");
+    readColourIfPresent(liveryColor, top, "liveryColor");
+    liveryAccentColor = wireframeColor;
+    readColourIfPresent(liveryAccentColor, top, "liveryAccentColor");
 }

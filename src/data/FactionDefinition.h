@@ -27,4 +27,8 @@ public:
     std::string selectedTacticalMaterial = "Tactical/NeutralSelected";
     std::string buildTacticalMaterial = "Tactical/NeutralBuild";
     std::string bareBonesMaterialName = "BASEWHITE";
+    // The livery: the hull's paint and the colour of its stripes and fins. A faction without a livery
+    // flies plain light-grey hulls striped in its wireframe colour.
+    Ogre::ColourValue liveryColor = Ogre::ColourValue(0.78f, 0.78f, 0.76f);
+    Ogre::ColourValue liveryAccentColor = Ogre::ColourValue::White;
 };

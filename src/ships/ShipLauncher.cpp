@@ -170,8 +170,10 @@ void ShipLauncher::createModel()
         const int factionID = hashString(launching.factionIdText);
         const std::string bareBonesMaterial =
             definitions() ? definitions()->getFactionBareBonesMaterial(factionID) : std::string();
+        // The new ship rolls out already in its faction's livery.
         applyModelMaterial(modelEntity, owner && owner->getWorldManager() && owner->getWorldManager()->isBareBones(),
-                           definitions() ? &bareBonesMaterial : nullptr, launching.definition->materialName);
+                           definitions() ? &bareBonesMaterial : nullptr, launching.definition->materialName,
+                           definitions() ? definitions()->getFaction(factionID) : nullptr);
         centre = modelEntity->getBoundingBox().getCenter();
     }
     modelNode = ownerNode->createChildSceneNode(launchPosition - centre, Ogre::Quaternion::IDENTITY);

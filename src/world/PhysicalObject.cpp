@@ -15,6 +15,7 @@
 
 #include "common/Faction.h"
 #include "common/KeywordTables.h"
+#include "common/Livery.h"
 #include "common/Log.h"
 #include "common/Meshes.h"
 #include "common/SceneQueries.h"
@@ -128,6 +129,9 @@ void PhysicalObject::onDestroyed()
 void PhysicalObject::setFaction(Faction* newFaction)
 {
     faction = newFaction ? newFaction : worldManager->findFaction(0, true);
+    // A captured or defecting hull is repainted at once (the first faction comes before the entity).
+    if (entity && wearsLivery())
+        applyMaterial();
 }
 
 void PhysicalObject::setFactionById(int factionID)
@@ -200,16 +204,23 @@ void PhysicalObject::computeExtents()
 }
 
 bool applyModelMaterial(Ogre::Entity* entity, bool bareBones, const std::string* bareBonesMaterial,
-                        const std::string& ownMaterial)
+                        const std::string& ownMaterial, const FactionDefinition* livery)
 {
     if (bareBones && bareBonesMaterial)
     {
         entity->setMaterialName(*bareBonesMaterial);
         return true;
     }
-    if (!ownMaterial.empty())
+    if (livery)
+        applyLivery(entity, ownMaterial, *livery);
+    else if (!ownMaterial.empty())
         entity->setMaterialName(ownMaterial);
     return false;
+}
+
+bool PhysicalObject::wearsLivery() const
+{
+    return objectType == OBJECT_SHIP || objectType == OBJECT_STATION || objectType == OBJECT_ASTEROID_BASE;
 }
 
 void PhysicalObject::applyMaterial()
@@ -218,7 +229,8 @@ void PhysicalObject::applyMaterial()
         return;
     applyModelMaterial(entity, worldManager && worldManager->isBareBones(),
                        faction ? &faction->getBareBonesMaterial() : nullptr,
-                       definition ? definition->materialName : std::string());
+                       definition ? definition->materialName : std::string(),
+                       wearsLivery() && faction ? faction->getDefinition() : nullptr);
     setPickable(entity);
     entity->setCastShadows(false);
     entity->setLightMask(1);

@@ -12,6 +12,7 @@
 #include "world/PhysicsObject.h"
 
 class Faction;
+class FactionDefinition;
 class ObjectDefinition;
 class ParticleEffect;
 class PhysicsWorld;
@@ -57,10 +58,11 @@ struct DamageEffect
 
 // The one choice of a model's material, for world objects and the models shown on their behalf
 // (turrets, launches, missiles): with the bare-bones option on and the faction's plain material at hand
-// (null: no faction), that one; else the model's own, where an empty name leaves the mesh's. True when
-// the plain material was put on.
+// (null: no faction), that one; else, given a livery, the faction's paint with the model's own material on
+// the hull parts (applyLivery); else the model's own, where an empty name leaves the mesh's. True when the
+// plain material was put on.
 bool applyModelMaterial(Ogre::Entity* entity, bool bareBones, const std::string* bareBonesMaterial,
-                        const std::string& ownMaterial);
+                        const std::string& ownMaterial, const FactionDefinition* livery = nullptr);
 
 class PhysicalObject : public PhysicsObject
 {
@@ -98,6 +100,8 @@ public:
     void createEntity(const std::string& meshName);
     void createNode(const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
     void applyMaterial();
+    // Ships, stations and bases fly their faction's colours; other objects keep their own materials.
+    bool wearsLivery() const;
     void createBody(int shapeType, bool infiniteMass, float scale, bool noResponse);
     void removeBody();
     void tagSceneObjects();

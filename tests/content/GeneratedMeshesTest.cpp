@@ -165,6 +165,36 @@ TEST_F(GeneratedContent, ShipsAreSizedByClass)
     Ogre::MeshManager::getSingleton().remove(dreadnaught);
 }
 
+// The livery paints a hull's first part in the faction's colour and its accent parts in the faction's stripe
+// colour: every ship and station leads with its plated hull (an asteroid base with its buildings, not its
+// rock), wears stripes, and shows lit windows or engines that no livery touches.
+TEST_F(GeneratedContent, ShipsAndStationsLeadWithTheirHullAndCarryStripesAndLights)
+{
+    struct Case { const char* mesh; const char* hull; };
+    const Case cases[] = {
+        {"kvOreDrone.mesh", "Kv/HullNeutral"},  {"kvFighter.mesh", "Kv/HullNeutral"},
+        {"kvCorvette.mesh", "Kv/HullNeutral"},  {"kvFrigate.mesh", "Kv/HullNeutral"},
+        {"kvCapture.mesh", "Kv/HullNeutral"},   {"kvTransport.mesh", "Kv/HullNeutral"},
+        {"kvDestroyer.mesh", "Kv/HullNeutral"}, {"kvCruiser.mesh", "Kv/HullNeutral"},
+        {"kvCarrier.mesh", "Kv/HullNeutral"},   {"kvDreadnaught.mesh", "Kv/HullNeutral"},
+        {"kvTransferPlatform.mesh", "Kv/Station"}, {"kvDefenseStation.mesh", "Kv/Station"},
+        {"kvShipyardStation.mesh", "Kv/Station"},  {"kvHangarStation.mesh", "Kv/Station"},
+        {"kvColonyPlatform.mesh", "Kv/Station"},   {"kvAsteroidBase.mesh", "Kv/Station"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mesh);
+        Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().load(c.mesh, "General");
+        std::set<std::string> parts;
+        for (const Ogre::SubMesh* sub : mesh->getSubMeshes())
+            parts.insert(sub->getMaterialName());
+        EXPECT_EQ(mesh->getSubMesh(0)->getMaterialName(), c.hull);
+        EXPECT_TRUE(parts.count("Kv/HullAccent")) << "no stripes";
+        EXPECT_TRUE(parts.count("Kv/Window") || parts.count("Kv/EngineGlow")) << "no lights";
+        Ogre::MeshManager::getSingleton().remove(mesh);
+    }
+}
+
 TEST_F(GeneratedContent, TurretSkeletonsHaveAPitchingTurretBoneWithBarrelsAndEveryVertexAssigned)
 {
     for (const char* name : kTurrets)

@@ -1,6 +1,6 @@
 // Renders the generated ships and stations in a real OpenGL window, one framed cell each, and saves the
-// picture (meshGallery.png in the game folder; the docs keep a copy). Needs a display: ctest runs under
-// xvfb-run, elsewhere the test is skipped.
+// picture (meshGallery.png in the game folder; the docs keep a copy), then each faction's fleet in its
+// livery (fleet-<faction>.png). Needs a display: ctest runs under xvfb-run, elsewhere the test is skipped.
 #include <OgreCamera.h>
 #include <OgreEntity.h>
 #include <OgreDataStream.h>
@@ -15,12 +15,21 @@
 #include <OgreSceneNode.h>
 #include <OgreViewport.h>
 #include <gtest/gtest.h>
+#include <rapidxml/rapidxml.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/Files.h"
+#include "common/Livery.h"
+#include "common/XmlValues.h"
+#include "data/FactionDefinition.h"
 #include "support/HeadlessEngine.h"
 
 namespace {
@@ -46,7 +55,7 @@ const std::vector<std::string>& galleryMeshes()
 class GalleryEngine
 {
 public:
-    GalleryEngine()
+    explicit GalleryEngine(int width = kColumns * kCell, int height = kRows * kCell)
     {
         mLog = new Ogre::LogManager();
         mLog->createLog("MeshGallery.log", true, false, false);
@@ -56,7 +65,7 @@ public:
         mRoot->setRenderSystem(mRoot->getRenderSystemByName("OpenGL Rendering Subsystem"));
         mRoot->initialise(false);
         Ogre::NameValuePairList params{{"left", "0"}, {"top", "0"}, {"vsync", "false"}};
-        mWindow = mRoot->createRenderWindow("Kelvarion mesh gallery", kColumns * kCell, kRows * kCell, false, &params);
+        mWindow = mRoot->createRenderWindow("Kelvarion mesh gallery", width, height, false, &params);
         auto& groups = Ogre::ResourceGroupManager::getSingleton();
         const std::string game = kvtest::gameDir();
         for (const char* sub : {"Generated/Meshes", "Generated/Textures", "Media/Materials", "Media/Particles"})
@@ -79,10 +88,39 @@ private:
     Ogre::RenderWindow* mWindow = nullptr;
 };
 
+// The shipped factions, as their files describe them.
+std::vector<std::unique_ptr<FactionDefinition>> shippedFactions()
+{
+    std::vector<std::unique_ptr<FactionDefinition>> factions;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(kvtest::gameDir() + "/Data/Factions"))
+        if (entry.path().extension() == ".xml")
+            files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files)
+    {
+        std::vector<char> buffer = readTextFile(kvtest::gameDir() + "/Data/Factions", file);
+        XmlDocument document;
+        parseXmlDocument(document, buffer, file);
+        factions.push_back(std::make_unique<FactionDefinition>(&document, file));
+    }
+    return factions;
+}
+
+bool liveried(const std::string& mesh)
+{
+    return mesh.rfind("kvTurret", 0) != 0 && mesh != "kvGate.mesh" && mesh != "kvAsteroidOre.mesh" &&
+           mesh != "kvCargoPod.mesh";
+}
+
 // Places each mesh far from the others and gives it its own camera and viewport cell, framed by its
-// bounding box, seen from ahead, port side and above.
+// bounding box, seen from ahead, port side and above. Ships and stations fly the player's colours.
 void buildGallery(Ogre::SceneManager* scene, Ogre::RenderWindow* window)
 {
+    std::unique_ptr<FactionDefinition> player;
+    for (auto& faction : shippedFactions())
+        if (faction->factionID == "player")
+            player = std::move(faction);
     scene->setAmbientLight(Ogre::ColourValue(0.35f, 0.35f, 0.38f));
     Ogre::Light* sun = scene->createLight("galleryLight");
     sun->setType(Ogre::Light::LT_DIRECTIONAL);
@@ -97,6 +135,8 @@ void buildGallery(Ogre::SceneManager* scene, Ogre::RenderWindow* window)
     for (size_t i = 0; i < names.size(); ++i)
     {
         Ogre::Entity* entity = scene->createEntity(names[i]);
+        if (player && liveried(names[i]))
+            applyLivery(entity, "", *player);
         Ogre::SceneNode* node = scene->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(float(i) * 5000.0f, 0, 0));
         node->attachObject(entity);
         const Ogre::AxisAlignedBox box = entity->getBoundingBox();
@@ -109,6 +149,7 @@ void buildGallery(Ogre::SceneManager* scene, Ogre::RenderWindow* window)
         camera->setFOVy(Ogre::Degree(40));
         Ogre::SceneNode* camNode = scene->getRootSceneNode()->createChildSceneNode();
         camNode->setPosition(centre + Ogre::Vector3(-1.0f, 0.6f, -0.55f).normalisedCopy() * radius * 2.6f);
+        camNode->setFixedYawAxis(true); // up stays up
         camNode->lookAt(centre, Ogre::Node::TS_WORLD);
         camNode->attachObject(camera);
 
@@ -133,6 +174,93 @@ float litShare(const Ogre::Image& image, int column, int row)
                 ++lit;
         }
     return float(lit) / float(cellW * cellH);
+}
+
+// A faction's fleet in formation, heading -Z, as a player meets it: seen from ahead, port side and above,
+// capital ships far off, escorts nearer, fighters close by. Each ship is placed by where it shows in the
+// picture (x and y from -1 to 1) and how far from the camera it flies.
+struct FleetShip
+{
+    const char* mesh;
+    float screenX, screenY, distance;
+    float yawDegrees;
+};
+
+const std::vector<FleetShip>& fleetFormation()
+{
+    static const std::vector<FleetShip> ships = {
+        {"kvDreadnaught.mesh", 0.3f, 0.3f, 950, -6}, {"kvCarrier.mesh", -0.55f, 0.42f, 1050, 5},
+        {"kvCruiser.mesh", -0.05f, 0.0f, 620, -3},    {"kvTransport.mesh", -0.72f, -0.1f, 430, 2},
+        {"kvDestroyer.mesh", 0.62f, -0.12f, 470, 4},  {"kvDestroyer.mesh", -0.38f, 0.2f, 560, -2},
+        {"kvFrigate.mesh", 0.3f, -0.42f, 300, 3},     {"kvFrigate.mesh", -0.3f, -0.3f, 290, -4},
+        {"kvCorvette.mesh", 0.62f, -0.62f, 170, 6},   {"kvCorvette.mesh", 0.02f, -0.6f, 190, 0},
+        {"kvFighter.mesh", -0.55f, -0.58f, 70, -8},   {"kvFighter.mesh", -0.4f, -0.7f, 80, -2},
+        {"kvFighter.mesh", -0.66f, -0.78f, 86, 5},
+    };
+    return ships;
+}
+
+void buildFleet(Ogre::SceneManager* scene, Ogre::RenderWindow* window, const FactionDefinition& faction)
+{
+    scene->setAmbientLight(Ogre::ColourValue(0.32f, 0.32f, 0.36f));
+    Ogre::Light* sun = scene->createLight("fleetLight");
+    sun->setType(Ogre::Light::LT_DIRECTIONAL);
+    sun->setDiffuseColour(1.0f, 0.96f, 0.88f);
+    sun->setSpecularColour(1.0f, 1.0f, 1.0f);
+    Ogre::SceneNode* lightNode = scene->getRootSceneNode()->createChildSceneNode();
+    lightNode->setDirection(Ogre::Vector3(0.8f, -0.6f, 0.7f).normalisedCopy(), Ogre::Node::TS_WORLD);
+    lightNode->attachObject(sun);
+    scene->setSkyBox(true, "Space/Blue_Space", 5000);
+
+    Ogre::Camera* camera = scene->createCamera("fleetCamera");
+    camera->setNearClipDistance(5.0f);
+    camera->setFarClipDistance(20000.0f);
+    camera->setFOVy(Ogre::Degree(42));
+    Ogre::SceneNode* camNode = scene->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(-450, 260, -800));
+    camNode->setFixedYawAxis(true);
+    camNode->lookAt(Ogre::Vector3::ZERO, Ogre::Node::TS_WORLD);
+    camNode->attachObject(camera);
+    Ogre::Viewport* viewport = window->addViewport(camera);
+    viewport->setBackgroundColour(Ogre::ColourValue::Black);
+    const float aspect = float(viewport->getActualWidth()) / float(viewport->getActualHeight());
+    camera->setAspectRatio(aspect);
+
+    const Ogre::Quaternion view = camNode->getOrientation();
+    const float tanY = std::tan(Ogre::Degree(21).valueRadians()), tanX = tanY * aspect;
+    for (const FleetShip& ship : fleetFormation())
+    {
+        Ogre::Entity* entity = scene->createEntity(ship.mesh);
+        applyLivery(entity, "", faction);
+        const Ogre::Vector3 local(ship.screenX * tanX, ship.screenY * tanY, -1.0f);
+        const Ogre::Vector3 at = camNode->getPosition() + view * local * ship.distance - entity->getBoundingBox().getCenter();
+        Ogre::SceneNode* node = scene->getRootSceneNode()->createChildSceneNode(
+            at, Ogre::Quaternion(Ogre::Degree(ship.yawDegrees), Ogre::Vector3::UNIT_Y));
+        node->attachObject(entity);
+    }
+}
+
+Ogre::Image readPicture(const std::string& path)
+{
+    Ogre::Image image;
+    auto* file = new std::ifstream(path, std::ios::binary);
+    Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(file, true));
+    image.load(stream, "png");
+    return image;
+}
+
+// Share of the picture's pixels near the colour (each channel within the tolerance).
+float shareNear(const Ogre::Image& image, const Ogre::ColourValue& colour, float tolerance)
+{
+    size_t near = 0;
+    for (size_t y = 0; y < image.getHeight(); ++y)
+        for (size_t x = 0; x < image.getWidth(); ++x)
+        {
+            const Ogre::ColourValue c = image.getColourAt(x, y, 0);
+            if (std::fabs(c.r - colour.r) < tolerance && std::fabs(c.g - colour.g) < tolerance &&
+                std::fabs(c.b - colour.b) < tolerance)
+                ++near;
+        }
+    return float(near) / float(image.getWidth() * image.getHeight());
 }
 
 } // namespace
@@ -165,5 +293,38 @@ TEST(MeshGallery, RendersEveryShownMeshVisiblyInItsCell)
             EXPECT_GT(share, 0.03f) << names[i] << " barely shows in its cell";
             EXPECT_LT(share, 0.9f) << names[i] << " fills its whole cell";
         }
+    }
+}
+
+TEST(MeshGallery, EachFactionsFleetFliesItsLivery)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    if (Ogre::Root::getSingletonPtr())
+        GTEST_SKIP() << "another OGRE root lives in this process; ctest runs this test on its own";
+
+    const auto factions = shippedFactions();
+    ASSERT_GE(factions.size(), 4u);
+    GalleryEngine engine(1280, 720);
+    for (const auto& faction : factions)
+    {
+        SCOPED_TRACE(faction->factionID);
+        Ogre::SceneManager* scene = engine.root()->createSceneManager();
+        buildFleet(scene, engine.window(), *faction);
+        for (int frame = 0; frame < 3; ++frame)
+            engine.root()->renderOneFrame();
+        const std::string picture = kvtest::gameDir() + "/fleet-" + faction->factionID + ".png";
+        engine.window()->writeContentsToFile(picture);
+        engine.window()->removeAllViewports();
+        engine.root()->destroySceneManager(scene);
+
+        // The stripes show in the faction's colour, lit or in shade, on a visible share of the picture.
+        const Ogre::Image image = readPicture(picture);
+        ASSERT_GT(image.getWidth(), 0u) << "no picture written to " << picture;
+        const Ogre::ColourValue accent = faction->liveryAccentColor;
+        float share = 0.0f;
+        for (float light : {0.5f, 0.75f, 1.0f})
+            share += shareNear(image, Ogre::ColourValue(accent.r * light, accent.g * light, accent.b * light), 0.1f);
+        EXPECT_GT(share, 0.002f) << "the fleet barely shows its accent colour";
     }
 }

@@ -43,10 +43,16 @@ TEST(FactionDefinition, FileFieldsAndColours)
     EXPECT_EQ(d.selectedTacticalMaterial, "Tactical/NeutralSelected");
     EXPECT_EQ(d.bareBonesMaterialName, "BASEWHITE");
     EXPECT_TRUE(d.bNoShow);
+    // No livery of its own: plain grey hulls striped in the wireframe colour.
+    EXPECT_EQ(d.liveryColor, FactionDefinition().liveryColor);
+    EXPECT_EQ(d.liveryAccentColor, Ogre::ColourValue(1, 0, 0, 1));
 
-    Document own(R"(<wireframeColor r="1" g="0" b="0" a="1"/><textColor r="0" g="1" b="0" a="1"/>)");
+    Document own(R"(<wireframeColor r="1" g="0" b="0" a="1"/><textColor r="0" g="1" b="0" a="1"/>
+        <liveryColor r="0.2" g="0.3" b="0.4" a="1"/><liveryAccentColor r="0" g="0" b="1" a="1"/>)");
     const FactionDefinition o(own.top());
     EXPECT_EQ(o.textColour, CEGUI::Colour(0, 1, 0, 1));
+    EXPECT_EQ(o.liveryColor, Ogre::ColourValue(0.2f, 0.3f, 0.4f, 1));
+    EXPECT_EQ(o.liveryAccentColor, Ogre::ColourValue(0, 0, 1, 1));
     EXPECT_EQ(o.id, hashString("none"));
     EXPECT_EQ(o.factionType, 0); // no element: no_faction
 

@@ -3,12 +3,15 @@
 #include <memory>
 #include <sstream>
 
+#include <OgreEntity.h>
 #include <OgreSceneNode.h>
+#include <OgreSubEntity.h>
 
 #include "SaveDriver.h"
 #include "ShipFixture.h"
 #include "ai/AINode.h"
 #include "common/Faction.h"
+#include "common/Livery.h"
 #include "common/StringId.h"
 #include "data/DefinitionManager.h"
 #include "ships/Base.h"
@@ -88,6 +91,9 @@ TEST_F(ShipLauncherTest, AShipQueuedPaidBuiltAndLaunched)
             lastZ = z;
             ASSERT_NE(launcher->getTacticalModelNode(), nullptr);
             EXPECT_FLOAT_EQ(launcher->getTacticalModelNode()->getPosition().z, z);
+            // It rolls out in its faction's livery.
+            const auto* model = static_cast<Ogre::Entity*>(launcher->getModelNode()->getAttachedObject(0));
+            EXPECT_EQ(model->getSubEntity(0)->getMaterialName(), liveryMaterialName(drone->materialName, "player"));
         }
     }
     ASSERT_NE(launched, nullptr);

@@ -9,6 +9,7 @@
 
 #include "WorldFixture.h"
 #include "common/Faction.h"
+#include "common/Livery.h"
 #include "common/StringId.h"
 #include "data/DefinitionManager.h"
 #include "data/MissileDefinition.h"
@@ -220,7 +221,8 @@ TEST_F(BareBonesTest, TheWorldsOptionChoosesEveryModelsMaterial)
                                                          hashString("player"), false));
         ASSERT_NE(ship, nullptr);
         ASSERT_NE(ship->getEntity(), nullptr);
-        EXPECT_EQ(materialOf(ship->getEntity()), bareBones ? plain : corvette->materialName);
+        // In full dress the hull wears the faction's livery made from the ship's own material.
+        EXPECT_EQ(materialOf(ship->getEntity()), bareBones ? plain : liveryMaterialName(corvette->materialName, "player"));
         const std::vector<Turret*> turrets = ship->getTurretsWithMesh();
         ASSERT_FALSE(turrets.empty()) << "the test needs a ship with a visible turret";
         const Turret* turret = turrets.front();
