@@ -648,7 +648,9 @@ void GameState::updatePlay()
         worldManager->update(frameSeconds);
     if (researchManager && researchManager->update() && worldManager)
         worldManager->applyCompletedResearch(researchManager->takeCompleted());
-    if (missionManager)
+    // A beaten player's missions stand still: one that completed now would open its dialog over the defeat
+    // screen, and the countdown back to the menu runs only outside the dialog.
+    if (missionManager && !gameOver)
         missionManager->update(frameSeconds);
 }
 
