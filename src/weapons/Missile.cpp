@@ -216,6 +216,7 @@ void Missile::makeBody()
     removeBody();
     if (physicsWorld)
         rigidBody = physicsWorld->addMissileBody(this, size.x, size.y, size.z, false);
+    noteBodyChange();
 }
 
 void Missile::launch(const MissileFiring& firing)
