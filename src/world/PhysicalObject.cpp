@@ -289,6 +289,8 @@ void PhysicalObject::reattachToWorld()
 void PhysicalObject::setKeepsSpin(bool keepsSpin)
 {
     physicsWorld->setKeepsSpin(this, keepsSpin);
+    // A missile's launch adds its body past createBody and then lets it follow its node: noted here.
+    noteBodyChange();
 }
 
 void PhysicalObject::showBoundingBox(bool show)

@@ -104,6 +104,13 @@ TEST_F(WorkerThreadsTest, ARayCastAheadIsTakenOnlyWhenNothingOnItsWayChanged)
         {"a rock joins behind the hit", [&] { rock("new" + std::to_string(made++), from + Ogre::Vector3(0, 0, -700)); },
          to, true},
         {"a rock is moved onto the way", [&] { mover->setPosition(from + Ogre::Vector3(0, 0, -100)); }, to, false},
+        // A missile's body joins past createBody; its launch then lets it follow its node.
+        {"a body on the way starts following its node",
+         [&] {
+             wall->setKeepsSpin(false);
+             wall->setKeepsSpin(true);
+         },
+         to, false},
         {"the hit leaves", [&] { world->destroyObject(wall, true, true); }, to, false},
     };
     for (const Case& c : cases)
