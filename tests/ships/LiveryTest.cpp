@@ -6,6 +6,8 @@
 #include <OgreEntity.h>
 #include <OgreMaterialManager.h>
 #include <OgreMesh.h>
+#include <OgreMeshManager.h>
+#include <OgreResourceGroupManager.h>
 #include <OgrePass.h>
 #include <OgreSubEntity.h>
 #include <OgreSubMesh.h>
@@ -18,6 +20,7 @@
 #include "data/DefinitionManager.h"
 #include "data/FactionDefinition.h"
 #include "data/ShipDefinition.h"
+#include "support/HeadlessEngine.h"
 #include "world/WorldManager.h"
 
 using namespace worldtest;
@@ -51,18 +54,22 @@ protected:
         setUpOverGameContent(&events);
         corvette = gameDefinitions().getShip(hashString("kvCorvette"));
         ASSERT_NE(corvette, nullptr);
+        useGameMaterials();
     }
 
-    // The headless engine reads no material scripts: stand-ins let the mesh's own names stick.
-    static void knowMaterialsOf(const Ogre::Entity* entity)
+    // The game's material scripts, so that the liveries are copies of the real hull materials. A mesh keeps
+    // only the names of materials that existed when it was read: one read before is read again.
+    static void useGameMaterials()
     {
-        auto& materials = Ogre::MaterialManager::getSingleton();
-        for (Ogre::SubEntity* part : entity->getSubEntities())
+        auto& groups = Ogre::ResourceGroupManager::getSingleton();
+        if (!groups.resourceGroupExists("LiveryMaterials"))
         {
-            const std::string& name = part->getSubMesh()->getMaterialName();
-            if (!materials.resourceExists(name, Ogre::RGN_DEFAULT))
-                materials.create(name, Ogre::RGN_DEFAULT);
+            groups.addResourceLocation(kvtest::gameDir() + "/Media/Materials", "FileSystem", "LiveryMaterials");
+            groups.initialiseResourceGroup("LiveryMaterials");
         }
+        for (const char* name : {"kvCorvette.mesh", "kvAsteroidBase.mesh"})
+            if (const Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().getByName(name, Ogre::RGN_AUTODETECT))
+                mesh->reload();
     }
 
     Ship* spawnCorvette(const char* faction)
@@ -91,8 +98,6 @@ TEST_F(LiveryTest, EachFactionPaintsHullAndStripesInItsColoursAndLeavesTheFittin
         SCOPED_TRACE(faction);
         Ship* ship = spawnCorvette(faction);
         ASSERT_TRUE(ship && ship->getEntity());
-        knowMaterialsOf(ship->getEntity());
-        ship->applyMaterial();
         const auto parts = partMaterials(ship->getEntity());
         ASSERT_TRUE(parts.count(hull) && parts.count(kLiveryAccentMaterial) && parts.count("Kv/Window"))
             << "the corvette's mesh has hull, stripes and windows";
@@ -107,8 +112,9 @@ TEST_F(LiveryTest, EachFactionPaintsHullAndStripesInItsColoursAndLeavesTheFittin
     for (const char* a : kFactions)
         for (const char* b : kFactions)
         {
-            if (a != b)
-                EXPECT_NE(factionDefinition(a).liveryAccentColor, factionDefinition(b).liveryAccentColor) << a << b;
+            if (a == b)
+                continue;
+            EXPECT_NE(factionDefinition(a).liveryAccentColor, factionDefinition(b).liveryAccentColor) << a << b;
         }
 }
 
@@ -121,7 +127,6 @@ TEST_F(LiveryTest, ACapturedShipOrBaseIsRepaintedInItsNewColours)
     ASSERT_TRUE(ship && base && base->getEntity());
     for (PhysicalObject* object : {static_cast<PhysicalObject*>(ship), base})
     {
-        knowMaterialsOf(object->getEntity());
         world->setObjectFactionById(object, hashString("pirates"));
         const auto parts = partMaterials(object->getEntity());
         EXPECT_EQ(parts.at(kLiveryAccentMaterial), liveryMaterialName(kLiveryAccentMaterial, "pirates"))
@@ -140,11 +145,6 @@ TEST_F(LiveryTest, BareBonesKeepsThePlainMaterialOnEveryPartAlsoAfterACapture)
     world->setBareBones(true);
     Ship* ship = spawnCorvette("player");
     ASSERT_TRUE(ship && ship->getEntity());
-    auto& materials = Ogre::MaterialManager::getSingleton();
-    for (const char* faction : {"player", "pirates"})
-        if (!materials.resourceExists(factionDefinition(faction).bareBonesMaterialName, Ogre::RGN_DEFAULT))
-            materials.create(factionDefinition(faction).bareBonesMaterialName, Ogre::RGN_DEFAULT);
-    ship->applyMaterial();
     for (const char* faction : {"player", "pirates"})
     {
         SCOPED_TRACE(faction);
