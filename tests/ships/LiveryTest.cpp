@@ -64,9 +64,13 @@ protected:
     {
         kvtest::HeadlessEngine::get();
         auto& groups = Ogre::ResourceGroupManager::getSingleton();
-        if (groups.resourceGroupExists("WorldMeshes"))
+        if (!groups.resourceGroupExists("WorldMeshes"))
+            groups.addResourceLocation(kvtest::gameDir() + "/Generated/Meshes", "FileSystem", "WorldMeshes");
+        else if (Ogre::MaterialManager::getSingleton().resourceExists(kLiveryAccentMaterial, "WorldMeshes"))
             return;
-        groups.addResourceLocation(kvtest::gameDir() + "/Generated/Meshes", "FileSystem", "WorldMeshes");
+        else
+            // Meshes read without their materials by an earlier test of this program are read afresh.
+            groups.clearResourceGroup("WorldMeshes");
         groups.addResourceLocation(kvtest::gameDir() + "/Media/Materials", "FileSystem", "WorldMeshes");
         groups.initialiseResourceGroup("WorldMeshes");
     }
