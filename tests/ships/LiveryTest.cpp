@@ -51,25 +51,28 @@ class LiveryTest : public WorldFixture
 protected:
     void SetUp() override
     {
+        useGameMaterials();
         setUpOverGameContent(&events);
         corvette = gameDefinitions().getShip(hashString("kvCorvette"));
         ASSERT_NE(corvette, nullptr);
-        useGameMaterials();
     }
 
-    // The game's material scripts, so that the liveries are copies of the real hull materials. A mesh keeps
-    // only the names of materials that existed when it was read: one read before is read again.
+    // The world's meshes with the game's material scripts beside them, so that the liveries copy the real
+    // hull materials. A mesh keeps only the names of the materials its group sees when it is read, so both
+    // go into the group before any mesh is.
     static void useGameMaterials()
     {
+        kvtest::HeadlessEngine::get();
         auto& groups = Ogre::ResourceGroupManager::getSingleton();
-        if (!groups.resourceGroupExists("LiveryMaterials"))
-        {
-            groups.addResourceLocation(kvtest::gameDir() + "/Media/Materials", "FileSystem", "LiveryMaterials");
-            groups.initialiseResourceGroup("LiveryMaterials");
-        }
-        for (const char* name : {"kvCorvette.mesh", "kvAsteroidBase.mesh"})
-            if (const Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().getByName(name, Ogre::RGN_AUTODETECT))
-                mesh->reload();
+        if (!groups.resourceGroupExists("WorldMeshes"))
+            groups.addResourceLocation(kvtest::gameDir() + "/Generated/Meshes", "FileSystem", "WorldMeshes");
+        else if (Ogre::MaterialManager::getSingleton().resourceExists(kLiveryAccentMaterial, "WorldMeshes"))
+            return;
+        else
+            // Meshes read without their materials by an earlier test of this program are read afresh.
+            groups.clearResourceGroup("WorldMeshes");
+        groups.addResourceLocation(kvtest::gameDir() + "/Media/Materials", "FileSystem", "WorldMeshes");
+        groups.initialiseResourceGroup("WorldMeshes");
     }
 
     Ship* spawnCorvette(const char* faction)
