@@ -154,7 +154,8 @@ TEST_F(AttackNodesTest, StopAndGoFiresOnlyWhileTheTargetIsInArcAndRange)
 TEST_F(AttackNodesTest, ShipsOrderedToAttackEachOtherReallyShootAndTheAttackEndsWithTheTarget)
 {
     Ship* frigate = spawn("kvFrigate", "Wall");
-    Ship* enemy = spawn("kvCruiser", "Target", "pirates",
+    // A corvette: it has no hard shields, which would stop the shots before the hull.
+    Ship* enemy = spawn("kvCorvette", "Target", "pirates",
                         Ogre::Vector3(0, 0, -0.6f * frigate->getEngageRangeOrDefault()));
     ai(frigate).setAIPosture(AI_POSTURE_PURSUE);
     ai(frigate).activate();
