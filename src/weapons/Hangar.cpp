@@ -308,7 +308,8 @@ void Hangar::placeLaunchModel(const Tube& tube)
     const Faction* faction = owner->getFaction();
     const bool bPlain = applyModelMaterial(launchEntity, world && world->isBareBones(),
                                            faction ? &faction->getBareBonesMaterial() : nullptr,
-                                           fighterDefinition->materialName);
+                                           fighterDefinition->materialName,
+                                           faction ? faction->getDefinition() : nullptr);
     launchEntity->setLightMask(bPlain ? 2 : 1);
 }
 

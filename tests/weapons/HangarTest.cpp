@@ -10,8 +10,11 @@
 
 #include "WeaponFixture.h"
 #include "ai/ShipAIManager.h"
+#include "common/Livery.h"
 #include "common/StringId.h"
+#include "data/DefinitionManager.h"
 #include "data/HangarDefinition.h"
+#include "data/ShipDefinition.h"
 #include "ships/Ship.h"
 #include "support/XmlReadBack.h"
 #include "weapons/Hangar.h"
@@ -149,6 +152,15 @@ TEST_F(HangarTest, LaunchesTakeTheTubesInTurnEachRunningItsOwnWay)
                                          {left * 20, left * 60, "left"}};
     Hangar bay(world, "ship", owner, record(5, 20.0f, tubes));
     bay.launchAll();
+    for (int frame = 0; frame < 600 && !bay.isLaunching(); ++frame)
+        bay.update(FRAME);
+    ASSERT_TRUE(bay.isLaunching());
+    ASSERT_EQ(bay.getLaunchNode()->numAttachedObjects(), 1u);
+    const auto* model = static_cast<const Ogre::Entity*>(bay.getLaunchNode()->getAttachedObject(0));
+    const ShipDefinition* fighter = worldtest::gameDefinitions().getShip(hashString("kvFighter"));
+    ASSERT_NE(fighter, nullptr);
+    EXPECT_EQ(model->getSubEntity(0)->getMaterialName(), liveryMaterialName(fighter->materialName, "player"))
+        << "the fighter rolls out of the tube in its carrier's livery";
     for (int launch = 0; launch < 5; ++launch)
     {
         SCOPED_TRACE(launch);
