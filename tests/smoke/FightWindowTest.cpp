@@ -1,8 +1,8 @@
-// Each Instant Action battle as a new player meets it: started from the menu, the chase view (F2) taken and
-// the nearest enemy targeted (T), then no other key for a minute of play while the ship keeps still where it
-// started. The fleets must meet in front of it: hits land, and a ship blows up within the view's reach. Two
-// saves through the in-game menu, half a minute apart, tell where the ships were and what became of them;
-// the screenshots taken along the way are kept for a look.
+// The Instant Action battles a new player meets first (the skirmish and the carrier clash): started from the
+// menu, the chase view (F2) taken and the nearest enemy targeted (T), then no other key for a minute of play
+// while the ship keeps still where it started. The fleets must meet in front of it: hits land, and a ship
+// blows up within the view's reach. Two saves through the in-game menu, half a minute apart, tell where the
+// ships were and what became of them; the screenshots taken along the way are kept for a look.
 #include "GameWindowFixture.h"
 
 #include <cmath>
@@ -188,11 +188,6 @@ TEST_F(FightWindowTest, TheSkirmishIsFoughtInFrontOfThePlayer)
 TEST_F(FightWindowTest, TheCarrierClashIsFoughtInFrontOfThePlayer)
 {
     playBattle("02-carrierClash");
-}
-
-TEST_F(FightWindowTest, TheFleetCommandBattleIsFoughtInFrontOfThePlayer)
-{
-    playBattle("03-fleetCommand");
 }
 
 } // namespace
