@@ -308,6 +308,7 @@ TEST_F(ApproachNodesTest, AnApproachToALargeObjectEndsAtItsArrivalDistanceNotARa
         EXPECT_LT(at, arrival);
         EXPECT_GT(at, arrival - 0.1f * radius);
         node->stop();
+        node.reset(); // a node never outlives the ship it steers
         world->destroyObject(ship, true, true);
         world->update(shiptest::FRAME);
     }
