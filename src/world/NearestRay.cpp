@@ -52,6 +52,34 @@ struct SavedResult
     btVector3 normal;
 };
 
+
+// The ray as Bullet's own rayTest sets it up, to the bit: the box tests must pass and fail as there.
+struct RaySetup
+{
+    RaySetup(const btVector3& from, const btVector3& to)
+    {
+        btVector3 direction = to - from;
+        direction.normalize();
+        for (int i = 0; i < 3; ++i)
+        {
+            inverse[i] = direction[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[i];
+            signs[i] = inverse[i] < 0.0;
+        }
+        lambdaMax = direction.dot(to - from);
+        fromTransform.setIdentity();
+        fromTransform.setOrigin(from);
+        toTransform.setIdentity();
+        toTransform.setOrigin(to);
+    }
+
+    btVector3 inverse;
+    unsigned signs[3];
+    btScalar lambdaMax;
+    const btVector3 zero{0, 0, 0};
+    btTransform fromTransform;
+    btTransform toTransform;
+};
+
 } // namespace
 
 void NearestRayCaster::cast(btCollisionWorld* const* worlds, int worldCount, const btVector3& from,
@@ -70,24 +98,7 @@ void NearestRayCaster::cast(btCollisionWorld* const* worlds, int worldCount, con
             return;
         }
 
-    // The ray as Bullet's own walk sets it up, to the bit: the box tests must pass and fail as there.
-    btVector3 direction = to - from;
-    direction.normalize();
-    btVector3 inverse;
-    unsigned signs[3];
-    for (int i = 0; i < 3; ++i)
-    {
-        inverse[i] = direction[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[i];
-        signs[i] = inverse[i] < 0.0;
-    }
-    const btScalar lambdaMax = direction.dot(to - from);
-    const btVector3 zero(0, 0, 0);
-    btTransform fromTransform;
-    fromTransform.setIdentity();
-    fromTransform.setOrigin(from);
-    btTransform toTransform;
-    toTransform.setIdentity();
-    toTransform.setOrigin(to);
+    const RaySetup ray(from, to);
     // Bullet's convex ray test stops within a hundredth of a unit of the surface, so a hit can lie a
     // little before the box it belongs to, and much before it along a grazing ray. A box is therefore
     // passed over only when the ray enters it, grown by more than that, past the nearest hit so far;
@@ -96,22 +107,22 @@ void NearestRayCaster::cast(btCollisionWorld* const* worlds, int worldCount, con
     const btScalar farthest = std::max({std::fabs(from.x()), std::fabs(from.y()), std::fabs(from.z()),
                                         std::fabs(to.x()), std::fabs(to.y()), std::fabs(to.z())});
     const btScalar grow = 0.25f + 1e-5f * farthest;
-    const btScalar slack = 1e-3f + 1e-5f * (lambdaMax + farthest);
+    const btScalar slack = 1e-3f + 1e-5f * (ray.lambdaMax + farthest);
     auto entryOf = [&](const btDbvtNode* node, btScalar& entry) {
-        const btVector3 bounds[2] = {node->volume.Mins() - zero, node->volume.Maxs() - zero};
+        const btVector3 bounds[2] = {node->volume.Mins() - ray.zero, node->volume.Maxs() - ray.zero};
         entry = 1.0f;
-        return btRayAabb2(from, inverse, signs, bounds, entry, 0.0f, lambdaMax);
+        return btRayAabb2(from, ray.inverse, ray.signs, bounds, entry, 0.0f, ray.lambdaMax);
     };
     // Where the ray enters the grown box: the latest of its entries into the three grown slabs.
     btVector3 nearFace;
     for (int i = 0; i < 3; ++i)
-        nearFace[i] = signs[i] ? grow : -grow;
+        nearFace[i] = ray.signs[i] ? grow : -grow;
     auto startsPast = [&](const Pending& pending, btScalar bound) {
         if (pending.entry <= bound)
             return false;
         const btVector3 bounds[2] = {pending.node->volume.Mins(), pending.node->volume.Maxs()};
         for (int i = 0; i < 3; ++i)
-            if ((bounds[signs[i]][i] + nearFace[i] - from[i]) * inverse[i] > bound)
+            if ((bounds[ray.signs[i]][i] + nearFace[i] - from[i]) * ray.inverse[i] > bound)
                 return true;
         return false;
     };
@@ -143,7 +154,7 @@ void NearestRayCaster::cast(btCollisionWorld* const* worlds, int worldCount, con
     {
         const Pending next = stack.back();
         stack.pop_back();
-        if (startsPast(next, callback.m_closestHitFraction * lambdaMax + slack))
+        if (startsPast(next, callback.m_closestHitFraction * ray.lambdaMax + slack))
             continue;
         if (next.node->isinternal())
         {
@@ -173,7 +184,7 @@ void NearestRayCaster::cast(btCollisionWorld* const* worlds, int worldCount, con
         const SavedResult held(callback);
         const btScalar bar = best ? std::nextafter(nearest, btScalar(BT_LARGE_FLOAT)) : nearest;
         callback.m_closestHitFraction = bar;
-        btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
+        btCollisionWorld::rayTestSingle(ray.fromTransform, ray.toTransform, object, object->getCollisionShape(),
                                         object->getWorldTransform(), callback);
         const btScalar got = callback.m_closestHitFraction;
         if (got < nearest || (got == nearest && got < bar && metBeforeBest(next)))
@@ -191,24 +202,7 @@ void NearestRayCaster::cast(btCollisionWorld* const* worlds, int worldCount, con
 void NearestRayCaster::castInOrder(btCollisionWorld* const* worlds, int worldCount, const btVector3& from,
                                    const btVector3& to, btCollisionWorld::ClosestRayResultCallback& callback)
 {
-    // The ray as Bullet's rayTest sets it up, to the bit.
-    btVector3 direction = to - from;
-    direction.normalize();
-    btVector3 inverse;
-    unsigned signs[3];
-    for (int i = 0; i < 3; ++i)
-    {
-        inverse[i] = direction[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[i];
-        signs[i] = inverse[i] < 0.0;
-    }
-    const btScalar lambdaMax = direction.dot(to - from);
-    const btVector3 zero(0, 0, 0);
-    btTransform fromTransform;
-    fromTransform.setIdentity();
-    fromTransform.setOrigin(from);
-    btTransform toTransform;
-    toTransform.setIdentity();
-    toTransform.setOrigin(to);
+    const RaySetup ray(from, to);
     for (int w = 0; w < worldCount; ++w)
     {
         auto* tree = dynamic_cast<btDbvtBroadphase*>(worlds[w]->getBroadphase());
@@ -229,9 +223,9 @@ void NearestRayCaster::castInOrder(btCollisionWorld* const* worlds, int worldCou
             {
                 const btDbvtNode* node = plainStack.back();
                 plainStack.pop_back();
-                const btVector3 bounds[2] = {node->volume.Mins() - zero, node->volume.Maxs() - zero};
+                const btVector3 bounds[2] = {node->volume.Mins() - ray.zero, node->volume.Maxs() - ray.zero};
                 btScalar entry = 1.0f;
-                if (!btRayAabb2(from, inverse, signs, bounds, entry, 0.0f, lambdaMax))
+                if (!btRayAabb2(from, ray.inverse, ray.signs, bounds, entry, 0.0f, ray.lambdaMax))
                     continue;
                 if (node->isinternal())
                 {
@@ -245,8 +239,9 @@ void NearestRayCaster::castInOrder(btCollisionWorld* const* worlds, int worldCou
                 auto* object =
                     static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
                 if (callback.needsCollision(object->getBroadphaseHandle()))
-                    btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
-                                                    object->getWorldTransform(), callback);
+                    btCollisionWorld::rayTestSingle(ray.fromTransform, ray.toTransform, object,
+                                                    object->getCollisionShape(), object->getWorldTransform(),
+                                                    callback);
             }
         }
     }
