@@ -818,7 +818,17 @@ int Turret::getOwnerFaction() const
 
 Ogre::Vector3 Turret::getWorldPosition() const
 {
-    return baseNode ? baseNode->_getDerivedPosition() : Ogre::Vector3::ZERO;
+    if (!baseNode)
+        return Ogre::Vector3::ZERO;
+    // A child node's cached place is refreshed only when the child itself is written, not when its ship
+    // moves, so a turret that never turns would read where its ship was. The place is derived here from
+    // the ship's node the way the engine derives it (same operations in the same order, so to the bit).
+    const Ogre::Node* parent = baseNode->getParent();
+    if (!parent)
+        return baseNode->getPosition();
+    Ogre::Vector3 place = parent->_getDerivedOrientation() * (parent->_getDerivedScale() * baseNode->getPosition());
+    place += parent->_getDerivedPosition();
+    return place;
 }
 
 Ogre::Vector3 Turret::getLocalPosition() const

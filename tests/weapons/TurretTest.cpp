@@ -507,6 +507,38 @@ TEST_F(TurretTest, MissileTurretNeverTurnsAndFiresInRangeOrOnItsOwnersTrigger)
     EXPECT_TRUE(follower->getBaseOrientation().equals(Ogre::Quaternion::IDENTITY, Ogre::Degree(0.001f)));
 }
 
+// A turret measures from where its ship is now, also one whose node is never turned (the missile
+// turret): its distance to the target and its search follow the ship when it moves and turns.
+TEST_F(TurretTest, TargetDistanceAndSearchFollowTheShipAsItMoves)
+{
+    for (const char* kind : {"kvMissileTurret", "kvLightGunTurret"})
+    {
+        SCOPED_TRACE(kind);
+        TurretMount how = mount(kind, TURRET_ROLE_PARENTS_TARGET);
+        how.position = Ogre::Vector3(3, 1, -2);
+        PhysicalObject* ship = spawnFighter("player", Ogre::Vector3(0, 0, 0));
+        Turret* turret = makeTurret(how, ship);
+        const float range = turret->getRange();
+        PhysicalObject* enemy = spawnFighter("pirates", Ogre::Vector3(0, 0, -0.5f * range));
+        turret->setTarget(enemy, true);
+        frames(turret, 1);
+
+        // Far off and turned: the old place would still see the enemy at half its range.
+        ship->setPosition(Ogre::Vector3(4.0f * range, 50, 0));
+        ship->setOrientation(Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Y));
+        frames(turret, 1);
+        const Ogre::Vector3 place = ship->getPosition() + ship->getOrientation() * how.position;
+        EXPECT_TRUE(turret->getWorldPosition().positionEquals(place, 1e-3f));
+        EXPECT_NEAR(turret->getTargetDistance(), place.distance(enemy->getPosition()), 1e-2f);
+        EXPECT_EQ(turret->findTarget(), nullptr) << "beyond one and a half ranges of the ship's new place";
+
+        ship->setPosition(enemy->getPosition() + Ogre::Vector3(0.5f * range, 0, 0));
+        EXPECT_EQ(turret->findTarget(), enemy) << "back within reach";
+        turret->onObjectRemoved(enemy);
+        world->destroyObject(enemy, true, false);
+    }
+}
+
 // A gun turret of a fire group fires on its owner's trigger alone: with the owner's target in its sights,
 // and without a target, straight ahead.
 TEST_F(TurretTest, FollowingGunFiresOnItsOwnersTrigger)
