@@ -236,7 +236,8 @@ void Hardpoint::onFired()
 
 void Hardpoint::stopFireSound()
 {
-    if (fireSound)
+    // Asked every frame the trigger is not held: only a sound that plays is told to stop.
+    if (fireSound && fireSound->isPlaying())
         fireSound->stop();
 }
 

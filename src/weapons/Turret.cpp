@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ostream>
 
 #include <OgreBillboard.h>
@@ -79,6 +80,11 @@ rapidxml::xml_node<char>* turretElement(rapidxml::xml_node<char>* element)
     if (std::string(element->name(), element->name_size()) == "turret")
         return element;
     return element->first_node("turret");
+}
+
+bool sameBits(const Ogre::Quaternion& a, const Ogre::Quaternion& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 std::string sourceOf(const TurretDefinition* definition)
@@ -244,6 +250,7 @@ Turret::~Turret()
 void Turret::update(float dt, const Ogre::Vector3& ownerVelocity)
 {
     frameTime = dt;
+    bInFrame = true;
     switch (mode)
     {
     case TURRET_MODE_AUTOMATIC:
@@ -259,6 +266,8 @@ void Turret::update(float dt, const Ogre::Vector3& ownerVelocity)
     default:
         break;
     }
+    bInFrame = false;
+    bFramePlace = false;
 }
 
 void Turret::autoAimAndFire(const Ogre::Vector3&)
@@ -284,11 +293,58 @@ void Turret::runWeapon(const Ogre::Vector3& ownerVelocity, const Ogre::Vector3& 
         weapon->update(frameTime, ownerVelocity, aimAt, target, fire);
 }
 
+void Turret::runGunWeapon(const Ogre::Vector3& ownerVelocity, const Ogre::Vector3& aimAt, bool fire)
+{
+    // A gun that fires reads its place from the base; a beam places its beams under it every frame.
+    if (weapon && (fire || weapon->getWeaponType() == WEAPON_BEAM))
+        refreshBaseNode();
+    runWeapon(ownerVelocity, aimAt, fire);
+}
+
 void Turret::looksExactlyAt(const Ogre::Vector3& point)
 {
     // A fixed mount fires only where it was mounted.
-    if (!bFixedMount)
-        baseNode->lookAt(point, Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
+    if (bFixedMount)
+        return;
+    Ogre::Quaternion facing;
+    if (facingFrom(shipPlace(), point, facing))
+        writeBaseOrientation(facing);
+}
+
+bool Turret::facingFrom(const ShipPlace& ship, const Ogre::Vector3& point, Ogre::Quaternion& facing) const
+{
+    // The engine's look in world space (-Z toward the point by the shortest turn), worked out from the
+    // ship's place instead of the node's derived one, which the engine would recompute for each look.
+    const Ogre::Vector3 toward = point - worldPositionIn(ship);
+    if (toward == Ogre::Vector3::ZERO)
+        return false;
+    const Ogre::Vector3 direction = toward.normalisedCopy();
+    const Ogre::Quaternion current = worldOrientationIn(ship);
+    const Ogre::Vector3 currentDirection = current * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    Ogre::Quaternion world;
+    if ((currentDirection + direction).squaredLength() < 0.00005f)
+        // Straight behind: any axis would do; the turn keeps the node's up.
+        world = Ogre::Quaternion(-current.y, -current.z, current.w, current.x);
+    else
+        world = currentDirection.getRotationTo(direction) * current;
+    // In the ship's frame, not yet normalised (the node normalises what it is given).
+    facing = ship.orientation.UnitInverse() * world;
+    return true;
+}
+
+void Turret::refreshBaseNode()
+{
+    if (baseNode)
+        baseNode->needUpdate();
+}
+
+void Turret::writeBaseOrientation(const Ogre::Quaternion& orientation)
+{
+    // The node stores what it is given normalised.
+    Ogre::Quaternion stored = orientation;
+    stored.normalise();
+    if (!sameBits(stored, baseNode->getOrientation()))
+        baseNode->setOrientation(orientation);
 }
 
 void Turret::gunAutoAimAndFire(const Ogre::Vector3& ownerVelocity, bool alongBarrel)
@@ -304,7 +360,7 @@ void Turret::gunAutoAimAndFire(const Ogre::Vector3& ownerVelocity, bool alongBar
         const bool aimed = aim(aimPoint);
         restore = baseNode->getOrientation();
         if (alongBarrel)
-            baseNode->setOrientation(getBarrelOrientation());
+            writeBaseOrientation(getBarrelOrientation());
         if (aimed)
         {
             fire = true;
@@ -324,8 +380,8 @@ void Turret::gunAutoAimAndFire(const Ogre::Vector3& ownerVelocity, bool alongBar
         updateRetargetTimer();
         restore = returnToRest();
     }
-    runWeapon(ownerVelocity, aimPoint, fire);
-    baseNode->setOrientation(restore);
+    runGunWeapon(ownerVelocity, aimPoint, fire);
+    writeBaseOrientation(restore);
     if (alongBarrel && weapon)
         weapon->setAimOrientation(getBarrelRotation());
 }
@@ -344,7 +400,7 @@ void Turret::gunFollowAimAndFire(const Ogre::Vector3& ownerVelocity, bool alongB
         const bool aimed = aim(aimPoint);
         restore = baseNode->getOrientation();
         if (alongBarrel)
-            baseNode->setOrientation(getBarrelOrientation());
+            writeBaseOrientation(getBarrelOrientation());
         if (aimed && !alongBarrel)
             looksExactlyAt(aimPoint);
         else if (!aimed)
@@ -353,13 +409,13 @@ void Turret::gunFollowAimAndFire(const Ogre::Vector3& ownerVelocity, bool alongB
             if (!bLineOfFireClear)
                 fire = false;
             else if (!alongBarrel)
-                baseNode->setOrientation(getBarrelOrientation());
+                writeBaseOrientation(getBarrelOrientation());
         }
     }
     else
         restore = returnToRest();
-    runWeapon(ownerVelocity, aimPoint, fire);
-    baseNode->setOrientation(restore);
+    runGunWeapon(ownerVelocity, aimPoint, fire);
+    writeBaseOrientation(restore);
     if (alongBarrel && weapon)
         weapon->setAimOrientation(getBarrelRotation());
 }
@@ -406,10 +462,17 @@ bool Turret::aim(const Ogre::Vector3& point)
 
 void Turret::errorsTo(const Ogre::Vector3& point, float& yawDelta, float& pitchDelta) const
 {
-    float yawDegrees = 0.0f, pitchDegrees = 0.0f, rollDegrees = 0.0f;
-    yawPitchRollToTargetDegrees(baseNode, point, yawDegrees, pitchDegrees, rollDegrees);
-    yawDelta = degreesToRadians(yawDegrees);
-    pitchDelta = degreesToRadians(pitchDegrees);
+    // The node's own look toward the point, without turning the node.
+    const Ogre::Quaternion before = baseNode->getOrientation();
+    Ogre::Quaternion after = before;
+    if (facingFrom(shipPlace(), point, after))
+        after.normalise();
+    // The look used to turn the node and set it back, which normalised its orientation; later steps
+    // start from that.
+    const_cast<Turret*>(this)->writeBaseOrientation(before);
+    const Ogre::Quaternion turn = before.Inverse() * after;
+    yawDelta = degreesToRadians(turn.getYaw().valueDegrees());
+    pitchDelta = degreesToRadians(turn.getPitch().valueDegrees());
 }
 
 bool Turret::yawStep(float yawDelta)
@@ -816,19 +879,44 @@ int Turret::getOwnerFaction() const
     return owner ? owner->getFactionID() : 0;
 }
 
+Turret::ShipPlace Turret::shipPlace() const
+{
+    if (bFramePlace)
+        return framePlace;
+    ShipPlace ship;
+    const Ogre::Node* parent = baseNode ? baseNode->getParent() : nullptr;
+    if (parent)
+    {
+        ship.orientation = parent->_getDerivedOrientation();
+        ship.scale = parent->_getDerivedScale();
+        ship.position = parent->_getDerivedPosition();
+    }
+    if (bInFrame)
+    {
+        framePlace = ship;
+        bFramePlace = true;
+    }
+    return ship;
+}
+
+// A child node's cached place is refreshed only when the child itself is written, not when its ship
+// moves, so a turret that never turns would read where its ship was. The place is derived here from the
+// ship's node the way the engine derives it (the same operations in the same order, so to the bit).
+Ogre::Vector3 Turret::worldPositionIn(const ShipPlace& ship) const
+{
+    Ogre::Vector3 place = ship.orientation * (ship.scale * baseNode->getPosition());
+    place += ship.position;
+    return place;
+}
+
+Ogre::Quaternion Turret::worldOrientationIn(const ShipPlace& ship) const
+{
+    return ship.orientation * baseNode->getOrientation();
+}
+
 Ogre::Vector3 Turret::getWorldPosition() const
 {
-    if (!baseNode)
-        return Ogre::Vector3::ZERO;
-    // A child node's cached place is refreshed only when the child itself is written, not when its ship
-    // moves, so a turret that never turns would read where its ship was. The place is derived here from
-    // the ship's node the way the engine derives it (same operations in the same order, so to the bit).
-    const Ogre::Node* parent = baseNode->getParent();
-    if (!parent)
-        return baseNode->getPosition();
-    Ogre::Vector3 place = parent->_getDerivedOrientation() * (parent->_getDerivedScale() * baseNode->getPosition());
-    place += parent->_getDerivedPosition();
-    return place;
+    return baseNode ? worldPositionIn(shipPlace()) : Ogre::Vector3::ZERO;
 }
 
 Ogre::Vector3 Turret::getLocalPosition() const
@@ -860,7 +948,7 @@ Ogre::Quaternion Turret::getBarrelOrientation() const
 
 Ogre::Quaternion Turret::getBarrelWorldOrientation() const
 {
-    const Ogre::Quaternion base = baseNode ? baseNode->_getDerivedOrientation() : Ogre::Quaternion::IDENTITY;
+    const Ogre::Quaternion base = baseNode ? worldOrientationIn(shipPlace()) : Ogre::Quaternion::IDENTITY;
     return base * getBarrelRotation();
 }
 

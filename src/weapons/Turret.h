@@ -185,6 +185,25 @@ protected:
     // The point the weapon aims at: the target's position (the projectile kind leads it).
     virtual Ogre::Vector3 computeAimPoint(const Ogre::Vector3& ownerVelocity) const;
 
+    // The ship's node as the engine derives it, read once at the start of the turret's frame and kept
+    // until its end (the ship does not move meanwhile); outside the frame it is read afresh.
+    struct ShipPlace
+    {
+        Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
+        Ogre::Vector3 scale = Ogre::Vector3::UNIT_SCALE;
+        Ogre::Vector3 position = Ogre::Vector3::ZERO;
+    };
+    ShipPlace shipPlace() const;
+    Ogre::Vector3 worldPositionIn(const ShipPlace& ship) const;
+    Ogre::Quaternion worldOrientationIn(const ShipPlace& ship) const;
+    // The engine's look of the base toward the point, in the ship's frame; false at the base's own place.
+    bool facingFrom(const ShipPlace& ship, const Ogre::Vector3& point, Ogre::Quaternion& facing) const;
+    // Sets the base's orientation only when the stored value would change: an unchanged write would
+    // still make the engine derive the node's place again at its next read.
+    void writeBaseOrientation(const Ogre::Quaternion& orientation);
+    // The engine's own reads of the base (a look, a weapon firing from it) follow the ship again.
+    void refreshBaseNode();
+
     // Aiming steps: both report whether the turret is aimed.
     bool aim(const Ogre::Vector3& point);
     bool aimBaseAt(const Ogre::Vector3& point);
@@ -209,6 +228,7 @@ protected:
     bool isHostile(const PhysicalObject* object) const;
     bool isOwnFaction(const PhysicalObject* object) const;
     void runWeapon(const Ogre::Vector3& ownerVelocity, const Ogre::Vector3& aimAt, bool fire);
+    void runGunWeapon(const Ogre::Vector3& ownerVelocity, const Ogre::Vector3& aimAt, bool fire);
     void looksExactlyAt(const Ogre::Vector3& point);
 
     void startTurnSound();
@@ -263,6 +283,10 @@ protected:
     float turnSoundTimer = 0.0f;
     SoundObject* turnSound = nullptr;
     bool bFixedMount = false;
+    // Filled at the first use in a frame, dropped at its end.
+    mutable ShipPlace framePlace;
+    mutable bool bFramePlace = false;
+    bool bInFrame = false;
 
 private:
     void createBaseNode();

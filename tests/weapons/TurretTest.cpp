@@ -451,6 +451,88 @@ TEST_F(TurretTest, TurnTowardAPointIsTheNodesOwnLookToTheBit)
     }
 }
 
+// The turret works out its world place, its barrel's world turn and its look toward a point from its
+// ship's place, without the engine's derivation: each must be the engine's own to the bit, or the
+// battle's outcome would drift.
+TEST_F(TurretTest, WorldPlaceTurnAndLookAreTheEnginesOwnToTheBit)
+{
+    struct Probe : ProjectileTurret
+    {
+        using ProjectileTurret::ProjectileTurret;
+        void look(const Ogre::Vector3& point) { looksExactlyAt(point); }
+    };
+    TurretMount how = mount("kvLightGunTurret");
+    how.position = Ogre::Vector3(1.5f, 2.0f, -3.0f);
+    auto* probe = new Probe(world, owner, uniqueName("probe"), how);
+    turrets.emplace_back(probe);
+    Ogre::SceneNode* base = probe->getBaseNode();
+    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+
+    std::mt19937 random(29);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const auto turn = [&] {
+        Ogre::Vector3 axis(unit(random), unit(random), unit(random));
+        if (axis.isZeroLength())
+            axis = Ogre::Vector3::UNIT_Y;
+        return Ogre::Quaternion(Ogre::Radian(3.14159f * unit(random)), axis.normalisedCopy());
+    };
+    for (int i = 0; i < 500; ++i)
+    {
+        SCOPED_TRACE("case " + std::to_string(i));
+        owner->setPosition(Ogre::Vector3(unit(random), unit(random), unit(random)) * 5000.0f);
+        owner->setOrientation(turn());
+        // Slightly off unit length, as a base is after its yaw steps; posed afresh for each way.
+        const Ogre::Quaternion own = turn();
+        const Ogre::Radian step(unit(random));
+        const auto pose = [&] {
+            base->setOrientation(own);
+            base->yaw(step);
+        };
+        pose();
+
+        base->needUpdate();
+        ASSERT_TRUE(same(probe->getWorldPosition(), base->_getDerivedPosition()));
+        ASSERT_TRUE(same(probe->getBarrelWorldOrientation(), base->_getDerivedOrientation() * probe->getBarrelRotation()));
+
+        const Ogre::Vector3 point = base->_getDerivedPosition() + Ogre::Vector3(unit(random), unit(random), unit(random)) * 3000.0f;
+        base->lookAt(point, Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
+        const Ogre::Quaternion looked = base->getOrientation();
+        pose();
+        probe->look(point);
+        ASSERT_TRUE(same(base->getOrientation(), looked));
+    }
+}
+
+// A turret at rest without a target leaves its node alone (no write makes the engine derive its place
+// again), yet its place follows the ship; once it fires, its shots leave from where it is now.
+TEST_F(TurretTest, RestingTurretWritesNoNodeAndFiresFromWhereItsShipIsNow)
+{
+    Turret* turret = makeTurret("kvLightGunTurret", TURRET_ROLE_PARENTS_TARGET);
+    frames(turret, 600);
+    ASSERT_TRUE(turret->isAtRest());
+    Ogre::SceneNode* base = turret->getBaseNode();
+    const Ogre::Vector3 cached = base->_getDerivedPosition();
+    owner->setPosition(Ogre::Vector3(800, 0, 0));
+    frames(turret, 10);
+    EXPECT_TRUE(base->_getDerivedPosition() == cached) << "the engine was not asked to derive the node again";
+    EXPECT_TRUE(turret->getWorldPosition().positionEquals(Ogre::Vector3(800, 0, 0) + turret->getLocalPosition(), 1e-3f));
+
+    // Straight ahead: the turret needs no turn, so only the shot's own read brings the node up to date.
+    PhysicalObject* enemy = spawnFighter("pirates", Ogre::Vector3(800, 0, -0.5f * turret->getRange()));
+    turret->setTarget(enemy, true);
+    const size_t before = projectilesInFlight(world);
+    for (int i = 0; i < 60 && projectilesInFlight(world) == before; ++i)
+        frames(turret, 1);
+    ASSERT_GT(projectilesInFlight(world), before);
+    Projectile* shot = nullptr;
+    for (const ProjectilePool& pool : world->getProjectilePools())
+        if (!pool.active.empty())
+            shot = pool.active.back();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_LT(shot->getWorldPosition().distance(turret->getWorldPosition()), 20.0f) << "not from where the ship was";
+    turret->onObjectRemoved(enemy);
+}
+
 TEST_F(TurretTest, OwnFactionTargetIsRefusedInEveryMode)
 {
     PhysicalObject* friendShip = ahead("player", 100.0f);
