@@ -1,6 +1,6 @@
-// The AI's obstacle rays cast ahead of the ships' pass by worker threads: a battle ends in the same state
-// with any number of workers, and a ray cast ahead is taken only when nothing that joined, left or
-// moved during the pass lies on its way.
+// The AI's obstacle rays and the shots' sweeps cast ahead of their passes by worker threads: a battle ends
+// in the same state with any number of workers, and a ray cast ahead is taken only when nothing that
+// joined, left or moved during the pass lies on its way.
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -68,12 +68,13 @@ protected:
 TEST_F(WorkerThreadsTest, ABattleEndsAlikeWithOneTwoAndEightWorkers)
 {
     const std::uint64_t alone = playBattle(1);
-    EXPECT_EQ(world->getPlannedRayCount(), 0u) << "one worker casts nothing ahead";
+    EXPECT_EQ(world->getPlannedRayCount() + world->getPlannedSweepCount(), 0u) << "one worker casts nothing ahead";
     for (int workers : {2, 8})
     {
         EXPECT_EQ(playBattle(workers), alone) << workers << " workers";
         EXPECT_GT(world->getPlannedRayCount(), 0u) << workers << " workers";
         EXPECT_GT(world->getTakenRayCount(), 0u) << workers << " workers: no ray cast ahead was ever taken";
+        EXPECT_GT(world->getTakenSweepCount(), 0u) << workers << " workers: no shot's sweep cast ahead was taken";
     }
 }
 
