@@ -68,6 +68,7 @@ public:
     // The sweep of this frame's flight worked out ahead, on the main thread, from where the node is and
     // how the update will move it: false when there is nothing to sweep.
     bool planSweep(unsigned long frame, float dt);
+    void dropPlannedSweep() { plannedSweep.frame = 0; }
     // Casts the planned sweep through the world as it stands; read-only, for a worker thread.
     void castPlannedSweep();
 

@@ -229,7 +229,7 @@ void WorldManager::planSweeps(float dt)
     if (sweepPlans.size() < FEWEST_RAYS_TO_SHARE)
     {
         for (Projectile* shot : sweepPlans)
-            shot->planSweep(0, dt);
+            shot->dropPlannedSweep();
         sweepPlans.clear();
         return;
     }
