@@ -344,7 +344,7 @@ void LargeBattle(benchmark::State& state)
     size_t bodies = 0, left[2] = {0, 0};
     long killed[2] = {0, 0}, deaths = 0, shots = 0;
     std::uint64_t hash = 0;
-    unsigned long plannedRays = 0, takenRays = 0;
+    unsigned long plannedRays = 0, takenRays = 0, plannedSweeps = 0, takenSweeps = 0;
     double stepCpu = 0.0;
     for (auto _ : state)
     {
@@ -388,11 +388,14 @@ void LargeBattle(benchmark::State& state)
         shots = battle.shots();
         plannedRays = battle.getWorld().getPlannedRayCount();
         takenRays = battle.getWorld().getTakenRayCount();
+        plannedSweeps = battle.getWorld().getPlannedSweepCount();
+        takenSweeps = battle.getWorld().getTakenSweepCount();
     }
     std::fprintf(stderr,
                  "LargeBattle/%d/%d: state hash %016" PRIx64 ", ships left %zu / %zu, killed %ld / %ld, deaths %ld, "
-                 "shots %ld, obstacle rays cast ahead %lu, taken %lu\n",
-                 ships, workers, hash, left[0], left[1], killed[0], killed[1], deaths, shots, plannedRays, takenRays);
+                 "shots %ld, obstacle rays cast ahead %lu, taken %lu, shots' sweeps cast ahead %lu, taken %lu\n",
+                 ships, workers, hash, left[0], left[1], killed[0], killed[1], deaths, shots, plannedRays, takenRays,
+                 plannedSweeps, takenSweeps);
     const double toMs = 1000.0 / FRAMES;
     std::sort(battleCpuMs.begin(), battleCpuMs.end());
     state.counters["world_p50_ms"] = percentile(battleCpuMs, 0.50);
@@ -416,6 +419,8 @@ void LargeBattle(benchmark::State& state)
     state.counters["workers"] = workers;
     // The share of the obstacle rays cast ahead that their ships could take as they were.
     state.counters["rays_taken"] = plannedRays ? static_cast<double>(takenRays) / plannedRays : 0.0;
+    // The same for the shots' sweeps cast ahead of the shots' pass.
+    state.counters["sweeps_taken"] = plannedSweeps ? static_cast<double>(takenSweeps) / plannedSweeps : 0.0;
 }
 
 } // namespace

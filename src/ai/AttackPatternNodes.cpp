@@ -258,7 +258,7 @@ bool FlankPatternNode::update(float frameTime)
         flankStage = 2;
         break;
     case 2:
-        flankNode->setDestination(flankPointInWorld());
+        flankNode->setDestinationOn(target, flankPosition, true);
         timer -= dt;
         if (flankNode->update(dt) || timer < 0.0f)
         {
@@ -412,7 +412,7 @@ bool ChargePatternNode::update(float frameTime)
         stage = 3;
         return false;
     default:
-        breakNode->setDestination(target->getPosition() + breakOffset);
+        breakNode->setDestinationOn(target, breakOffset, false);
         if (breakNode->update(dt) || timer < 0.0f)
         {
             stage = 0;
@@ -548,7 +548,7 @@ bool TailPatternNode::update(float frameTime)
     }
     case 1:
         // Behind the target where it is now, not where it was when the run began.
-        behindNode->setDestination(target->getPosition() + target->getOrientation() * behindPosition);
+        behindNode->setDestinationOn(target, behindPosition, true);
         if (behindNode->update(dt) || timer < 0.0f)
         {
             setSpeed(attackGoToNode, cruiseSpeed());

@@ -21,6 +21,14 @@ constexpr float FRIGATE_TURN_LIMIT = 90.0f;
 constexpr float DESTROYER_TURN_LIMIT = 50.0f;
 constexpr float CAPITAL_TURN_LIMIT = 25.0f;
 
+// The one way a destination on an object is worked out, so a guess made ahead comes out to the bit.
+Ogre::Vector3 pointOn(const PhysicalObject& object, const Ogre::Vector3& offset, bool bTurnsWithObject)
+{
+    if (bTurnsWithObject)
+        return object.getPosition() + object.getOrientation() * offset;
+    return object.getPosition() + offset;
+}
+
 float boxVolume(const PhysicalObject& object)
 {
     const Ogre::Vector3 size = object.getSize();
@@ -45,6 +53,14 @@ GoTowardPositionNode::~GoTowardPositionNode()
     if (ShipAIManager* ai = ship ? ship->getAIManager() : nullptr)
         ai->forgetObstacleRayNode(this);
     delete turnNode;
+}
+
+void GoTowardPositionNode::setDestinationOn(PhysicalObject* object, const Ogre::Vector3& offset, bool bTurnsWithObject)
+{
+    destination = pointOn(*object, offset, bTurnsWithObject);
+    anchor = object;
+    anchorOffset = offset;
+    bAnchorTurns = bTurnsWithObject;
 }
 
 void GoTowardPositionNode::setGoSpeed(float value)
@@ -143,6 +159,10 @@ void GoTowardPositionNode::noteObstacleRay(const Ogre::Vector3& aim)
         rayAimKind = RAY_AIM_OBJECT;
     else if (object && ship->getTarget() == object && aim == ship->getAimPoint() + appendPosition)
         rayAimKind = RAY_AIM_LEAD;
+    // Only on the ship's target: the ship lets go of it when it leaves the world, so next frame's guess
+    // never reads an object that is gone.
+    else if (anchor && ship->getTarget() == anchor && aim == destination + appendPosition)
+        rayAimKind = RAY_AIM_ANCHORED;
     else
         rayAimKind = RAY_AIM_FIXED;
     if (ShipAIManager* ai = ship->getAIManager())
@@ -182,6 +202,11 @@ PlannedRay* GoTowardPositionNode::planObstacleRay(unsigned long frame)
         aim = lead + appendPosition;
         break;
     }
+    case RAY_AIM_ANCHORED:
+        if (!anchor || ship->getTarget() != anchor)
+            return nullptr;
+        aim = pointOn(*anchor, anchorOffset, bAnchorTurns) + appendPosition;
+        break;
     default:
         break;
     }

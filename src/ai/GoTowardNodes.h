@@ -37,9 +37,17 @@ public:
     virtual void moveUpdate();
 
     const Ogre::Vector3& getPosition() const { return destination; }
-    void setPosition(const Ogre::Vector3& value) { destination = value; }
+    void setPosition(const Ogre::Vector3& value) { setDestination(value); }
     const Ogre::Vector3& getDestination() const { return destination; }
-    void setDestination(const Ogre::Vector3& value) { destination = value; }
+    void setDestination(const Ogre::Vector3& value)
+    {
+        destination = value;
+        anchor = nullptr;
+    }
+    // The destination on an object: its place plus the offset, turned with it when bTurnsWithObject. The
+    // node keeps the rule, so the obstacle ray of its next step can be worked out ahead from where the
+    // object will be then.
+    void setDestinationOn(PhysicalObject* object, const Ogre::Vector3& offset, bool bTurnsWithObject);
     const Ogre::Vector3& getAppendPosition() const { return appendPosition; }
     void setAppendPosition(const Ogre::Vector3& value) { appendPosition = value; }
     float getArrivalDistance() const { return arrivalDistance; }
@@ -108,11 +116,17 @@ protected:
     {
         RAY_AIM_FIXED,
         RAY_AIM_OBJECT,
-        RAY_AIM_LEAD
+        RAY_AIM_LEAD,
+        RAY_AIM_ANCHORED
     };
     unsigned long rayFrame = 0;
     Ogre::Vector3 rayAim = Ogre::Vector3::ZERO;
     RayAimKind rayAimKind = RAY_AIM_FIXED;
+    // The object the destination was last set on (setDestinationOn) and the offset from it; none once the
+    // destination is set as a plain point.
+    PhysicalObject* anchor = nullptr;
+    Ogre::Vector3 anchorOffset = Ogre::Vector3::ZERO;
+    bool bAnchorTurns = false;
     PlannedRay plannedRay;
 };
 

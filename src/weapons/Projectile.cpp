@@ -184,18 +184,70 @@ bool Projectile::fly(float dt)
     return true;
 }
 
+bool Projectile::planSweep(unsigned long frame, float dt)
+{
+    plannedSweep.frame = 0;
+    if (!node || !physicsWorld || !node->getParent())
+        return false;
+    // The very move fly() makes: translate in world space under the node's parent.
+    plannedSweep.from = node->getPosition();
+    plannedSweep.to = plannedSweep.from + node->getParent()->convertWorldToLocalDirection(velocity * dt, true);
+    plannedSweep.frame = frame;
+    return true;
+}
+
+void Projectile::castPlannedSweep()
+{
+    PlannedSweep& plan = plannedSweep;
+    plan.bStopped = false;
+    plan.object = physicsWorld->sweepTest(plan.from, plan.to, plan.hitPoint, plan.hitNormal, nullptr, plan.bStopped);
+    plan.blocker = !plan.object && plan.bStopped ? physicsWorld->closestBlocker(plan.from, plan.to) : nullptr;
+}
+
+bool Projectile::takePlannedSweep(PhysicalObject*& object, bool& bStopped, Ogre::Vector3& hitPoint,
+                                  Ogre::Vector3& hitNormal, PhysicsObject*& blocker)
+{
+    PlannedSweep& plan = plannedSweep;
+    if (!world || plan.frame == 0 || plan.frame != world->getFrameNumber())
+        return false;
+    plan.frame = 0;
+    if (plan.from != previousPosition || plan.to != node->getPosition())
+        return false;
+    // Only a hit that stops the shot bounds the stretch the answer rests on; a volume passed through
+    // does not, so then the whole segment must be clear of changes.
+    const bool bBounded = plan.object || plan.bStopped;
+    if (!world->sweepStillHolds(plan.from, bBounded ? plan.hitPoint : plan.to))
+        return false;
+    object = plan.object;
+    bStopped = plan.bStopped;
+    hitPoint = plan.hitPoint;
+    hitNormal = plan.hitNormal;
+    blocker = plan.blocker;
+    // As the world's sweep does for the object it is told to pass over.
+    if (object && object == shooter)
+    {
+        object = nullptr;
+        bStopped = false;
+    }
+    return true;
+}
+
 void Projectile::testSegment()
 {
     if (!physicsWorld)
         return;
     Ogre::Vector3 hitPoint, hitNormal;
     bool bHit = false;
-    PhysicalObject* object =
-        physicsWorld->sweepTest(previousPosition, node->getPosition(), hitPoint, hitNormal, shooter, bHit);
+    PhysicalObject* object = nullptr;
+    PhysicsObject* blocker = nullptr;
+    const bool bPlanned = takePlannedSweep(object, bHit, hitPoint, hitNormal, blocker);
+    if (!bPlanned)
+        object = physicsWorld->sweepTest(previousPosition, node->getPosition(), hitPoint, hitNormal, shooter, bHit);
     if (!object)
     {
         if (bHit)
-            stopOnShield(hitPoint);
+            stopOnShield(hitPoint,
+                         bPlanned ? blocker : physicsWorld->closestBlocker(previousPosition, node->getPosition()));
         return;
     }
     bFinished = true;
@@ -211,11 +263,11 @@ void Projectile::testSegment()
     bHitThisFrame = true;
 }
 
-void Projectile::stopOnShield(const Ogre::Vector3& hitPoint)
+void Projectile::stopOnShield(const Ogre::Vector3& hitPoint, PhysicsObject* blocker)
 {
     // The shot met a hard shield before any hull. A ship's own shields wrap its guns: its shots leave
     // through them.
-    auto* shield = dynamic_cast<HardShield*>(physicsWorld->closestBlocker(previousPosition, node->getPosition()));
+    auto* shield = dynamic_cast<HardShield*>(blocker);
     if (!shield || shield->getOwner() == shooter)
         return;
     bFinished = true;

@@ -13,6 +13,7 @@
 
 class ParticleEffect;
 class PhysicalObject;
+class PhysicsObject;
 class PhysicsWorld;
 class ProjectileDefinition;
 class WorldManager;
@@ -64,11 +65,22 @@ public:
     std::string getShooterName() const;
     std::string getTargetName() const;
 
+    // The sweep of this frame's flight worked out ahead, on the main thread, from where the node is and
+    // how the update will move it: false when there is nothing to sweep.
+    bool planSweep(unsigned long frame, float dt);
+    void dropPlannedSweep() { plannedSweep.frame = 0; }
+    // Casts the planned sweep through the world as it stands; read-only, for a worker thread.
+    void castPlannedSweep();
+
 protected:
     // Moves the node on and tests the segment; the shared steps of every renderer's update.
     bool fly(float dt);
     void testSegment();
-    void stopOnShield(const Ogre::Vector3& hitPoint);
+    void stopOnShield(const Ogre::Vector3& hitPoint, PhysicsObject* blocker);
+    // The planned sweep's answer when it was cast for this frame, for the very segment flown, and nothing
+    // that joined or moved in the world since lies on its way; the shooter's own hull is passed over here.
+    bool takePlannedSweep(PhysicalObject*& object, bool& bStopped, Ogre::Vector3& hitPoint, Ogre::Vector3& hitNormal,
+                          PhysicsObject*& blocker);
     void burst();
     // Under the scene root at the pose, the trail attached.
     void enterFlight(const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
@@ -102,4 +114,20 @@ protected:
     bool bCanister;
     rapidxml::xml_node<char>* savedElement = nullptr;
     int ribbonID;
+
+    // A sweep cast ahead by a worker: the segment and what the world answered, the shooter not yet
+    // passed over (the shield that stopped the shot too, when no object did).
+    struct PlannedSweep
+    {
+        Ogre::Vector3 from = Ogre::Vector3::ZERO;
+        Ogre::Vector3 to = Ogre::Vector3::ZERO;
+        PhysicalObject* object = nullptr;
+        bool bStopped = false;
+        PhysicsObject* blocker = nullptr;
+        Ogre::Vector3 hitPoint = Ogre::Vector3::ZERO;
+        Ogre::Vector3 hitNormal = Ogre::Vector3::ZERO;
+        // The world frame it was cast for; 0 for none.
+        unsigned long frame = 0;
+    };
+    PlannedSweep plannedSweep;
 };

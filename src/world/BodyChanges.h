@@ -1,7 +1,8 @@
-// The boxes of the bodies that joined, left or were moved by hand in the dynamics world while the
-// ships' pass runs. An answer worked out from the world as the pass began (an obstacle ray cast ahead
-// of its ship by a worker) still holds when its ship's turn comes only if none of these boxes meets
-// the stretch of the ray it depended on; otherwise the ship asks the world again.
+// The boxes of the bodies and volumes that joined, left or were moved by hand in the dynamics world
+// while the ships' pass or the shots' pass runs. An answer worked out from the world as the pass began
+// (an obstacle ray cast ahead of its ship, a shot's sweep, by a worker) still holds when its turn comes
+// only if none of these boxes meets the stretch of the ray it depended on; otherwise the world is asked
+// again.
 #pragma once
 #include <cstddef>
 #include <vector>

@@ -37,6 +37,15 @@ void CollisionObject::createVolume(float x, float y, float z)
 {
     if (physicsWorld)
         volume = physicsWorld->addVolume(this, x, y, z);
+    noteVolumeChange();
+}
+
+void CollisionObject::noteVolumeChange() const
+{
+    // Shots' sweeps cast ahead must learn of a volume that joins or moves during their pass (an impact
+    // volume of a hit): where it was filed, and where it is.
+    if (volume && worldManager)
+        worldManager->getBodyChanges().note(volume);
 }
 
 void CollisionObject::placeBesideOwner(PhysicalObject* owner, const Ogre::Vector3& offset, float x, float y, float z)
@@ -51,6 +60,7 @@ void CollisionObject::placeBesideOwner(PhysicalObject* owner, const Ogre::Vector
 
 void CollisionObject::removeVolume()
 {
+    noteVolumeChange();
     if (volume && physicsWorld)
         physicsWorld->removeVolume(this);
     volume = nullptr;
@@ -62,12 +72,14 @@ void CollisionObject::setPosition(const Ogre::Vector3& position)
         sceneNode->setPosition(position);
     if (volume)
         volume->getWorldTransform().setOrigin(toBullet(position));
+    noteVolumeChange();
 }
 
 void CollisionObject::setOrientation(float w, float x, float y, float z)
 {
     if (volume)
         volume->getWorldTransform().setRotation(btQuaternion(x, y, z, w));
+    noteVolumeChange();
 }
 
 Ogre::Vector3 CollisionObject::getPosition() const

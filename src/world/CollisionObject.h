@@ -46,6 +46,7 @@ public:
     btCollisionObject* getVolume() const { return volume; }
 
 protected:
+    void noteVolumeChange() const;
     // Docking and repair volumes: a box of the size, turned with the owner and placed at owner position +
     // owner orientation x offset, once (they do not follow the owner).
     void placeBesideOwner(PhysicalObject* owner, const Ogre::Vector3& offset, float x, float y, float z);

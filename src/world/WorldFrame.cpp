@@ -216,7 +216,47 @@ void WorldManager::updateGates(float dt)
         });
 }
 
+void WorldManager::planSweeps(float dt)
+{
+    sweepPlans.clear();
+    if (workerCount <= 1 || !physicsWorld)
+        return;
+    // The segments are worked out here (they read scene nodes); only the casting is shared.
+    for (ProjectilePool& pool : projectilePools)
+        for (Projectile* shot : pool.active)
+            if (shot->planSweep(frameNumber, dt))
+                sweepPlans.push_back(shot);
+    if (sweepPlans.size() < FEWEST_RAYS_TO_SHARE)
+    {
+        for (Projectile* shot : sweepPlans)
+            shot->dropPlannedSweep();
+        sweepPlans.clear();
+        return;
+    }
+    if (!workers)
+        workers = std::make_unique<WorkerPool>(workerCount);
+    workers->run(sweepPlans.size(), [this](size_t i) { sweepPlans[i]->castPlannedSweep(); });
+    plannedSweeps += sweepPlans.size();
+}
+
+bool WorldManager::sweepStillHolds(const Ogre::Vector3& from, const Ogre::Vector3& to)
+{
+    // A shot's hit may add an impact volume or a shed rock, which later sweeps can meet.
+    if (bodyChanges.meetsSegment(toBulletVector(from), toBulletVector(to)))
+        return false;
+    ++takenSweeps;
+    return true;
+}
+
 void WorldManager::updateProjectiles(float dt)
+{
+    planSweeps(dt);
+    bodyChanges.begin();
+    updateProjectilePools(dt);
+    bodyChanges.end();
+}
+
+void WorldManager::updateProjectilePools(float dt)
 {
     for (size_t p = 0; p < projectilePools.size(); ++p)
     {

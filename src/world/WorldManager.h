@@ -251,7 +251,7 @@ public:
     static constexpr int MAX_WORKERS = 8;
     // Frames updated so far (paused frames do not count).
     unsigned long getFrameNumber() const { return frameNumber; }
-    // Bodies that joined, left or jumped during the ships' pass.
+    // Bodies and volumes that joined, left or jumped during the ships' pass and the shots' pass.
     BodyChanges& getBodyChanges() { return bodyChanges; }
     // A ray planned for this frame: the answer cast ahead when the question is the same and nothing noted
     // since lies on its way; false (ask the world) otherwise. Takes the plan either way.
@@ -261,6 +261,12 @@ public:
     // Planned rays this world's frames cast, and how many of them their ships took.
     unsigned long getPlannedRayCount() const { return plannedRays; }
     unsigned long getTakenRayCount() const { return takenRays; }
+    // Whether a shot's sweep cast ahead for the segment from..to still holds: nothing noted since the
+    // cast meets it. Counts the sweep taken when it does.
+    bool sweepStillHolds(const Ogre::Vector3& from, const Ogre::Vector3& to);
+    // Shots' sweeps this world's frames cast ahead, and how many of them were taken.
+    unsigned long getPlannedSweepCount() const { return plannedSweeps; }
+    unsigned long getTakenSweepCount() const { return takenSweeps; }
 
     ExplosionManager* getExplosionManager() const { return explosionManager; }
     // The grid the nearest-hostile questions use during the frame's object passes.
@@ -458,9 +464,12 @@ private:
     // The frame's passes (WorldFrame.cpp).
     void updateAndRemove(ObjectList& list, float dt, bool (*update)(PhysicalObject*, float));
     void updateProjectiles(float dt);
+    void updateProjectilePools(float dt);
     void updateMissiles(float dt);
     // Casts the obstacle rays the ships' AI is expected to ask for this frame, on the workers.
     void planObstacleRays();
+    // Casts the sweeps every shot in flight will make in this frame's shots' pass, on the workers.
+    void planSweeps(float dt);
     void ageMessageLines(float dt);
     // Takes the object out of whichever list holds it (the pass under way keeps its place); false
     // when no list holds it.
@@ -521,6 +530,9 @@ private:
     std::vector<PlannedRay*> rayPlans;
     unsigned long plannedRays = 0;
     unsigned long takenRays = 0;
+    std::vector<Projectile*> sweepPlans;
+    unsigned long plannedSweeps = 0;
+    unsigned long takenSweeps = 0;
     // The sun keep's record is made here, not read from data; it lives as long as the keep.
     class ObjectDefinition* sunKeepDefinition = nullptr;
 };

@@ -1,6 +1,6 @@
-// The AI's obstacle rays cast ahead of the ships' pass by worker threads: a battle ends in the same state
-// with any number of workers, and a ray cast ahead is taken only when nothing that joined, left or
-// moved during the pass lies on its way.
+// The AI's obstacle rays and the shots' sweeps cast ahead of their passes by worker threads: a battle ends
+// in the same state with any number of workers, and a ray cast ahead is taken only when nothing that
+// joined, left or moved during the pass lies on its way.
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -9,6 +9,7 @@
 
 #include "AITestSupport.h"
 #include "EventRecorder.h"
+#include "ai/GoTowardNodes.h"
 #include "common/StringId.h"
 #include "world/PhysicsWorld.h"
 #include "world/PlannedRay.h"
@@ -67,12 +68,13 @@ protected:
 TEST_F(WorkerThreadsTest, ABattleEndsAlikeWithOneTwoAndEightWorkers)
 {
     const std::uint64_t alone = playBattle(1);
-    EXPECT_EQ(world->getPlannedRayCount(), 0u) << "one worker casts nothing ahead";
+    EXPECT_EQ(world->getPlannedRayCount() + world->getPlannedSweepCount(), 0u) << "one worker casts nothing ahead";
     for (int workers : {2, 8})
     {
         EXPECT_EQ(playBattle(workers), alone) << workers << " workers";
         EXPECT_GT(world->getPlannedRayCount(), 0u) << workers << " workers";
         EXPECT_GT(world->getTakenRayCount(), 0u) << workers << " workers: no ray cast ahead was ever taken";
+        EXPECT_GT(world->getTakenSweepCount(), 0u) << workers << " workers: no shot's sweep cast ahead was taken";
     }
 }
 
@@ -145,4 +147,48 @@ TEST_F(WorkerThreadsTest, ARayCastAheadIsTakenOnlyWhenNothingOnItsWayChanged)
             << c.what << ": a plan is taken once";
         world->getBodyChanges().end();
     }
+}
+
+// Attack runs fly to a point held on the target (behind it, beside it, off it in the world's axes) while
+// the target moves and turns; the ray cast ahead is aimed where the node will aim, to the bit, and taken.
+TEST_F(WorkerThreadsTest, ARayAimedAtAPointOnTheTargetIsGuessedAndTaken)
+{
+    world->setWorkerCount(2);
+    Ship* chaser = spawn("kvFighter", "chaser");
+    Ship* runner = spawn("kvCorvette", "runner", "syndicate", Ogre::Vector3(300, 40, -900));
+    Ship* other = spawn("kvCorvette", "other", "syndicate", Ogre::Vector3(-900, 0, 0));
+    runner->setLinearVelocity(30, -10, 45);
+    runner->setAngularVelocity(0.3f, 0.7f, -0.2f);
+    chaser->setTarget(runner);
+    GoTowardPositionNode node(runner->getPosition(), world, chaser);
+    PhysicsWorld& physics = *world->getPhysicsWorld();
+    const Ogre::Vector3 offset(40, -25, 300);
+    for (bool bTurns : {true, false})
+    {
+        SCOPED_TRACE(bTurns ? "turning with the target" : "in the world's axes");
+        node.setDestinationOn(runner, offset, bTurns);
+        node.update(shiptest::FRAME);
+        world->update(shiptest::FRAME);
+        PlannedRay* plan = node.planObstacleRay(world->getFrameNumber());
+        ASSERT_NE(plan, nullptr);
+        const Ogre::Vector3 expected =
+            runner->getPosition() + (bTurns ? runner->getOrientation() * offset : offset);
+        EXPECT_EQ(plan->to, expected);
+        plan->hit = physics.rayTestNearestObject(plan->from, plan->to, plan->hitPoint, plan->hitNormal, chaser);
+        const unsigned long taken = world->getTakenRayCount();
+        node.setDestinationOn(runner, offset, bTurns);
+        node.update(shiptest::FRAME);
+        EXPECT_EQ(world->getTakenRayCount(), taken + 1);
+    }
+    // A plain point, or a ship that turned to another target, leaves nothing to guess from.
+    node.setDestination(Ogre::Vector3(0, 0, -500));
+    node.update(shiptest::FRAME);
+    world->update(shiptest::FRAME);
+    ASSERT_NE(node.planObstacleRay(world->getFrameNumber()), nullptr);
+    EXPECT_EQ(node.planObstacleRay(world->getFrameNumber())->to, Ogre::Vector3(0, 0, -500));
+    node.setDestinationOn(runner, offset, true);
+    node.update(shiptest::FRAME);
+    chaser->setTarget(other);
+    world->update(shiptest::FRAME);
+    EXPECT_EQ(node.planObstacleRay(world->getFrameNumber()), nullptr);
 }
