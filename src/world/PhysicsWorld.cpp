@@ -20,6 +20,7 @@
 #include "ships/Station.h"
 #include "world/CargoPod.h"
 #include "world/CollisionObject.h"
+#include "world/DbvtTouch.h"
 #include "world/NearestRay.h"
 #include "world/PhysicalObject.h"
 #include "world/ShieldVolumes.h"
@@ -209,7 +210,7 @@ public:
             btDiscreteDynamicsWorld::updateAabbs();
             return;
         }
-        btBroadphaseInterface* broadphase = getBroadphase();
+        auto& broadphase = static_cast<btDbvtBroadphase&>(*getBroadphase());
         for (int i = 0; i < m_collisionObjects.size(); ++i)
         {
             btCollisionObject* object = m_collisionObjects[i];
@@ -221,8 +222,7 @@ public:
             }
             // The bounds stay as our pass left them. Telling the broadphase so still counts as a touch,
             // which keeps a moving object among the moving ones instead of filing it with the resting.
-            btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-            broadphase->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_dispatcher1);
+            touchUnmovedProxy(broadphase, object->getBroadphaseHandle(), m_dispatcher1);
         }
     }
 

@@ -5,6 +5,8 @@
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include "world/DbvtTouch.h"
+
 // What a collision pass reads of a shield.
 struct ShieldVolumes::Entry
 {
@@ -98,7 +100,7 @@ void ShieldVolumes::closingPass()
             btCollisionObject* object = entry.object;
             btBroadphaseProxy* proxy = object->getBroadphaseHandle();
             if (entry.sameAsSeen())
-                broadphase->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, dispatcher);
+                touchUnmovedProxy(static_cast<btDbvtBroadphase&>(*broadphase), proxy, dispatcher);
             else
                 updateMovedBounds(object);
             if (object->isActive())
@@ -136,8 +138,7 @@ void ShieldVolumes::updateBounds(bool keepingClosingPass)
         else if (entry.unchanged)
         {
             // The bounds stay as the closing pass left them; the touch keeps the leaf among the moving.
-            btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-            broadphase->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, dispatcher);
+            touchUnmovedProxy(static_cast<btDbvtBroadphase&>(*broadphase), object->getBroadphaseHandle(), dispatcher);
         }
         else
             updateMovedBounds(object);
