@@ -432,7 +432,7 @@ btRigidBody* PhysicsWorld::finishBody(PhysicalObject* object, btCollisionShape* 
 
 void PhysicsWorld::eraseBody(std::vector<BodyEntry>::iterator entry)
 {
-    if (!entry->motionState->keepsSpin())
+    if (entry->follows)
         --followerCount;
     dynamicsWorld->removeRigidBody(entry->body);
     delete entry->body;
@@ -524,8 +524,9 @@ void PhysicsWorld::setKeepsSpin(PhysicalObject* object, bool keepsSpin)
     for (BodyEntry& entry : bodyEntries)
         if (entry.object == object)
         {
-            if (entry.motionState->keepsSpin() != keepsSpin)
+            if (entry.follows == keepsSpin)
                 followerCount += keepsSpin ? -1 : 1;
+            entry.follows = !keepsSpin;
             entry.motionState->setKeepsSpin(keepsSpin);
             return;
         }
@@ -574,7 +575,7 @@ void PhysicsWorld::placeFollowers()
         return;
     for (BodyEntry& entry : bodyEntries)
     {
-        if (entry.motionState->keepsSpin())
+        if (!entry.follows)
             continue;
         Ogre::SceneNode* node = entry.object->getSceneNode();
         if (!node)
@@ -592,7 +593,7 @@ void PhysicsWorld::stopFollowerSpin()
     if (followerCount == 0)
         return;
     for (BodyEntry& entry : bodyEntries)
-        if (!entry.motionState->keepsSpin())
+        if (entry.follows)
             entry.body->setAngularVelocity(btVector3(0, 0, 0));
 }
 
