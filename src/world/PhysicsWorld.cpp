@@ -171,13 +171,13 @@ public:
         btDiscreteDynamicsWorld::addRigidBody(body);
     }
 
-    // The full pass after a step; remembers what it saw.
+    // The full pass after a step; remembers what it saw (as it files the bounds).
     void closingPass()
     {
         closing = true;
         btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
         closing = false;
-        remember();
+        closingPassCurrent = true;
     }
 
     void performDiscreteCollisionDetection() override
@@ -202,9 +202,12 @@ public:
     void updateAabbs() override
     {
         if (closing)
+        {
             shields->closingPass();
-        else
-            shields->putOffPass(reusing);
+            updateAndRememberAll();
+            return;
+        }
+        shields->putOffPass(reusing);
         if (!reusing)
         {
             btDiscreteDynamicsWorld::updateAabbs();
@@ -251,18 +254,20 @@ private:
                a.activation == b.activation && a.filterGroup == b.filterGroup && a.filterMask == b.filterMask;
     }
 
-    // Each object keeps its place in the list of what our pass saw: objects that come and go between
-    // passes move others about in Bullet's own array.
-    void remember()
+    // Bullet's own bounds update, remembering each object as our pass sees it while the object is at hand
+    // (nothing later in the pass changes what is remembered). Each object keeps its place in the list of
+    // what our pass saw: objects that come and go between passes move others about in Bullet's own array.
+    void updateAndRememberAll()
     {
-        const btCollisionObjectArray& objects = getCollisionObjectArray();
-        seen.resize(static_cast<size_t>(objects.size()));
-        for (int i = 0; i < objects.size(); ++i)
+        seen.resize(static_cast<size_t>(m_collisionObjects.size()));
+        for (int i = 0; i < m_collisionObjects.size(); ++i)
         {
-            seen[static_cast<size_t>(i)] = look(objects[i]);
-            objects[i]->setUserIndex3(i);
+            btCollisionObject* object = m_collisionObjects[i];
+            if (m_forceUpdateAllAabbs || object->isActive())
+                updateSingleAabb(object);
+            seen[static_cast<size_t>(i)] = look(object);
+            object->setUserIndex3(i);
         }
-        closingPassCurrent = true;
     }
 
     // Marks, by place in the object array, the objects as our pass saw them, and counts them. An object
