@@ -374,7 +374,7 @@ void LargeBattle(benchmark::State& state)
             // The bare world steps right after each battle frame, from the places that frame left. Taking
             // turns at going first would hand it every other frame the very places it had already been given
             // the frame before: half its steps would find every body where its last pass left it and keep
-            // every bound, and the bare step would come out about a third too cheap.
+            // every bound, and the bare step would come out more than a quarter too cheap.
             battleFrame();
             bareFrame();
         }
