@@ -371,11 +371,12 @@ void LargeBattle(benchmark::State& state)
         };
         for (int frame = 0; frame < FRAMES; ++frame)
         {
-            // Each goes first every other frame, so a busy spell of the machine falls on both alike.
-            if (frame % 2 == 0)
-                battleFrame(), bareFrame();
-            else
-                bareFrame(), battleFrame();
+            // The bare world steps right after each battle frame, from the places that frame left. Taking
+            // turns at going first would hand it every other frame the very places it had already been given
+            // the frame before: half its steps would find every body where its last pass left it and keep
+            // every bound, and the bare step would come out more than a quarter too cheap.
+            battleFrame();
+            bareFrame();
         }
         stepCpu = battle.getWorld().getPhysicsWorld()->getStepCpuSeconds();
         hash = worldStateHash(battle.getWorld());

@@ -316,8 +316,9 @@ void Mover::rotateNodeTowardPoint(const Ogre::Vector3& point)
     if (!sceneNode)
         return;
     const Ogre::Quaternion q0 = sceneNode->getOrientation();
-    sceneNode->lookAt(point, Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
-    const Ogre::Quaternion q1 = sceneNode->getOrientation();
+    // Where looking at the point would turn the node, worked out without turning it there and back.
+    const Ogre::Quaternion q1 = facingOrientation(sceneNode, point);
+    // Setting the orientation back also normalised it, and the turns below start from that.
     sceneNode->setOrientation(q0);
     const Ogre::Quaternion d = q0.Inverse() * q1;
     const float angles[3] = {d.getYaw().valueDegrees(), d.getPitch().valueDegrees(), d.getRoll().valueDegrees()};

@@ -20,6 +20,7 @@
 #include "ships/Station.h"
 #include "world/CargoPod.h"
 #include "world/CollisionObject.h"
+#include "world/DbvtTouch.h"
 #include "world/NearestRay.h"
 #include "world/PhysicalObject.h"
 #include "world/ShieldVolumes.h"
@@ -170,13 +171,13 @@ public:
         btDiscreteDynamicsWorld::addRigidBody(body);
     }
 
-    // The full pass after a step; remembers what it saw.
+    // The full pass after a step; remembers what it saw (as it files the bounds).
     void closingPass()
     {
         closing = true;
         btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
         closing = false;
-        remember();
+        closingPassCurrent = true;
     }
 
     void performDiscreteCollisionDetection() override
@@ -201,15 +202,18 @@ public:
     void updateAabbs() override
     {
         if (closing)
+        {
             shields->closingPass();
-        else
-            shields->putOffPass(reusing);
+            updateAndRememberAll();
+            return;
+        }
+        shields->putOffPass(reusing);
         if (!reusing)
         {
             btDiscreteDynamicsWorld::updateAabbs();
             return;
         }
-        btBroadphaseInterface* broadphase = getBroadphase();
+        auto& broadphase = static_cast<btDbvtBroadphase&>(*getBroadphase());
         for (int i = 0; i < m_collisionObjects.size(); ++i)
         {
             btCollisionObject* object = m_collisionObjects[i];
@@ -221,8 +225,7 @@ public:
             }
             // The bounds stay as our pass left them. Telling the broadphase so still counts as a touch,
             // which keeps a moving object among the moving ones instead of filing it with the resting.
-            btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-            broadphase->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_dispatcher1);
+            touchUnmovedProxy(broadphase, object->getBroadphaseHandle(), m_dispatcher1);
         }
     }
 
@@ -251,18 +254,20 @@ private:
                a.activation == b.activation && a.filterGroup == b.filterGroup && a.filterMask == b.filterMask;
     }
 
-    // Each object keeps its place in the list of what our pass saw: objects that come and go between
-    // passes move others about in Bullet's own array.
-    void remember()
+    // Bullet's own bounds update, remembering each object as our pass sees it while the object is at hand
+    // (nothing later in the pass changes what is remembered). Each object keeps its place in the list of
+    // what our pass saw: objects that come and go between passes move others about in Bullet's own array.
+    void updateAndRememberAll()
     {
-        const btCollisionObjectArray& objects = getCollisionObjectArray();
-        seen.resize(static_cast<size_t>(objects.size()));
-        for (int i = 0; i < objects.size(); ++i)
+        seen.resize(static_cast<size_t>(m_collisionObjects.size()));
+        for (int i = 0; i < m_collisionObjects.size(); ++i)
         {
-            seen[static_cast<size_t>(i)] = look(objects[i]);
-            objects[i]->setUserIndex3(i);
+            btCollisionObject* object = m_collisionObjects[i];
+            if (m_forceUpdateAllAabbs || object->isActive())
+                updateSingleAabb(object);
+            seen[static_cast<size_t>(i)] = look(object);
+            object->setUserIndex3(i);
         }
-        closingPassCurrent = true;
     }
 
     // Marks, by place in the object array, the objects as our pass saw them, and counts them. An object
@@ -432,7 +437,7 @@ btRigidBody* PhysicsWorld::finishBody(PhysicalObject* object, btCollisionShape* 
 
 void PhysicsWorld::eraseBody(std::vector<BodyEntry>::iterator entry)
 {
-    if (!entry->motionState->keepsSpin())
+    if (entry->follows)
         --followerCount;
     dynamicsWorld->removeRigidBody(entry->body);
     delete entry->body;
@@ -524,8 +529,9 @@ void PhysicsWorld::setKeepsSpin(PhysicalObject* object, bool keepsSpin)
     for (BodyEntry& entry : bodyEntries)
         if (entry.object == object)
         {
-            if (entry.motionState->keepsSpin() != keepsSpin)
+            if (entry.follows == keepsSpin)
                 followerCount += keepsSpin ? -1 : 1;
+            entry.follows = !keepsSpin;
             entry.motionState->setKeepsSpin(keepsSpin);
             return;
         }
@@ -574,7 +580,7 @@ void PhysicsWorld::placeFollowers()
         return;
     for (BodyEntry& entry : bodyEntries)
     {
-        if (entry.motionState->keepsSpin())
+        if (!entry.follows)
             continue;
         Ogre::SceneNode* node = entry.object->getSceneNode();
         if (!node)
@@ -592,7 +598,7 @@ void PhysicsWorld::stopFollowerSpin()
     if (followerCount == 0)
         return;
     for (BodyEntry& entry : bodyEntries)
-        if (!entry.motionState->keepsSpin())
+        if (entry.follows)
             entry.body->setAngularVelocity(btVector3(0, 0, 0));
 }
 

@@ -44,6 +44,9 @@ public:
         btRigidBody* body;
         // Shapes outside the cache belong to their body and go with it.
         btCollisionShape* ownedShape;
+        // Keeps-spin clear on the motion state: the body is set from its node. Kept here too, so that the
+        // walks that look for these bodies each step read the list alone.
+        bool follows = false;
     };
     struct VolumeEntry
     {

@@ -5,6 +5,8 @@
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include "world/DbvtTouch.h"
+
 // What a collision pass reads of a shield.
 struct ShieldVolumes::Entry
 {
@@ -92,17 +94,22 @@ void ShieldVolumes::closingPass()
     if (putOff.size() == 1 && putOff.front())
     {
         // The usual step: one pass that kept the last closing pass's bounds, then this one, in one walk
-        // over the shields instead of two.
+        // over the shields instead of two. A shield that did not move since the last closing pass needs no
+        // telling apart: its leaf holds the bounds that pass filed, so filing it as a moved one changes
+        // nothing in the tree and the closing pass's own bounds come last either way.
         for (Entry& entry : entries)
         {
             btCollisionObject* object = entry.object;
-            btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-            if (entry.sameAsSeen())
-                broadphase->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, dispatcher);
+            if (object->isActive())
+            {
+                updateMovedBounds(object);
+                world->updateSingleAabb(object);
+            }
+            else if (entry.sameAsSeen())
+                touchUnmovedProxy(static_cast<btDbvtBroadphase&>(*broadphase), object->getBroadphaseHandle(),
+                                  dispatcher);
             else
                 updateMovedBounds(object);
-            if (object->isActive())
-                world->updateSingleAabb(object);
             entry.look();
         }
         static_cast<btDbvtBroadphase*>(broadphase)->m_sets[0].optimizeIncremental(2);
@@ -136,8 +143,7 @@ void ShieldVolumes::updateBounds(bool keepingClosingPass)
         else if (entry.unchanged)
         {
             // The bounds stay as the closing pass left them; the touch keeps the leaf among the moving.
-            btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-            broadphase->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, dispatcher);
+            touchUnmovedProxy(static_cast<btDbvtBroadphase&>(*broadphase), object->getBroadphaseHandle(), dispatcher);
         }
         else
             updateMovedBounds(object);

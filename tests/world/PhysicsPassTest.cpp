@@ -145,6 +145,39 @@ TEST_F(PhysicsPassTest, WhatTheGameMovesBetweenStepsCountsWhereItIsNow)
     }
 }
 
+// A missile flies by its node and its body is set from the node as the step begins. Parked beside a
+// resting ship for some steps (so both look unchanged to the step's pass), then flown into the ship by the
+// game alone: the very next step must meet it there, in its own pass (the ship feels the touch) and in the
+// closing one (the ship takes the missile's damage), and not where the missile waited.
+TEST_F(PhysicsPassTest, AMissileTheGameFliesIntoAShipHitsInTheNextStep)
+{
+    struct Case
+    {
+        const char* flight;
+        Ogre::Vector3 to;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"into the ship", Ogre::Vector3(4.5f, 0, 0), true},
+        {"past the ship", Ogre::Vector3(4.5f, 40, 0), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flight);
+        Ship* ship = makeShip(Ogre::Vector3(0, 0, 0));
+        Missile* missile = makeMissile(MISSILE_BASIC, Ogre::Vector3(30, 0, 0));
+        settle();
+        const Ogre::Vector3 shipWas = ship->getPosition();
+        ASSERT_FLOAT_EQ(ship->getHealth(), 100.0f);
+        missile->getSceneNode()->setPosition(c.to);
+        physics()->step(FRAME);
+        EXPECT_EQ(ship->getPosition() != shipWas, c.hits) << "pushed out in the step's own pass";
+        EXPECT_EQ(ship->getHealth() < 100.0f, c.hits) << "the contact rules after the step";
+        missile->removeBody();
+        ship->removeBody();
+    }
+}
+
 // The contact rules hear of the pairs that touch once the step has moved everything.
 TEST_F(PhysicsPassTest, TheRulesHearOfTouchesAsTheStepLeavesThem)
 {
