@@ -25,7 +25,9 @@ void placeObject(std::string& map, const std::string& name, const std::string& p
 // These tests are about commanding, not fighting: the shipped battle starts its fight in front of the player,
 // where escorts charge off before a rectangle can take them in and the enemy shoots up the stations the test
 // counts. Their copy of the battle keeps the Syndicate picket and the own picket facing it far out beyond the
-// colony, where nobody reaches anybody in the few seconds the map runs.
+// colony, where nobody reaches anybody in the few seconds the map runs, and the two escorts the rectangle
+// must take in a little nearer the command ship than the shipped battle has them, well inside the rectangle
+// however far the wheel backed the camera away on a busy display.
 void keepOnlyTheFleetCommandBattle(const fs::path& game, bool stationResearch = false)
 {
     const fs::path shipped = fs::path(kvtest::gameDir()) / "Data" / "InstantAction";
@@ -38,7 +40,9 @@ void keepOnlyTheFleetCommandBattle(const fs::path& game, bool stationResearch = 
     for (const auto& [name, position] : {std::pair<const char*, const char*>{"Thorn", R"(x="-300" y="0" z="-3000")"},
                                          {"Goad", R"(x="-292" y="4" z="-2990")"},
                                          {"Maul", R"(x="400" y="0" z="-3100")"},
-                                         {"Forward Picket", R"(x="-750" y="0" z="-2500")"}})
+                                         {"Forward Picket", R"(x="-750" y="0" z="-2500")"},
+                                         {"Ward", R"(x="-420" y="0" z="1900")"},
+                                         {"Wisp", R"(x="-412" y="4" z="1912")"}})
         placeObject(map, name, position);
     if (stationResearch)
     {
