@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -23,7 +22,6 @@
 #include <linux/capability.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -51,62 +49,22 @@ struct RemovedAtEnd
     }
 };
 
-// The game as a child process in its own folder, its output kept in a file; killed if a test gives up.
-class GameProcess
+// The game program of the game folder.
+class GameProcess : public ChildProcess
 {
 public:
     // `asPlayer`: without root's right to write files whatever their mode, so read-only means read-only.
     GameProcess(const fs::path& workingDirectory, const fs::path& outputFile, bool withDisplay = true,
                 bool asPlayer = false)
+        : ChildProcess(kvtest::gameDir() + "/Kelvarion", workingDirectory, outputFile, [=] {
+              if (!withDisplay)
+                  unsetenv("DISPLAY");
+              if (asPlayer)
+                  for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+                      prctl(PR_CAPBSET_DROP, capability, 0, 0, 0); // fails harmlessly when not root
+          })
     {
-        const std::string program = kvtest::gameDir() + "/Kelvarion";
-        mPid = fork();
-        if (mPid == 0)
-        {
-            if (chdir(workingDirectory.c_str()) != 0)
-                _exit(127);
-            const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, STDOUT_FILENO);
-            dup2(out, STDERR_FILENO);
-            setenv("KV_NO_ERROR_WINDOW", "1", 1);
-            if (!withDisplay)
-                unsetenv("DISPLAY");
-            if (asPlayer)
-                for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-                    prctl(PR_CAPBSET_DROP, capability, 0, 0, 0); // fails harmlessly when not root
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
     }
-    ~GameProcess()
-    {
-        if (mPid > 0 && !mExited)
-        {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, nullptr, 0);
-        }
-    }
-
-    // The exit status, or -1 when the program is still running after the timeout (it is then killed).
-    int waitForExit(std::chrono::seconds timeout)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + scaledTimeout(timeout);
-        int status = 0;
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            if (waitpid(mPid, &status, WNOHANG) == mPid)
-            {
-                mExited = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-        return -1;
-    }
-
-private:
-    pid_t mPid = -1;
-    bool mExited = false;
 };
 
 inline std::set<fs::path> screenshotsIn(const fs::path& directory)
@@ -237,6 +195,12 @@ protected:
     std::string startToMenu(std::unique_ptr<GameProcess>& process, const fs::path& output, bool asPlayer = false)
     {
         process = std::make_unique<GameProcess>(game, output, true, asPlayer);
+        return windowAtMenu();
+    }
+
+    // Waits for the started game's window and its menu; the window's id, empty when either did not come.
+    std::string windowAtMenu()
+    {
         const std::string window =
             commandOutput("timeout " + std::to_string(scaledTimeout(60s).count()) + " xdotool search --sync --name '^Kelvarion$' | head -1");
         // The news line is the menu's last step on entering (no news address is configured here): keys
