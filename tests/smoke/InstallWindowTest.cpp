@@ -112,10 +112,7 @@ TEST_F(InstallWindowTest, TheInstalledGameRunsFromAReadOnlyPrefixAndKeepsThePlay
     ASSERT_FALSE(window.empty()) << "the installed game showed no window or no menu, or logged nowhere in " << game
                                  << "\n" << readFile(output);
 
-    ASSERT_TRUE(clickMainButton(window, 3));          // Instant Action
-    ASSERT_TRUE(clickInPanel(window, 0.3, 0.14, 20)); // the first battle
-    ASSERT_TRUE(clickInPanel(window, 0.18, 0.925));   // Start Battle
-    ASSERT_TRUE(logged("Game started: Data/InstantAction/01-kelvarSkirmish.xml", 60s)) << readFile(output);
+    ASSERT_TRUE(startFirstBattle(window, "01-kelvarSkirmish.xml")) << readFile(output);
     std::this_thread::sleep_for(4s * testTimeScale()); // past the fade-in, with the battle under way
 
     const fs::path shot = screenshotAfter(window, {"Print"}, game);
@@ -136,10 +133,7 @@ TEST_F(InstallWindowTest, TheInstalledGameRunsFromAReadOnlyPrefixAndKeepsThePlay
     std::this_thread::sleep_for(1s);
     EXPECT_NE(readFile(save).find("<ship"), std::string::npos) << readFile(save);
 
-    ASSERT_TRUE(clickAt(window, 0.19, 0.57)); // Exit to Menu
-    ASSERT_TRUE(logged("Resuming MenuState...", 30s)) << readFile(game / "OgreLogfile.log");
-    ASSERT_TRUE(leaveFromMenu(window));
-    EXPECT_EQ(process.waitForExit(60s), 0) << readFile(output);
+    ASSERT_TRUE(exitToMenuAndQuit(window, process, output));
 
     // The player's files: the logs with the save beside them, the options and the engine's settings in
     // ~/.config (XDG_CONFIG_HOME is unset).
