@@ -32,7 +32,6 @@
 #include <OgreSceneManager.h>
 
 #include "BenchEngine.h"
-#include "../tests/world/SaveDriver.h"
 #include "ai/ShipAIManager.h"
 #include "common/Files.h"
 #include "common/XmlFileText.h"
@@ -41,6 +40,7 @@
 #include "data/DefinitionManager.h"
 #include "ships/Ship.h"
 #include "world/WorldManager.h"
+#include "../tests/world/SaveDriver.h"
 
 namespace fs = std::filesystem;
 

@@ -26,11 +26,11 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "BenchEngine.h"
-#include "../tests/world/SaveDriver.h"
 #include "common/StringId.h"
 #include "common/XmlValues.h"
 #include "data/DefinitionManager.h"
 #include "world/WorldManager.h"
+#include "../tests/world/SaveDriver.h"
 
 namespace fs = std::filesystem;
 
