@@ -1,78 +1,12 @@
-// The Instant Action battles a new player meets first (the skirmish and the carrier clash): started from the
-// menu, the chase view (F2) taken and the nearest enemy targeted (T), then no other key for a minute of play
-// while the ship keeps still where it started. The fleets must meet in front of it: hits land, and a ship
-// blows up within the view's reach. Two saves through the in-game menu, half a minute apart, tell where the
-// ships were and what became of them; the screenshots taken along the way are kept for a look.
-#include "GameWindowFixture.h"
-
-#include <cmath>
-#include <map>
-#include <regex>
+// The Instant Action battles as a new player meets them (the skirmish, the carrier clash and the fleet
+// battle): started from the menu, the chase view (F2) taken and the nearest enemy targeted (T), then no other
+// key for a minute of play while the ship keeps still where it started. The fleets must meet in front of it:
+// hits land, and a ship blows up within the view's reach. A save through the in-game menu at the start and
+// every quarter of a minute tells where the ships were and what became of them; the screenshots taken along
+// the way are kept for a look.
+#include "PlayedGame.h"
 
 namespace {
-
-struct SavedShip
-{
-    std::string faction;
-    Ogre::Vector3 position;
-    Ogre::Quaternion orientation;
-    float health = 0.0f;
-    bool player = false;
-};
-
-// Every ship of a save by name: its faction, place, facing, hull and whether the player flies it.
-std::map<std::string, SavedShip> savedShips(const std::string& save)
-{
-    std::map<std::string, SavedShip> ships;
-    auto value = [](const std::string& element, const std::string& tag) {
-        std::smatch match;
-        const std::regex pattern("\n     <" + tag + R"( attr1="([^"]*)\"/>)");
-        return std::regex_search(element, match, pattern) ? match[1].str() : std::string();
-    };
-    auto vector = [](const std::string& element, const std::string& tag, const char* fields) {
-        std::smatch match;
-        std::string pattern = "\n     <" + tag;
-        for (const char* field = fields; *field; ++field)
-            pattern += std::string(" ") + *field + R"(="([^"]*)\")";
-        std::vector<float> values;
-        if (std::regex_search(element, match, std::regex(pattern)))
-            for (size_t i = 1; i < match.size(); ++i)
-                values.push_back(std::stof(match[i].str()));
-        return values;
-    };
-    for (size_t start = save.find("\n<ship>"); start != std::string::npos; start = save.find("\n<ship>", start + 1))
-    {
-        const std::string element = save.substr(start, save.find("\n</ship>", start) - start);
-        SavedShip ship;
-        ship.faction = value(element, "faction");
-        ship.health = std::stof("0" + value(element, "health"));
-        ship.player = value(element, "bPlayerShip") == "1";
-        const std::vector<float> position = vector(element, "position", "xyz");
-        const std::vector<float> orientation = vector(element, "orientation", "wxyz");
-        if (position.size() == 3)
-            ship.position = Ogre::Vector3(position[0], position[1], position[2]);
-        if (orientation.size() == 4)
-            ship.orientation = Ogre::Quaternion(orientation[0], orientation[1], orientation[2], orientation[3]);
-        ships[value(element, "name")] = ship;
-    }
-    return ships;
-}
-
-// Where the player looks along the nose from, and how far a burst or a blast still reads on screen.
-constexpr float VIEW_REACH = 1800.0f;
-constexpr float VIEW_HALF_ANGLE = 50.0f; // degrees off the nose: the chase view's width, with some slack
-
-bool inView(const SavedShip& player, const Ogre::Vector3& point)
-{
-    const Ogre::Vector3 offset = point - player.position;
-    const float distance = offset.length();
-    if (distance > VIEW_REACH)
-        return false;
-    if (distance < 1.0f)
-        return true;
-    const Ogre::Vector3 nose = player.orientation * Ogre::Vector3::NEGATIVE_UNIT_Z;
-    return Ogre::Math::ACos(nose.dotProduct(offset / distance)).valueDegrees() < VIEW_HALF_ANGLE;
-}
 
 class FightWindowTest : public InGameMenuTest
 {
@@ -88,27 +22,6 @@ protected:
             fs::create_symlink(shipped / entry, battles / entry);
     }
 
-    fs::path keep(const fs::path& shot, const std::string& name)
-    {
-        EXPECT_FALSE(shot.empty()) << "no screenshot for " << name;
-        if (shot.empty())
-            return {};
-        EXPECT_GT(distinctColours(shot), 50u) << shot << " (" << name << ") looks blank";
-        fs::copy_file(shot, keptScreenshotFolder() / name, fs::copy_options::overwrite_existing);
-        return shot;
-    }
-
-    // Screenshots every few seconds for the given time, kept as <stem>-<n>.png.
-    void watch(const std::string& window, const std::string& stem, std::chrono::seconds time, int& shots)
-    {
-        const auto end = std::chrono::steady_clock::now() + time * testTimeScale();
-        while (std::chrono::steady_clock::now() < end)
-        {
-            keep(screenshotAfter(window, {"Print"}, game), stem + "-" + std::to_string(++shots) + ".png");
-            std::this_thread::sleep_for(6s * testTimeScale());
-        }
-    }
-
     void playBattle(const std::string& battle)
     {
         keepOnlyTheBattle(battle);
@@ -120,63 +33,34 @@ protected:
         std::unique_ptr<GameProcess> process;
         const std::string window = startToMenu(process, output);
         ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
-        ASSERT_TRUE(clickMainButton(window, 3) && clickInPanel(window, 0.3, 0.14, 20) && // the only battle
-                    clickInPanel(window, 0.18, 0.925));                                 // Start Battle
-        ASSERT_TRUE(logged("Game started: Data/InstantAction/" + battle + ".xml", 60s)) << readFile(output);
+        ASSERT_TRUE(startFirstBattle(window, battle + ".xml"));
         waitOutTheFadeIn();
         ASSERT_TRUE(pressKeys(window, {"F2", "t"}));
 
-        // A save at the start and after each round: where every ship was, and what the round did to it. A
-        // ship that blew up in a round was in view at its start when it stood within the view's reach of the
-        // player's nose.
-        std::vector<std::string> hit, destroyedInView, destroyed;
+        // A save at the start and after each round: where every ship was, and what the round did to it.
+        FightTally tally;
         std::map<std::string, SavedShip> before;
         size_t logRead = 0;
         int shots = 0;
         for (int round = 0; round <= ROUNDS; ++round)
         {
             if (round > 0)
-                watch(window, "fight-" + battle, 15s, shots);
+                watchBattle(window, game, "fight-" + battle, 15s, shots);
             const std::string name = "kvfight" + std::to_string(round);
             ASSERT_TRUE(saveThroughTheMenu(window, name));
             ASSERT_TRUE(pressKeys(window, {"Escape"})); // back to flight
             const std::map<std::string, SavedShip> now = savedShips(readFile(saveFile(name)));
             const std::string log = readFile(game / "OgreLogfile.log");
-            const std::string roundLog = log.substr(std::min(logRead, log.size()));
+            tallyRound(before, now, log.substr(std::min(logRead, log.size())), tally);
             logRead = log.size();
-            const SavedShip* player = nullptr;
-            for (const auto& [shipName, ship] : before)
-                if (ship.player)
-                    player = &ship;
-            for (const auto& [shipName, ship] : before)
-            {
-                const auto later = now.find(shipName);
-                if (later != now.end())
-                {
-                    if (later->second.health < ship.health)
-                        hit.push_back(shipName);
-                    continue;
-                }
-                if (roundLog.find("Ship " + shipName + " destroyed") == std::string::npos)
-                    continue; // left another way
-                destroyed.push_back(shipName);
-                hit.push_back(shipName);
-                if (player && inView(*player, ship.position))
-                    destroyedInView.push_back(shipName);
-            }
             before = now;
         }
         // The battle as the tactical map shows it at the end of the minute.
-        keep(screenshotAfter(window, {"space", "Print"}, game), "fight-" + battle + "-map.png");
+        keepScreenshot(screenshotAfter(window, {"space", "Print"}, game), "fight-" + battle + "-map.png");
 
-        auto names = [](const std::vector<std::string>& list) {
-            std::string text;
-            for (const std::string& name : list)
-                text += " \"" + name + "\"";
-            return text;
-        };
-        EXPECT_GE(hit.size(), 3u) << "few hits landed:" << names(hit);
-        EXPECT_FALSE(destroyedInView.empty()) << "nothing blew up in front of the player; destroyed:" << names(destroyed);
+        EXPECT_GE(tally.hit.size(), 3u) << "few hits landed:" << quotedNames(tally.hit);
+        EXPECT_FALSE(tally.destroyedInView.empty())
+            << "nothing blew up in front of the player; destroyed:" << quotedNames(tally.destroyed);
     }
 };
 
@@ -188,6 +72,11 @@ TEST_F(FightWindowTest, TheSkirmishIsFoughtInFrontOfThePlayer)
 TEST_F(FightWindowTest, TheCarrierClashIsFoughtInFrontOfThePlayer)
 {
     playBattle("02-carrierClash");
+}
+
+TEST_F(FightWindowTest, TheFleetBattleIsFoughtInFrontOfThePlayer)
+{
+    playBattle("03-fleetCommand");
 }
 
 } // namespace
