@@ -1,11 +1,13 @@
 // The tactical map in the real program: nav points placed with N under the pointer, one focused, the ship
 // the player flies put in a control group, and all of it back after a save and a load through the in-game
-// menu.
+// menu; and the map's picture for the docs, its ships in their factions' colours.
 #include "GameWindowFixture.h"
 
 namespace {
 
 using TacticalWindowTest = InGameMenuTest;
+
+const int kZoomSteps = 6;
 
 TEST_F(TacticalWindowTest, NavPointsAndAGroupSurviveASaveAndALoad)
 {
@@ -46,6 +48,39 @@ TEST_F(TacticalWindowTest, NavPointsAndAGroupSurviveASaveAndALoad)
 
     ASSERT_TRUE(clickAt(window, 0.19, 0.57)); // Exit to Menu
     ASSERT_TRUE(logged("Resuming MenuState...", 30s)) << readFile(game / "OgreLogfile.log");
+    ASSERT_TRUE(leaveFromMenu(window));
+    EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
+}
+
+// The map opened at the campaign's start, backed away over the fleet, a wingman chosen in the ships list:
+// the ships show in their factions' livery, the chosen one in its selected look (tactical.png).
+TEST_F(TacticalWindowTest, TheMapShowsTheFleetInItsColours)
+{
+    const fs::path output = game / "output.txt";
+    std::unique_ptr<GameProcess> process;
+    const std::string window = startToMenu(process, output);
+    ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
+    ASSERT_TRUE(clickNewGame(window));
+    ASSERT_TRUE(logged("Game started: Data/MainGame/00-palmWorld.xml", 60s)) << readFile(output);
+    waitOutTheFadeIn();
+
+    ASSERT_TRUE(pressKeys(window, {"space"}));
+    std::this_thread::sleep_for(1s * testTimeScale());
+    ASSERT_TRUE(clickAt(window, 0.033, 0.081));     // the Ships tab
+    ASSERT_TRUE(clickAt(window, 0.057, 0.117, 24)); // its second row, a wingman
+    std::this_thread::sleep_for(1s * testTimeScale());
+    ASSERT_EQ(std::system(("xdotool mousemove --window " + window + " 640 560").c_str()), 0);
+    for (int step = 0; step < kZoomSteps; ++step)
+        ASSERT_EQ(std::system("xdotool click 5 sleep 0.1"), 0); // the wheel toward the player backs away
+    std::this_thread::sleep_for(1500ms * testTimeScale());
+    ASSERT_EQ(std::system(("xdotool mousemove --window " + window + " 1200 980").c_str()), 0);
+    std::this_thread::sleep_for(500ms * testTimeScale());
+    const fs::path shot = screenshotAfter(window, {"Print"}, game);
+    ASSERT_FALSE(shot.empty()) << "no screenshot";
+    EXPECT_GT(distinctColours(shot), 50u) << shot << " looks blank";
+    fs::copy_file(shot, keptScreenshotFolder() / "tactical.png", fs::copy_options::overwrite_existing);
+
+    ASSERT_TRUE(leaveGameThroughItsMenu(window));
     ASSERT_TRUE(leaveFromMenu(window));
     EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
 }
