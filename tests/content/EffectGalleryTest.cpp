@@ -204,8 +204,8 @@ TEST(EffectGallery, EveryEffectLightsItsSpotFrom500Metres)
     {
         Effect engines{"engine exhaust", {}, Ogre::Vector3(0, 0, 30)};
         int i = 0;
-        for (const Ogre::Vector3& nozzle : {Ogre::Vector3(5.5f, 1, 24), Ogre::Vector3(-5.5f, 1, 24),
-                                            Ogre::Vector3(5.5f, -1.4f, 24), Ogre::Vector3(-5.5f, -1.4f, 24)})
+        for (const Ogre::Vector3& nozzle : {Ogre::Vector3(9, 1.1f, 25), Ogre::Vector3(-9, 1.1f, 25),
+                                            Ogre::Vector3(9, -1.4f, 25), Ogre::Vector3(-9, -1.4f, 25)})
             engines.objects.push_back(frozenParticles(scene, "engine" + std::to_string(i++), "Kv/EngineExhaustMedium",
                                                       frigate->createChildSceneNode(nozzle), 1.0f));
         effects.push_back(engines);
@@ -314,6 +314,7 @@ TEST(EffectGallery, EveryEffectLightsItsSpotFrom500Metres)
             object->setVisible(false);
     const Ogre::Vector3 shieldCentre = shieldNode->_getDerivedPosition();
     cameraNode->setPosition(shieldCentre + Ogre::Vector3(150, 0, 0));
+    cameraNode->setFixedYawAxis(true); // level, not rolled by the turn from the last view
     cameraNode->lookAt(shieldCentre, Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
     const Ogre::Image edgeOn = shoot((kept / "shieldEdgeOn.png").string());
     shield->setVisible(false);
