@@ -7,7 +7,7 @@ namespace {
 
 using TacticalWindowTest = InGameMenuTest;
 
-const int kZoomSteps = 6;
+const int kZoomSteps = 2;
 
 TEST_F(TacticalWindowTest, NavPointsAndAGroupSurviveASaveAndALoad)
 {
@@ -47,28 +47,29 @@ TEST_F(TacticalWindowTest, NavPointsAndAGroupSurviveASaveAndALoad)
     ASSERT_TRUE(exitToMenuAndQuit(window, *process, output));
 }
 
-// The map opened at the campaign's start, backed away over the fleet, a wingman chosen in the ships list:
-// the ships show in their factions' livery, the chosen one in its selected look (tactical.png).
+// The map of the first Instant Action battle (the carrier clash) opened and paused at its start, backed away
+// a little over the player's wing, a wingman chosen in the ships list: the ships show in their factions'
+// livery, the chosen one in its selected look (tactical.png).
 TEST_F(TacticalWindowTest, TheMapShowsTheFleetInItsColours)
 {
     const fs::path output = game / "output.txt";
     std::unique_ptr<GameProcess> process;
     const std::string window = startToMenu(process, output);
     ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
-    ASSERT_TRUE(clickNewGame(window));
-    ASSERT_TRUE(logged("Game started: Data/MainGame/00-palmWorld.xml", 60s)) << readFile(output);
+    ASSERT_TRUE(startFirstBattle(window, "02-carrierClash.xml"));
     waitOutTheFadeIn();
 
     ASSERT_TRUE(pressKeys(window, {"space"}));
+    ASSERT_TRUE(clickAt(window, 0.824, 0.032)); // Pause
     std::this_thread::sleep_for(1s * testTimeScale());
     ASSERT_TRUE(clickAt(window, 0.033, 0.081));     // the Ships tab
     ASSERT_TRUE(clickAt(window, 0.057, 0.117, 24)); // its second row, a wingman
     std::this_thread::sleep_for(1s * testTimeScale());
-    ASSERT_EQ(std::system(("xdotool mousemove --window " + window + " 640 560").c_str()), 0);
+    ASSERT_EQ(std::system(("xdotool mousemove --window " + window + " " + windowPoint(window, 0.5, 0.5)).c_str()), 0);
     for (int step = 0; step < kZoomSteps; ++step)
         ASSERT_EQ(std::system("xdotool click 5 sleep 0.1"), 0); // the wheel toward the player backs away
     std::this_thread::sleep_for(1500ms * testTimeScale());
-    ASSERT_EQ(std::system(("xdotool mousemove --window " + window + " 1200 980").c_str()), 0);
+    ASSERT_EQ(std::system(("xdotool mousemove --window " + window + " " + windowPoint(window, 0.94, 0.96)).c_str()), 0);
     std::this_thread::sleep_for(500ms * testTimeScale());
     const fs::path shot = screenshotAfter(window, {"Print"}, game);
     ASSERT_FALSE(shot.empty()) << "no screenshot";
