@@ -7,7 +7,7 @@ namespace {
 
 using TacticalWindowTest = InGameMenuTest;
 
-const int kZoomSteps = 2;
+const int kZoomSteps = 5;
 
 TEST_F(TacticalWindowTest, NavPointsAndAGroupSurviveASaveAndALoad)
 {
@@ -48,8 +48,8 @@ TEST_F(TacticalWindowTest, NavPointsAndAGroupSurviveASaveAndALoad)
 }
 
 // The map of the first Instant Action battle (the carrier clash) opened and paused at its start, backed away
-// a little over the player's wing, a wingman chosen in the ships list: the ships show in their factions'
-// livery, the chosen one in its selected look (tactical.png).
+// over the player's wing, the ships list open and the player's ship chosen: the ships show in their
+// factions' livery, the chosen one in its selected look (tactical.png).
 TEST_F(TacticalWindowTest, TheMapShowsTheFleetInItsColours)
 {
     const fs::path output = game / "output.txt";
@@ -62,15 +62,15 @@ TEST_F(TacticalWindowTest, TheMapShowsTheFleetInItsColours)
     ASSERT_TRUE(pressKeys(window, {"space"}));
     ASSERT_TRUE(clickAt(window, 0.824, 0.032)); // Pause
     std::this_thread::sleep_for(1s * testTimeScale());
-    ASSERT_TRUE(clickAt(window, 0.033, 0.081));     // the Ships tab
-    ASSERT_TRUE(clickAt(window, 0.057, 0.117, 24)); // its second row, a wingman
-    std::this_thread::sleep_for(1s * testTimeScale());
+    ASSERT_TRUE(clickAt(window, 0.033, 0.081)); // the Ships tab
     ASSERT_EQ(std::system(("xdotool mousemove --window " + window + " " + windowPoint(window, 0.5, 0.5)).c_str()), 0);
     for (int step = 0; step < kZoomSteps; ++step)
         ASSERT_EQ(std::system("xdotool click 5 sleep 0.1"), 0); // the wheel toward the player backs away
-    std::this_thread::sleep_for(1500ms * testTimeScale());
+    std::this_thread::sleep_for(1s * testTimeScale());
+    // A small rectangle around the middle, where the map opened over the player's ship, chooses that ship alone.
+    ASSERT_TRUE(dragAcross(window, 0.475, 0.46, 0.525, 0.54));
     ASSERT_EQ(std::system(("xdotool mousemove --window " + window + " " + windowPoint(window, 0.94, 0.96)).c_str()), 0);
-    std::this_thread::sleep_for(500ms * testTimeScale());
+    std::this_thread::sleep_for(3s * testTimeScale()); // the map's notices fade
     const fs::path shot = screenshotAfter(window, {"Print"}, game);
     ASSERT_FALSE(shot.empty()) << "no screenshot";
     EXPECT_GT(distinctColours(shot), 50u) << shot << " looks blank";
