@@ -242,8 +242,9 @@ public:
             fan(capB);
     }
 
-    // A UV sphere (smooth), optionally squashed by `scale`.
-    void sphere(const Vector3& centre, const Vector3& scale, int segments, int rings)
+    // A UV sphere (smooth), optionally squashed by `scale`; with roundNormals its normals stay those of the
+    // unsquashed sphere.
+    void sphere(const Vector3& centre, const Vector3& scale, int segments, int rings, bool roundNormals = false)
     {
         const uint32_t first = uint32_t(mBatches[mCurrent].vertices.size());
         for (int r = 0; r <= rings; ++r)
@@ -253,7 +254,7 @@ public:
             {
                 const float theta = 2.0f * kPi * float(s) / float(segments);
                 const Vector3 d(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
-                Vector3 n = Vector3(d.x / scale.x, d.y / scale.y, d.z / scale.z).normalisedCopy();
+                Vector3 n = roundNormals ? d : Vector3(d.x / scale.x, d.y / scale.y, d.z / scale.z).normalisedCopy();
                 const Vector2 uv(float(s) / segments, float(r) / rings);
                 const float size = std::max({scale.x, scale.y, scale.z}) * mUvScale;
                 vertex(centre + d * scale, n, mWorldUv ? Vector2(uv.x * 2.0f * kPi * size, uv.y * kPi * size) : uv);
@@ -1427,11 +1428,14 @@ void unitSphere(MeshBuilder& b, const char* material, float radius)
 }
 
 // A hard shield: a convex lens across the local Z axis, placed unscaled ahead of (or behind) a hull, so
-// it covers the bow of anything up to a cruiser. Convex, since its collision shape is its hull.
+// it covers the bow of anything up to a cruiser. Convex, since its collision shape is its hull. Its
+// material glows where the line of sight grazes the surface; with the lens's own normals every point of a
+// lens seen edge on is grazed, and it showed as a lit disc. A sphere's normals keep the glow on the
+// outline from any side.
 void shieldLens(MeshBuilder& b, const char* material)
 {
     b.use(material);
-    b.sphere(Vector3::ZERO, Vector3(40.0f, 40.0f, 6.0f), 32, 16);
+    b.sphere(Vector3::ZERO, Vector3(40.0f, 40.0f, 6.0f), 32, 16, true);
 }
 
 void gate(MeshBuilder& b, float radius)

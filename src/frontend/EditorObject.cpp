@@ -9,6 +9,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include "app/OgreFramework.h"
 #include "common/GuiFunctions.h"
 #include "common/Log.h"
 #include "common/MathFunctions.h"
@@ -23,6 +24,7 @@
 #include "data/StationDefinition.h"
 #include "data/SunDefinition.h"
 #include "frontend/EditorCollisionWorld.h"
+#include "world/PhysicalObject.h"
 
 namespace {
 
@@ -195,6 +197,11 @@ void Object::clearTooClose()
         return;
     placementOk = true;
     movingApart = false;
+    paint();
+}
+
+void Object::paint()
+{
     if (entity)
         entity->setMaterialName(materialName);
 }
@@ -202,7 +209,7 @@ void Object::clearTooClose()
 void Object::createEntity(const std::string& meshName)
 {
     entity = sceneManager->createEntity(meshName);
-    entity->setMaterialName(materialName);
+    paint();
     node = sceneManager->getRootSceneNode()->createChildSceneNode(entity->getName(), Ogre::Vector3(0.0f, 0.0f, 50.0f),
                                                                   Ogre::Quaternion::IDENTITY);
     entity->getUserObjectBindings().setUserAny(Ogre::Any(this));
@@ -216,8 +223,7 @@ void Object::setFaction(int factionId)
 {
     faction = factionId;
     materialName = factionTacticalMaterial(faction);
-    if (entity)
-        entity->setMaterialName(materialName);
+    paint();
     if (selected)
     {
         // The marker belongs to the old side's set: take it out and show it in the new one.
@@ -360,8 +366,22 @@ void InstantPhysicalObject::hideSelected()
 {
     const bool wasSelected = selected;
     Object::hideSelected();
-    if (wasSelected && entity)
-        entity->setMaterialName(materialName);
+    if (wasSelected)
+        paint();
+}
+
+void InstantPhysicalObject::paint()
+{
+    // Ships, stations and bases are laid out as they will fly, in their side's livery; the rest, and every
+    // object with the bare-bones option on, keep the side's flat map colour.
+    const bool wearsLivery =
+        typeCode == EditorType::Ship || typeCode == EditorType::Station || typeCode == EditorType::AsteroidBase;
+    const OgreFramework* framework = OgreFramework::getSingletonPtr();
+    const DefinitionManager* definitions = DefinitionManager::getSingletonPtr();
+    if (entity && wearsLivery && definitions && !(framework && framework->bareBones))
+        applyModelMaterial(entity, false, nullptr, definition->materialName, definitions->getFaction(faction));
+    else
+        Object::paint();
 }
 
 void InstantPhysicalObject::fillDescription() { descriptionLines.assign(1, definition->displayName); }

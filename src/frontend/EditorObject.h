@@ -83,6 +83,8 @@ public:
     virtual void markTooClose(bool moveApart, Object* other);
     virtual void clearTooClose();
     virtual void createEntity(const std::string& meshName);
+    // Puts the object's own look on again: after it is made, unselected, placed clear or given a side.
+    virtual void paint();
     virtual void setFaction(int factionId);
     virtual void setPosition(const Ogre::Vector3& position);
     virtual void clearLink();
@@ -161,6 +163,7 @@ public:
 
     void showSelected() override;
     void hideSelected() override;
+    void paint() override;
     void fillDescription() override;
 
     const ObjectDefinition* definition;

@@ -24,6 +24,7 @@
 #include "frontend/InstantState.h"
 #include "game/MapCam.h"
 #include "game/RttCam.h"
+#include "world/PhysicalObject.h"
 
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
@@ -318,15 +319,20 @@ void InstantEditor::showPreview(const ObjectDefinition* definition)
     }
     previewEntity = previewSceneManager->createEntity("rttObject", definition->meshName);
     previewNode->attachObject(previewEntity);
-    if (!OgreFramework::getSingleton().bareBones && !definition->materialName.empty())
-        previewEntity->setMaterialName(definition->materialName);
+    const DefinitionManager* definitions = DefinitionManager::getSingletonPtr();
+    // The chosen hull as it will be laid out: in the livery of the side it comes with.
+    const bool wearsLivery = definition->objectType == EditorType::Ship ||
+                             definition->objectType == EditorType::Station ||
+                             definition->objectType == EditorType::AsteroidBase;
+    if (!OgreFramework::getSingleton().bareBones)
+        applyModelMaterial(previewEntity, false, nullptr, definition->materialName,
+                           wearsLivery && definitions ? definitions->getFaction(definition->faction) : nullptr);
 
     const std::vector<TurretMount>* mounts = nullptr;
     if (definition->objectType == EditorType::Station)
         mounts = &static_cast<const StationDefinition*>(definition)->turrets;
     else if (definition->objectType == EditorType::Ship)
         mounts = &static_cast<const ShipDefinition*>(definition)->turrets;
-    const DefinitionManager* definitions = DefinitionManager::getSingletonPtr();
     for (std::size_t i = 0; mounts && definitions && i < mounts->size(); ++i)
     {
         const TurretMount& mount = (*mounts)[i];

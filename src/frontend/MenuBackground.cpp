@@ -25,6 +25,7 @@
 #include "data/TurretDefinition.h"
 #include "frontend/PlacementReaders.h"
 #include "common/SettingsFile.h"
+#include "world/PhysicalObject.h"
 
 namespace
 {
@@ -44,6 +45,12 @@ const std::vector<TurretMount>* turretMountsOf(const ObjectDefinition* definitio
     if (auto* station = dynamic_cast<const StationDefinition*>(definition))
         return &station->turrets;
     return nullptr;
+}
+
+bool wearsLivery(const ObjectDefinition& definition)
+{
+    return dynamic_cast<const ShipDefinition*>(&definition) || dynamic_cast<const StationDefinition*>(&definition) ||
+           dynamic_cast<const AsteroidBaseDefinition*>(&definition);
 }
 
 Ogre::Quaternion cameraOrientationOf(XmlNode* document, const std::string& file)
@@ -243,10 +250,10 @@ Ogre::SceneNode* MenuBackground::addBackgroundObject(const ObjectDefinition& def
                                 : root->createChildSceneNode(placement.name, placement.position, placement.orientation);
     node->attachObject(entity);
     entity->setCastShadows(false);
-    if (mBareBones)
-        entity->setMaterialName(mDefinitions.getFactionBareBonesMaterial(placement.faction));
-    else if (!definition.materialName.empty())
-        entity->setMaterialName(definition.materialName);
+    // Painted as the world paints them, so the menu shows each fleet in its colours.
+    const std::string bareBonesMaterial = mDefinitions.getFactionBareBonesMaterial(placement.faction);
+    applyModelMaterial(entity, mBareBones, &bareBonesMaterial, definition.materialName,
+                       wearsLivery(definition) ? mDefinitions.getFaction(placement.faction) : nullptr);
 
     const bool turns = std::abs(placement.yaw) > StillRate || std::abs(placement.pitch) > StillRate ||
                        std::abs(placement.roll) > StillRate;

@@ -23,6 +23,7 @@
 #include "tactical/Tactical.h"
 #include "world/Gate.h"
 #include "world/PhysicalObject.h"
+#include "world/WorldManager.h"
 
 namespace {
 
@@ -100,6 +101,20 @@ std::string PhysicalTacticalObject::factionMaterial(bool selectedLook) const
     return selectedLook ? faction->getSelectedTacticalMaterial() : faction->getTacticalMaterial();
 }
 
+void PhysicalTacticalObject::showOwnLook()
+{
+    // Ships, stations and bases show on the map as they fly, in their faction's livery; the selected look,
+    // other objects and the bare-bones option keep the faction's flat map colours.
+    const Faction* faction = object->getFaction();
+    const WorldManager* world = object->getWorldManager();
+    if (entity && faction && faction->getDefinition() && object->wearsLivery() && !(world && world->isBareBones()))
+        applyModelMaterial(entity, false, nullptr,
+                           object->getDefinition() ? object->getDefinition()->materialName : std::string(),
+                           faction->getDefinition());
+    else
+        setMaterial(factionMaterial(false));
+}
+
 std::string PhysicalTacticalObject::healthText() const
 {
     return formatReal(object->getHealthFraction() * 100.0f) + "%";
@@ -112,6 +127,7 @@ void PhysicalTacticalObject::buildMirror()
     if (scene && worldNode && worldEntity)
         createVisual(worldNode->getName(), worldNode->_getDerivedPosition(), worldNode->_getDerivedOrientation(),
                      worldEntity->getMesh()->getName(), factionMaterial(false));
+    showOwnLook();
     addTargetsRow();
 }
 
@@ -236,7 +252,7 @@ void PhysicalTacticalObject::deselect()
         return;
     selected = false;
     hideMarker();
-    setMaterial(factionMaterial(false));
+    showOwnLook();
     hideTargetLine();
 }
 
@@ -488,7 +504,7 @@ void BaseTacticalObject::refreshFaction()
     }
     else
         addTargetsRow();
-    setMaterial(factionMaterial(false));
+    showOwnLook();
 }
 
 // --- StationTacticalObject -----------------------------------------------------------------------------

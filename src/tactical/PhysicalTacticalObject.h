@@ -55,6 +55,8 @@ protected:
     void updateObjectiveArrow(const Ogre::Matrix4& viewProjection);
     void updateHitEffect(float dt);
     std::string factionMaterial(bool selectedLook) const;
+    // The unselected look: the livery of a ship, station or base, else the faction's map colour.
+    void showOwnLook();
     std::string healthText() const;
 
     PhysicalObject* object;

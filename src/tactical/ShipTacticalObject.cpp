@@ -99,7 +99,7 @@ void ShipTacticalObject::deselect()
     orderHighlight = false;
     hideMarker();
     hideTargetLine();
-    setMaterial(factionMaterial(false));
+    showOwnLook();
     resetOrderVisuals();
 }
 

@@ -13,6 +13,7 @@
 #include "data/StationDefinition.h"
 #include "data/TurretDefinition.h"
 #include "game/RttCam.h"
+#include "world/PhysicalObject.h"
 
 namespace {
 
@@ -131,13 +132,12 @@ void Tactical::showPreview(int kind, int definitionId)
     }
 
     const OgreFramework* framework = OgreFramework::getSingletonPtr();
-    const std::string material = framework && framework->bareBones
-                                     ? definitions->getFactionBareBonesMaterial(definition->faction)
-                                     : definition->materialName;
     previewEntity = rttSceneManager->createEntity(PREVIEW_NAME, definition->meshName,
                                                   Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
-    if (!material.empty())
-        previewEntity->setMaterialName(material);
+    // What the player's yards and bases would build: a ship or station in the player's own livery.
+    const std::string bareBonesMaterial = definitions->getFactionBareBonesMaterial(definition->faction);
+    applyModelMaterial(previewEntity, framework && framework->bareBones, &bareBonesMaterial,
+                       definition->materialName, definitions->getFaction(getPlayerFactionId()));
     previewNode->attachObject(previewEntity);
     addPreviewTurrets(*mounts);
 

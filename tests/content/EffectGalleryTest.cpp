@@ -148,9 +148,9 @@ TEST(EffectGallery, EveryEffectLightsItsSpotFrom500Metres)
     {
         Effect engines{"engine exhaust", {}, Ogre::Vector3(0, 0, 30)};
         int i = 0;
-        for (const Ogre::Vector3& nozzle : {Ogre::Vector3(5.5f, 1, 24), Ogre::Vector3(-5.5f, 1, 24),
-                                            Ogre::Vector3(5.5f, -1.4f, 24), Ogre::Vector3(-5.5f, -1.4f, 24)})
-            engines.objects.push_back(frozenParticles(scene, "engine" + std::to_string(i++), "Kv/EngineExhaust",
+        for (const Ogre::Vector3& nozzle : {Ogre::Vector3(9, 1.1f, 25), Ogre::Vector3(-9, 1.1f, 25),
+                                            Ogre::Vector3(9, -1.4f, 25), Ogre::Vector3(-9, -1.4f, 25)})
+            engines.objects.push_back(frozenParticles(scene, "engine" + std::to_string(i++), "Kv/EngineExhaustMedium",
                                                       frigate->createChildSceneNode(nozzle), 1.0f));
         effects.push_back(engines);
     }
@@ -251,4 +251,23 @@ TEST(EffectGallery, EveryEffectLightsItsSpotFrom500Metres)
         }
         std::filesystem::remove(scratch);
     }
+
+    // The shield seen edge on from 150 m, beside the bow: a thin rim along its outline, nothing across its face.
+    for (const Effect& effect : effects)
+        for (Ogre::MovableObject* object : effect.objects)
+            object->setVisible(false);
+    const Ogre::Vector3 shieldCentre = shieldNode->_getDerivedPosition();
+    cameraNode->setPosition(shieldCentre + Ogre::Vector3(150, 0, 0));
+    cameraNode->setFixedYawAxis(true); // level, not rolled by the turn from the last view
+    cameraNode->lookAt(shieldCentre, Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
+    const Ogre::Image edgeOn = shoot((kept / "shieldEdgeOn.png").string());
+    shield->setVisible(false);
+    const std::string scratch = kvtest::gameDir() + "/effectsScratch.png";
+    const Ogre::Image bare = shoot(scratch);
+    std::filesystem::remove(scratch);
+    for (const Ogre::Vector3& face : {Ogre::Vector3(0, 10, 3), Ogre::Vector3(0, -15, -3)})
+        EXPECT_EQ(brightenedPixels(edgeOn, bare, onScreen(camera, shieldCentre + face), 3, 0.05f), 0)
+            << "the face of a shield seen edge on glows like a disc at " << face;
+    EXPECT_GE(brightenedPixels(edgeOn, bare, onScreen(camera, shieldCentre + Ogre::Vector3(0, 39, 0)), 8, 0.05f), 4)
+        << "the rim of a shield seen edge on does not show";
 }

@@ -8,6 +8,7 @@
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
 #include <OgreTechnique.h>
+#include <OgreHardwareBuffer.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
 #include <OgreParticleEmitter.h>
@@ -441,6 +442,34 @@ TEST_F(GeneratedContent, ShieldsDrawOnlyTheirOuterFacesAndOnlyTheirRim)
             inward += normal.dot(middle) < 0 ? 1 : 0;
         }
         EXPECT_EQ(inward, 0u);
+
+        // The rim is looked up by the normals: a flat lens's own normals all lie across the line of sight
+        // when it is seen edge on, and the whole lens glowed as a disc. The normals are a sphere's, pointing
+        // from the centre along the unsquashed direction of each point.
+        const Ogre::Vector3 half = mesh->getBounds().getHalfSize();
+        size_t astray = 0, checked = 0;
+        for (const Ogre::SubMesh* sub : mesh->getSubMeshes())
+        {
+            const Ogre::VertexData* data = sub->useSharedVertices ? mesh->sharedVertexData : sub->vertexData;
+            const Ogre::VertexElement* position = data->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+            const Ogre::VertexElement* normal = data->vertexDeclaration->findElementBySemantic(Ogre::VES_NORMAL);
+            ASSERT_TRUE(position && normal && position->getSource() == normal->getSource());
+            const Ogre::HardwareVertexBufferSharedPtr buffer = data->vertexBufferBinding->getBuffer(position->getSource());
+            Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+            for (size_t k = 0; k < data->vertexCount; ++k)
+            {
+                const auto* vertex = static_cast<const unsigned char*>(lock.pData) + k * buffer->getVertexSize();
+                float *p = nullptr, *n = nullptr;
+                position->baseVertexPointerToElement(const_cast<unsigned char*>(vertex), &p);
+                normal->baseVertexPointerToElement(const_cast<unsigned char*>(vertex), &n);
+                const Ogre::Vector3 round =
+                    (Ogre::Vector3(p[0], p[1], p[2]) - mesh->getBounds().getCenter()) / half;
+                ++checked;
+                astray += Ogre::Vector3(n[0], n[1], n[2]).dotProduct(round.normalisedCopy()) < 0.99f ? 1 : 0;
+            }
+        }
+        EXPECT_GT(checked, 0u);
+        EXPECT_EQ(astray, 0u) << "of " << checked << " normals";
         Ogre::MeshManager::getSingleton().remove(mesh);
     }
 }

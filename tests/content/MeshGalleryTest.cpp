@@ -1,10 +1,11 @@
 // Renders the generated ships and stations in a real OpenGL window, one framed cell each, and saves the
 // picture (meshGallery.png in the game folder; the docs keep a copy), then each faction's fleet in its
-// livery (fleet-<faction>.png). Needs a display: ctest runs under xvfb-run, elsewhere the test is skipped.
+// livery (fleet-<faction>.png), and the big hulls' engines lit from astern (exhausts.png). Needs a display: ctest runs under xvfb-run, elsewhere the test is skipped.
 #include <OgreCamera.h>
 #include <OgreEntity.h>
 #include <OgreMaterialManager.h>
 #include <OgreMeshManager.h>
+#include <OgreParticleSystem.h>
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
@@ -25,6 +26,7 @@
 #include "common/Livery.h"
 #include "common/XmlValues.h"
 #include "data/FactionDefinition.h"
+#include "data/ShipDefinition.h"
 #include "GalleryWindow.h"
 #include "support/HeadlessEngine.h"
 
@@ -200,6 +202,31 @@ float shareNear(const Ogre::Image& image, const Ogre::ColourValue& colour, float
     return float(near) / float(image.getWidth() * image.getHeight());
 }
 
+// The shipped ship file of that name, as the game reads it.
+std::unique_ptr<ShipDefinition> shippedShip(const std::string& file)
+{
+    std::vector<char> buffer = readTextFile(kvtest::gameDir() + "/Data/Ships", file);
+    XmlDocument document;
+    parseXmlDocument(document, buffer, file);
+    return std::make_unique<ShipDefinition>(&document, file);
+}
+
+// Pixels within the square around the spot that the second picture shows clearly brighter than the first.
+int brightenedAround(const Ogre::Image& without, const Ogre::Image& with, const Ogre::Vector2& spot, int half)
+{
+    int count = 0;
+    for (int y = int(spot.y) - half; y <= int(spot.y) + half; ++y)
+        for (int x = int(spot.x) - half; x <= int(spot.x) + half; ++x)
+        {
+            if (x < 0 || y < 0 || x >= int(with.getWidth()) || y >= int(with.getHeight()))
+                continue;
+            const Ogre::ColourValue a = without.getColourAt(size_t(x), size_t(y), 0);
+            const Ogre::ColourValue b = with.getColourAt(size_t(x), size_t(y), 0);
+            count += std::max({b.r - a.r, b.g - a.g, b.b - a.b}) > 0.2f ? 1 : 0;
+        }
+    return count;
+}
+
 } // namespace
 
 TEST(MeshGallery, RendersEveryShownMeshVisiblyInItsCell)
@@ -260,5 +287,82 @@ TEST(MeshGallery, EachFactionsFleetFliesItsLivery)
         for (float light : {0.5f, 0.75f, 1.0f})
             share += shareNear(image, Ogre::ColourValue(accent.r * light, accent.g * light, accent.b * light), 0.1f);
         EXPECT_GT(share, 0.002f) << "the fleet barely shows its accent colour";
+    }
+}
+
+// Frigates and up, seen from astern with their engines burning as their files place and name them: each
+// plume fills its bell's mouth, so the big engines glow as big engines, not as a fighter's spark.
+TEST(MeshGallery, CapitalShipsBurnPlumesAsWideAsTheirBells)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    if (Ogre::Root::getSingletonPtr())
+        GTEST_SKIP() << "another OGRE root lives in this process; ctest runs this test on its own";
+
+    const char* const files[] = {"kvFrigate.xml", "kvTransport.xml", "kvDestroyer.xml",
+                                 "kvCruiser.xml", "kvCarrier.xml",   "kvDreadnaught.xml"};
+    const int columns = 3, rows = 2;
+    gallery::GalleryEngine engine("Kelvarion mesh gallery", "MeshGallery.log", columns * 400, rows * 400);
+    Ogre::SceneManager* scene = engine.root()->createSceneManager();
+    gallery::lightSpace(scene, "sternLight", Ogre::ColourValue(0.3f, 0.3f, 0.34f), Ogre::ColourValue(1.0f, 0.96f, 0.88f),
+                        Ogre::Vector3(0.7f, -0.6f, -0.5f));
+
+    std::vector<Ogre::ParticleSystem*> plumes;
+    for (int i = 0; i < int(std::size(files)); ++i)
+    {
+        const std::unique_ptr<ShipDefinition> ship = shippedShip(files[i]);
+        ASSERT_FALSE(ship->propulsion.empty()) << files[i];
+        Ogre::Entity* entity = scene->createEntity(ship->meshName);
+        Ogre::SceneNode* node = scene->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(float(i) * 5000.0f, 0, 0));
+        node->attachObject(entity);
+        for (size_t k = 0; k < ship->propulsion.size(); ++k)
+        {
+            const PropulsionPoint& point = ship->propulsion[k];
+            // Aft engines, as the ships' files have them: the plume streams along +Z.
+            Ogre::ParticleSystem* plume = scene->createParticleSystem(std::string(files[i]) + std::to_string(k), point.sysName);
+            node->createChildSceneNode(point.position)->attachObject(plume);
+            plume->removeAllAffectors(); // cruising: the affectors are the afterburner's
+            plume->fastForward(0.5f, 1.0f / 60.0f);
+            plume->setSpeedFactor(0.0f);
+            plumes.push_back(plume);
+        }
+        const Ogre::AxisAlignedBox box = entity->getBoundingBox();
+        const Ogre::Vector3 centre = node->getPosition() + box.getCenter();
+        const float radius = box.getHalfSize().length();
+        Ogre::Camera* camera = scene->createCamera("sternCamera" + std::to_string(i));
+        camera->setNearClipDistance(radius * 0.05f);
+        camera->setFarClipDistance(radius * 20.0f + 20000.0f);
+        camera->setFOVy(Ogre::Degree(40));
+        camera->setAspectRatio(1.0f);
+        Ogre::SceneNode* camNode = scene->getRootSceneNode()->createChildSceneNode();
+        camNode->setPosition(centre + Ogre::Vector3(0.6f, 0.4f, 1.0f).normalisedCopy() * radius * 3.2f);
+        camNode->setFixedYawAxis(true);
+        camNode->lookAt(centre, Ogre::Node::TS_WORLD);
+        camNode->attachObject(camera);
+        Ogre::Viewport* viewport = engine.window()->addViewport(camera, i, float(i % columns) / columns,
+                                                                float(i / columns) / rows, 1.0f / columns, 1.0f / rows);
+        viewport->setBackgroundColour(Ogre::ColourValue::Black);
+    }
+    const auto shoot = [&](const std::string& file) {
+        for (int frame = 0; frame < 2; ++frame)
+            engine.root()->renderOneFrame();
+        engine.window()->writeContentsToFile(file);
+        return gallery::readPicture(file);
+    };
+    const std::string picture = kvtest::gameDir() + "/exhausts.png";
+    const Ogre::Image lit = shoot(picture);
+    for (Ogre::ParticleSystem* plume : plumes)
+        plume->setVisible(false);
+    const std::string scratch = kvtest::gameDir() + "/exhaustsScratch.png";
+    const Ogre::Image dark = shoot(scratch);
+    std::filesystem::remove(scratch);
+
+    // Each ship's plumes light a share of its cell that a fighter's sparks on the same bells would not: each
+    // cell is framed to its hull, so the share follows the bells' size against the hull's.
+    for (int i = 0; i < int(std::size(files)); ++i)
+    {
+        const Ogre::Vector2 cellCentre((float(i % columns) + 0.5f) * 400.0f, (float(i / columns) + 0.5f) * 400.0f);
+        const float share = float(brightenedAround(dark, lit, cellCentre, 199)) / (399.0f * 399.0f);
+        EXPECT_GT(share, 0.004f) << files[i] << "'s engines barely glow (" << picture << ")";
     }
 }

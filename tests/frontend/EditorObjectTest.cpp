@@ -5,7 +5,10 @@
 #include <OgreEntity.h>
 #include <OgreManualObject.h>
 #include <OgreSubEntity.h>
+#include <OgreSubMesh.h>
 
+#include "app/OgreFramework.h"
+#include "common/Livery.h"
 #include "common/MathFunctions.h"
 #include "common/SceneQueries.h"
 #include "data/AsteroidBaseDefinition.h"
@@ -18,6 +21,14 @@
 namespace {
 
 std::string materialOf(const Object* object) { return object->entity->getSubEntity(0)->getMaterialName(); }
+
+// The hull material of the object's definition (of its mesh, when the definition names none) in the side's
+// livery.
+std::string liveryOf(const InstantPhysicalObject* object, const char* side)
+{
+    const std::string& own = object->definition->materialName;
+    return liveryMaterialName(own.empty() ? object->entity->getSubEntity(0)->getSubMesh()->getMaterialName() : own, side);
+}
 
 // Where the node's -Z axis points.
 Ogre::Vector3 front(const Object* object) { return object->node->getOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z; }
@@ -44,7 +55,7 @@ TEST_F(EditorObjectTest, ANewShipStandsBeforeTheCentreInItsSidesColoursAndItsMar
     EXPECT_EQ(ship->definitionId, id("kvCorvette"));
     EXPECT_EQ(ship->objectID, "kvCorvette");
     EXPECT_EQ(ship->faction, id("pirates"));
-    EXPECT_EQ(materialOf(ship), definitions().getFactionTacticalMaterial(id("pirates")));
+    EXPECT_EQ(materialOf(ship), liveryOf(ship, "pirates"));
     EXPECT_EQ(editorObjectOf(ship->entity), ship) << "picking finds the object through its entity";
     EXPECT_EQ(ship->getDescription(), std::vector<std::string>{corvette()->displayName});
 
@@ -69,7 +80,7 @@ TEST_F(EditorObjectTest, ANewShipStandsBeforeTheCentreInItsSidesColoursAndItsMar
     EXPECT_FALSE(ship->selected);
     EXPECT_EQ(ship->marker, nullptr);
     EXPECT_EQ(playerSet->getNumBillboards(), 0u);
-    EXPECT_EQ(materialOf(ship), definitions().getFactionTacticalMaterial(id("player")));
+    EXPECT_EQ(materialOf(ship), liveryOf(ship, "player")) << "repainted in the side it was given";
 
     // Removing a selected ship takes its marker along.
     ship->select();
@@ -193,7 +204,7 @@ TEST_F(EditorObjectTest, AnObjectPushedApartDriftsAlongItsOwnFrontUntilCleared)
     ship->clearTooClose();
     EXPECT_TRUE(ship->placementOk);
     EXPECT_FALSE(ship->movingApart);
-    EXPECT_EQ(materialOf(ship), ship->materialName);
+    EXPECT_EQ(materialOf(ship), liveryOf(ship, "pirates"));
     ship->update(0.5f);
     EXPECT_TRUE(ship->getPosition().positionEquals(Ogre::Vector3(10, 0, 0), 1e-3f));
 }
@@ -230,3 +241,24 @@ TEST_F(EditorObjectTest, TheStartingShipSignShowsOnlyWhileTheCameraSeesTheShip)
 }
 
 } // namespace
+
+// Ships, stations and bases are laid out in their side's livery, also after a change of side while
+// unselected; the rest keep the side's map colour, and so does everything with the bare-bones option on.
+TEST_F(EditorObjectTest, ShipsStationsAndBasesWearTheirSidesLiveryTheRestAndBareBonesTheMapColour)
+{
+    auto* station = place<Station_Object>(defenseStation(), Ogre::Vector3(0, 0, 300));
+    auto* base = place<AsteroidBase_Object>(asteroidBase(), Ogre::Vector3(0, 0, 900));
+    auto* asteroid = place<Asteroid_Object>(definitions().getAsteroid(id("asteroidSmall")), Ogre::Vector3(0, 0, 1500));
+    for (Object* object : std::initializer_list<Object*>{station, base, asteroid})
+        object->setFaction(id("syndicate"));
+    EXPECT_EQ(materialOf(station), liveryOf(station, "syndicate"));
+    EXPECT_EQ(materialOf(base), liveryOf(base, "syndicate"));
+    EXPECT_EQ(materialOf(asteroid), definitions().getFactionTacticalMaterial(id("syndicate")));
+
+    OgreFramework framework;
+    framework.bareBones = true;
+    auto* ship = keep(new Ship_Object(this, corvette()));
+    EXPECT_EQ(materialOf(ship), definitions().getFactionTacticalMaterial(id("pirates")));
+    ship->setFaction(id("player"));
+    EXPECT_EQ(materialOf(ship), definitions().getFactionTacticalMaterial(id("player")));
+}

@@ -4,14 +4,22 @@
 
 #include <CEGUI/CEGUI.h>
 #include <OgreMaterialManager.h>
+#include <OgreEntity.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
+#include <OgreSubEntity.h>
 
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
 #include "common/GuiFunctions.h"
+#include "common/Livery.h"
+#include "common/StringId.h"
+#include "data/AsteroidDefinition.h"
+#include "data/DefinitionManager.h"
+#include "data/FactionDefinition.h"
+#include "data/ShipDefinition.h"
 #include "frontend/EditorObject.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +59,42 @@ TEST_F(InstantStateTest, TheLayoutsHoldEveryWindowTheEditorUses)
     EXPECT_TRUE(visible("InstantEditor/Objects"));
     EXPECT_FALSE(visible("InstantEditor/ObjectInfo"));
     EXPECT_FALSE(visible("InstantEditor/SelectedObjects"));
+}
+
+// A hull chosen in the lists turns in the preview in the livery of the side it comes with; a rock keeps its own
+// material.
+TEST_F(InstantStateTest, ThePreviewShowsAChosenHullInItsSidesLivery)
+{
+    enterEditor();
+    const DefinitionManager& definitions = *DefinitionManager::getSingletonPtr();
+    struct Case
+    {
+        const char* list;
+        const ObjectDefinition* definition;
+        std::string material;
+    };
+    const ShipDefinition* corvette = definitions.getShip(hashString("kvCorvette"));
+    const AsteroidDefinition* rock = definitions.getAsteroid(hashString("asteroidLarge"));
+    ASSERT_TRUE(corvette && rock);
+    const Case cases[] = {{"InstantEditor/Objects/Tabs/Ships/ListBox", corvette,
+                           liveryMaterialName(corvette->materialName, definitions.getFaction(corvette->faction)->factionID)},
+                          {"InstantEditor/Objects/Tabs/Other/ListBox", rock, rock->materialName}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.definition->objectID);
+        auto* list = dynamic_cast<CEGUI::Listbox*>(findWindow(c.list));
+        ASSERT_NE(list, nullptr);
+        CEGUI::ListboxItem* row = nullptr;
+        for (size_t i = 0; i < list->getItemCount() && !row; ++i)
+            if (list->getListboxItemFromIndex(i)->getUserData() == c.definition)
+                row = list->getListboxItemFromIndex(i);
+        ASSERT_NE(row, nullptr);
+        list->clearAllSelections();
+        list->setItemSelectState(row, true);
+        Ogre::SceneManager* preview = framework.root->getSceneManager("RTTSceneMgr");
+        ASSERT_TRUE(preview->hasEntity("rttObject"));
+        EXPECT_EQ(preview->getEntity("rttObject")->getSubEntity(0)->getMaterialName(), c.material);
+    }
 }
 
 TEST_F(InstantStateTest, EscapeClosesTheSaveDialogThenAsksToLeaveAndYesReturnsToTheMenuOnTheNextFrame)

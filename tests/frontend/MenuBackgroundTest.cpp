@@ -10,8 +10,13 @@
 #include <OgreSubEntity.h>
 #include <gtest/gtest.h>
 
+#include "common/Livery.h"
 #include "common/StringId.h"
+#include "data/AsteroidBaseDefinition.h"
+#include "data/AsteroidDefinition.h"
 #include "data/DefinitionManager.h"
+#include "data/FactionDefinition.h"
+#include "data/StationDefinition.h"
 #include "data/ObjectDefinition.h"
 #include "data/ShipDefinition.h"
 #include "data/TurretDefinition.h"
@@ -180,7 +185,10 @@ TEST_F(MenuBackgroundTest, ObjectsOfTheFiveKindsAreBuiltAndTheRestSkipped)
     auto* entity = static_cast<Ogre::Entity*>(ship->getAttachedObject(0));
     EXPECT_EQ(entity->getMesh()->getName(), "kvFighter.mesh") << "the first of the two called \"Ship\" stays";
     EXPECT_FALSE(entity->getCastShadows());
-    EXPECT_EQ(entity->getSubEntity(0)->getMaterialName(), definitions().getShip(hashString("kvFighter"))->materialName);
+    // A ship of no faction wears the default faction's paint, as it would in the world.
+    EXPECT_EQ(entity->getSubEntity(0)->getMaterialName(),
+              liveryMaterialName(definitions().getShip(hashString("kvFighter"))->materialName,
+                                 definitions().getFaction(0)->factionID));
     EXPECT_TRUE(log.has("a second object is called \"Ship\"")) << log.text;
     EXPECT_TRUE(log.has("Ghost")) << log.text;
     EXPECT_TRUE(log.has("a second object is called \"CamNode\"")) << "the camera's node keeps its name";
@@ -247,6 +255,33 @@ TEST_F(MenuBackgroundTest, TurretsSitOnTheirMountsTurnedByTheirDirection)
             << "direction " << directions[i] << ": " << node->getOrientation();
         EXPECT_EQ(node->numAttachedObjects(), 1u);
     }
+}
+
+// The menu shows each fleet as it flies: ships, stations and bases in their faction's livery, the rest in
+// their own material.
+TEST_F(MenuBackgroundTest, ShipsStationsAndBasesWearTheirFactionsLivery)
+{
+    writeScene("l.xml",
+               "<ship_Object><objectID attr1=\"kvCorvette\"/><name attr1=\"Ship\"/><faction attr1=\"pirates\"/>"
+               "</ship_Object>"
+               "<station_Object><objectID attr1=\"kvTransferPlatform\"/><name attr1=\"Station\"/>"
+               "<faction attr1=\"player\"/></station_Object>"
+               "<asteroidBase_Object><objectID attr1=\"kvAsteroidBase\"/><name attr1=\"Base\"/>"
+               "<faction attr1=\"syndicate\"/></asteroidBase_Object>"
+               "<asteroid_Object><objectID attr1=\"asteroidSmall\"/><name attr1=\"Rock\"/>"
+               "<faction attr1=\"pirates\"/></asteroid_Object>");
+    background().loadBackgroundScene("l.xml");
+    const auto hullOf = [&](const char* node) {
+        return static_cast<Ogre::Entity*>(scene->getSceneNode(node)->getAttachedObject(0))->getSubEntity(0);
+    };
+    EXPECT_EQ(hullOf("Ship")->getMaterialName(),
+              liveryMaterialName(definitions().getShip(hashString("kvCorvette"))->materialName, "pirates"));
+    EXPECT_EQ(hullOf("Station")->getMaterialName(),
+              liveryMaterialName(definitions().getStation(hashString("kvTransferPlatform"))->materialName, "player"));
+    // The base's file names no material: the livery is made from its mesh's own.
+    EXPECT_EQ(hullOf("Base")->getMaterialName(),
+              liveryMaterialName(hullOf("Base")->getSubMesh()->getMaterialName(), "syndicate"));
+    EXPECT_EQ(hullOf("Rock")->getMaterialName(), definitions().getAsteroid(hashString("asteroidSmall"))->materialName);
 }
 
 TEST_F(MenuBackgroundTest, BareBonesUsesTheMaterialOfThePlacementsHashedFaction)

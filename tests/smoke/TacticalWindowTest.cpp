@@ -1,11 +1,13 @@
 // The tactical map in the real program: nav points placed with N under the pointer, one focused, the ship
 // the player flies put in a control group, and all of it back after a save and a load through the in-game
-// menu.
+// menu; and the map's picture for the docs, its ships in their factions' colours.
 #include "GameWindowFixture.h"
 
 namespace {
 
 using TacticalWindowTest = InGameMenuTest;
+
+const int kZoomSteps = 5;
 
 TEST_F(TacticalWindowTest, NavPointsAndAGroupSurviveASaveAndALoad)
 {
@@ -43,6 +45,40 @@ TEST_F(TacticalWindowTest, NavPointsAndAGroupSurviveASaveAndALoad)
     EXPECT_EQ(savePart(readFile(saveFile(second)), "tactical"), saved) << "the loaded map saves what the first held";
 
     ASSERT_TRUE(exitToMenuAndQuit(window, *process, output));
+}
+
+// The map of the first Instant Action battle (the carrier clash) opened and paused at its start, backed away
+// over the player's wing, the ships list open and the player's ship chosen: the ships show in their
+// factions' livery, the chosen one in its selected look (tactical.png).
+TEST_F(TacticalWindowTest, TheMapShowsTheFleetInItsColours)
+{
+    const fs::path output = game / "output.txt";
+    std::unique_ptr<GameProcess> process;
+    const std::string window = startToMenu(process, output);
+    ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
+    ASSERT_TRUE(startFirstBattle(window, "02-carrierClash.xml"));
+    waitOutTheFadeIn();
+
+    ASSERT_TRUE(pressKeys(window, {"space"}));
+    ASSERT_TRUE(clickAt(window, 0.824, 0.032)); // Pause
+    std::this_thread::sleep_for(1s * testTimeScale());
+    ASSERT_TRUE(clickAt(window, 0.033, 0.081)); // the Ships tab
+    ASSERT_EQ(std::system(("xdotool mousemove --window " + window + " " + windowPoint(window, 0.5, 0.5)).c_str()), 0);
+    for (int step = 0; step < kZoomSteps; ++step)
+        ASSERT_EQ(std::system("xdotool click 5 sleep 0.1"), 0); // the wheel toward the player backs away
+    std::this_thread::sleep_for(1s * testTimeScale());
+    // A small rectangle around the middle, where the map opened over the player's ship, chooses that ship alone.
+    ASSERT_TRUE(dragAcross(window, 0.475, 0.46, 0.525, 0.54));
+    ASSERT_EQ(std::system(("xdotool mousemove --window " + window + " " + windowPoint(window, 0.94, 0.96)).c_str()), 0);
+    std::this_thread::sleep_for(3s * testTimeScale()); // the map's notices fade
+    const fs::path shot = screenshotAfter(window, {"Print"}, game);
+    ASSERT_FALSE(shot.empty()) << "no screenshot";
+    EXPECT_GT(distinctColours(shot), 50u) << shot << " looks blank";
+    fs::copy_file(shot, keptScreenshotFolder() / "tactical.png", fs::copy_options::overwrite_existing);
+
+    ASSERT_TRUE(leaveGameThroughItsMenu(window));
+    ASSERT_TRUE(leaveFromMenu(window));
+    EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "TacticalMapFixture.h"
 #include "common/GuiFunctions.h"
+#include "common/Livery.h"
 #include "common/StringId.h"
 #include "data/DefinitionManager.h"
 #include "data/ShipDefinition.h"
@@ -342,6 +343,14 @@ TEST_F(ShipyardPanelTest, ThePreviewFramesANewDefinitionWithItsTurrets)
         EXPECT_TRUE(map->getPreviewParts().empty());
         EXPECT_EQ(map->getPreviewNode()->numAttachedObjects(), 0u);
     }
+
+    // A hull first flown by another side is shown as the player's yards would build it.
+    const ShipDefinition* corvette = ship("kvCorvette");
+    ASSERT_NE(corvette->faction, hashString("player"));
+    map->showPreview(OBJECT_SHIP, corvette->id);
+    ASSERT_NE(map->getPreviewEntity(), nullptr);
+    EXPECT_EQ(map->getPreviewEntity()->getSubEntity(0)->getMaterialName(),
+              liveryMaterialName(corvette->materialName, "player"));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "OverlayFixture.h"
 #include "common/Faction.h"
+#include "common/Livery.h"
 #include "game/MapCam.h"
 #include "common/StringId.h"
 #include "ships/AsteroidBase.h"
@@ -22,6 +23,7 @@
 #include "support/HeadlessEngine.h"
 #include "platform/Particles.h"
 #include "world/Gate.h"
+#include "world/PhysicalObject.h"
 #include "world/WorldManager.h"
 
 namespace tacticaltest {
@@ -189,6 +191,40 @@ TEST_F(WorldOverlayTest, FactionChangeMovesTheSelectionMarker)
     EXPECT_EQ(enemy->getNumBillboards(), 1u);
     EXPECT_TRUE(overlay->isSelected());
     EXPECT_EQ(overlay->getEntity()->getUserObjectBindings().getUserAny().get<TacticalObject*>(), overlay);
+}
+
+// Ships and bases show on the map as they fly, in their faction's livery; selected, in the faction's selected
+// map colour; changing sides repaints; with the bare-bones option, the faction's flat map colour.
+TEST_F(WorldOverlayTest, ShipsAndBasesShowInTheirLiveryAndSelectedInTheMapColour)
+{
+    Ship* ship = spawn("kvFighter", "Painted", "player");
+    AsteroidBase* base = spawnBase("Painted Rock", "pirates");
+    ASSERT_NE(base, nullptr);
+    for (PhysicalObject* object : std::initializer_list<PhysicalObject*>{ship, base})
+        tactical->addWorldObject(object);
+    // The hull part of the mirror, and the livery its world object's hull would wear in that faction.
+    const auto hullOf = [&](PhysicalObject* object) { return overlayOf(object)->getEntity()->getSubEntity(0); };
+    const auto livery = [&](PhysicalObject* object, const char* faction) {
+        const std::string& own = object->getDefinition()->materialName;
+        return liveryMaterialName(own.empty() ? hullOf(object)->getSubMesh()->getMaterialName() : own, faction);
+    };
+    EXPECT_EQ(hullOf(ship)->getMaterialName(), livery(ship, "player"));
+    EXPECT_EQ(hullOf(base)->getMaterialName(), livery(base, "pirates"));
+
+    TacticalObject* overlay = overlayOf(ship);
+    overlay->select();
+    EXPECT_EQ(hullOf(ship)->getMaterialName(), ship->getFaction()->getSelectedTacticalMaterial());
+    overlay->deselect();
+    EXPECT_EQ(hullOf(ship)->getMaterialName(), livery(ship, "player"));
+
+    ship->setFactionById(hashString("pirates"));
+    tactical->onObjectFactionChanged(ship);
+    EXPECT_EQ(hullOf(ship)->getMaterialName(), livery(ship, "pirates"));
+
+    world->setBareBones(true);
+    tactical->onObjectFactionChanged(ship);
+    EXPECT_EQ(hullOf(ship)->getMaterialName(), ship->getFaction()->getTacticalMaterial());
+    world->setBareBones(false);
 }
 
 // A hit in the overlay's first half second waits for the timer; one after a quiet spell plays at once. Planets
