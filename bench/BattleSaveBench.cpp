@@ -192,6 +192,14 @@ std::size_t loadedMeshes()
     return count;
 }
 
+// As the game's start-up does, after the fork of battleSave(), whose copy-on-write would fault every page
+// again; a player's first Load comes after the menu, when the reserve is ready.
+void readyHeapAsTheGameDoes()
+{
+    heapreserve::start();
+    heapreserve::wait();
+}
+
 bool haveMeshes(benchmark::State& state)
 {
     if (benchGeneratedMeshes())
@@ -203,10 +211,7 @@ bool haveMeshes(benchmark::State& state)
 void BattleFirstLoad(benchmark::State& state)
 {
     const std::string& save = battleSave();
-    // As the game's start-up does (after the fork above, whose copy-on-write would fault every page again);
-    // a player's first Load comes after the menu, when the reserve is ready.
-    heapreserve::start();
-    heapreserve::wait();
+    readyHeapAsTheGameDoes();
     if (!haveMeshes(state))
         return;
     DefinitionManager definitions(shippedGame());
@@ -235,6 +240,7 @@ void BattleFirstLoad(benchmark::State& state)
 void BattleLoad(benchmark::State& state)
 {
     const std::string& save = battleSave();
+    readyHeapAsTheGameDoes();
     if (!haveMeshes(state))
         return;
     DefinitionManager definitions(shippedGame());
@@ -267,6 +273,7 @@ void BattleLoad(benchmark::State& state)
 void BattleSave(benchmark::State& state)
 {
     const std::string& save = battleSave();
+    readyHeapAsTheGameDoes();
     if (!haveMeshes(state))
         return;
     DefinitionManager definitions(shippedGame());
