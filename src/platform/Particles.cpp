@@ -121,7 +121,10 @@ ParticleRecipe::ParticleRecipe(const Ogre::ParticleSystem* templateSystem)
 
 ParticleRecipe::~ParticleRecipe()
 {
-    OGRE_DELETE shell;
+    // The shell's renderer goes back to OGRE's particle manager; once that is gone (the engine shut down
+    // first) the shell is left to the end of the program rather than crash it.
+    if (Ogre::ParticleSystemManager::getSingletonPtr())
+        OGRE_DELETE shell;
 }
 
 void ParticleRecipe::copyTo(Ogre::ParticleSystem* system) const
@@ -397,6 +400,11 @@ ParticleEffect* ParticleEffectManager::createParticleSystem(const std::string& n
         sceneManager->addListener(mWatcher.get());
     effects[name] = effect;
     return effect;
+}
+
+void ParticleEffectManager::forgetRecipes()
+{
+    mRecipes.clear();
 }
 
 const ParticleRecipe& ParticleEffectManager::recipeOf(const std::string& templateName,

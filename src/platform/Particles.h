@@ -158,6 +158,8 @@ public:
     void destroyParticleSystem(ParticleEffect* effect, Ogre::SceneManager* sceneManager);
     ParticleEffect* getParticleSystem(const std::string& name, Ogre::SceneManager* sceneManager) const;
     bool hasTemplate(const std::string& templateName) const;
+    // Lets go of what was read from the templates; the engine calls it before OGRE shuts down.
+    void forgetRecipes();
     size_t getNumParticleSystems(Ogre::SceneManager* sceneManager) const;
 
 private:
