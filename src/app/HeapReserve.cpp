@@ -61,10 +61,8 @@ void touchAndFree(std::vector<char*> blocks)
         volatile char* bytes = block;
         for (std::size_t at = 0; at < BlockBytes; at += static_cast<std::size_t>(pageSize))
             bytes[at] = 0;
-    }
-    // Freed here: a block goes back to the heap it came from, whichever thread frees it.
-    for (char* block : blocks)
-    {
+        // Each block goes back as soon as it is ready, so that a load begun meanwhile already finds it. It
+        // returns to the heap it came from, whichever thread frees it.
         std::free(block);
         gReady += BlockBytes;
     }
