@@ -44,11 +44,8 @@ protected:
     // From the menu into the battle, then SPACE to the map and its Pause box ticked.
     ::testing::AssertionResult startBattleOnPausedMap(const std::string& window)
     {
-        if (!clickMainButton(window, 3) || !clickInPanel(window, 0.3, 0.14, 20) || // the battles list's first row
-            !clickInPanel(window, 0.18, 0.925))                                    // Start Battle
-            return ::testing::AssertionFailure() << "the battle could not be chosen";
-        if (!logged("Game started: Data/InstantAction/03-fleetCommand.xml", 60s))
-            return ::testing::AssertionFailure() << "the battle did not start\n" << readFile(game / "OgreLogfile.log");
+        if (::testing::AssertionResult started = startFirstBattle(window, "03-fleetCommand.xml"); !started)
+            return started;
         waitOutTheFadeIn();
         if (!pressKeys(window, {"space"}) || !clickAt(window, 0.824, 0.032)) // Pause
             return ::testing::AssertionFailure() << "the map could not be opened and paused";
@@ -63,28 +60,6 @@ protected:
         const bool clicked = clickAt(window, x, y, pixelsDown);
         std::this_thread::sleep_for(1s * testTimeScale());
         return clicked;
-    }
-
-    // A point of the window in pixels, from shares of its size.
-    std::string pixels(const std::string& window, double x, double y, int pixelsDown = 0)
-    {
-        const std::string geometry = commandOutput("xdotool getwindowgeometry --shell " + window);
-        const int width = std::stoi(geometry.substr(geometry.find("WIDTH=") + 6));
-        const int height = std::stoi(geometry.substr(geometry.find("HEIGHT=") + 7));
-        return std::to_string(static_cast<int>(width * x)) + " " + std::to_string(static_cast<int>(height * y) + pixelsDown);
-    }
-
-    // Presses the left button at one point and lets it go at another, through a point between them: the map
-    // draws its selection rectangle (and a scroll bar follows its thumb) only on the motion it sees.
-    bool dragAcross(const std::string& window, double fromX, double fromY, double toX, double toY)
-    {
-        const std::string move = " mousemove --window " + window + " ";
-        const bool dragged =
-            std::system(("xdotool" + move + pixels(window, fromX, fromY) + " sleep 0.3 mousedown 1 sleep 0.3" + move +
-                         pixels(window, (fromX + toX) / 2, (fromY + toY) / 2) + " sleep 0.3" + move +
-                         pixels(window, toX, toY) + " sleep 0.5 mouseup 1").c_str()) == 0;
-        std::this_thread::sleep_for(1s * testTimeScale());
-        return dragged;
     }
 
     // The hidden pointer of an order placement moved by some pixels, in two steps (the map takes relative
@@ -114,7 +89,7 @@ protected:
     // The mouse wheel turned towards the player at the window's centre: the map camera backs away.
     bool zoomOut(const std::string& window, int steps)
     {
-        if (std::system(("xdotool mousemove --window " + window + " " + pixels(window, 0.5, 0.5)).c_str()) != 0)
+        if (std::system(("xdotool mousemove --window " + window + " " + windowPoint(window, 0.5, 0.5)).c_str()) != 0)
             return false;
         for (int step = 0; step < steps; ++step)
             if (std::system("xdotool click 5 sleep 0.1") != 0)
@@ -126,7 +101,7 @@ protected:
     // Two quick clicks at a point: a list row's double click.
     bool doubleClickAt(const std::string& window, double x, double y, int pixelsDown = 0)
     {
-        const bool clicked = std::system(("xdotool mousemove --window " + window + " " + pixels(window, x, y, pixelsDown) +
+        const bool clicked = std::system(("xdotool mousemove --window " + window + " " + windowPoint(window, x, y, pixelsDown) +
                                           " sleep 0.3 click --repeat 2 --delay 80 1").c_str()) == 0;
         std::this_thread::sleep_for(1500ms * testTimeScale());
         return clicked;
@@ -135,7 +110,7 @@ protected:
     // The right button held while the pointer goes up the screen: the map camera pitches down over its target.
     bool pitchCameraDown(const std::string& window)
     {
-        if (std::system(("xdotool mousemove --window " + window + " " + pixels(window, 0.703, 0.684) +
+        if (std::system(("xdotool mousemove --window " + window + " " + windowPoint(window, 0.703, 0.684) +
                          " sleep 0.3 mousedown 3 sleep 0.3").c_str()) != 0)
             return false;
         for (int step = 0; step < 6; ++step)
@@ -249,10 +224,7 @@ TEST_F(CommandWindowTest, ShipsTakeARouteAndAPatrolABaseMovesItsCrewAndTheYardQu
     const std::string yard = objectRecord(saved, "Fleet Yard");
     EXPECT_NE(yard.find("<shipID attr1=\"kvFrigate\"/>"), std::string::npos) << yard;
 
-    ASSERT_TRUE(clickAt(window, 0.19, 0.57)); // Exit to Menu
-    ASSERT_TRUE(logged("Resuming MenuState...", 30s)) << readFile(game / "OgreLogfile.log");
-    ASSERT_TRUE(leaveFromMenu(window));
-    EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
+    ASSERT_TRUE(exitToMenuAndQuit(window, *process, output));
 }
 
 TEST_F(CommandWindowTest, ATransportRouteAnUpgradeAndAScaffoldAreOrderedAndSaved)
@@ -324,10 +296,7 @@ TEST_F(CommandWindowTest, ATransportRouteAnUpgradeAndAScaffoldAreOrderedAndSaved
     // Two pickets stood on the map; the third is the colony's new scaffold.
     EXPECT_EQ(occurrences(saved, "<stationID attr1=\"kvDefenseStation\"/>"), 3u) << saved;
 
-    ASSERT_TRUE(clickAt(window, 0.19, 0.57)); // Exit to Menu
-    ASSERT_TRUE(logged("Resuming MenuState...", 30s)) << readFile(game / "OgreLogfile.log");
-    ASSERT_TRUE(leaveFromMenu(window));
-    EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
+    ASSERT_TRUE(exitToMenuAndQuit(window, *process, output));
 }
 
 } // namespace
