@@ -4,10 +4,11 @@
 // time (ms, as the other save benchmarks) and of wall time (wall_ms, which a busy machine stretches):
 //
 // - BattleFirstLoad: the first load in a process, the way a player's first Load is: the ship meshes, their
-//   collision shapes and materials are not loaded yet (the battle is fought and saved in a child process).
+//   collision shapes and materials are not loaded yet (the battle is fought and saved in a child process),
+//   and the heap has only the reserve the game's start-up readies (app/HeapReserve.h).
 //   The counter meshes_before shows how many meshes were loaded before it: 0 when it ran first, as it must
-//   (run it alone: --benchmark_filter=^Battle). Most of what it costs beyond a later load is the process's
-//   heap growing a page at a time: with GLIBC_TUNABLES=glibc.malloc.hugetlb=1 it comes near a later load.
+//   (run it alone: --benchmark_filter=^Battle). page_faults counts the fresh pages the load touched: each
+//   costs tens of microseconds on a virtual machine, which is what a first load used to spend most on.
 // - BattleLoad: later loads of the same save, file read, parse, both passes and the background included.
 // - BattleSave: the world's writers in the save file's order, written to a file.
 //
@@ -32,6 +33,7 @@
 #include <OgreSceneManager.h>
 
 #include "BenchEngine.h"
+#include "app/HeapReserve.h"
 #include "ai/ShipAIManager.h"
 #include "common/Files.h"
 #include "common/XmlFileText.h"
@@ -156,6 +158,14 @@ std::size_t loadedMeshes()
     return count;
 }
 
+// As the game's start-up does, after the fork of battleSave(), whose copy-on-write would fault every page
+// again; a player's first Load comes after the menu, when the reserve is ready.
+void readyHeapAsTheGameDoes()
+{
+    heapreserve::start();
+    heapreserve::wait();
+}
+
 bool haveMeshes(benchmark::State& state)
 {
     if (benchGeneratedMeshes())
@@ -167,22 +177,27 @@ bool haveMeshes(benchmark::State& state)
 void BattleFirstLoad(benchmark::State& state)
 {
     const std::string& save = battleSave();
+    readyHeapAsTheGameDoes();
     if (!haveMeshes(state))
         return;
     DefinitionManager definitions(shippedGame());
     const std::size_t before = loadedMeshes();
     double seconds = 0.0, wall = 0.0;
+    long faults = 0;
     std::size_t ships = 0;
     for (auto _ : state)
     {
         BattleWorld target;
+        const long faultsBefore = heapreserve::pagesFaulted();
         const double start = threadSeconds(), wallStart = wallSeconds();
         loadWorld(*target.world, save);
         seconds += threadSeconds() - start;
         wall += wallSeconds() - wallStart;
+        faults += heapreserve::pagesFaulted() - faultsBefore;
         ships = target.world->getShips().size();
     }
     state.counters["ms"] = seconds * 1000.0;
+    state.counters["page_faults"] = static_cast<double>(faults);
     state.counters["wall_ms"] = wall * 1000.0;
     state.counters["ships"] = static_cast<double>(ships);
     state.counters["meshes_before"] = static_cast<double>(before);
@@ -191,21 +206,25 @@ void BattleFirstLoad(benchmark::State& state)
 void BattleLoad(benchmark::State& state)
 {
     const std::string& save = battleSave();
+    readyHeapAsTheGameDoes();
     if (!haveMeshes(state))
         return;
     DefinitionManager definitions(shippedGame());
     { BattleWorld warm; loadWorld(*warm.world, save); }
     double seconds = 0.0, wall = 0.0;
+    long faults = 0;
     std::size_t ships = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         auto target = std::make_unique<BattleWorld>();
         state.ResumeTiming();
+        const long faultsBefore = heapreserve::pagesFaulted();
         const double start = threadSeconds(), wallStart = wallSeconds();
         loadWorld(*target->world, save);
         seconds += threadSeconds() - start;
         wall += wallSeconds() - wallStart;
+        faults += heapreserve::pagesFaulted() - faultsBefore;
         ships = target->world->getShips().size();
         state.PauseTiming();
         target.reset();
@@ -214,11 +233,13 @@ void BattleLoad(benchmark::State& state)
     state.counters["ms"] = seconds * 1000.0 / static_cast<double>(state.iterations());
     state.counters["wall_ms"] = wall * 1000.0 / static_cast<double>(state.iterations());
     state.counters["ships"] = static_cast<double>(ships);
+    state.counters["page_faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
 }
 
 void BattleSave(benchmark::State& state)
 {
     const std::string& save = battleSave();
+    readyHeapAsTheGameDoes();
     if (!haveMeshes(state))
         return;
     DefinitionManager definitions(shippedGame());

@@ -1175,6 +1175,25 @@ void dreadnaught(MeshBuilder& b)
 // ---------------------------------------------------------------------------------------------
 // Stations
 
+// A control tower's lit floors: rings of `perFloor` windows facing out, the first at height y0 and each
+// next one `step` higher, at the distance from the axis `radiusAt` gives for the ring's height (just proud
+// of the tapering tower's skin). The builder is left placed at the last window.
+template <class Radius>
+void towerFloors(MeshBuilder& b, int floors, float y0, float step, int perFloor, const Vector3& window, Radius radiusAt)
+{
+    for (int floor = 0; floor < floors; ++floor)
+    {
+        const float y = y0 + floor * step;
+        const float r = radiusAt(y);
+        for (int i = 0; i < perFloor; ++i)
+        {
+            const float a = 2.0f * kPi / perFloor * (i + 0.5f);
+            b.place(Vector3(r * std::cos(a), y, r * std::sin(a)), yaw(90.0f - Ogre::Math::RadiansToDegrees(a)));
+            b.box(Vector3::ZERO, window);
+        }
+    }
+}
+
 void dockingArm(MeshBuilder& b, const Vector3& from, const Vector3& to)
 {
     b.use(DETAIL);
@@ -1203,17 +1222,8 @@ void transferPlatform(MeshBuilder& b)
     b.torus(Vector3(0, 16.0f, 0), 8.6f, 0.8f, 16, 4, pitch(90));
     // The control tower's lit floors.
     b.use(WINDOW);
-    for (int floor = 0; floor < 3; ++floor)
-    {
-        const float y = 7.0f + floor * 3.5f;
-        const float r = 10.0f - (y - 4.0f) / 18.0f * 3.0f + 0.1f;
-        for (int i = 0; i < 12; ++i)
-        {
-            const float a = 2.0f * kPi / 12.0f * (i + 0.5f);
-            b.place(Vector3(r * std::cos(a), y, r * std::sin(a)), yaw(90.0f - Ogre::Math::RadiansToDegrees(a)));
-            b.box(Vector3::ZERO, Vector3(1.2f, 0.5f, 0.3f));
-        }
-    }
+    towerFloors(b, 3, 7.0f, 3.5f, 12, Vector3(1.2f, 0.5f, 0.3f),
+                [](float y) { return 10.0f - (y - 4.0f) / 18.0f * 3.0f + 0.1f; });
     b.resetPlacement();
     b.use(STATION);
     b.cylinder(Vector3(0, 4.0f, 0), Vector3(0, 22.0f, 0), 10.0f, 7.0f, 12, true);
@@ -1404,17 +1414,8 @@ void asteroidBase(MeshBuilder& b)
     b.cylinder(Vector3(0, 118.0f, 0), Vector3(0, 126.0f, 0), 10.4f, 9.6f, 10, false);
     b.slab({{39.0f, 19.0f}, {91.0f, 19.0f}, {91.0f, 23.0f}, {39.0f, 23.0f}}, 78.0f, 4.4f);
     b.use(WINDOW);
-    for (int floor = 0; floor < 6; ++floor)
-    {
-        const float y = 80.0f + floor * 6.0f;
-        const float r = 14.0f - (y - 70.0f) / 70.0f * 6.0f + 0.2f;
-        for (int i = 0; i < 10; ++i)
-        {
-            const float a = 2.0f * kPi / 10.0f * (i + 0.5f);
-            b.place(Vector3(r * std::cos(a), y, r * std::sin(a)), yaw(-Ogre::Math::RadiansToDegrees(a) + 90.0f));
-            b.box(Vector3::ZERO, Vector3(1.6f, 0.8f, 0.4f));
-        }
-    }
+    towerFloors(b, 6, 80.0f, 6.0f, 10, Vector3(1.6f, 0.8f, 0.4f),
+                [](float y) { return 14.0f - (y - 70.0f) / 70.0f * 6.0f + 0.2f; });
     b.resetPlacement();
 }
 

@@ -182,15 +182,18 @@ void beam(Canvas& c)
 
 // A shield's rim as a sphere map: the distance from the centre is the sine of the angle between the surface
 // and the line of sight, so a surface seen face on takes the black centre (nothing, under additive blending)
-// and only the silhouette, seen edge on, glows.
-void shieldRim(Canvas& c)
+// and only the silhouette, seen edge on, glows; the higher the power, the thinner the glowing band. Blue,
+// with the given share of red and green.
+void sphereRim(Canvas& c, float power, float strength, float red, float green)
 {
-    c.fill([](float u, float v) {
+    c.fill([=](float u, float v) {
         const float r = std::min(1.0f, std::sqrt(u * u + v * v));
-        const float a = std::pow(r, 6.0f) * 0.55f;
-        return Rgba{0.35f * a, 0.65f * a, a, 1.0f};
+        const float a = std::pow(r, power) * strength;
+        return Rgba{red * a, green * a, a, 1.0f};
     });
 }
+
+void shieldRim(Canvas& c) { sphereRim(c, 6.0f, 0.55f, 0.35f, 0.65f); }
 
 // ---------------------------------------------------------------------------------------------
 // HUD and tactical marker shapes (white on transparent, tinted by their material)
@@ -957,17 +960,9 @@ void fireball(Canvas& c)
     });
 }
 
-// A hard shield's rim read by the angle of the line of sight (sphere map: the distance from the centre is
-// the sine of that angle): black face on, so a shield between the camera and a hull adds nothing there, and
-// a thin band at the silhouette.
-void shieldFresnel(Canvas& c)
-{
-    c.fill([](float u, float v) {
-        const float r = std::min(1.0f, std::sqrt(u * u + v * v));
-        const float a = std::pow(r, 10.0f) * 0.35f;
-        return Rgba{0.3f * a, 0.6f * a, a, 1.0f};
-    });
-}
+// A hard shield's rim: black face on, so a shield between the camera and a hull adds nothing there, and a
+// thinner, fainter band at the silhouette than the soft shields'.
+void shieldFresnel(Canvas& c) { sphereRim(c, 10.0f, 0.35f, 0.3f, 0.6f); }
 
 // ---------------------------------------------------------------------------------------------
 // Hull surfaces: plating that the livery colours, and the lit windows of stations.

@@ -112,6 +112,8 @@ OgreFramework::~OgreFramework()
     destroyGui();
     delete overlaySystem;
     overlaySystem = nullptr;
+    if (particleSystemManager)
+        particleSystemManager->forgetRecipes();
     if (root)
     {
         if (renderWindow)

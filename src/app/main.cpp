@@ -2,6 +2,7 @@
 // still exists, shown to the player once the window is gone, and ends the program with a failure status.
 #include "app/App.h"
 #include "app/EntryPoint.h"
+#include "app/HeapReserve.h"
 #include "common/Files.h"
 #include "common/Log.h"
 #include "platform/Os.h"
@@ -20,6 +21,10 @@ int main()
     }
     if (folderLock.state() == FileLock::State::Unavailable)
         logMessage("The game folder could not be locked against a second copy: " + folderLock.error());
+
+    // Touched in the background while the engine starts and the menu shows, so that the first game loaded
+    // finds its memory ready.
+    heapreserve::start();
 
     RunOutcome outcome;
     {

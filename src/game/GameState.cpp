@@ -11,6 +11,7 @@
 #include <Ogre.h>
 #include <rapidxml/rapidxml.hpp>
 
+#include "app/HeapReserve.h"
 #include "app/OgreFramework.h"
 #include "common/Files.h"
 #include "common/XmlFileText.h"
@@ -115,6 +116,7 @@ void GameState::setResearchManager(ResearchManager* manager)
 void GameState::enter()
 {
     enteredAtSeconds = steadySeconds();
+    const long pagesAtEntry = heapreserve::pagesFaulted();
     firstFrameLogged = false;
     resetGameFlags();
     mapFile.clear();
@@ -177,7 +179,8 @@ void GameState::enter()
         logMessage("Game started: save " + startedFromSave);
     else
         logMessage("Game started: " + (mapFile.empty() ? std::string("no map") : mapFile));
-    logMessage("GameState: loaded in " + millisecondsSince(enteredAtSeconds));
+    logMessage("GameState: loaded in " + millisecondsSince(enteredAtSeconds) + ", " +
+               std::to_string(heapreserve::pagesFaulted() - pagesAtEntry) + " fresh pages");
 }
 
 // The launch handler of the launch mode; false when what it names could not be loaded (the game is

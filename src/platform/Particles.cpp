@@ -14,11 +14,12 @@ namespace
 {
 ParticleEffectManager* gParticleEffectManager = nullptr;
 
-std::map<std::string, std::string> readParameters(const Ogre::ParticleAffector* affector)
+// Every parameter as OGRE's StringInterface::copyParametersTo writes it: in its dictionary's order.
+ParticleRecipe::Parameters readParameters(const Ogre::StringInterface* object)
 {
-    std::map<std::string, std::string> parameters;
-    for (const Ogre::ParameterDef& def : affector->getParameters())
-        parameters[def.name] = affector->getParameter(def.name);
+    ParticleRecipe::Parameters parameters;
+    for (const Ogre::ParameterDef& def : object->getParameters())
+        parameters.emplace_back(def.name, object->getParameter(def.name));
     return parameters;
 }
 
@@ -49,13 +50,13 @@ void ParticleEffectAffector::setEnabled(bool enabled)
 
 // ---------------------------------------------------------------------------------------------------------
 
-ParticleTechnique::ParticleTechnique(Ogre::ParticleSystem* system) : mSystem(system)
+ParticleTechnique::ParticleTechnique(Ogre::ParticleSystem* system, const std::vector<ParticleRecipe::Part>& affectors)
+    : mSystem(system)
 {
-    for (unsigned short i = 0; i < system->getNumAffectors(); ++i)
-    {
-        Ogre::ParticleAffector* affector = system->getAffector(i);
-        mAffectors.push_back(new ParticleEffectAffector(this, affector->getType(), readParameters(affector)));
-    }
+    for (const ParticleRecipe::Part& affector : affectors)
+        mAffectors.push_back(new ParticleEffectAffector(
+            this, affector.type,
+            std::map<std::string, std::string>(affector.parameters.begin(), affector.parameters.end())));
 }
 
 ParticleTechnique::~ParticleTechnique()
@@ -99,18 +100,66 @@ void ParticleTechnique::rebuildAffectors()
 
 // ---------------------------------------------------------------------------------------------------------
 
+ParticleRecipe::ParticleRecipe(const Ogre::ParticleSystem* templateSystem)
+    : source(templateSystem),
+      shell(OGRE_NEW Ogre::ParticleSystem(templateSystem->getName() + "/recipe", templateSystem->getResourceGroupName()))
+{
+    *shell = *templateSystem;
+    shell->removeAllEmitters();
+    shell->removeAllAffectors();
+    for (unsigned short i = 0; i < templateSystem->getNumEmitters(); ++i)
+    {
+        const Ogre::ParticleEmitter* emitter = templateSystem->getEmitter(i);
+        emitters.push_back({emitter->getType(), readParameters(emitter)});
+    }
+    for (unsigned short i = 0; i < templateSystem->getNumAffectors(); ++i)
+    {
+        const Ogre::ParticleAffector* affector = templateSystem->getAffector(i);
+        affectors.push_back({affector->getType(), readParameters(affector)});
+    }
+}
+
+ParticleRecipe::~ParticleRecipe()
+{
+    // The shell's renderer goes back to OGRE's particle manager; once that is gone (the engine shut down
+    // first) the shell is left to the end of the program rather than crash it.
+    if (Ogre::ParticleSystemManager::getSingletonPtr())
+        OGRE_DELETE shell;
+}
+
+void ParticleRecipe::copyTo(Ogre::ParticleSystem* system) const
+{
+    // The system's own settings and its renderer's as OGRE copies them; then the emitters and affectors
+    // with their parameters as OGRE's copy would write them, minus the formatting.
+    *system = *shell;
+    for (const Part& part : emitters)
+    {
+        Ogre::ParticleEmitter* emitter = system->addEmitter(part.type);
+        for (const auto& parameter : part.parameters)
+            emitter->setParameter(parameter.first, parameter.second);
+    }
+    for (const Part& part : affectors)
+    {
+        Ogre::ParticleAffector* affector = system->addAffector(part.type);
+        for (const auto& parameter : part.parameters)
+            affector->setParameter(parameter.first, parameter.second);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
 const Ogre::String ParticleEffect::MOVABLE_TYPE = "KvParticleEffect";
 
 ParticleEffect::ParticleEffect(const std::string& name, const std::string& templateName,
-                               Ogre::SceneManager* sceneManager, Ogre::ParticleSystem* templateSystem)
+                               Ogre::SceneManager* sceneManager, const ParticleRecipe& recipe)
     : Ogre::MovableObject(name), mTemplateName(templateName)
 {
     _notifyManager(sceneManager);
-    auto* system = OGRE_NEW Ogre::ParticleSystem(name + "/0", templateSystem->getResourceGroupName());
-    *system = *templateSystem;
+    auto* system = OGRE_NEW Ogre::ParticleSystem(name + "/0", recipe.source->getResourceGroupName());
+    recipe.copyTo(system);
     // A new effect waits for start(), whatever its template does.
     system->setEmitting(false);
-    mTechniques.push_back(new ParticleTechnique(system));
+    mTechniques.push_back(new ParticleTechnique(system, recipe.affectors));
     setRenderQueueGroup(system->getRenderQueueGroup());
 }
 
@@ -345,12 +394,26 @@ ParticleEffect* ParticleEffectManager::createParticleSystem(const std::string& n
         logMessage("Particle effect '" + name + "' not created: unknown template '" + templateName + "'");
         return nullptr;
     }
-    auto* effect = new ParticleEffect(name, templateName, sceneManager, templateSystem);
+    auto* effect = new ParticleEffect(name, templateName, sceneManager, recipeOf(templateName, templateSystem));
     EffectMap& effects = mEffects[sceneManager];
     if (effects.empty())
         sceneManager->addListener(mWatcher.get());
     effects[name] = effect;
     return effect;
+}
+
+void ParticleEffectManager::forgetRecipes()
+{
+    mRecipes.clear();
+}
+
+const ParticleRecipe& ParticleEffectManager::recipeOf(const std::string& templateName,
+                                                      const Ogre::ParticleSystem* templateSystem)
+{
+    std::unique_ptr<ParticleRecipe>& recipe = mRecipes[templateName];
+    if (!recipe || recipe->source != templateSystem)
+        recipe = std::make_unique<ParticleRecipe>(templateSystem);
+    return *recipe;
 }
 
 void ParticleEffectManager::destroyParticleSystem(ParticleEffect* effect, Ogre::SceneManager* sceneManager)

@@ -10,9 +10,36 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Ogre { class ParticleSystem; class ParticleEmitter; class ParticleAffector; class SceneManager; }
+
+// What an effect copies from its template, read once per template: OGRE copies a particle system by
+// writing every parameter of every emitter and affector out as text and reading it back, and formatting the
+// text was most of what creating a ship's effects cost. A recipe keeps the text.
+struct ParticleRecipe
+{
+    using Parameters = std::vector<std::pair<std::string, std::string>>;
+    struct Part
+    {
+        std::string type;
+        Parameters parameters; // in the order OGRE's own copy writes them
+    };
+    explicit ParticleRecipe(const Ogre::ParticleSystem* templateSystem);
+    ~ParticleRecipe();
+    ParticleRecipe(const ParticleRecipe&) = delete;
+    ParticleRecipe& operator=(const ParticleRecipe&) = delete;
+
+    // Makes `system` what a copy of the template would be.
+    void copyTo(Ogre::ParticleSystem* system) const;
+
+    const Ogre::ParticleSystem* source;
+    // The template's settings without its emitters and affectors (quota, material, renderer ...).
+    Ogre::ParticleSystem* shell;
+    std::vector<Part> emitters;
+    std::vector<Part> affectors;
+};
 
 // One affector of a technique. OGRE's affectors cannot be disabled, so the record keeps the affector's
 // type and parameters and its technique removes it from the running system while it is switched off.
@@ -49,7 +76,7 @@ public:
 private:
     friend class ParticleEffect;
     friend class ParticleEffectAffector;
-    explicit ParticleTechnique(Ogre::ParticleSystem* system);
+    ParticleTechnique(Ogre::ParticleSystem* system, const std::vector<ParticleRecipe::Part>& affectors);
     // Puts the running system's affectors back in template order, the switched-off ones left out.
     void rebuildAffectors();
     Ogre::ParticleSystem* mSystem;
@@ -101,7 +128,7 @@ public:
 private:
     friend class ParticleEffectManager;
     ParticleEffect(const std::string& name, const std::string& templateName,
-                   Ogre::SceneManager* sceneManager, Ogre::ParticleSystem* templateSystem);
+                   Ogre::SceneManager* sceneManager, const ParticleRecipe& recipe);
     ~ParticleEffect() override;
 
     // Takes in where the particles are now (all of the box when tight, merged in when loose).
@@ -131,12 +158,17 @@ public:
     void destroyParticleSystem(ParticleEffect* effect, Ogre::SceneManager* sceneManager);
     ParticleEffect* getParticleSystem(const std::string& name, Ogre::SceneManager* sceneManager) const;
     bool hasTemplate(const std::string& templateName) const;
+    // Lets go of what was read from the templates; the engine calls it before OGRE shuts down.
+    void forgetRecipes();
     size_t getNumParticleSystems(Ogre::SceneManager* sceneManager) const;
 
 private:
     class SceneWatcher;
     using EffectMap = std::map<std::string, ParticleEffect*>;
     void destroyAll(Ogre::SceneManager* sceneManager, bool stopWatching);
+    // The recipe of the template, read on its first use (again if OGRE has replaced the template).
+    const ParticleRecipe& recipeOf(const std::string& templateName, const Ogre::ParticleSystem* templateSystem);
     std::map<Ogre::SceneManager*, EffectMap> mEffects;
+    std::map<std::string, std::unique_ptr<ParticleRecipe>> mRecipes;
     std::unique_ptr<SceneWatcher> mWatcher;
 };

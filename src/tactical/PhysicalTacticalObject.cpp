@@ -19,6 +19,7 @@
 #include "ships/AsteroidBase.h"
 #include "ships/ShipyardStation.h"
 #include "ships/Station.h"
+#include "tactical/MeasuredListRow.h"
 #include "tactical/ShipTacticalObject.h"
 #include "tactical/Tactical.h"
 #include "world/Gate.h"
@@ -138,7 +139,7 @@ void PhysicalTacticalObject::addTargetsRow()
     auto* list = dynamic_cast<CEGUI::Listbox*>(findWindow(targetsListFor(object->getType())));
     if (!list)
         return;
-    auto* row = new CEGUI::ListboxTextItem(guiText(object->getDisplayName()), 0, this);
+    auto* row = new MeasuredListRow(guiText(object->getDisplayName()), 0, this);
     row->setSelectionBrushImage(SELECTION_BRUSH);
     if (const Faction* faction = object->getFaction())
         row->setTextColours(faction->getTextColour());

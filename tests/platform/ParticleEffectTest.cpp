@@ -6,9 +6,13 @@
 #include <OgreParticleAffector.h>
 #include <OgreParticleSystem.h>
 #include <OgreParticleSystemManager.h>
+#include <OgreParticleSystemRenderer.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -44,6 +48,56 @@ particle_system KvTest/Burst
         time_to_live 0.3
         duration 0.1
         velocity 0
+    }
+}
+particle_system KvTest/Dressed
+{
+    quota 77
+    emit_emitter_quota 4
+    material BaseWhiteNoLighting
+    particle_width 3.5
+    particle_height 2.25
+    cull_each true
+    sorted true
+    local_space true
+    iteration_interval 0.02
+    nonvisible_update_timeout 1.5
+    billboard_type oriented_self
+    common_direction 0 0 1
+    emitter Box
+    {
+        name core
+        angle 12
+        colour_range_start 1 0.5 0.25 1
+        colour_range_end 0.2 0.4 0.6 0.8
+        direction 0 1 0
+        emission_rate 33
+        position 1 2 3
+        velocity_min 4
+        velocity_max 9
+        time_to_live_min 0.5
+        time_to_live_max 1.25
+        duration 2
+        width 6
+        height 7
+        depth 8
+        emit_emitter sparks
+    }
+    emitter Point
+    {
+        name sparks
+        emission_rate 5
+        time_to_live 0.75
+    }
+    affector ColourFader
+    {
+        red -0.25
+        alpha -0.5
+    }
+    affector Rotator
+    {
+        rotation_speed_range_start 10
+        rotation_speed_range_end 90
     }
 }
 particle_system KvTest/Pulse
@@ -257,6 +311,56 @@ TEST_F(ParticleEffectTest, MovableObjectSettingsAndTightBounds)
     run(loose, 1.0f);
     EXPECT_TRUE(tight->getBoundingBox().isNull());
     EXPECT_TRUE(loose->getBoundingBox().isFinite());
+}
+
+// Every parameter OGRE can name, of the system, its renderer, each emitter and each affector, as text.
+std::vector<std::string> describe(const Ogre::ParticleSystem* system)
+{
+    std::vector<std::string> lines;
+    auto add = [&lines](const std::string& what, const Ogre::StringInterface* object) {
+        for (const Ogre::ParameterDef& def : object->getParameters())
+            lines.push_back(what + " " + def.name + " = " + object->getParameter(def.name));
+    };
+    add("system", system);
+    add("renderer " + system->getRendererName(), system->getRenderer());
+    for (unsigned short i = 0; i < system->getNumEmitters(); ++i)
+        add("emitter " + std::to_string(i) + " " + system->getEmitter(i)->getType(), system->getEmitter(i));
+    for (unsigned short i = 0; i < system->getNumAffectors(); ++i)
+        add("affector " + std::to_string(i) + " " + system->getAffector(i)->getType(), system->getAffector(i));
+    return lines;
+}
+
+// Effects are made from a recipe read once per template; each must still be what OGRE's own copy of the
+// template gives, setting for setting, the first effect of a template and the later ones alike.
+TEST_F(ParticleEffectTest, EveryEffectIsAFullCopyOfItsTemplate)
+{
+    const Ogre::ParticleSystem* dressed = Ogre::ParticleSystemManager::getSingleton().getTemplate("KvTest/Dressed");
+    ASSERT_NE(dressed, nullptr);
+    Ogre::ParticleSystem reference("reference", dressed->getResourceGroupName());
+    reference = *dressed;
+    const std::vector<std::string> expected = describe(&reference);
+    ASSERT_EQ(reference.getNumEmitters(), 2u);
+    ASSERT_EQ(reference.getNumAffectors(), 2u);
+
+    for (const char* name : {"first", "second"})
+    {
+        SCOPED_TRACE(name);
+        ParticleEffect* effect = make(name, "KvTest/Dressed");
+        ASSERT_NE(effect, nullptr);
+        const Ogre::ParticleSystem* system = effect->getTechnique(0)->getSystem();
+        EXPECT_EQ(describe(system), expected);
+        EXPECT_EQ(system->getParticleQuota(), 77u);
+        EXPECT_EQ(system->getEmittedEmitterQuota(), 4u);
+        EXPECT_EQ(system->getMaterialName(), "BaseWhiteNoLighting");
+        EXPECT_TRUE(system->getKeepParticlesInLocalSpace());
+        EXPECT_EQ(effect->getTechnique(0)->getNumAffectors(), 2u);
+        EXPECT_EQ(effect->getTechnique(0)->getAffector(1)->getType(), "Rotator");
+    }
+    // The switched-off affectors come back with the template's settings.
+    ParticleEffect* effect = mManager->getParticleSystem("second", mScene);
+    effect->setAffectorsEnabled(false);
+    effect->setAffectorsEnabled(true);
+    EXPECT_EQ(describe(effect->getTechnique(0)->getSystem()), expected);
 }
 
 TEST_F(ParticleEffectTest, EffectsGoWithTheirSceneManager)
