@@ -18,6 +18,7 @@
 #include "common/StringId.h"
 #include "data/ShipDefinition.h"
 #include "ships/AsteroidBase.h"
+#include "ships/Ship.h"
 #include "world/Gate.h"
 #include "world/WorldManager.h"
 
@@ -218,6 +219,57 @@ TEST_F(CampaignTest, ASaveInTheMiddleKeepsEachMissionsProgressAndPlaysOnToTheVic
     finishFadeIn();
     playOnToTheVictory();
 }
+
+// The raiders' blockade waits at BeltGate however the player crosses: with the fleet kept (the arrival clears
+// every ship of the new map but the player's own) and without it.
+class BeltArrivalTest : public CampaignTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(BeltArrivalTest, TheBlockadeWaitsAtBeltGateForTheVorever)
+{
+    const bool keepShips = GetParam();
+    setLaunch(LAUNCH_NEW_GAME);
+    enterGame();
+    ASSERT_TRUE(gameRunning()) << menuMessage();
+    finishFadeIn();
+    gametest::playPastMissionOpenings(*game);
+
+    // The Vorever flies into PalmGate from its near side: the world sends it on to BeltGate.
+    game->setPreserveShips(keepShips);
+    auto* vorever = static_cast<Ship*>(world()->findObjectByName("Vorever"));
+    auto* palmGate = world()->findGateByName("PalmGate");
+    ASSERT_NE(vorever, nullptr);
+    ASSERT_NE(palmGate, nullptr);
+    vorever->setPosition(palmGate->getPosition() + palmGate->getOrientation() * Ogre::Vector3(0, 0, -100));
+    ASSERT_FALSE(world()->enterGate(vorever, palmGate)) << "the gate takes the Vorever in";
+    ASSERT_TRUE(playUntil([&] {
+        return game->getMode() != GAME_MODE_MAP_CHANGE && game->getMissionManager() &&
+               game->getMissionManager()->getMissionsFile() == "01-outerBeltMissions";
+    }));
+    finishFadeIn();
+    gametest::playPastMissionOpenings(*game);
+    ASSERT_TRUE(gameRunning()) << menuMessage();
+    // A moment for the blockade's pilots to take up their orders.
+    playUntil([] { return false; }, 1.0);
+    EXPECT_EQ(world()->findShipByName("Palm Fighter 1") != nullptr, keepShips) << "the wingmen come when kept";
+
+    const PhysicalObject* gate = world()->findObjectByName("BeltGate");
+    ASSERT_NE(gate, nullptr);
+    ASSERT_EQ(world()->findObjectByName("Vorever"), vorever) << "the Vorever is out of BeltGate";
+    for (const char* name : {"Den Raider 1", "Den Fighter 1", "Den Fighter 2"})
+    {
+        SCOPED_TRACE(name);
+        auto* ship = static_cast<Ship*>(world()->findShipByName(name));
+        ASSERT_NE(ship, nullptr) << "the blockade is there";
+        EXPECT_EQ(ship->getFactionID(), hashString("pirates"));
+        EXPECT_LT(ship->getPosition().distance(gate->getPosition()), 2000.0f) << "at the gate";
+        EXPECT_EQ(ship->getTarget(), vorever) << "and goes for the Vorever";
+    }
+    EXPECT_EQ(active(), std::vector<int>{1}) << "breaking it is the mission under way";
+}
+
+INSTANTIATE_TEST_SUITE_P(KeepingTheFleetOrNot, BeltArrivalTest, ::testing::Bool());
 
 // An Instant Action battle ends in its victory, closing shot and all, once the fleet its objective names is gone.
 TEST_F(CampaignTest, TheSkirmishEndsInItsVictoryOnceTheSyndicateFleetIsGone)
