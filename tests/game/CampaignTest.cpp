@@ -2,7 +2,8 @@
 // and opened, the trip through it, the Outer Belt's blockade and guard platform, and the Raider Den claimed.
 // The player's part is done by hand (the raiders removed, the command ship moved); the missions' own
 // cutscenes and dialogs are skipped with Escape as a player may. A game saved halfway and loaded again
-// plays on from where it was. The first Instant Action battle ends in its own victory.
+// plays on from where it was. Each map's first fight comes to the player within its first minute, the Outer
+// Belt's whichever way the fleet crossed. The first Instant Action battle ends in its own victory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "GameFixture.h"
 #include "MissionOpenings.h"
+#include "OpeningMinute.h"
 #include "common/SaveGameFiles.h"
 #include "common/StringId.h"
 #include "data/ShipDefinition.h"
@@ -220,13 +222,26 @@ TEST_F(CampaignTest, ASaveInTheMiddleKeepsEachMissionsProgressAndPlaysOnToTheVic
     playOnToTheVictory();
 }
 
+// The campaign's first fight: Palm's raiders come at the Vorever and meet it and both Wasps in the first minute.
+TEST_F(CampaignTest, PalmsRaidersMeetTheVoreverAndItsWaspsInTheFirstMinute)
+{
+    setLaunch(LAUNCH_NEW_GAME);
+    enterGame();
+    ASSERT_TRUE(gameRunning()) << menuMessage();
+    finishFadeIn();
+    gametest::playPastMissionOpenings(*game);
+    gametest::expectTheFightComesOn(gametest::flyTheOpeningMinute(
+        *game, {"Palm Fighter 1", "Palm Fighter 2", "Raider 1", "Raider 2"}, "pirates"));
+}
+
 // The raiders' blockade waits at BeltGate however the player crosses: with the fleet kept (the arrival clears
-// every ship of the new map but the player's own) and without it.
+// every ship of the new map but the player's own) and without it. It comes at the Vorever, and the fight is
+// on within the minute.
 class BeltArrivalTest : public CampaignTest, public ::testing::WithParamInterface<bool>
 {
 };
 
-TEST_P(BeltArrivalTest, TheBlockadeWaitsAtBeltGateForTheVorever)
+TEST_P(BeltArrivalTest, TheBlockadeWaitsAtBeltGateAndTakesOnTheVorever)
 {
     const bool keepShips = GetParam();
     setLaunch(LAUNCH_NEW_GAME);
@@ -267,6 +282,11 @@ TEST_P(BeltArrivalTest, TheBlockadeWaitsAtBeltGateForTheVorever)
         EXPECT_EQ(ship->getTarget(), vorever) << "and goes for the Vorever";
     }
     EXPECT_EQ(active(), std::vector<int>{1}) << "breaking it is the mission under way";
+
+    std::vector<std::string> watched{"Den Raider 1", "Den Fighter 1", "Den Fighter 2"};
+    if (keepShips)
+        watched.insert(watched.end(), {"Palm Fighter 1", "Palm Fighter 2"});
+    gametest::expectTheFightComesOn(gametest::flyTheOpeningMinute(*game, watched, "pirates"));
 }
 
 INSTANTIATE_TEST_SUITE_P(KeepingTheFleetOrNot, BeltArrivalTest, ::testing::Bool());
