@@ -7,10 +7,25 @@
 
 namespace {
 
+// Moves the named object of a map to the position given as its attributes ("x=\"0\" y=\"0\" z=\"0\"").
+void placeObject(std::string& map, const std::string& name, const std::string& position)
+{
+    const size_t named = map.find("<name attr1=\"" + name + "\"/>");
+    ASSERT_NE(named, std::string::npos) << name;
+    const size_t begin = map.find("<position ", named);
+    ASSERT_NE(begin, std::string::npos) << name;
+    map.replace(begin, map.find("/>", begin) + 2 - begin, "<position " + position + "/>");
+}
+
 // The game folder's built-in battles cut down to the one under test, so it is the battles list's first row
 // (the list shows the folder in directory order). With `stationResearch` the battle also reads a research file
 // whose Defense Platform is done from the start, so the colony's base has a station to build. The file's name
 // ends like a battle's missions file, which keeps it out of the battles list.
+//
+// These tests are about commanding, not fighting: the shipped battle starts its fight in front of the player,
+// where escorts charge off before a rectangle can take them in and the enemy shoots up the stations the test
+// counts. Their copy of the battle keeps the Syndicate picket and the own picket facing it far out beyond the
+// colony, where nobody reaches anybody in the few seconds the map runs.
 void keepOnlyTheFleetCommandBattle(const fs::path& game, bool stationResearch = false)
 {
     const fs::path shipped = fs::path(kvtest::gameDir()) / "Data" / "InstantAction";
@@ -20,6 +35,11 @@ void keepOnlyTheFleetCommandBattle(const fs::path& game, bool stationResearch = 
     for (const char* entry : {"03-fleetCommandMissions.xml", "Cutscenes"})
         fs::create_symlink(shipped / entry, battles / entry);
     std::string map = readFile(shipped / "03-fleetCommand.xml");
+    for (const auto& [name, position] : {std::pair<const char*, const char*>{"Thorn", R"(x="-300" y="0" z="-3000")"},
+                                         {"Goad", R"(x="-292" y="4" z="-2990")"},
+                                         {"Maul", R"(x="400" y="0" z="-3100")"},
+                                         {"Forward Picket", R"(x="-750" y="0" z="-2500")"}})
+        placeObject(map, name, position);
     if (stationResearch)
     {
         const std::string objectives = "<objectiveFile attr1=\"03-fleetCommandMissions\"/>";
@@ -175,7 +195,7 @@ TEST_F(CommandWindowTest, ShipsTakeARouteAndAPatrolABaseMovesItsCrewAndTheYardQu
     const std::string name = "kvcommand1";
     RemovedAtEnd removed{{saveFile(name)}};
     fs::remove(saveFile(name));
-    keepOnlyTheFleetCommandBattle(game);
+    ASSERT_NO_FATAL_FAILURE(keepOnlyTheFleetCommandBattle(game));
 
     const fs::path output = game / "output.txt";
     std::unique_ptr<GameProcess> process;
@@ -260,7 +280,7 @@ TEST_F(CommandWindowTest, ATransportRouteAnUpgradeAndAScaffoldAreOrderedAndSaved
     const std::string name = "kvcommand2";
     RemovedAtEnd removed{{saveFile(name)}};
     fs::remove(saveFile(name));
-    keepOnlyTheFleetCommandBattle(game, true);
+    ASSERT_NO_FATAL_FAILURE(keepOnlyTheFleetCommandBattle(game, true));
 
     const fs::path output = game / "output.txt";
     std::unique_ptr<GameProcess> process;

@@ -1,13 +1,13 @@
-// The Instant Action battles a new player meets first (the skirmish and the carrier clash): started from the
-// menu, the chase view (F2) taken and the nearest enemy targeted (T), then no other key for a minute of play
-// while the ship keeps still where it started. The fleets must meet in front of it: hits land, and a ship
-// blows up within the view's reach. Two saves through the in-game menu, half a minute apart, tell where the
-// ships were and what became of them; the screenshots taken along the way are kept for a look.
-#include "GameWindowFixture.h"
+// The Instant Action battles as a new player meets them (the skirmish, the carrier clash and the fleet
+// battle): started from the menu, the chase view (F2) taken and the nearest enemy targeted (T), then no other
+// key for a minute of play while the ship keeps still where it started. The fleets must meet in front of it:
+// hits land, and a ship blows up within the view's reach. A save through the in-game menu at the start and
+// every quarter of a minute tells where the ships were and what became of them; the screenshots taken along
+// the way are kept for a look.
+#include "PlayedGame.h"
 
 #include <cmath>
 #include <map>
-#include <regex>
 
 namespace {
 
@@ -24,36 +24,20 @@ struct SavedShip
 std::map<std::string, SavedShip> savedShips(const std::string& save)
 {
     std::map<std::string, SavedShip> ships;
-    auto value = [](const std::string& element, const std::string& tag) {
-        std::smatch match;
-        const std::regex pattern("\n     <" + tag + R"( attr1="([^"]*)\"/>)");
-        return std::regex_search(element, match, pattern) ? match[1].str() : std::string();
-    };
-    auto vector = [](const std::string& element, const std::string& tag, const char* fields) {
-        std::smatch match;
-        std::string pattern = "\n     <" + tag;
-        for (const char* field = fields; *field; ++field)
-            pattern += std::string(" ") + *field + R"(="([^"]*)\")";
-        std::vector<float> values;
-        if (std::regex_search(element, match, std::regex(pattern)))
-            for (size_t i = 1; i < match.size(); ++i)
-                values.push_back(std::stof(match[i].str()));
-        return values;
-    };
     for (size_t start = save.find("\n<ship>"); start != std::string::npos; start = save.find("\n<ship>", start + 1))
     {
         const std::string element = save.substr(start, save.find("\n</ship>", start) - start);
         SavedShip ship;
-        ship.faction = value(element, "faction");
-        ship.health = std::stof("0" + value(element, "health"));
-        ship.player = value(element, "bPlayerShip") == "1";
-        const std::vector<float> position = vector(element, "position", "xyz");
-        const std::vector<float> orientation = vector(element, "orientation", "wxyz");
+        ship.faction = savedValue(element, "faction");
+        ship.health = std::stof("0" + savedValue(element, "health"));
+        ship.player = savedValue(element, "bPlayerShip") == "1";
+        const std::vector<float> position = savedNumbers(element, "position", "xyz");
+        const std::vector<float> orientation = savedNumbers(element, "orientation", "wxyz");
         if (position.size() == 3)
             ship.position = Ogre::Vector3(position[0], position[1], position[2]);
         if (orientation.size() == 4)
             ship.orientation = Ogre::Quaternion(orientation[0], orientation[1], orientation[2], orientation[3]);
-        ships[value(element, "name")] = ship;
+        ships[savedValue(element, "name")] = ship;
     }
     return ships;
 }
@@ -88,23 +72,13 @@ protected:
             fs::create_symlink(shipped / entry, battles / entry);
     }
 
-    fs::path keep(const fs::path& shot, const std::string& name)
-    {
-        EXPECT_FALSE(shot.empty()) << "no screenshot for " << name;
-        if (shot.empty())
-            return {};
-        EXPECT_GT(distinctColours(shot), 50u) << shot << " (" << name << ") looks blank";
-        fs::copy_file(shot, keptScreenshotFolder() / name, fs::copy_options::overwrite_existing);
-        return shot;
-    }
-
     // Screenshots every few seconds for the given time, kept as <stem>-<n>.png.
     void watch(const std::string& window, const std::string& stem, std::chrono::seconds time, int& shots)
     {
         const auto end = std::chrono::steady_clock::now() + time * testTimeScale();
         while (std::chrono::steady_clock::now() < end)
         {
-            keep(screenshotAfter(window, {"Print"}, game), stem + "-" + std::to_string(++shots) + ".png");
+            keepScreenshot(screenshotAfter(window, {"Print"}, game), stem + "-" + std::to_string(++shots) + ".png");
             std::this_thread::sleep_for(6s * testTimeScale());
         }
     }
@@ -167,7 +141,7 @@ protected:
             before = now;
         }
         // The battle as the tactical map shows it at the end of the minute.
-        keep(screenshotAfter(window, {"space", "Print"}, game), "fight-" + battle + "-map.png");
+        keepScreenshot(screenshotAfter(window, {"space", "Print"}, game), "fight-" + battle + "-map.png");
 
         auto names = [](const std::vector<std::string>& list) {
             std::string text;
@@ -188,6 +162,11 @@ TEST_F(FightWindowTest, TheSkirmishIsFoughtInFrontOfThePlayer)
 TEST_F(FightWindowTest, TheCarrierClashIsFoughtInFrontOfThePlayer)
 {
     playBattle("02-carrierClash");
+}
+
+TEST_F(FightWindowTest, TheFleetBattleIsFoughtInFrontOfThePlayer)
+{
+    playBattle("03-fleetCommand");
 }
 
 } // namespace

@@ -4,10 +4,9 @@
 // the views worth showing are kept. Every frame's time is logged, and once play has settled no frame may
 // stutter.
 #include "FrameTimes.h"
-#include "GameWindowFixture.h"
+#include "PlayedGame.h"
 
 #include <cmath>
-#include <regex>
 
 namespace {
 
@@ -75,24 +74,6 @@ const char* const BATTLE = R"(<?xml version="1.0" encoding="utf-8"?>
 </ship_Object>
 )";
 
-// The element of the named ship in a save, empty when the save holds no such ship.
-std::string savedShip(const std::string& save, const std::string& name)
-{
-    const size_t named = save.find("\n     <name attr1=\"" + name + "\"/>");
-    const size_t start = named == std::string::npos ? named : save.rfind("\n<ship>", named);
-    if (start == std::string::npos)
-        return {};
-    return save.substr(start, save.find("\n</ship>", start) - start);
-}
-
-// The value of an object's own element (not one of its parts') in a piece of a save ("" when absent).
-std::string savedValue(const std::string& element, const std::string& tag)
-{
-    std::smatch match;
-    const std::regex value("\n     <" + tag + R"( attr1="([^"]*)\"/>)");
-    return std::regex_search(element, match, value) ? match[1].str() : std::string();
-}
-
 class PlayRunWindowTest : public InGameMenuTest
 {
 protected:
@@ -114,17 +95,6 @@ protected:
         const bool down = std::system(("xdotool keydown " + key).c_str()) == 0;
         std::this_thread::sleep_for(time * testTimeScale());
         return std::system(("xdotool keyup " + key).c_str()) == 0 && down;
-    }
-
-    // A screenshot kept under the name, after a look at it: more than a few colours.
-    fs::path keep(const fs::path& shot, const std::string& name)
-    {
-        EXPECT_FALSE(shot.empty()) << "no screenshot for " << name;
-        if (shot.empty())
-            return {};
-        EXPECT_GT(distinctColours(shot), 50u) << shot << " (" << name << ") looks blank";
-        fs::copy_file(shot, keptScreenshotFolder() / name, fs::copy_options::overwrite_existing);
-        return shot;
     }
 };
 
@@ -160,8 +130,8 @@ TEST_F(PlayRunWindowTest, FliesIntoCombatDestroysAnEnemySavesLoadsAndLeavesClean
     waitOutTheFadeIn();
 
     // The flight views: the cockpit, then the chase view (F2) behind the ship, and back.
-    const fs::path cockpit = keep(screenshotAfter(window, {"Print"}, game), "flight.png");
-    const fs::path chase = keep(screenshotAfter(window, {"F2", "Print"}, game), "chase.png");
+    const fs::path cockpit = keepScreenshot(screenshotAfter(window, {"Print"}, game), "flight.png");
+    const fs::path chase = keepScreenshot(screenshotAfter(window, {"F2", "Print"}, game), "chase.png");
     ASSERT_FALSE(cockpit.empty());
     ASSERT_FALSE(chase.empty());
     EXPECT_GT(differingShare(cockpit, chase), 0.1) << "F2 did not change the view";
@@ -178,11 +148,11 @@ TEST_F(PlayRunWindowTest, FliesIntoCombatDestroysAnEnemySavesLoadsAndLeavesClean
     // from the cockpit as they open up (the target boxed, the radar's blips, the panels), then from behind.
     ASSERT_EQ(occurrences(readFile(game / "OgreLogfile.log"), "Ship Hauler destroyed"), 0u) << "destroyed unfired";
     ASSERT_EQ(std::system("xdotool mousedown 3"), 0);
-    keep(screenshotAfter(window, {"Print"}, game), "hud.png");
+    keepScreenshot(screenshotAfter(window, {"Print"}, game), "hud.png");
     ASSERT_TRUE(pressKeys(window, {"F2"}));
     const bool destroyed = logged("Ship Hauler destroyed", 30s);
     if (destroyed)
-        keep(screenshotAfter(window, {"Print"}, game), "combat.png"); // the guns still firing into the blast
+        keepScreenshot(screenshotAfter(window, {"Print"}, game), "combat.png"); // the guns still firing into the blast
     std::system("xdotool mouseup 3");
     ASSERT_TRUE(destroyed) << readFile(game / "OgreLogfile.log");
     ASSERT_TRUE(pressKeys(window, {"F1"}));
@@ -200,12 +170,12 @@ TEST_F(PlayRunWindowTest, FliesIntoCombatDestroysAnEnemySavesLoadsAndLeavesClean
     const std::string player = savedShip(save, "Kestrel");
     ASSERT_NE(player, "") << save;
     EXPECT_EQ(savedValue(player, "bPlayerShip"), "1") << player;
-    std::smatch position;
-    ASSERT_TRUE(std::regex_search(player, position, std::regex(R"(\n     <position x="[^"]*" y="[^"]*" z="([^"]*)\")")));
-    EXPECT_LT(std::atof(position[1].str().c_str()), -10.0) << "the ship did not fly ahead\n" << player;
-    std::smatch orientation;
-    ASSERT_TRUE(std::regex_search(player, orientation, std::regex(R"(\n     <orientation w="[^"]*" x="[^"]*" y="([^"]*)\")")));
-    EXPECT_GT(std::abs(std::atof(orientation[1].str().c_str())), 0.05) << "the ship did not turn\n" << player;
+    const std::vector<float> position = savedNumbers(player, "position", "xyz");
+    ASSERT_EQ(position.size(), 3u) << player;
+    EXPECT_LT(position[2], -10.0f) << "the ship did not fly ahead\n" << player;
+    const std::vector<float> orientation = savedNumbers(player, "orientation", "wxyz");
+    ASSERT_EQ(orientation.size(), 4u) << player;
+    EXPECT_GT(std::abs(orientation[2]), 0.05f) << "the ship did not turn\n" << player;
     EXPECT_EQ(savedValue(player, "target"), "Prospector") << player;
     ASSERT_TRUE(pressKeys(window, {"Escape"})); // back to flight
 
@@ -217,7 +187,7 @@ TEST_F(PlayRunWindowTest, FliesIntoCombatDestroysAnEnemySavesLoadsAndLeavesClean
     ASSERT_TRUE(clickAt(window, 0.15, 0.2));       // Fighters
     ASSERT_TRUE(clickAt(window, 0.40, 0.136, 16)); // the list's second row
     std::this_thread::sleep_for(1s);               // the preview turns the ship into view
-    keep(screenshotAfter(window, {"Print"}, game), "ship-switch.png");
+    keepScreenshot(screenshotAfter(window, {"Print"}, game), "ship-switch.png");
     ASSERT_TRUE(clickAt(window, 0.795, 0.843));    // Switch to this ship
     std::this_thread::sleep_for(1500ms);           // the camera flies over to the wingman
     ASSERT_TRUE(pressKeys(window, {"t"}));
@@ -235,7 +205,7 @@ TEST_F(PlayRunWindowTest, FliesIntoCombatDestroysAnEnemySavesLoadsAndLeavesClean
     ASSERT_TRUE(loadNewestThroughTheMenu(window, switchedName));
     EXPECT_EQ(occurrences(readFile(game / "OgreLogfile.log"), "Ship Hauler destroyed"), 1u);
     waitOutTheFadeIn();
-    keep(screenshotAfter(window, {"Print"}, game), "loaded.png");
+    keepScreenshot(screenshotAfter(window, {"Print"}, game), "loaded.png");
 
     // Out through the in-game menu and the main menu's Exit: exit code 0 and the shutdown in the log.
     ASSERT_TRUE(leaveGameThroughItsMenu(window));
