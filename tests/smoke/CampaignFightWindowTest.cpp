@@ -1,0 +1,140 @@
+// The campaign's first fight as a new player meets it: New Game from the menu, the opening cutscene played to
+// its end and the commander's dialog closed, then the chase view (F2) taken and the nearest enemy targeted (T),
+// and no other key for a minute while the Vorever keeps still where it started, its nose toward the raiders.
+// The raiders must come to it: hits land, and a ship blows up within the view's reach. A save through the
+// in-game menu at the start and every quarter of a minute tells where the ships were and what became of them;
+// the screenshots taken along the way are kept for a look.
+#include "PlayedGame.h"
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+struct SavedShip
+{
+    Ogre::Vector3 position;
+    Ogre::Quaternion orientation;
+    float health = 0.0f;
+    bool player = false;
+};
+
+// Every ship of a save by name: its place, facing, hull and whether the player flies it.
+std::map<std::string, SavedShip> savedShips(const std::string& save)
+{
+    std::map<std::string, SavedShip> ships;
+    for (size_t start = save.find("\n<ship>"); start != std::string::npos; start = save.find("\n<ship>", start + 1))
+    {
+        const std::string element = save.substr(start, save.find("\n</ship>", start) - start);
+        SavedShip ship;
+        ship.health = std::stof("0" + savedValue(element, "health"));
+        ship.player = savedValue(element, "bPlayerShip") == "1";
+        const std::vector<float> position = savedNumbers(element, "position", "xyz");
+        const std::vector<float> orientation = savedNumbers(element, "orientation", "wxyz");
+        if (position.size() == 3)
+            ship.position = Ogre::Vector3(position[0], position[1], position[2]);
+        if (orientation.size() == 4)
+            ship.orientation = Ogre::Quaternion(orientation[0], orientation[1], orientation[2], orientation[3]);
+        ships[savedValue(element, "name")] = ship;
+    }
+    return ships;
+}
+
+// Where the player looks along the nose from, and how far a burst or a blast still reads on screen.
+constexpr float VIEW_REACH = 1800.0f;
+constexpr float VIEW_HALF_ANGLE = 50.0f; // degrees off the nose: the chase view's width, with some slack
+
+bool inView(const SavedShip& player, const Ogre::Vector3& point)
+{
+    const Ogre::Vector3 offset = point - player.position;
+    const float distance = offset.length();
+    if (distance > VIEW_REACH)
+        return false;
+    if (distance < 1.0f)
+        return true;
+    const Ogre::Vector3 nose = player.orientation * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    return Ogre::Math::ACos(nose.dotProduct(offset / distance)).valueDegrees() < VIEW_HALF_ANGLE;
+}
+
+std::string names(const std::vector<std::string>& list)
+{
+    std::string text;
+    for (const std::string& name : list)
+        text += " \"" + name + "\"";
+    return text;
+}
+
+} // namespace
+
+TEST_F(InGameMenuTest, TheCampaignsFirstFightIsFoughtInFrontOfTheVorever)
+{
+    withMissions();
+    constexpr int ROUNDS = 4; // of 15 s each
+    RemovedAtEnd removed;
+    for (int round = 0; round <= ROUNDS; ++round)
+        removed.paths.push_back(saveFile("kvpalmfight" + std::to_string(round)));
+    const fs::path output = game / "output.txt";
+    const auto log = [&] { return readFile(game / "OgreLogfile.log"); };
+    std::unique_ptr<GameProcess> process;
+    const std::string window = startToMenu(process, output);
+    ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
+
+    // The opening cutscene plays to its end; the dialog opens a few seconds later and Escape closes it.
+    ASSERT_TRUE(clickNewGame(window));
+    ASSERT_TRUE(logged("Game started: Data/MainGame/00-palmWorld.xml", 60s)) << log();
+    ASSERT_TRUE(logged("CutscenePlayer: playing palmArrival", 30s)) << log();
+    ASSERT_TRUE(logged("CutscenePlayer: cutscene over", 90s)) << log();
+    std::this_thread::sleep_for(5s * testTimeScale());
+    ASSERT_TRUE(pressKeys(window, {"Escape"}));
+    std::this_thread::sleep_for(1s * testTimeScale());
+    ASSERT_TRUE(pressKeys(window, {"F2", "t"}));
+
+    // A save at the start and after each round: where every ship was, and what the round did to it. A ship
+    // that blew up in a round was in view at its start when it stood within the view's reach of the nose.
+    std::vector<std::string> hit, destroyed, destroyedInView;
+    std::map<std::string, SavedShip> before;
+    size_t logRead = 0;
+    int shots = 0;
+    for (int round = 0; round <= ROUNDS; ++round)
+    {
+        const auto end = std::chrono::steady_clock::now() + 15s * testTimeScale();
+        while (round > 0 && std::chrono::steady_clock::now() < end)
+        {
+            keepScreenshot(screenshotAfter(window, {"Print"}, game), "palm-fight-" + std::to_string(++shots) + ".png");
+            std::this_thread::sleep_for(5s * testTimeScale());
+        }
+        const std::string name = "kvpalmfight" + std::to_string(round);
+        ASSERT_TRUE(saveThroughTheMenu(window, name));
+        ASSERT_TRUE(pressKeys(window, {"Escape"})); // back to flight
+        const std::map<std::string, SavedShip> now = savedShips(readFile(saveFile(name)));
+        const std::string text = log();
+        const std::string roundLog = text.substr(std::min(logRead, text.size()));
+        logRead = text.size();
+        const SavedShip* player = nullptr;
+        for (const auto& [shipName, ship] : before)
+            if (ship.player)
+                player = &ship;
+        for (const auto& [shipName, ship] : before)
+        {
+            const auto later = now.find(shipName);
+            if (later != now.end())
+            {
+                if (later->second.health < ship.health)
+                    hit.push_back(shipName);
+                continue;
+            }
+            if (roundLog.find("Ship " + shipName + " destroyed") == std::string::npos)
+                continue; // left another way
+            destroyed.push_back(shipName);
+            hit.push_back(shipName);
+            if (player && inView(*player, ship.position))
+                destroyedInView.push_back(shipName);
+        }
+        before = now;
+    }
+    // The fight as the tactical map shows it at the end of the minute.
+    keepScreenshot(screenshotAfter(window, {"space", "Print"}, game), "palm-fight-map.png");
+
+    EXPECT_GE(hit.size(), 3u) << "few hits landed:" << names(hit);
+    EXPECT_FALSE(destroyedInView.empty()) << "nothing blew up in front of the player; destroyed:" << names(destroyed);
+}
