@@ -91,11 +91,14 @@ TEST_F(InGameMenuTest, TheCampaignsFirstFightIsFoughtInFrontOfTheVorever)
 
     // A save at the start and after each round: where every ship was, and what the round did to it. A ship
     // that blew up in a round was in view at its start when it stood within the view's reach of the nose.
+    // Once both raiders are gone the mission ends and its dialogs open: the last round is read from the log
+    // alone.
     std::vector<std::string> hit, destroyed, destroyedInView;
     std::map<std::string, SavedShip> before;
     size_t logRead = 0;
     int shots = 0;
-    for (int round = 0; round <= ROUNDS; ++round)
+    bool fightOver = false;
+    for (int round = 0; round <= ROUNDS && !fightOver; ++round)
     {
         const auto end = std::chrono::steady_clock::now() + 15s * testTimeScale();
         while (round > 0 && std::chrono::steady_clock::now() < end)
@@ -103,10 +106,15 @@ TEST_F(InGameMenuTest, TheCampaignsFirstFightIsFoughtInFrontOfTheVorever)
             keepScreenshot(screenshotAfter(window, {"Print"}, game), "palm-fight-" + std::to_string(++shots) + ".png");
             std::this_thread::sleep_for(5s * testTimeScale());
         }
-        const std::string name = "kvpalmfight" + std::to_string(round);
-        ASSERT_TRUE(saveThroughTheMenu(window, name));
-        ASSERT_TRUE(pressKeys(window, {"Escape"})); // back to flight
-        const std::map<std::string, SavedShip> now = savedShips(readFile(saveFile(name)));
+        fightOver = occurrences(log(), "Ship Raider 1 destroyed") > 0 && occurrences(log(), "Ship Raider 2 destroyed") > 0;
+        std::map<std::string, SavedShip> now;
+        if (!fightOver)
+        {
+            const std::string name = "kvpalmfight" + std::to_string(round);
+            ASSERT_TRUE(saveThroughTheMenu(window, name));
+            ASSERT_TRUE(pressKeys(window, {"Escape"})); // back to flight
+            now = savedShips(readFile(saveFile(name)));
+        }
         const std::string text = log();
         const std::string roundLog = text.substr(std::min(logRead, text.size()));
         logRead = text.size();
@@ -124,7 +132,7 @@ TEST_F(InGameMenuTest, TheCampaignsFirstFightIsFoughtInFrontOfTheVorever)
                 continue;
             }
             if (roundLog.find("Ship " + shipName + " destroyed") == std::string::npos)
-                continue; // left another way
+                continue; // left another way, or not saved after the fight
             destroyed.push_back(shipName);
             hit.push_back(shipName);
             if (player && inView(*player, ship.position))
@@ -132,8 +140,9 @@ TEST_F(InGameMenuTest, TheCampaignsFirstFightIsFoughtInFrontOfTheVorever)
         }
         before = now;
     }
-    // The fight as the tactical map shows it at the end of the minute.
-    keepScreenshot(screenshotAfter(window, {"space", "Print"}, game), "palm-fight-map.png");
+    // The fight as the tactical map shows it, while the mission's dialogs are not yet up.
+    if (!fightOver)
+        keepScreenshot(screenshotAfter(window, {"space", "Print"}, game), "palm-fight-map.png");
 
     EXPECT_GE(hit.size(), 3u) << "few hits landed:" << names(hit);
     EXPECT_FALSE(destroyedInView.empty()) << "nothing blew up in front of the player; destroyed:" << names(destroyed);
