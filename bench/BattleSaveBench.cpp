@@ -20,7 +20,6 @@
 #include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +40,7 @@
 #include "data/DefinitionManager.h"
 #include "ships/Ship.h"
 #include "world/WorldManager.h"
+#include "../tests/world/SaveDriver.h"
 
 namespace fs = std::filesystem;
 
@@ -55,26 +55,6 @@ const char* const SIDES[] = {"player", "syndicate"};
 
 std::string shippedGame() { return std::string(KV_SOURCE_DIR) + "/game"; }
 
-// The world's part of a save, in the file's order.
-std::string saveWorld(const WorldManager& world)
-{
-    std::ostringstream file;
-    world.saveBackground(file);
-    world.saveFactions(file);
-    world.saveSuns(file);
-    world.savePlanets(file);
-    world.saveAsteroidBases(file);
-    world.saveStations(file);
-    world.saveCargoPods(file);
-    world.saveGates(file);
-    world.saveProjectiles(file);
-    world.saveMissiles(file);
-    world.saveAsteroids(file);
-    world.saveDebris(file);
-    world.saveShips(file);
-    return file.str();
-}
-
 // Reads, parses and restores the file as the game's load does.
 void loadWorld(WorldManager& world, const std::string& path)
 {
@@ -83,21 +63,7 @@ void loadWorld(WorldManager& world, const std::string& path)
         throw std::runtime_error("no battle save at " + path);
     XmlDocument document;
     parseXmlDocument(document, buffer, path);
-    world.loadBackground(&document);
-    world.loadFactions(&document);
-    world.loadSuns(&document);
-    world.loadPlanets(&document);
-    world.loadAsteroidBases(&document);
-    world.loadStations(&document);
-    world.loadCargoPods(&document);
-    world.loadGates(&document);
-    world.loadProjectiles(&document);
-    world.loadMissiles(&document);
-    world.loadAsteroids(&document);
-    world.loadDebris(&document);
-    world.loadShips(&document);
-    world.applyBackground();
-    world.finishLoad();
+    worldtest::loadWorld(world, &document);
 }
 
 // A world over a scene of its own.
@@ -149,7 +115,7 @@ void fightAndSave(const std::string& path)
         }
     for (int frame = 0; frame < FRAMES; ++frame)
         battle.world->update(FRAME_TIME);
-    std::ofstream(path) << saveWorld(*battle.world);
+    std::ofstream(path) << worldtest::saveWorld(*battle.world);
 }
 
 // The save, made once for the run in a child process so that this one has loaded no ship yet.
@@ -264,7 +230,7 @@ void BattleSave(benchmark::State& state)
     for (auto _ : state)
     {
         const double start = threadSeconds(), wallStart = wallSeconds();
-        const std::string text = saveWorld(*source.world);
+        const std::string text = worldtest::saveWorld(*source.world);
         std::ofstream(written) << text;
         seconds += threadSeconds() - start;
         wall += wallSeconds() - wallStart;

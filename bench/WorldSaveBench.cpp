@@ -10,7 +10,6 @@
 #include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -31,6 +30,7 @@
 #include "common/XmlValues.h"
 #include "data/DefinitionManager.h"
 #include "world/WorldManager.h"
+#include "../tests/world/SaveDriver.h"
 
 namespace fs = std::filesystem;
 
@@ -71,46 +71,11 @@ const std::string& saveBenchDataFolder()
     return path;
 }
 
-std::string saveWorld(const WorldManager& world)
+// Parsing is part of what a load costs.
+void loadWorld(WorldManager& world, const std::string& text)
 {
-    std::ostringstream file;
-    world.saveBackground(file);
-    world.saveFactions(file);
-    world.saveSuns(file);
-    world.savePlanets(file);
-    world.saveAsteroidBases(file);
-    world.saveStations(file);
-    world.saveCargoPods(file);
-    world.saveGates(file);
-    world.saveProjectiles(file);
-    world.saveMissiles(file);
-    world.saveAsteroids(file);
-    world.saveDebris(file);
-    world.saveShips(file);
-    return file.str();
-}
-
-void loadWorld(WorldManager& world, std::string text)
-{
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
-    XmlDocument document;
-    parseXmlDocument(document, buffer, "bench save");
-    world.loadBackground(&document);
-    world.loadFactions(&document);
-    world.loadSuns(&document);
-    world.loadPlanets(&document);
-    world.loadAsteroidBases(&document);
-    world.loadStations(&document);
-    world.loadCargoPods(&document);
-    world.loadGates(&document);
-    world.loadProjectiles(&document);
-    world.loadMissiles(&document);
-    world.loadAsteroids(&document);
-    world.loadDebris(&document);
-    world.loadShips(&document);
-    world.applyBackground();
-    world.finishLoad();
+    worldtest::SaveDocument save(text, "bench save");
+    worldtest::loadWorld(world, &save.document);
 }
 
 // A world over a scene of its own.
@@ -165,7 +130,7 @@ void WorldSave(benchmark::State& state)
     for (auto _ : state)
     {
         const double start = threadSeconds();
-        const std::string text = saveWorld(*source.world);
+        const std::string text = worldtest::saveWorld(*source.world);
         seconds += threadSeconds() - start;
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
@@ -181,7 +146,7 @@ void WorldLoad(benchmark::State& state)
     {
         BenchWorld source;
         source.populate();
-        text = saveWorld(*source.world);
+        text = worldtest::saveWorld(*source.world);
     }
     double seconds = 0.0;
     std::size_t loaded = 0;
@@ -218,7 +183,7 @@ void DebrisLoad(benchmark::State& state)
                                       Ogre::Quaternion::IDENTITY,
                                       Ogre::Vector3(static_cast<float>(i % 100) * 30.0f,
                                                     static_cast<float>(i / 100) * 30.0f, 0.0f));
-        text = saveWorld(*source.world);
+        text = worldtest::saveWorld(*source.world);
     }
     double seconds = 0.0;
     std::size_t loaded = 0;

@@ -8,6 +8,7 @@
 //   cd build/game && ../../build-fuzz/save_fuzz ../../build-fuzz/corpus/save ../../fuzz/corpus/save \
 //       -dict=../../fuzz/save.dict -max_total_time=600 -max_len=4000000
 #include "FuzzWorld.h"
+#include "../tests/world/SaveDriver.h"
 
 namespace {
 
@@ -24,43 +25,24 @@ void readAsSave(const std::string& text)
     WorldManager& world = *fuzz.world;
     readStringChild(&document, "startType");
     readBoolChild(&document, "bNoTactical");
-    world.loadBackground(&document);
-    if (document.first_node("missionTimer"))
-        world.setClock(readRealChild(&document, "missionTimer"));
-    world.loadFactions(&document);
-    if (XmlNode* research = document.first_node("research"))
-        readStringChild(research, "researchFile");
-    world.loadSuns(&document);
-    world.loadPlanets(&document);
-    world.loadAsteroidBases(&document);
-    world.loadStations(&document);
-    world.loadCargoPods(&document);
-    world.loadGates(&document);
-    world.loadProjectiles(&document);
-    world.loadMissiles(&document);
-    world.loadAsteroids(&document);
-    world.loadDebris(&document);
-    world.loadShips(&document);
-    world.applyBackground();
-    if (fuzz.game.commandShip)
-        fuzz.game.commandShip->load(&document);
-    world.finishLoad();
+    worldtest::LoadSteps steps;
+    steps.afterBackground = [&] {
+        if (document.first_node("missionTimer"))
+            world.setClock(readRealChild(&document, "missionTimer"));
+    };
+    steps.afterFactions = [&] {
+        if (XmlNode* research = document.first_node("research"))
+            readStringChild(research, "researchFile");
+    };
+    steps.beforeFinish = [&] {
+        if (fuzz.game.commandShip)
+            fuzz.game.commandShip->load(&document);
+    };
+    worldtest::loadWorld(world, &document, steps);
     fuzz.runFrames(3);
 
     std::ostringstream again;
-    world.saveBackground(again);
-    world.saveFactions(again);
-    world.saveSuns(again);
-    world.savePlanets(again);
-    world.saveAsteroidBases(again);
-    world.saveStations(again);
-    world.saveCargoPods(again);
-    world.saveGates(again);
-    world.saveProjectiles(again);
-    world.saveMissiles(again);
-    world.saveAsteroids(again);
-    world.saveDebris(again);
-    world.saveShips(again);
+    worldtest::saveWorld(world, again);
     if (fuzz.game.commandShip)
         fuzz.game.commandShip->save(again);
 }

@@ -8,13 +8,9 @@
 #include <OgreBillboardChain.h>
 #include <OgreBillboardSet.h>
 #include <OgreCamera.h>
-#include <OgreDataStream.h>
 #include <OgreEntity.h>
-#include <OgreImage.h>
-#include <OgreLogManager.h>
 #include <OgreParticleSystem.h>
 #include <OgreRenderWindow.h>
-#include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -24,54 +20,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "GalleryWindow.h"
 #include "support/HeadlessEngine.h"
 
 namespace {
 
-const char* const kPluginDir = KV_OGRE_PLUGIN_DIR "/";
 const int kWidth = 1280;
 const int kHeight = 1024;
-
-class EffectEngine
-{
-public:
-    EffectEngine()
-    {
-        mLog = new Ogre::LogManager();
-        mLog->createLog("EffectGallery.log", true, false, false);
-        mRoot = new Ogre::Root("", "", "");
-        for (const char* plugin : {"RenderSystem_GL", "Codec_STBI", "Plugin_ParticleFX"})
-            mRoot->loadPlugin(std::string(kPluginDir) + plugin);
-        mRoot->setRenderSystem(mRoot->getRenderSystemByName("OpenGL Rendering Subsystem"));
-        mRoot->initialise(false);
-        Ogre::NameValuePairList params{{"left", "0"}, {"top", "0"}, {"vsync", "false"}};
-        mWindow = mRoot->createRenderWindow("Kelvarion effect gallery", kWidth, kHeight, false, &params);
-        auto& groups = Ogre::ResourceGroupManager::getSingleton();
-        const std::string game = kvtest::gameDir();
-        for (const char* sub : {"Generated/Meshes", "Generated/Textures", "Media/Materials", "Media/Particles"})
-            groups.addResourceLocation(game + "/" + sub, "FileSystem", "General");
-        groups.initialiseAllResourceGroups();
-    }
-
-    ~EffectEngine()
-    {
-        delete mRoot;
-        delete mLog;
-    }
-
-    Ogre::Root* root() const { return mRoot; }
-    Ogre::RenderWindow* window() const { return mWindow; }
-
-private:
-    Ogre::LogManager* mLog = nullptr;
-    Ogre::Root* mRoot = nullptr;
-    Ogre::RenderWindow* mWindow = nullptr;
-};
 
 // One effect of the scene: what to show and hide, and the point whose spot of the screen it must light.
 struct Effect
@@ -140,15 +99,6 @@ Ogre::Vector2 onScreen(const Ogre::Camera* camera, const Ogre::Vector3& point)
     return {(ndc.x * 0.5f + 0.5f) * kWidth, (0.5f - ndc.y * 0.5f) * kHeight};
 }
 
-Ogre::Image loadPicture(const std::string& path)
-{
-    Ogre::Image image;
-    auto* file = new std::ifstream(path, std::ios::binary);
-    Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(file, true));
-    image.load(stream, "png");
-    return image;
-}
-
 // The brightest channel: a red laser or an orange trail is as plain to the eye as a white one.
 float brightness(const Ogre::ColourValue& c) { return std::max(c.r, std::max(c.g, c.b)); }
 
@@ -181,16 +131,10 @@ TEST(EffectGallery, EveryEffectLightsItsSpotFrom500Metres)
 
     const std::filesystem::path kept = std::filesystem::path(kvtest::gameDir()).parent_path() / "screenshots";
     std::filesystem::create_directories(kept);
-    EffectEngine engine;
+    gallery::GalleryEngine engine("Kelvarion effect gallery", "EffectGallery.log", kWidth, kHeight);
     Ogre::SceneManager* scene = engine.root()->createSceneManager();
-    scene->setAmbientLight(Ogre::ColourValue(0.25f, 0.25f, 0.28f));
-    Ogre::Light* sun = scene->createLight("sun");
-    sun->setType(Ogre::Light::LT_DIRECTIONAL);
-    sun->setDiffuseColour(1.0f, 0.95f, 0.88f);
-    Ogre::SceneNode* sunNode = scene->getRootSceneNode()->createChildSceneNode();
-    sunNode->setDirection(Ogre::Vector3(0.6f, -0.5f, 0.6f).normalisedCopy(), Ogre::Node::TS_WORLD);
-    sunNode->attachObject(sun);
-    scene->setSkyBox(true, "Space/Blue_Space", 5000);
+    gallery::lightSpace(scene, "sun", Ogre::ColourValue(0.25f, 0.25f, 0.28f), Ogre::ColourValue(1.0f, 0.95f, 0.88f),
+                        Ogre::Vector3(0.6f, -0.5f, 0.6f));
 
     Ogre::SceneNode* root = scene->getRootSceneNode();
     // The target: a frigate with its forward shield, its engines lit.
@@ -283,7 +227,7 @@ TEST(EffectGallery, EveryEffectLightsItsSpotFrom500Metres)
         engine.root()->renderOneFrame();
         engine.root()->renderOneFrame();
         engine.window()->writeContentsToFile(file);
-        return loadPicture(file);
+        return gallery::readPicture(file);
     };
     for (const float distance : {200.0f, 500.0f})
     {

@@ -3,13 +3,9 @@
 // livery (fleet-<faction>.png). Needs a display: ctest runs under xvfb-run, elsewhere the test is skipped.
 #include <OgreCamera.h>
 #include <OgreEntity.h>
-#include <OgreDataStream.h>
-#include <OgreImage.h>
-#include <OgreLogManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreMeshManager.h>
 #include <OgreRenderWindow.h>
-#include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -21,7 +17,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,11 +25,11 @@
 #include "common/Livery.h"
 #include "common/XmlValues.h"
 #include "data/FactionDefinition.h"
+#include "GalleryWindow.h"
 #include "support/HeadlessEngine.h"
 
 namespace {
 
-const char* const kPluginDir = KV_OGRE_PLUGIN_DIR "/";
 const int kColumns = 5;
 const int kRows = 4;
 const int kCell = 256;
@@ -50,43 +45,6 @@ const std::vector<std::string>& galleryMeshes()
     };
     return names;
 }
-
-// OGRE with the GL render system and one window, torn down completely at the end of the test.
-class GalleryEngine
-{
-public:
-    explicit GalleryEngine(int width = kColumns * kCell, int height = kRows * kCell)
-    {
-        mLog = new Ogre::LogManager();
-        mLog->createLog("MeshGallery.log", true, false, false);
-        mRoot = new Ogre::Root("", "", "");
-        for (const char* plugin : {"RenderSystem_GL", "Codec_STBI", "Plugin_ParticleFX"})
-            mRoot->loadPlugin(std::string(kPluginDir) + plugin);
-        mRoot->setRenderSystem(mRoot->getRenderSystemByName("OpenGL Rendering Subsystem"));
-        mRoot->initialise(false);
-        Ogre::NameValuePairList params{{"left", "0"}, {"top", "0"}, {"vsync", "false"}};
-        mWindow = mRoot->createRenderWindow("Kelvarion mesh gallery", width, height, false, &params);
-        auto& groups = Ogre::ResourceGroupManager::getSingleton();
-        const std::string game = kvtest::gameDir();
-        for (const char* sub : {"Generated/Meshes", "Generated/Textures", "Media/Materials", "Media/Particles"})
-            groups.addResourceLocation(game + "/" + sub, "FileSystem", "General");
-        groups.initialiseAllResourceGroups();
-    }
-
-    ~GalleryEngine()
-    {
-        delete mRoot;
-        delete mLog;
-    }
-
-    Ogre::Root* root() const { return mRoot; }
-    Ogre::RenderWindow* window() const { return mWindow; }
-
-private:
-    Ogre::LogManager* mLog = nullptr;
-    Ogre::Root* mRoot = nullptr;
-    Ogre::RenderWindow* mWindow = nullptr;
-};
 
 // The shipped factions, as their files describe them.
 std::vector<std::unique_ptr<FactionDefinition>> shippedFactions()
@@ -121,15 +79,9 @@ void buildGallery(Ogre::SceneManager* scene, Ogre::RenderWindow* window)
     for (auto& faction : shippedFactions())
         if (faction->factionID == "player")
             player = std::move(faction);
-    scene->setAmbientLight(Ogre::ColourValue(0.35f, 0.35f, 0.38f));
-    Ogre::Light* sun = scene->createLight("galleryLight");
-    sun->setType(Ogre::Light::LT_DIRECTIONAL);
-    sun->setDiffuseColour(1.0f, 0.97f, 0.9f);
-    sun->setSpecularColour(1.0f, 1.0f, 1.0f);
-    Ogre::SceneNode* lightNode = scene->getRootSceneNode()->createChildSceneNode();
-    lightNode->setDirection(Ogre::Vector3(1.0f, -0.8f, 0.6f).normalisedCopy(), Ogre::Node::TS_WORLD);
-    lightNode->attachObject(sun);
-    scene->setSkyBox(true, "Space/Blue_Space", 5000);
+    gallery::lightSpace(scene, "galleryLight", Ogre::ColourValue(0.35f, 0.35f, 0.38f),
+                        Ogre::ColourValue(1.0f, 0.97f, 0.9f), Ogre::Vector3(1.0f, -0.8f, 0.6f))
+        ->setSpecularColour(1.0f, 1.0f, 1.0f);
 
     const auto& names = galleryMeshes();
     for (size_t i = 0; i < names.size(); ++i)
@@ -202,15 +154,9 @@ const std::vector<FleetShip>& fleetFormation()
 
 void buildFleet(Ogre::SceneManager* scene, Ogre::RenderWindow* window, const FactionDefinition& faction)
 {
-    scene->setAmbientLight(Ogre::ColourValue(0.32f, 0.32f, 0.36f));
-    Ogre::Light* sun = scene->createLight("fleetLight");
-    sun->setType(Ogre::Light::LT_DIRECTIONAL);
-    sun->setDiffuseColour(1.0f, 0.96f, 0.88f);
-    sun->setSpecularColour(1.0f, 1.0f, 1.0f);
-    Ogre::SceneNode* lightNode = scene->getRootSceneNode()->createChildSceneNode();
-    lightNode->setDirection(Ogre::Vector3(0.8f, -0.6f, 0.7f).normalisedCopy(), Ogre::Node::TS_WORLD);
-    lightNode->attachObject(sun);
-    scene->setSkyBox(true, "Space/Blue_Space", 5000);
+    gallery::lightSpace(scene, "fleetLight", Ogre::ColourValue(0.32f, 0.32f, 0.36f),
+                        Ogre::ColourValue(1.0f, 0.96f, 0.88f), Ogre::Vector3(0.8f, -0.6f, 0.7f))
+        ->setSpecularColour(1.0f, 1.0f, 1.0f);
 
     Ogre::Camera* camera = scene->createCamera("fleetCamera");
     camera->setNearClipDistance(5.0f);
@@ -239,15 +185,6 @@ void buildFleet(Ogre::SceneManager* scene, Ogre::RenderWindow* window, const Fac
     }
 }
 
-Ogre::Image readPicture(const std::string& path)
-{
-    Ogre::Image image;
-    auto* file = new std::ifstream(path, std::ios::binary);
-    Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(file, true));
-    image.load(stream, "png");
-    return image;
-}
-
 // Share of the picture's pixels near the colour (each channel within the tolerance).
 float shareNear(const Ogre::Image& image, const Ogre::ColourValue& colour, float tolerance)
 {
@@ -274,18 +211,15 @@ TEST(MeshGallery, RendersEveryShownMeshVisiblyInItsCell)
 
     const std::string picture = kvtest::gameDir() + "/meshGallery.png";
     {
-        GalleryEngine engine;
+        gallery::GalleryEngine engine("Kelvarion mesh gallery", "MeshGallery.log", kColumns * kCell, kRows * kCell);
         Ogre::SceneManager* scene = engine.root()->createSceneManager();
         buildGallery(scene, engine.window());
         for (int frame = 0; frame < 3; ++frame)
             engine.root()->renderOneFrame();
         engine.window()->writeContentsToFile(picture);
 
-        Ogre::Image image;
-        auto* file = new std::ifstream(picture, std::ios::binary);
-        ASSERT_TRUE(file->good()) << "no picture written to " << picture;
-        Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(file, true));
-        image.load(stream, "png");
+        ASSERT_TRUE(std::filesystem::exists(picture)) << "no picture written to " << picture;
+        const Ogre::Image image = gallery::readPicture(picture);
         const auto& names = galleryMeshes();
         for (size_t i = 0; i < names.size(); ++i)
         {
@@ -305,7 +239,7 @@ TEST(MeshGallery, EachFactionsFleetFliesItsLivery)
 
     const auto factions = shippedFactions();
     ASSERT_GE(factions.size(), 4u);
-    GalleryEngine engine(1280, 720);
+    gallery::GalleryEngine engine("Kelvarion mesh gallery", "MeshGallery.log", 1280, 720);
     for (const auto& faction : factions)
     {
         SCOPED_TRACE(faction->factionID);
@@ -319,7 +253,7 @@ TEST(MeshGallery, EachFactionsFleetFliesItsLivery)
         engine.root()->destroySceneManager(scene);
 
         // The stripes show in the faction's colour, lit or in shade, on a visible share of the picture.
-        const Ogre::Image image = readPicture(picture);
+        const Ogre::Image image = gallery::readPicture(picture);
         ASSERT_GT(image.getWidth(), 0u) << "no picture written to " << picture;
         const Ogre::ColourValue accent = faction->liveryAccentColor;
         float share = 0.0f;

@@ -7,17 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -37,55 +34,6 @@ std::string findWindow(const std::string& title)
     const std::string ids = commandOutput("xdotool search --name '^" + title + "$' 2>/dev/null");
     return ids.substr(0, ids.find('\n'));
 }
-
-class PosetoolProcess
-{
-public:
-    PosetoolProcess(const fs::path& directory, const fs::path& outputFile)
-    {
-        const std::string program = (directory / "posetool").string();
-        mPid = fork();
-        if (mPid == 0)
-        {
-            if (chdir(directory.c_str()) != 0)
-                _exit(127);
-            const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, STDOUT_FILENO);
-            dup2(out, STDERR_FILENO);
-            setenv("KV_NO_ERROR_WINDOW", "1", 1);
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~PosetoolProcess()
-    {
-        if (mPid > 0 && !mExited)
-        {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, nullptr, 0);
-        }
-    }
-    int waitForExit(std::chrono::seconds timeout)
-    {
-        int status = 0;
-        const bool exited = waitFor(
-            [&] {
-                if (!mExited && waitpid(mPid, &status, WNOHANG) == mPid)
-                {
-                    mExited = true;
-                    mStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                }
-                return mExited;
-            },
-            timeout);
-        return exited ? mStatus : -1;
-    }
-
-private:
-    pid_t mPid = -1;
-    bool mExited = false;
-    int mStatus = -1;
-};
 
 // Keeps a designer's own output.txt out of the test's way and puts it back afterwards.
 class OutputFileGuard
@@ -165,7 +113,7 @@ TEST(PosetoolWindow, RecordsAHardpointOfAShippedMeshAndSavesIt)
     OutputFileGuard guard(dir / "output.txt");
     const std::set<fs::path> screenshotsBefore = screenshotsIn(dir);
     const fs::path log = fs::temp_directory_path() / ("posetool_window_test_" + std::to_string(getpid()) + ".log");
-    PosetoolProcess posetool(dir, log);
+    ChildProcess posetool(dir / "posetool", dir, log);
 
     // OGRE's configuration dialog: Accept is the second button of its bottom row.
     std::string dialog;

@@ -10,9 +10,7 @@ using CommandShipWindowTest = InGameMenuTest;
 // one pins it to the system pointer's corner, from where a move and a click land where they were aimed.
 ::testing::AssertionResult clickOnMap(const std::string& window, double x, double y, int clicks = 1)
 {
-    const std::string geometry = commandOutput("xdotool getwindowgeometry --shell " + window);
-    const int width = std::stoi(geometry.substr(geometry.find("WIDTH=") + 6));
-    const int height = std::stoi(geometry.substr(geometry.find("HEIGHT=") + 7));
+    const auto [width, height] = windowSize(window);
     const std::string move = "xdotool mousemove --window " + window + " ";
     for (const std::string& at : {std::to_string(width - 1) + " " + std::to_string(height - 1), std::string("0 0"),
                                   std::to_string(width - 1) + " " + std::to_string(height - 1), std::string("0 0")})
@@ -21,9 +19,8 @@ using CommandShipWindowTest = InGameMenuTest;
             return ::testing::AssertionFailure() << "the pointer could not be moved";
         std::this_thread::sleep_for(200ms * testTimeScale());
     }
-    const std::string target = std::to_string(static_cast<int>(width * x)) + " " + std::to_string(static_cast<int>(height * y));
     const std::string click = " sleep 0.3 click --repeat " + std::to_string(clicks) + " --delay 80 1";
-    if (std::system((move + target + click).c_str()) != 0)
+    if (std::system((move + windowPoint(window, x, y) + click).c_str()) != 0)
         return ::testing::AssertionFailure() << "the click failed";
     std::this_thread::sleep_for(700ms * testTimeScale());
     return ::testing::AssertionSuccess();
@@ -39,9 +36,7 @@ TEST_F(CommandShipWindowTest, AnUpgradeDoubleClickedOnItsTabIsQueuedAndSaved)
     std::unique_ptr<GameProcess> process;
     const std::string window = startToMenu(process, output);
     ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
-    ASSERT_TRUE(clickNewGame(window));
-    ASSERT_TRUE(logged("Game started: Data/MainGame/00-palmWorld.xml", 60s)) << readFile(output);
-    waitOutTheFadeIn();
+    ASSERT_TRUE(startNewCampaign(window));
 
     // SPACE opens the map; its command ship button the panel, on the (empty) Tech tab.
     ASSERT_TRUE(pressKeys(window, {"space"}));
@@ -60,10 +55,7 @@ TEST_F(CommandShipWindowTest, AnUpgradeDoubleClickedOnItsTabIsQueuedAndSaved)
     EXPECT_NE(saved.find("<activeUpgrade>"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<id attr1=\"1\"/>"), std::string::npos) << "Upper turrets\n" << saved;
 
-    ASSERT_TRUE(clickAt(window, 0.19, 0.57)); // Exit to Menu
-    ASSERT_TRUE(logged("Resuming MenuState...", 30s)) << readFile(game / "OgreLogfile.log");
-    ASSERT_TRUE(leaveFromMenu(window));
-    EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
+    ASSERT_TRUE(exitToMenuAndQuit(window, *process, output));
 }
 
 } // namespace

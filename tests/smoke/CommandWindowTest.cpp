@@ -25,7 +25,9 @@ void placeObject(std::string& map, const std::string& name, const std::string& p
 // These tests are about commanding, not fighting: the shipped battle starts its fight in front of the player,
 // where escorts charge off before a rectangle can take them in and the enemy shoots up the stations the test
 // counts. Their copy of the battle keeps the Syndicate picket and the own picket facing it far out beyond the
-// colony, where nobody reaches anybody in the few seconds the map runs.
+// colony, where nobody reaches anybody in the few seconds the map runs, and the two escorts the rectangle
+// must take in a little nearer the command ship than the shipped battle has them, well inside the rectangle
+// however far the wheel backed the camera away on a busy display.
 void keepOnlyTheFleetCommandBattle(const fs::path& game, bool stationResearch = false)
 {
     const fs::path shipped = fs::path(kvtest::gameDir()) / "Data" / "InstantAction";
@@ -38,7 +40,9 @@ void keepOnlyTheFleetCommandBattle(const fs::path& game, bool stationResearch = 
     for (const auto& [name, position] : {std::pair<const char*, const char*>{"Thorn", R"(x="-300" y="0" z="-3000")"},
                                          {"Goad", R"(x="-292" y="4" z="-2990")"},
                                          {"Maul", R"(x="400" y="0" z="-3100")"},
-                                         {"Forward Picket", R"(x="-750" y="0" z="-2500")"}})
+                                         {"Forward Picket", R"(x="-750" y="0" z="-2500")"},
+                                         {"Ward", R"(x="-420" y="0" z="1900")"},
+                                         {"Wisp", R"(x="-412" y="4" z="1912")"}})
         placeObject(map, name, position);
     if (stationResearch)
     {
@@ -64,11 +68,8 @@ protected:
     // From the menu into the battle, then SPACE to the map and its Pause box ticked.
     ::testing::AssertionResult startBattleOnPausedMap(const std::string& window)
     {
-        if (!clickMainButton(window, 3) || !clickInPanel(window, 0.3, 0.14, 20) || // the battles list's first row
-            !clickInPanel(window, 0.18, 0.925))                                    // Start Battle
-            return ::testing::AssertionFailure() << "the battle could not be chosen";
-        if (!logged("Game started: Data/InstantAction/03-fleetCommand.xml", 60s))
-            return ::testing::AssertionFailure() << "the battle did not start\n" << readFile(game / "OgreLogfile.log");
+        if (::testing::AssertionResult started = startFirstBattle(window, "03-fleetCommand.xml"); !started)
+            return started;
         waitOutTheFadeIn();
         if (!pressKeys(window, {"space"}) || !clickAt(window, 0.824, 0.032)) // Pause
             return ::testing::AssertionFailure() << "the map could not be opened and paused";
@@ -83,28 +84,6 @@ protected:
         const bool clicked = clickAt(window, x, y, pixelsDown);
         std::this_thread::sleep_for(1s * testTimeScale());
         return clicked;
-    }
-
-    // A point of the window in pixels, from shares of its size.
-    std::string pixels(const std::string& window, double x, double y, int pixelsDown = 0)
-    {
-        const std::string geometry = commandOutput("xdotool getwindowgeometry --shell " + window);
-        const int width = std::stoi(geometry.substr(geometry.find("WIDTH=") + 6));
-        const int height = std::stoi(geometry.substr(geometry.find("HEIGHT=") + 7));
-        return std::to_string(static_cast<int>(width * x)) + " " + std::to_string(static_cast<int>(height * y) + pixelsDown);
-    }
-
-    // Presses the left button at one point and lets it go at another, through a point between them: the map
-    // draws its selection rectangle (and a scroll bar follows its thumb) only on the motion it sees.
-    bool dragAcross(const std::string& window, double fromX, double fromY, double toX, double toY)
-    {
-        const std::string move = " mousemove --window " + window + " ";
-        const bool dragged =
-            std::system(("xdotool" + move + pixels(window, fromX, fromY) + " sleep 0.3 mousedown 1 sleep 0.3" + move +
-                         pixels(window, (fromX + toX) / 2, (fromY + toY) / 2) + " sleep 0.3" + move +
-                         pixels(window, toX, toY) + " sleep 0.5 mouseup 1").c_str()) == 0;
-        std::this_thread::sleep_for(1s * testTimeScale());
-        return dragged;
     }
 
     // The hidden pointer of an order placement moved by some pixels, in two steps (the map takes relative
@@ -134,7 +113,7 @@ protected:
     // The mouse wheel turned towards the player at the window's centre: the map camera backs away.
     bool zoomOut(const std::string& window, int steps)
     {
-        if (std::system(("xdotool mousemove --window " + window + " " + pixels(window, 0.5, 0.5)).c_str()) != 0)
+        if (std::system(("xdotool mousemove --window " + window + " " + windowPoint(window, 0.5, 0.5)).c_str()) != 0)
             return false;
         for (int step = 0; step < steps; ++step)
             if (std::system("xdotool click 5 sleep 0.1") != 0)
@@ -146,7 +125,7 @@ protected:
     // Two quick clicks at a point: a list row's double click.
     bool doubleClickAt(const std::string& window, double x, double y, int pixelsDown = 0)
     {
-        const bool clicked = std::system(("xdotool mousemove --window " + window + " " + pixels(window, x, y, pixelsDown) +
+        const bool clicked = std::system(("xdotool mousemove --window " + window + " " + windowPoint(window, x, y, pixelsDown) +
                                           " sleep 0.3 click --repeat 2 --delay 80 1").c_str()) == 0;
         std::this_thread::sleep_for(1500ms * testTimeScale());
         return clicked;
@@ -155,7 +134,7 @@ protected:
     // The right button held while the pointer goes up the screen: the map camera pitches down over its target.
     bool pitchCameraDown(const std::string& window)
     {
-        if (std::system(("xdotool mousemove --window " + window + " " + pixels(window, 0.703, 0.684) +
+        if (std::system(("xdotool mousemove --window " + window + " " + windowPoint(window, 0.703, 0.684) +
                          " sleep 0.3 mousedown 3 sleep 0.3").c_str()) != 0)
             return false;
         for (int step = 0; step < 6; ++step)
@@ -269,10 +248,7 @@ TEST_F(CommandWindowTest, ShipsTakeARouteAndAPatrolABaseMovesItsCrewAndTheYardQu
     const std::string yard = objectRecord(saved, "Fleet Yard");
     EXPECT_NE(yard.find("<shipID attr1=\"kvFrigate\"/>"), std::string::npos) << yard;
 
-    ASSERT_TRUE(clickAt(window, 0.19, 0.57)); // Exit to Menu
-    ASSERT_TRUE(logged("Resuming MenuState...", 30s)) << readFile(game / "OgreLogfile.log");
-    ASSERT_TRUE(leaveFromMenu(window));
-    EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
+    ASSERT_TRUE(exitToMenuAndQuit(window, *process, output));
 }
 
 TEST_F(CommandWindowTest, ATransportRouteAnUpgradeAndAScaffoldAreOrderedAndSaved)
@@ -344,10 +320,7 @@ TEST_F(CommandWindowTest, ATransportRouteAnUpgradeAndAScaffoldAreOrderedAndSaved
     // Two pickets stood on the map; the third is the colony's new scaffold.
     EXPECT_EQ(occurrences(saved, "<stationID attr1=\"kvDefenseStation\"/>"), 3u) << saved;
 
-    ASSERT_TRUE(clickAt(window, 0.19, 0.57)); // Exit to Menu
-    ASSERT_TRUE(logged("Resuming MenuState...", 30s)) << readFile(game / "OgreLogfile.log");
-    ASSERT_TRUE(leaveFromMenu(window));
-    EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
+    ASSERT_TRUE(exitToMenuAndQuit(window, *process, output));
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -20,10 +19,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <linux/capability.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -51,62 +50,22 @@ struct RemovedAtEnd
     }
 };
 
-// The game as a child process in its own folder, its output kept in a file; killed if a test gives up.
-class GameProcess
+// The game program of the game folder.
+class GameProcess : public ChildProcess
 {
 public:
     // `asPlayer`: without root's right to write files whatever their mode, so read-only means read-only.
     GameProcess(const fs::path& workingDirectory, const fs::path& outputFile, bool withDisplay = true,
                 bool asPlayer = false)
+        : ChildProcess(kvtest::gameDir() + "/Kelvarion", workingDirectory, outputFile, [=] {
+              if (!withDisplay)
+                  unsetenv("DISPLAY");
+              if (asPlayer)
+                  for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+                      prctl(PR_CAPBSET_DROP, capability, 0, 0, 0); // fails harmlessly when not root
+          })
     {
-        const std::string program = kvtest::gameDir() + "/Kelvarion";
-        mPid = fork();
-        if (mPid == 0)
-        {
-            if (chdir(workingDirectory.c_str()) != 0)
-                _exit(127);
-            const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, STDOUT_FILENO);
-            dup2(out, STDERR_FILENO);
-            setenv("KV_NO_ERROR_WINDOW", "1", 1);
-            if (!withDisplay)
-                unsetenv("DISPLAY");
-            if (asPlayer)
-                for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-                    prctl(PR_CAPBSET_DROP, capability, 0, 0, 0); // fails harmlessly when not root
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
     }
-    ~GameProcess()
-    {
-        if (mPid > 0 && !mExited)
-        {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, nullptr, 0);
-        }
-    }
-
-    // The exit status, or -1 when the program is still running after the timeout (it is then killed).
-    int waitForExit(std::chrono::seconds timeout)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + scaledTimeout(timeout);
-        int status = 0;
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            if (waitpid(mPid, &status, WNOHANG) == mPid)
-            {
-                mExited = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-        return -1;
-    }
-
-private:
-    pid_t mPid = -1;
-    bool mExited = false;
 };
 
 inline std::set<fs::path> screenshotsIn(const fs::path& directory)
@@ -171,6 +130,22 @@ inline size_t occurrences(const std::string& text, const std::string& line)
     return count;
 }
 
+// The window's width and height in pixels.
+inline std::pair<int, int> windowSize(const std::string& window)
+{
+    const std::string geometry = commandOutput("xdotool getwindowgeometry --shell " + window);
+    return {std::stoi(geometry.substr(geometry.find("WIDTH=") + 6)),
+            std::stoi(geometry.substr(geometry.find("HEIGHT=") + 7))};
+}
+
+// A point of the window in pixels, as xdotool takes it ("x y"), from shares of its width and height, moved
+// down by some pixels.
+inline std::string windowPoint(const std::string& window, double x, double y, int pixelsDown = 0)
+{
+    const auto [width, height] = windowSize(window);
+    return std::to_string(static_cast<int>(width * x)) + " " + std::to_string(static_cast<int>(height * y) + pixelsDown);
+}
+
 // Focuses the window and presses the keys one by one (through the X test extension, as a player's keyboard
 // would), each followed by a short pause; all that is then typed goes to the game.
 inline bool pressKeys(const std::string& window, const std::vector<std::string>& keys)
@@ -201,6 +176,12 @@ inline fs::path screenshotAfter(const std::string& window, const std::vector<std
     }, 20s);
     std::this_thread::sleep_for(500ms); // let the file be written out
     return added;
+}
+
+// A game fades in from black whenever it starts or loads, and its keys wait for the fade (1.7 s) to end.
+inline void waitOutTheFadeIn()
+{
+    std::this_thread::sleep_for(2500ms * testTimeScale());
 }
 
 // Each window test runs the game in a folder of its own (the game folder's content linked in), so its log,
@@ -237,6 +218,12 @@ protected:
     std::string startToMenu(std::unique_ptr<GameProcess>& process, const fs::path& output, bool asPlayer = false)
     {
         process = std::make_unique<GameProcess>(game, output, true, asPlayer);
+        return windowAtMenu();
+    }
+
+    // Waits for the started game's window and its menu; the window's id, empty when either did not come.
+    std::string windowAtMenu()
+    {
         const std::string window =
             commandOutput("timeout " + std::to_string(scaledTimeout(60s).count()) + " xdotool search --sync --name '^Kelvarion$' | head -1");
         // The news line is the menu's last step on entering (no news address is configured here): keys
@@ -299,15 +286,25 @@ protected:
     // row is about 10 to 26 pixels below its top in a 1024 pixel high window).
     bool clickAt(const std::string& window, double x, double y, int pixelsDown = 0)
     {
-        const std::string geometry = commandOutput("xdotool getwindowgeometry --shell " + window);
-        const int width = std::stoi(geometry.substr(geometry.find("WIDTH=") + 6));
-        const int height = std::stoi(geometry.substr(geometry.find("HEIGHT=") + 7));
-        const std::string at = std::to_string(static_cast<int>(width * x)) + " " +
-                               std::to_string(static_cast<int>(height * y) + pixelsDown);
+        const std::string at = windowPoint(window, x, y, pixelsDown);
         const bool clicked =
             std::system(("xdotool mousemove --window " + window + " " + at + " sleep 0.3 click 1").c_str()) == 0;
         std::this_thread::sleep_for(500ms * testTimeScale()); // a frame or two to take the click in
         return clicked;
+    }
+
+    // Presses the left button at one point and lets it go at another (shares of the window's size), through a
+    // point between them: the map draws its selection rectangle, and a scroll bar follows its thumb, only on the
+    // motion it sees.
+    bool dragAcross(const std::string& window, double fromX, double fromY, double toX, double toY)
+    {
+        const std::string move = " mousemove --window " + window + " ";
+        const bool dragged =
+            std::system(("xdotool" + move + windowPoint(window, fromX, fromY) + " sleep 0.3 mousedown 1 sleep 0.3" +
+                         move + windowPoint(window, (fromX + toX) / 2, (fromY + toY) / 2) + " sleep 0.3" + move +
+                         windowPoint(window, toX, toY) + " sleep 0.5 mouseup 1").c_str()) == 0;
+        std::this_thread::sleep_for(1s * testTimeScale());
+        return dragged;
     }
 
     // The main buttons stand in one column, Tutorials (0) to Exit (6).
@@ -317,6 +314,19 @@ protected:
     bool clickInPanel(const std::string& window, double x, double y, int pixelsDown = 0)
     {
         return clickAt(window, 0.46 + 0.49 * x, 0.19 + 0.74 * y, pixelsDown);
+    }
+
+    // From the menu: Instant Action, the battles list's first row and Start Battle; true once the game logged
+    // that the battle's map (its file in Data/InstantAction) started.
+    ::testing::AssertionResult startFirstBattle(const std::string& window, const std::string& map)
+    {
+        if (!clickMainButton(window, 3) || !clickInPanel(window, 0.3, 0.14, 20) || // the battles list's first row
+            !clickInPanel(window, 0.18, 0.925))                                    // Start Battle
+            return ::testing::AssertionFailure() << "the battle could not be chosen";
+        if (!logged("Game started: Data/InstantAction/" + map, 60s))
+            return ::testing::AssertionFailure() << "the battle " << map << " did not start\n"
+                                                 << readFile(game / "OgreLogfile.log");
+        return ::testing::AssertionSuccess();
     }
 
     // New Game pushes the game over the menu.
@@ -351,6 +361,31 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // From the menu: New Game, the campaign's first map, and its fade-in waited out.
+    ::testing::AssertionResult startNewCampaign(const std::string& window)
+    {
+        if (!clickNewGame(window) || !logged("Game started: Data/MainGame/00-palmWorld.xml", 60s))
+            return ::testing::AssertionFailure() << "the campaign did not start\n" << readFile(game / "OgreLogfile.log");
+        waitOutTheFadeIn();
+        return ::testing::AssertionSuccess();
+    }
+
+    // With the in-game menu open: Exit to Menu, then the menu left; true once the game ended by itself, cleanly.
+    ::testing::AssertionResult exitToMenuAndQuit(const std::string& window, ChildProcess& process,
+                                                 const fs::path& output)
+    {
+        if (!clickAt(window, 0.19, 0.57)) // Exit to Menu
+            return ::testing::AssertionFailure() << "Exit to Menu could not be clicked";
+        if (!logged("Resuming MenuState...", 30s))
+            return ::testing::AssertionFailure() << "Exit to Menu did not bring the menu back\n"
+                                                 << readFile(game / "OgreLogfile.log");
+        if (!leaveFromMenu(window))
+            return ::testing::AssertionFailure() << "the menu could not be left";
+        if (const int status = process.waitForExit(60s); status != 0)
+            return ::testing::AssertionFailure() << "the game ended with " << status << "\n" << readFile(output);
+        return ::testing::AssertionSuccess();
+    }
+
     // A game fades in from black after a short hold: screenshots until one shows more than a few colours and
     // no longer the screen it was started from (a slow first frame leaves the menu's last picture up for a
     // while), empty when none did in time.
@@ -373,12 +408,6 @@ private:
     bool menuBackgrounds = true;
     bool missions = false;
 };
-
-// A game fades in from black whenever it starts or loads, and its keys wait for the fade (1.7 s) to end.
-inline void waitOutTheFadeIn()
-{
-    std::this_thread::sleep_for(2500ms * testTimeScale());
-}
 
 // Window tests that save and load through a running game's in-game menu.
 class InGameMenuTest : public GameWindowTest

@@ -24,55 +24,15 @@ std::map<std::string, std::string> snapshot(const fs::path& folder)
 }
 
 // The installed launcher started as a player starts it: from the home folder, with the player's environment.
-class LaunchedGame
+ChildProcess launchAsPlayer(const fs::path& launcher, const fs::path& home, const fs::path& dataHome,
+                            const fs::path& output)
 {
-public:
-    LaunchedGame(const fs::path& launcher, const fs::path& home, const fs::path& dataHome, const fs::path& output)
-    {
-        mPid = fork();
-        if (mPid == 0)
-        {
-            if (chdir(home.c_str()) != 0)
-                _exit(127);
-            const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, STDOUT_FILENO);
-            dup2(out, STDERR_FILENO);
-            setenv("KV_NO_ERROR_WINDOW", "1", 1);
-            setenv("HOME", home.c_str(), 1);
-            setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-            unsetenv("XDG_CONFIG_HOME"); // the home folder's ~/.config then
-            execl(launcher.c_str(), launcher.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~LaunchedGame()
-    {
-        if (mPid > 0 && !mExited)
-        {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, nullptr, 0);
-        }
-    }
-    int waitForExit(std::chrono::seconds timeout)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + scaledTimeout(timeout);
-        int status = 0;
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            if (waitpid(mPid, &status, WNOHANG) == mPid)
-            {
-                mExited = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-        return -1;
-    }
-
-private:
-    pid_t mPid = -1;
-    bool mExited = false;
-};
+    return ChildProcess(launcher, home, output, [=] {
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME"); // the home folder's ~/.config then
+    });
+}
 
 class InstallWindowTest : public GameWindowTest
 {
@@ -147,18 +107,12 @@ TEST_F(InstallWindowTest, TheInstalledGameRunsFromAReadOnlyPrefixAndKeepsThePlay
     const auto before = snapshot(prefix);
 
     const fs::path output = home / "output.txt";
-    LaunchedGame process(prefix / "bin" / "kelvarion", home, dataHome, output);
-    const std::string window =
-        commandOutput("timeout " + std::to_string(scaledTimeout(60s).count()) + " xdotool search --sync --name '^Kelvarion$' | head -1");
-    ASSERT_FALSE(window.empty()) << "the installed game showed no window\n" << readFile(output);
-    ASSERT_TRUE(logged("Entering MenuState...", 60s) && logged("News feed: no news address", 60s))
-        << "no menu, or no log in " << game << "\n" << readFile(output);
-    std::this_thread::sleep_for(1s * testTimeScale());
+    ChildProcess process = launchAsPlayer(prefix / "bin" / "kelvarion", home, dataHome, output);
+    const std::string window = windowAtMenu();
+    ASSERT_FALSE(window.empty()) << "the installed game showed no window or no menu, or logged nowhere in " << game
+                                 << "\n" << readFile(output);
 
-    ASSERT_TRUE(clickMainButton(window, 3));          // Instant Action
-    ASSERT_TRUE(clickInPanel(window, 0.3, 0.14, 20)); // the first battle
-    ASSERT_TRUE(clickInPanel(window, 0.18, 0.925));   // Start Battle
-    ASSERT_TRUE(logged("Game started: Data/InstantAction/01-kelvarSkirmish.xml", 60s)) << readFile(output);
+    ASSERT_TRUE(startFirstBattle(window, "01-kelvarSkirmish.xml")) << readFile(output);
     std::this_thread::sleep_for(4s * testTimeScale()); // past the fade-in, with the battle under way
 
     const fs::path shot = screenshotAfter(window, {"Print"}, game);
@@ -179,10 +133,7 @@ TEST_F(InstallWindowTest, TheInstalledGameRunsFromAReadOnlyPrefixAndKeepsThePlay
     std::this_thread::sleep_for(1s);
     EXPECT_NE(readFile(save).find("<ship"), std::string::npos) << readFile(save);
 
-    ASSERT_TRUE(clickAt(window, 0.19, 0.57)); // Exit to Menu
-    ASSERT_TRUE(logged("Resuming MenuState...", 30s)) << readFile(game / "OgreLogfile.log");
-    ASSERT_TRUE(leaveFromMenu(window));
-    EXPECT_EQ(process.waitForExit(60s), 0) << readFile(output);
+    ASSERT_TRUE(exitToMenuAndQuit(window, process, output));
 
     // The player's files: the logs with the save beside them, the options and the engine's settings in
     // ~/.config (XDG_CONFIG_HOME is unset).

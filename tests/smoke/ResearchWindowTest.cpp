@@ -39,22 +39,6 @@ const char* const QUICK_RESEARCH = R"(<?xml version="1.0" encoding="utf-8"?>
 </research>
 )";
 
-// Presses the left button at one point of the window and lets it go at another (shares of its size).
-bool dragAcross(const std::string& window, double fromX, double fromY, double toX, double toY)
-{
-    const std::string geometry = commandOutput("xdotool getwindowgeometry --shell " + window);
-    const int width = std::stoi(geometry.substr(geometry.find("WIDTH=") + 6));
-    const int height = std::stoi(geometry.substr(geometry.find("HEIGHT=") + 7));
-    const auto at = [&](double x, double y) {
-        return std::to_string(static_cast<int>(width * x)) + " " + std::to_string(static_cast<int>(height * y));
-    };
-    const bool dragged = std::system(("xdotool mousemove --window " + window + " " + at(fromX, fromY) +
-                                      " sleep 0.3 mousedown 1 sleep 0.3 mousemove --window " + window + " " +
-                                      at(toX, toY) + " sleep 0.3 mouseup 1").c_str()) == 0;
-    std::this_thread::sleep_for(500ms * testTimeScale());
-    return dragged;
-}
-
 TEST_F(ResearchWindowTest, ABaseResearchesWhatThePanelQueues)
 {
     const std::string name = "kvresearch1";
@@ -72,9 +56,7 @@ TEST_F(ResearchWindowTest, ABaseResearchesWhatThePanelQueues)
     const std::string window = startToMenu(process, output);
     ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
     const auto log = [&] { return readFile(game / "OgreLogfile.log"); };
-    ASSERT_TRUE(clickNewGame(window));
-    ASSERT_TRUE(logged("Game started: Data/MainGame/00-palmWorld.xml", 60s)) << readFile(output);
-    waitOutTheFadeIn();
+    ASSERT_TRUE(startNewCampaign(window));
 
     ASSERT_TRUE(pressKeys(window, {"space"}));
     ASSERT_TRUE(clickAt(window, 0.945, 0.1875)); // Research
@@ -125,10 +107,7 @@ TEST_F(ResearchWindowTest, ABaseResearchesWhatThePanelQueues)
     }
     EXPECT_EQ(saved.find("activeResearch"), std::string::npos) << "nothing is left to research\n" << saved;
 
-    ASSERT_TRUE(clickAt(window, 0.19, 0.57)); // Exit to Menu
-    ASSERT_TRUE(logged("Resuming MenuState...", 30s)) << log();
-    ASSERT_TRUE(leaveFromMenu(window));
-    EXPECT_EQ(process->waitForExit(scaledTimeout(60s)), 0) << readFile(output);
+    ASSERT_TRUE(exitToMenuAndQuit(window, *process, output));
 }
 
 } // namespace

@@ -67,10 +67,7 @@ TEST_F(SaveLoadWindowTest, AGameSavedFromItsMenuLoadsBackToTheSameWorld)
     EXPECT_EQ(contents, worldContents(readFile(saveFile(second))));
 
     // The loaded game is a game like any other: its menu (still open) leads back to the main menu.
-    ASSERT_TRUE(clickAt(window, 0.19, 0.57)); // Exit to Menu
-    ASSERT_TRUE(logged("Resuming MenuState...", 30s)) << readFile(game / "OgreLogfile.log");
-    ASSERT_TRUE(leaveFromMenu(window));
-    EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
+    ASSERT_TRUE(exitToMenuAndQuit(window, *process, output));
 }
 
 } // namespace

@@ -18,9 +18,7 @@ TEST_F(TacticalWindowTest, NavPointsAndAGroupSurviveASaveAndALoad)
     std::unique_ptr<GameProcess> process;
     const std::string window = startToMenu(process, output);
     ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
-    ASSERT_TRUE(clickNewGame(window));
-    ASSERT_TRUE(logged("Game started: Data/MainGame/00-palmWorld.xml", 60s)) << readFile(output);
-    waitOutTheFadeIn();
+    ASSERT_TRUE(startNewCampaign(window));
 
     // SPACE opens the map; N works only there.
     ASSERT_TRUE(pressKeys(window, {"space"}));
@@ -44,10 +42,7 @@ TEST_F(TacticalWindowTest, NavPointsAndAGroupSurviveASaveAndALoad)
     ASSERT_TRUE(saveThroughTheMenu(window, second));
     EXPECT_EQ(savePart(readFile(saveFile(second)), "tactical"), saved) << "the loaded map saves what the first held";
 
-    ASSERT_TRUE(clickAt(window, 0.19, 0.57)); // Exit to Menu
-    ASSERT_TRUE(logged("Resuming MenuState...", 30s)) << readFile(game / "OgreLogfile.log");
-    ASSERT_TRUE(leaveFromMenu(window));
-    EXPECT_EQ(process->waitForExit(60s), 0) << readFile(output);
+    ASSERT_TRUE(exitToMenuAndQuit(window, *process, output));
 }
 
 } // namespace

@@ -1,6 +1,11 @@
 // Stands in for the game state's share of a save game: calls the world's writers and loaders in the
-// game's order, without the file head, the research, the missions or the tactical map.
+// game's order, without the file head, the research, the missions or the tactical map. The world's tests,
+// the save benchmarks and the save fuzzer all drive the world through it, so that none of them drifts
+// from the order the game saves and restores in; what the game reads between the world's loaders is
+// theirs to add through LoadSteps.
 #pragma once
+#include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,9 +15,8 @@
 
 namespace worldtest {
 
-inline std::string saveWorld(const WorldManager& world)
+inline void saveWorld(const WorldManager& world, std::ostream& file)
 {
-    std::ostringstream file;
     world.saveBackground(file);
     world.saveFactions(file);
     world.saveSuns(file);
@@ -26,6 +30,12 @@ inline std::string saveWorld(const WorldManager& world)
     world.saveAsteroids(file);
     world.saveDebris(file);
     world.saveShips(file);
+}
+
+inline std::string saveWorld(const WorldManager& world)
+{
+    std::ostringstream file;
+    saveWorld(world, file);
     return file.str();
 }
 
@@ -34,17 +44,30 @@ struct SaveDocument
 {
     std::vector<char> buffer;
     XmlDocument document;
-    explicit SaveDocument(const std::string& text) : buffer(text.begin(), text.end())
+    explicit SaveDocument(const std::string& text, const std::string& name = "test save")
+        : buffer(text.begin(), text.end())
     {
         buffer.push_back('\0');
-        parseXmlDocument(document, buffer, "test save");
+        parseXmlDocument(document, buffer, name);
     }
 };
 
-inline void loadWorld(WorldManager& world, XmlNode* document)
+// What the game restores of its own between the world's loaders, at the points it does; any may be left empty.
+struct LoadSteps
+{
+    std::function<void()> afterBackground; // the mission clock
+    std::function<void()> afterFactions;   // the research
+    std::function<void()> beforeFinish;    // the command ship, once its ship is back
+};
+
+inline void loadWorld(WorldManager& world, XmlNode* document, const LoadSteps& steps = {})
 {
     world.loadBackground(document);
+    if (steps.afterBackground)
+        steps.afterBackground();
     world.loadFactions(document);
+    if (steps.afterFactions)
+        steps.afterFactions();
     world.loadSuns(document);
     world.loadPlanets(document);
     world.loadAsteroidBases(document);
@@ -57,6 +80,8 @@ inline void loadWorld(WorldManager& world, XmlNode* document)
     world.loadDebris(document);
     world.loadShips(document);
     world.applyBackground();
+    if (steps.beforeFinish)
+        steps.beforeFinish();
     world.finishLoad();
 }
 
