@@ -9,46 +9,6 @@
 
 #include <map>
 
-namespace {
-
-struct SavedShip
-{
-    Ogre::Vector3 position;
-    float health = 0.0f;
-    bool player = false;
-};
-
-// Every ship of a save by name: its place, hull and whether the player flies it.
-std::map<std::string, SavedShip> savedShips(const std::string& save)
-{
-    std::map<std::string, SavedShip> ships;
-    for (size_t start = save.find("\n<ship>"); start != std::string::npos; start = save.find("\n<ship>", start + 1))
-    {
-        const std::string element = save.substr(start, save.find("\n</ship>", start) - start);
-        SavedShip ship;
-        ship.health = std::stof("0" + savedValue(element, "health"));
-        ship.player = savedValue(element, "bPlayerShip") == "1";
-        const std::vector<float> position = savedNumbers(element, "position", "xyz");
-        if (position.size() == 3)
-            ship.position = Ogre::Vector3(position[0], position[1], position[2]);
-        ships[savedValue(element, "name")] = ship;
-    }
-    return ships;
-}
-
-// How far from the player a burst or a blast still reads on screen.
-constexpr float VIEW_REACH = 1800.0f;
-
-std::string names(const std::vector<std::string>& list)
-{
-    std::string text;
-    for (const std::string& name : list)
-        text += " \"" + name + "\"";
-    return text;
-}
-
-} // namespace
-
 TEST_F(InGameMenuTest, TheCampaignsFirstFightIsFoughtAroundTheVorever)
 {
     withMissions();
@@ -73,22 +33,19 @@ TEST_F(InGameMenuTest, TheCampaignsFirstFightIsFoughtAroundTheVorever)
     ASSERT_TRUE(pressKeys(window, {"F2", "t"}));
 
     // A save at the start and after each round: where every ship was, and what the round did to it. A ship
-    // that blew up in a round was near when it stood within the view's reach of the Vorever at the round's start.
-    // Once both raiders are gone the mission ends and its dialogs open: the last round is read from the log
-    // alone.
-    std::vector<std::string> hit, destroyed, destroyedNear;
+    // that blew up in a round was near when it stood within the view's reach of the Vorever at the round's
+    // start. Once both raiders are gone the mission ends and its dialogs open: the last round is read from
+    // the log alone.
+    FightTally tally;
+    std::vector<std::string> destroyedNear;
     std::map<std::string, SavedShip> before;
     size_t logRead = 0;
     int shots = 0;
     bool fightOver = false;
     for (int round = 0; round <= ROUNDS && !fightOver; ++round)
     {
-        const auto end = std::chrono::steady_clock::now() + 15s * testTimeScale();
-        while (round > 0 && std::chrono::steady_clock::now() < end)
-        {
-            keepScreenshot(screenshotAfter(window, {"Print"}, game), "palm-fight-" + std::to_string(++shots) + ".png");
-            std::this_thread::sleep_for(5s * testTimeScale());
-        }
+        if (round > 0)
+            watchBattle(window, game, "palm-fight", 15s, shots);
         fightOver = occurrences(log(), "Ship Raider 1 destroyed") > 0 && occurrences(log(), "Ship Raider 2 destroyed") > 0;
         std::map<std::string, SavedShip> now;
         if (!fightOver)
@@ -99,34 +56,19 @@ TEST_F(InGameMenuTest, TheCampaignsFirstFightIsFoughtAroundTheVorever)
             now = savedShips(readFile(saveFile(name)));
         }
         const std::string text = log();
-        const std::string roundLog = text.substr(std::min(logRead, text.size()));
+        const size_t destroyedBefore = tally.destroyed.size();
+        tallyRound(before, now, text.substr(std::min(logRead, text.size())), tally);
         logRead = text.size();
-        const SavedShip* player = nullptr;
-        for (const auto& [shipName, ship] : before)
-            if (ship.player)
-                player = &ship;
-        for (const auto& [shipName, ship] : before)
-        {
-            const auto later = now.find(shipName);
-            if (later != now.end())
-            {
-                if (later->second.health < ship.health)
-                    hit.push_back(shipName);
-                continue;
-            }
-            if (roundLog.find("Ship " + shipName + " destroyed") == std::string::npos)
-                continue; // left another way, or not saved after the fight
-            destroyed.push_back(shipName);
-            hit.push_back(shipName);
-            if (player && player->position.distance(ship.position) <= VIEW_REACH)
-                destroyedNear.push_back(shipName);
-        }
+        const auto player = std::find_if(before.begin(), before.end(), [](const auto& entry) { return entry.second.player; });
+        for (size_t i = destroyedBefore; i < tally.destroyed.size() && player != before.end(); ++i)
+            if (before.at(tally.destroyed[i]).position.distance(player->second.position) <= VIEW_REACH)
+                destroyedNear.push_back(tally.destroyed[i]);
         before = now;
     }
     // The fight as the tactical map shows it, while the mission's dialogs are not yet up.
     if (!fightOver)
         keepScreenshot(screenshotAfter(window, {"space", "Print"}, game), "palm-fight-map.png");
 
-    EXPECT_GE(hit.size(), 3u) << "few hits landed:" << names(hit);
-    EXPECT_FALSE(destroyedNear.empty()) << "nothing blew up near the player; destroyed:" << names(destroyed);
+    EXPECT_GE(tally.hit.size(), 3u) << "few hits landed:" << quotedNames(tally.hit);
+    EXPECT_FALSE(destroyedNear.empty()) << "nothing blew up near the player; destroyed:" << quotedNames(tally.destroyed);
 }
