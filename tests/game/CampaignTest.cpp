@@ -2,7 +2,8 @@
 // and opened, the trip through it, the Outer Belt's blockade and guard platform, and the Raider Den claimed.
 // The player's part is done by hand (the raiders removed, the command ship moved); the missions' own
 // cutscenes and dialogs are skipped with Escape as a player may. A game saved halfway and loaded again
-// plays on from where it was. The first Instant Action battle ends in its own victory.
+// plays on from where it was. Each map's first fight comes to the player within its first minute, the Outer
+// Belt's whichever way the fleet crossed. The first Instant Action battle ends in its own victory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,10 +15,12 @@
 
 #include "GameFixture.h"
 #include "MissionOpenings.h"
+#include "OpeningMinute.h"
 #include "common/SaveGameFiles.h"
 #include "common/StringId.h"
 #include "data/ShipDefinition.h"
 #include "ships/AsteroidBase.h"
+#include "ships/Ship.h"
 #include "world/Gate.h"
 #include "world/WorldManager.h"
 
@@ -218,6 +221,75 @@ TEST_F(CampaignTest, ASaveInTheMiddleKeepsEachMissionsProgressAndPlaysOnToTheVic
     finishFadeIn();
     playOnToTheVictory();
 }
+
+// The campaign's first fight: Palm's raiders come at the Vorever and meet it and both Wasps in the first minute.
+TEST_F(CampaignTest, PalmsRaidersMeetTheVoreverAndItsWaspsInTheFirstMinute)
+{
+    setLaunch(LAUNCH_NEW_GAME);
+    enterGame();
+    ASSERT_TRUE(gameRunning()) << menuMessage();
+    finishFadeIn();
+    gametest::playPastMissionOpenings(*game);
+    gametest::expectTheFightComesOn(gametest::flyTheOpeningMinute(
+        *game, {"Palm Fighter 1", "Palm Fighter 2", "Raider 1", "Raider 2"}, "pirates"));
+}
+
+// The raiders' blockade waits at BeltGate however the player crosses: with the fleet kept (the arrival clears
+// every ship of the new map but the player's own) and without it. It comes at the Vorever, and the fight is
+// on within the minute.
+class BeltArrivalTest : public CampaignTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(BeltArrivalTest, TheBlockadeWaitsAtBeltGateAndTakesOnTheVorever)
+{
+    const bool keepShips = GetParam();
+    setLaunch(LAUNCH_NEW_GAME);
+    enterGame();
+    ASSERT_TRUE(gameRunning()) << menuMessage();
+    finishFadeIn();
+    gametest::playPastMissionOpenings(*game);
+
+    // The Vorever flies into PalmGate from its near side: the world sends it on to BeltGate.
+    game->setPreserveShips(keepShips);
+    auto* vorever = static_cast<Ship*>(world()->findObjectByName("Vorever"));
+    auto* palmGate = world()->findGateByName("PalmGate");
+    ASSERT_NE(vorever, nullptr);
+    ASSERT_NE(palmGate, nullptr);
+    vorever->setPosition(palmGate->getPosition() + palmGate->getOrientation() * Ogre::Vector3(0, 0, -100));
+    ASSERT_FALSE(world()->enterGate(vorever, palmGate)) << "the gate takes the Vorever in";
+    ASSERT_TRUE(playUntil([&] {
+        return game->getMode() != GAME_MODE_MAP_CHANGE && game->getMissionManager() &&
+               game->getMissionManager()->getMissionsFile() == "01-outerBeltMissions";
+    }));
+    finishFadeIn();
+    gametest::playPastMissionOpenings(*game);
+    ASSERT_TRUE(gameRunning()) << menuMessage();
+    // A moment for the blockade's pilots to take up their orders.
+    playUntil([] { return false; }, 1.0);
+    EXPECT_EQ(world()->findShipByName("Palm Fighter 1") != nullptr, keepShips) << "the wingmen come when kept";
+
+    const PhysicalObject* gate = world()->findObjectByName("BeltGate");
+    ASSERT_NE(gate, nullptr);
+    ASSERT_EQ(world()->findObjectByName("Vorever"), vorever) << "the Vorever is out of BeltGate";
+    for (const char* name : {"Den Raider 1", "Den Fighter 1", "Den Fighter 2"})
+    {
+        SCOPED_TRACE(name);
+        auto* ship = static_cast<Ship*>(world()->findShipByName(name));
+        ASSERT_NE(ship, nullptr) << "the blockade is there";
+        EXPECT_EQ(ship->getFactionID(), hashString("pirates"));
+        EXPECT_LT(ship->getPosition().distance(gate->getPosition()), 2000.0f) << "at the gate";
+        EXPECT_EQ(ship->getTarget(), vorever) << "and goes for the Vorever";
+    }
+    EXPECT_EQ(active(), std::vector<int>{1}) << "breaking it is the mission under way";
+
+    std::vector<std::string> watched{"Den Raider 1", "Den Fighter 1", "Den Fighter 2"};
+    if (keepShips)
+        watched.insert(watched.end(), {"Palm Fighter 1", "Palm Fighter 2"});
+    gametest::expectTheFightComesOn(gametest::flyTheOpeningMinute(*game, watched, "pirates"));
+}
+
+INSTANTIATE_TEST_SUITE_P(KeepingTheFleetOrNot, BeltArrivalTest, ::testing::Bool());
 
 // An Instant Action battle ends in its victory, closing shot and all, once the fleet its objective names is gone.
 TEST_F(CampaignTest, TheSkirmishEndsInItsVictoryOnceTheSyndicateFleetIsGone)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "GameFixture.h"
 #include "support/FakeKeyboard.h"
 #include "MissionOpenings.h"
+#include "OpeningMinute.h"
 #include "world/PhysicalObject.h"
 #include "world/WorldManager.h"
 
@@ -125,6 +127,30 @@ protected:
         return object ? object->getPosition() : Ogre::Vector3::ZERO;
     }
 
+    // The combat tutorial's lessons before its fight: targeting, the tactical map, the wing's orders. A cadet
+    // may read the first lesson for a while before pressing its key.
+    void takeTheCombatLessonsBeforeTheFight(double secondsReading = 0.0)
+    {
+        beginLesson(1);
+        for (int i = 0; i < secondsReading * 50.0; ++i)
+            frame();
+        press(OIS::KC_T);
+        ASSERT_TRUE(playUntilCompleted(1)) << "the nearest hostile targeted";
+
+        // The press that opens the map is the lesson: the key is still held while the map shows.
+        beginLesson(2);
+        press(OIS::KC_SPACE);
+        EXPECT_EQ(game->getMode(), GAME_MODE_TACTICAL);
+        ASSERT_TRUE(playUntilCompleted(2)) << "the tactical map";
+
+        beginLesson(3);
+        ASSERT_EQ(game->getMode(), GAME_MODE_TACTICAL);
+        press(OIS::KC_T);
+        EXPECT_EQ(active(), std::vector<int>{3}) << "the wait order alone is half the lesson";
+        press(OIS::KC_A, OIS::Keyboard::Shift);
+        ASSERT_TRUE(playUntilCompleted(3)) << "the wing commanded and waiting";
+    }
+
     HeldKeys keys;
 };
 
@@ -174,23 +200,9 @@ TEST_F(TutorialPlayTest, FlightBasicsPlaysFromThrustToComingHome)
 TEST_F(TutorialPlayTest, CombatBasicsPlaysFromTargetingToBothCorvettesDown)
 {
     startTutorial("02-combatBasics", "02-combatBasicsMissions");
-
-    beginLesson(1);
-    press(OIS::KC_T);
-    ASSERT_TRUE(playUntilCompleted(1)) << "the nearest hostile targeted";
-
-    // The press that opens the map is the lesson: the key is still held while the map shows.
-    beginLesson(2);
-    press(OIS::KC_SPACE);
-    EXPECT_EQ(game->getMode(), GAME_MODE_TACTICAL);
-    ASSERT_TRUE(playUntilCompleted(2)) << "the tactical map";
-
-    beginLesson(3);
-    ASSERT_EQ(game->getMode(), GAME_MODE_TACTICAL);
-    press(OIS::KC_T);
-    EXPECT_EQ(active(), std::vector<int>{3}) << "the wait order alone is half the lesson";
-    press(OIS::KC_A, OIS::Keyboard::Shift);
-    ASSERT_TRUE(playUntilCompleted(3)) << "the wing commanded and waiting";
+    takeTheCombatLessonsBeforeTheFight();
+    if (HasFatalFailure())
+        return;
 
     // The fight itself is the ships' and weapons' business: the corvettes are taken out through the world.
     beginLesson(4);
@@ -202,6 +214,30 @@ TEST_F(TutorialPlayTest, CombatBasicsPlaysFromTargetingToBothCorvettesDown)
     EXPECT_TRUE(active().empty());
     EXPECT_EQ(completed(), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_TRUE(gameRunning());
+}
+
+// The corvettes wait dead ahead, untouched, through the lessons however long the cadet reads; the last
+// lesson's fight then comes to the cadet: they meet the Leader and both wingmen in its first minute.
+TEST_F(TutorialPlayTest, CombatBasicsCorvettesWaitForTheLastLessonThenMeetTheLeaderAndItsWing)
+{
+    startTutorial("02-combatBasics", "02-combatBasicsMissions");
+    if (HasFatalFailure())
+        return;
+    const std::map<std::string, Ogre::Vector3> waiting{{"Raider 1", positionOf("Raider 1")},
+                                                       {"Raider 2", positionOf("Raider 2")}};
+    takeTheCombatLessonsBeforeTheFight(40.0);
+    if (HasFatalFailure())
+        return;
+    beginLesson(4);
+    for (const auto& [name, position] : waiting)
+    {
+        const PhysicalObject* raider = world()->findObjectByName(name);
+        ASSERT_NE(raider, nullptr) << name << " was destroyed during the lessons";
+        EXPECT_LT(raider->getPosition().distance(position), 100.0f) << name << " left its place";
+        EXPECT_EQ(raider->getHealth(), raider->getMaxHealth()) << name << " was in a fight already";
+    }
+    gametest::expectTheFightComesOn(
+        gametest::flyTheOpeningMinute(*game, {"Wing 1", "Wing 2", "Raider 1", "Raider 2"}, "pirates"));
 }
 
 } // namespace
