@@ -176,4 +176,7 @@ void Ship::loadXml()
 
     if (aiManager)
         aiManager->loadXml(element);
+    // The drive and the AI redo their step's set-up as they load, throttle included, but the saved throttle
+    // stands: a running node may have eased it off the set-up's speed before the save.
+    setTargetForwardSpeed(forwardSpeed);
 }
