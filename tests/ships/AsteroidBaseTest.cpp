@@ -118,9 +118,14 @@ TEST_F(AsteroidBaseTest, OnTheShippedMapTheBaseGrowsPaysForAShipAndLaunchesIt)
 
     Ship* launched = nullptr;
     const bool done = runWorldUntil([&] {
-        for (PhysicalObject* ship : world->getShips())
-            if (std::find(shipsBefore.begin(), shipsBefore.end(), ship) == shipsBefore.end())
-                launched = dynamic_cast<Ship*>(ship);
+        // Not a fighter out of a hangar: the raiders come for the carrier meanwhile, and it launches.
+        for (PhysicalObject* object : world->getShips())
+        {
+            auto* ship = dynamic_cast<Ship*>(object);
+            if (ship && !ship->getParentHangar() &&
+                std::find(shipsBefore.begin(), shipsBefore.end(), object) == shipsBefore.end())
+                launched = ship;
+        }
         return launched != nullptr;
     }, corvette->cost.buildTime + 60.0f);
     ASSERT_TRUE(done) << "built on the timer and launched";
