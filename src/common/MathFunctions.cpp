@@ -166,20 +166,28 @@ void eulerToTarget(Ogre::SceneNode* node, const Ogre::Vector3& target, Ogre::Rad
     quaternionToEulerYXZ(r.ownBefore.Inverse() * r.ownAfter, yaw, pitch, roll);
 }
 
-Ogre::Quaternion facingOrientation(const Ogre::SceneNode* node, const Ogre::Vector3& point)
+bool worldTurnToward(const Ogre::Vector3& position, const Ogre::Quaternion& current, const Ogre::Vector3& point,
+                     Ogre::Quaternion& world)
 {
-    const Ogre::Vector3 toward = point - node->_getDerivedPosition();
+    const Ogre::Vector3 toward = point - position;
     if (toward == Ogre::Vector3::ZERO)
-        return node->getOrientation();
+        return false;
     const Ogre::Vector3 direction = toward.normalisedCopy();
-    const Ogre::Quaternion& current = node->_getDerivedOrientation();
     const Ogre::Vector3 currentDirection = current * Ogre::Vector3::NEGATIVE_UNIT_Z;
-    Ogre::Quaternion world;
     if ((currentDirection + direction).squaredLength() < 0.00005f)
-        // Straight behind: any axis would do; the turn keeps the node's up.
+        // Straight behind: any axis would do; the turn keeps the frame's up.
         world = Ogre::Quaternion(-current.y, -current.z, current.w, current.x);
     else
         world = currentDirection.getRotationTo(direction) * current;
+    return true;
+}
+
+Ogre::Quaternion facingOrientation(const Ogre::SceneNode* node, const Ogre::Vector3& point)
+{
+    const Ogre::Vector3 position = node->_getDerivedPosition();
+    Ogre::Quaternion world;
+    if (!worldTurnToward(position, node->_getDerivedOrientation(), point, world))
+        return node->getOrientation();
     const Ogre::Node* parent = node->getParent();
     Ogre::Quaternion own =
         parent && node->getInheritOrientation() ? parent->_getDerivedOrientation().UnitInverse() * world : world;

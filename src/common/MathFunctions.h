@@ -55,6 +55,10 @@ void eulerToTarget(Ogre::SceneNode* node, const Ogre::Vector3& target, Ogre::Rad
 // The orientation, in the node's parent, that points the node's -Z axis at a world point: the scene node's
 // own look at the point (no fixed yaw axis), worked out without turning the node, to the bit. The node's
 // own orientation when the point is the node's place.
+// The world turn that points a frame's -Z from `position` at `point` by the shortest turn from its world
+// turn `current`; false when the point is the position itself.
+bool worldTurnToward(const Ogre::Vector3& position, const Ogre::Quaternion& current, const Ogre::Vector3& point,
+                     Ogre::Quaternion& world);
 Ogre::Quaternion facingOrientation(const Ogre::SceneNode* node, const Ogre::Vector3& point);
 // The node-frame turn as OGRE's reprojected yaw/pitch/roll, in degrees.
 void yawPitchRollToTargetDegrees(Ogre::SceneNode* node, const Ogre::Vector3& target, float& yaw, float& pitch,

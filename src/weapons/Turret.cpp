@@ -315,18 +315,9 @@ bool Turret::facingFrom(const ShipPlace& ship, const Ogre::Vector3& point, Ogre:
 {
     // The engine's look in world space (-Z toward the point by the shortest turn), worked out from the
     // ship's place instead of the node's derived one, which the engine would recompute for each look.
-    const Ogre::Vector3 toward = point - worldPositionIn(ship);
-    if (toward == Ogre::Vector3::ZERO)
-        return false;
-    const Ogre::Vector3 direction = toward.normalisedCopy();
-    const Ogre::Quaternion current = worldOrientationIn(ship);
-    const Ogre::Vector3 currentDirection = current * Ogre::Vector3::NEGATIVE_UNIT_Z;
     Ogre::Quaternion world;
-    if ((currentDirection + direction).squaredLength() < 0.00005f)
-        // Straight behind: any axis would do; the turn keeps the node's up.
-        world = Ogre::Quaternion(-current.y, -current.z, current.w, current.x);
-    else
-        world = currentDirection.getRotationTo(direction) * current;
+    if (!worldTurnToward(worldPositionIn(ship), worldOrientationIn(ship), point, world))
+        return false;
     // In the ship's frame, not yet normalised (the node normalises what it is given).
     facing = ship.orientation.UnitInverse() * world;
     return true;
