@@ -81,6 +81,17 @@ protected:
 
     // A new campaign past its openings, Palm's raiders removed: the first mission completes and its
     // follow-ups start.
+    // The map change to the Outer Belt, its fade-in and its missions' openings played.
+    void arriveAtTheOuterBelt()
+    {
+        ASSERT_TRUE(playUntil([&] {
+            return game->getMode() != GAME_MODE_MAP_CHANGE && game->getMissionManager() &&
+                   game->getMissionManager()->getMissionsFile() == "01-outerBeltMissions";
+        }));
+        finishFadeIn();
+        gametest::playPastMissionOpenings(*game);
+    }
+
     void playPalmsRaiders()
     {
         setLaunch(LAUNCH_NEW_GAME);
@@ -119,12 +130,7 @@ protected:
         // The command ship flies into the open gate, as the world reports it: the ships are kept.
         game->setPreserveShips(true);
         game->requestGateTravel("01-outerBelt", "BeltGate");
-        ASSERT_TRUE(playUntil([&] {
-            return game->getMode() != GAME_MODE_MAP_CHANGE && game->getMissionManager() &&
-                   game->getMissionManager()->getMissionsFile() == "01-outerBeltMissions";
-        }));
-        finishFadeIn();
-        gametest::playPastMissionOpenings(*game);
+        ASSERT_NO_FATAL_FAILURE(arriveAtTheOuterBelt());
         ASSERT_TRUE(gameRunning()) << menuMessage();
         ASSERT_NE(game->getMissionManager(), nullptr) << game->getMode();
         ASSERT_EQ(active(), std::vector<int>{1});
@@ -258,12 +264,7 @@ TEST_P(BeltArrivalTest, TheBlockadeWaitsAtBeltGateAndTakesOnTheVorever)
     ASSERT_NE(palmGate, nullptr);
     vorever->setPosition(palmGate->getPosition() + palmGate->getOrientation() * Ogre::Vector3(0, 0, -100));
     ASSERT_FALSE(world()->enterGate(vorever, palmGate)) << "the gate takes the Vorever in";
-    ASSERT_TRUE(playUntil([&] {
-        return game->getMode() != GAME_MODE_MAP_CHANGE && game->getMissionManager() &&
-               game->getMissionManager()->getMissionsFile() == "01-outerBeltMissions";
-    }));
-    finishFadeIn();
-    gametest::playPastMissionOpenings(*game);
+    ASSERT_NO_FATAL_FAILURE(arriveAtTheOuterBelt());
     ASSERT_TRUE(gameRunning()) << menuMessage();
     // A moment for the blockade's pilots to take up their orders.
     playUntil([] { return false; }, 1.0);

@@ -23,11 +23,7 @@ TEST_F(InGameMenuTest, TheCampaignsFirstFightIsFoughtAroundTheVorever)
     ASSERT_FALSE(window.empty()) << "the game showed no menu\n" << readFile(output);
 
     // The opening cutscene plays to its end; the dialog opens a few seconds later and Escape closes it.
-    ASSERT_TRUE(clickNewGame(window));
-    ASSERT_TRUE(logged("Game started: Data/MainGame/00-palmWorld.xml", 60s)) << log();
-    ASSERT_TRUE(logged("CutscenePlayer: playing palmArrival", 30s)) << log();
-    ASSERT_TRUE(logged("CutscenePlayer: cutscene over", 90s)) << log();
-    std::this_thread::sleep_for(5s * testTimeScale());
+    ASSERT_TRUE(startNewCampaignPastItsCutscene(window));
     ASSERT_TRUE(pressKeys(window, {"Escape"}));
     std::this_thread::sleep_for(1s * testTimeScale());
     ASSERT_TRUE(pressKeys(window, {"F2", "t"}));

@@ -370,6 +370,17 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // New Game through its opening cutscene, to a few seconds after it, when the first dialog is open.
+    ::testing::AssertionResult startNewCampaignPastItsCutscene(const std::string& window)
+    {
+        if (!clickNewGame(window) || !logged("Game started: Data/MainGame/00-palmWorld.xml", 60s) ||
+            !logged("CutscenePlayer: playing palmArrival", 30s) || !logged("CutscenePlayer: cutscene over", 90s))
+            return ::testing::AssertionFailure() << "the campaign's opening did not play\n"
+                                                 << readFile(game / "OgreLogfile.log");
+        std::this_thread::sleep_for(5s * testTimeScale());
+        return ::testing::AssertionSuccess();
+    }
+
     // With the in-game menu open: Exit to Menu, then the menu left; true once the game ended by itself, cleanly.
     ::testing::AssertionResult exitToMenuAndQuit(const std::string& window, ChildProcess& process,
                                                  const fs::path& output)

@@ -53,11 +53,7 @@ TEST_F(GameWindowTest, ANewGameAndAnInstantActionBattlePlayWithoutStutters)
 
         // New Game: the opening cutscene plays to its end, the first dialog's pages are turned (the
         // commander's portrait, then the engineer's), and the dialog closed starts the fight.
-        ASSERT_TRUE(clickNewGame(window));
-        ASSERT_TRUE(logged("Game started: Data/MainGame/00-palmWorld.xml", 60s)) << log();
-        ASSERT_TRUE(logged("CutscenePlayer: playing palmArrival", 30s)) << log();
-        ASSERT_TRUE(logged("CutscenePlayer: cutscene over", 90s)) << log();
-        std::this_thread::sleep_for(5s * testTimeScale());
+        ASSERT_TRUE(startNewCampaignPastItsCutscene(window));
         ASSERT_TRUE(clickAt(window, 0.70, 0.889)); // Next
         std::this_thread::sleep_for(2s * testTimeScale());
         ASSERT_TRUE(clickAt(window, 0.70, 0.889)); // Next
