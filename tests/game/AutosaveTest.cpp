@@ -13,7 +13,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using AutosaveTest = gametest::GameFixture;
+class AutosaveTest : public gametest::GameFixture
+{
+protected:
+    // Frames of play until the countdown stands at `to` or below, at most `seconds` of them. A mission's
+    // dialog or cutscene stops the countdown as the menu does; the campaign's first fight can end inside
+    // the minute and open one, which is closed at once so that the play goes on.
+    void playCountdownTo(float to, double seconds)
+    {
+        for (double played = 0.0; played < seconds && game->getAutosaveCountdown() > to; played += 0.05)
+        {
+            if (game->getMode() == GAME_MODE_CUTSCENE || game->getMode() == GAME_MODE_MISSION_DIALOG)
+                game->onEscape();
+            runSeconds(0.05);
+        }
+    }
+};
 
 // The autosave's file time, or the epoch when there is none. Other test programs may autosave into
 // the same folder, so only a countdown that was reloaded tells that this game saved.
@@ -42,9 +57,10 @@ TEST_F(AutosaveTest, PlayIsSavedEverySixtySecondsButMenuTimeDoesNotCount)
     game->returnToPreviousMode();
 
     const fs::file_time_type before = fs::file_time_type::clock::now();
-    runSeconds(left - 0.5);
+    playCountdownTo(0.5f, 120.0);
     EXPECT_GT(game->getAutosaveCountdown(), 0.0f);
-    runSeconds(1.0);
+    EXPECT_LE(game->getAutosaveCountdown(), 0.5f);
+    playCountdownTo(-1.0f, 1.0);
     EXPECT_GT(game->getAutosaveCountdown(), 58.0f) << "saved and reloaded";
     EXPECT_GE(autosaveTime(), before - std::chrono::seconds(1));
     EXPECT_EQ(game->getWorldManager()->getMessage(1), "Autosaving...");
