@@ -176,6 +176,16 @@ protected:
         ASSERT_EQ(flagship()->getAutoTurrets().size(), mounted + 3);
         boughtTurrets = flagship()->getAutoTurrets().size();
     }
+    // One frame of play as a player gives it. The campaign's own fight goes on behind the test, and when
+    // one of its raiders falls (sooner or later, as the game's dice fall) a mission dialog opens and holds
+    // the world still until it is closed: closed here, as the player would.
+    void playFrame(double milliseconds = 20.0)
+    {
+        if (game->getMode() == GAME_MODE_CUTSCENE || game->getMode() == GAME_MODE_MISSION_DIALOG)
+            game->onEscape();
+        runFrames(1, milliseconds);
+    }
+
     // The command ship just past the open gate's plane: the next frames take it into transit.
     void sendFlagshipThrough(Gate* gate)
     {
@@ -210,7 +220,7 @@ TEST_F(SaveRoundTripTest, EveryObjectComesBackAsItWasSavedAndGoesOnFromThere)
     jumper->getAIManager()->activate();
     ASSERT_TRUE(jumper->getAIManager()->gravityTravelToPosition(goal));
     for (int frame = 0; frame < 3000 && !jumper->isGravityJumping(); ++frame)
-        runFrames(1);
+        playFrame();
     ASSERT_TRUE(jumper->isGravityJumping()) << "the corvette is in its jump";
 
     // A fighter given a route and two attacks: the attacks go first, the route waits behind them.
@@ -299,7 +309,7 @@ TEST_F(SaveRoundTripTest, EveryObjectComesBackAsItWasSavedAndGoesOnFromThere)
     // And the trip saved in its jump ends.
     int frames = 0;
     for (; frames < 30 * 240 && runningTrip(*ship("Jumper")); ++frames)
-        runFrames(1, 1000.0 / 30.0);
+        playFrame(1000.0 / 30.0);
     EXPECT_EQ(runningTrip(*ship("Jumper")), nullptr) << "the trip is over after " << frames << " frames";
     EXPECT_GT(ship("Jumper")->getPosition().distance(origin), 5000.0f) << "on by jumps, not back where it began";
 }
