@@ -27,6 +27,9 @@ long pagesFaultedByLoad(std::size_t bytes)
 // pages that are already there, and so does a big buffer freed and made again.
 TEST(HeapReserveTest, ALoadAfterTheReserveFindsItsPagesReady)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator keeps a heap of its own, which the reserve does not reach";
+#endif
     heapreserve::start(std::size_t(96) << 20);
     heapreserve::wait();
     EXPECT_GE(heapreserve::readyBytes(), std::size_t(96) << 20);
