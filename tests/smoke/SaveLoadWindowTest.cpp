@@ -12,10 +12,12 @@ using SaveLoadWindowTest = InGameMenuTest;
 // What a save says the world holds: each top-level object (the kind, its name and its definition or side),
 // and where the objects that never move stand. A loaded world runs for a moment before its menu can be
 // opened again (the fade-in holds the keys), so what moves or counts down may differ between two saves of it,
-// but not this.
+// but not this. Shots, missiles and debris live for seconds, and the campaign's first fight is under way by
+// then, so they are left out.
 std::vector<std::string> worldContents(const std::string& save)
 {
     static const std::set<std::string> stillKinds = {"sun", "planet", "asteroidBase", "station", "gate"};
+    static const std::set<std::string> fleetingKinds = {"projectile", "missile", "debris"};
     static const std::regex element(R"(^<(\w+)>$)"), identity(R"(^     <(name|objectID|stationID|faction) )"),
         position(R"(^     <position )");
     std::vector<std::string> contents;
@@ -27,8 +29,11 @@ std::vector<std::string> worldContents(const std::string& save)
         if (std::regex_match(line, match, element))
         {
             kind = match[1];
-            contents.push_back("<" + kind + ">");
+            if (!fleetingKinds.count(kind))
+                contents.push_back("<" + kind + ">");
         }
+        else if (fleetingKinds.count(kind))
+            continue;
         else if (std::regex_search(line, identity) || (stillKinds.count(kind) && std::regex_search(line, position)))
             contents.push_back(kind + line);
     }
