@@ -386,6 +386,36 @@ TEST_F(GravityDriveTest, HopsAcrossTheOuterBeltAndBack)
     EXPECT_FALSE(ship->isDead());
 }
 
+// The drive redoes its jump's set-up as it loads, but the throttle the ship was saved with stands.
+TEST_F(GravityDriveTest, AShipSavedMidJumpKeepsItsSavedThrottle)
+{
+    loadMap("00-palmWorld.xml");
+    PhysicalObject* base = world->findObjectByName("PalmBase");
+    ASSERT_NE(base, nullptr);
+    Ship* ship = spawn("kvCorvette", "Traveller", "player", Ogre::Vector3(2000, 0, 6000));
+    ship->setAIActive(false);
+    ship->setTarget(base);
+    ASSERT_TRUE(ship->engageGravityDrive());
+    for (int i = 0; i < 1200 && !ship->getGravityDrive()->isJumping(); ++i)
+    {
+        ship->turnTowardPoint(base->getPosition());
+        ship->throttleToTravelSpeed();
+        ship->setFlightAssist(true);
+        world->update(FRAME);
+    }
+    ASSERT_TRUE(ship->getGravityDrive()->isJumping());
+    ship->setTargetForwardSpeed(-123.0f);
+    const std::string saved = saveWorld(*world);
+
+    freshWorld();
+    SaveDocument save(saved);
+    loadWorld(*world, &save.document);
+    auto* loaded = dynamic_cast<Ship*>(world->findShipByName("Traveller"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getGravityDrive()->getStage(), 1);
+    EXPECT_FLOAT_EQ(loaded->getTargetForwardSpeed(), -123.0f);
+}
+
 // A jump saved in mid-flight: the loaded ship is still jumping toward the same hop and finishes there.
 TEST_F(GravityDriveTest, AHopSavedMidJumpLoadsAndFinishes)
 {
